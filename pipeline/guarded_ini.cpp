@@ -358,12 +358,18 @@ bool guardedIniEntryToVariant(const QString &entry, QVariant *result)
     return true;
 }
 
-// Parses the whole file into the map; false, with the cause, on a value it refuses.
-bool guardedIniParseIni(const QByteArray &data, QSettings::SettingsMap &map, QString *problem)
+// Parses the whole file into the map; false, with the cause, on a value it refuses. With
+// `damage` the parse goes on past such lines instead and lists them there, one text a
+// line: a refused value stands in the map as an invalid value (the key is there, its value
+// converts to nothing), a section name without its closing bracket runs to the end of its
+// line, and a line that is neither a section, a comment nor a key is passed over.
+bool guardedIniParseIni(const QByteArray &data, QSettings::SettingsMap &map, QString *problem,
+                        QStringList *damage = nullptr)
 {
     QString section;
     const QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
     for (qsizetype l = 0; l < lines.size(); ++l) {
+        const qsizetype lineNumber = l + 1;
         QString line = lines[l];
         // A backslash at the end of a line continues the value on the next one.
         while (line.endsWith(QLatin1Char('\\')) && l + 1 < lines.size())
@@ -372,12 +378,17 @@ bool guardedIniParseIni(const QByteArray &data, QSettings::SettingsMap &map, QSt
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
-            const qsizetype end = line.indexOf(QLatin1Char(']'));
+            qsizetype end = line.indexOf(QLatin1Char(']'));
             if (end < 0) {
                 // Qt's reader takes such a file as damaged as well (a file cut short).
-                if (problem)
-                    *problem = QStringLiteral("section name without its closing bracket");
-                return false;
+                const QString cause = QStringLiteral("section name without its closing bracket");
+                if (!damage) {
+                    if (problem)
+                        *problem = cause;
+                    return false;
+                }
+                damage->append(QStringLiteral("line %1: %2").arg(lineNumber).arg(cause));
+                end = line.size();
             }
             section = guardedIniUnescapeKey(line.mid(1, end - 1).trimmed());
             if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
@@ -385,21 +396,35 @@ bool guardedIniParseIni(const QByteArray &data, QSettings::SettingsMap &map, QSt
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals <= 0)
+        if (equals <= 0) {
+            if (damage)
+                damage->append(QStringLiteral("line %1: no key").arg(lineNumber));
             continue;
+        }
         const QString key = guardedIniUnescapeKey(line.left(equals).trimmed());
+        const QString fullKey = section.isEmpty() ? key : section + QLatin1Char('/') + key;
         const SGuardedIniValue value = guardedIniUnescapeValue(line.mid(equals + 1));
         QVariantList entries;
+        bool readable = true;
         for (const QString &entry : value.entries) {
             QVariant converted;
             if (!guardedIniEntryToVariant(entry, &converted)) {
-                if (problem)
-                    *problem = QStringLiteral("unreadable value of key %1").arg(key);
-                return false;
+                readable = false;
+                break;
             }
             entries.append(converted);
         }
-        const QString fullKey = section.isEmpty() ? key : section + QLatin1Char('/') + key;
+        if (!readable) {
+            const QString cause = QStringLiteral("unreadable value of key %1").arg(key);
+            if (!damage) {
+                if (problem)
+                    *problem = cause;
+                return false;
+            }
+            damage->append(QStringLiteral("line %1: %2").arg(lineNumber).arg(cause));
+            map.insert(fullKey, QVariant());
+            continue;
+        }
         map.insert(fullKey, value.bList ? QVariant(entries) : entries.value(0));
     }
     return true;
@@ -442,4 +467,12 @@ bool CheckGuardedIniFile(const QString &path, QString *problem)
     }
     QSettings::SettingsMap map;
     return guardedIniParseIni(file.readAll(), map, problem);
+}
+
+bool ReadGuardedIniKeys(const QString &path, QSettings::SettingsMap &map, QStringList &damage)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return guardedIniParseIni(file.readAll(), map, nullptr, &damage);
 }

@@ -9,6 +9,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 // A settings format that reads through this parser (it cannot write). A refused file
 // opens with the status QSettings::FormatError and no keys.
@@ -18,3 +19,11 @@ QString GuardedIniProblem();
 
 // False, with the cause in *problem, when the file cannot be read or would be refused.
 bool CheckGuardedIniFile(const QString &path, QString *problem = nullptr);
+
+// Reads the file key by key, for a reader that takes every key it can (a file users edit
+// by hand, where one bad line must not cost the others): the lines the reader above would
+// refuse the file for are listed in `damage`, one text a line, and cost only themselves. A
+// refused value stands in the map as an invalid value (the key is there, its value
+// converts to nothing); a section name without its closing bracket runs to the end of its
+// line. False when the file cannot be opened.
+bool ReadGuardedIniKeys(const QString &path, QSettings::SettingsMap &map, QStringList &damage);

@@ -1,5 +1,6 @@
 #include "addons/addon_packages.h"
 
+#include "foundation/Helper/atomic_files.h"
 #include "pipeline/guarded_ini.h"
 
 #include <QDir>
@@ -105,6 +106,71 @@ void addonPackageDropStaged(const std::vector<SAddonPackageFile> &files, size_t 
             QFile::remove(addonPackageStaging(files[i].destination));
 }
 
+// Renames `from` to `to` in one step, replacing whatever file or link `to` is (never what
+// a link points to). Qt's rename refuses an existing target and may fall back to copying.
+bool addonPackageRenameOver(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// The copies of an import taking their places: each file already at a destination is
+// moved aside first and, until the import is committed, can be put back.
+class CAddonPackageSwap
+{
+public:
+    // Moves the staged copy of `destination` into its place; false, with nothing of this
+    // destination changed, when a step fails.
+    bool Place(const QString &destination)
+    {
+        const QFileInfo info(destination);
+        // A folder in a file's place is no earlier install: it stays where it is.
+        if (info.isDir() && !info.isSymLink())
+            return false;
+        SPlaced placed{destination, QString()};
+        if (info.exists() || info.isSymLink()) {
+            placed.aside = destination + QStringLiteral(".replaced");
+            QFile::remove(placed.aside);
+            if (!addonPackageRenameOver(destination, placed.aside))
+                return false;
+        }
+        if (!addonPackageRenameOver(addonPackageStaging(destination), destination)) {
+            if (!placed.aside.isEmpty())
+                addonPackageRenameOver(placed.aside, destination);
+            return false;
+        }
+        m_Placed.push_back(placed);
+        return true;
+    }
+
+    // Takes the new files out again and puts the earlier ones back, last first.
+    void RollBack()
+    {
+        for (auto it = m_Placed.rbegin(); it != m_Placed.rend(); ++it) {
+            if (it->aside.isEmpty())
+                QFile::remove(it->destination);
+            else
+                addonPackageRenameOver(it->aside, it->destination);
+        }
+        m_Placed.clear();
+    }
+
+    // The earlier files are no longer needed.
+    void Commit()
+    {
+        for (const SPlaced &placed : m_Placed)
+            if (!placed.aside.isEmpty())
+                QFile::remove(placed.aside);
+        m_Placed.clear();
+    }
+
+private:
+    struct SPlaced {
+        QString destination;
+        QString aside; // where the earlier file waits; empty when there was none
+    };
+    std::vector<SPlaced> m_Placed;
+};
+
 } // namespace
 
 namespace AddonPackages
@@ -124,6 +190,22 @@ bool IsSafeRelativeName(const QString &name)
         if (part == QLatin1String(".."))
             return false;
     return true;
+}
+
+ECompatibility CheckCompatibility(const QString &descriptionPath, const SAddonInfo &info)
+{
+    constexpr int kProductHash = 290671;
+    if (info.family != 2 || info.hash != kProductHash)
+        return ECompatibility::Foreign;
+    QSettings description(descriptionPath, GuardedIniFormat());
+    description.beginGroup(QStringLiteral("Addon"));
+    for (const char *key : {"majorversion", "minorversion", "buildversion"}) {
+        bool number = false;
+        description.value(QLatin1String(key)).toString().trimmed().toInt(&number);
+        if (!number)
+            return ECompatibility::Foreign;
+    }
+    return CAddonTable::IsSupported(info) ? ECompatibility::Compatible : ECompatibility::TooNew;
 }
 
 bool IsInsideAddonFolder(const QString &path, const QString &userDataPath)
@@ -174,17 +256,26 @@ void RemoveUnusedFiles(const QString &userDataPath)
     }
 
     std::printf("Removing unused Addon directories...\n");
-    const bool emptyFolders[3] = {addonPackageFiles(textures, QStringLiteral("*.*")).isEmpty(),
-                                  addonPackageFiles(settings, QStringLiteral("*.*")).isEmpty(),
-                                  addonPackageFiles(xml, QStringLiteral("*.*")).isEmpty()};
+    // A folder that a link puts elsewhere (the addon folder itself or one of its three)
+    // is neither listed nor removed: what lies behind the link is not the addons'.
+    const auto removable = [](const QString &folder, bool own) {
+        const QFileInfo info(folder);
+        return !(info.exists() || info.isSymLink()) || own;
+    };
     const QString folders[3] = {textures, settings, xml};
+    bool emptyFolders[3] = {};
+    for (int i = 0; i < 3; ++i)
+        emptyFolders[i] = removable(folders[i], addonPackageFolderIsOwn(folders[i], userDataPath)) &&
+                          addonPackageFiles(folders[i], QStringLiteral("*.*")).isEmpty();
     for (int i = 0; i < 3; ++i) {
         if (!emptyFolders[i])
             continue;
         QDir().rmdir(folders[i]);
         std::printf("%s\n", folders[i].toUtf8().constData());
     }
-    if (addonPackageFiles(addons, QStringLiteral("*.*")).isEmpty()) {
+    const bool ownAddons = !addonPackageCanonicalRoot(userDataPath).isEmpty() &&
+                           !QFileInfo(userDataPath + QStringLiteral("Addons")).isSymLink();
+    if (removable(addons, ownAddons) && addonPackageFiles(addons, QStringLiteral("*.*")).isEmpty()) {
         QDir().rmdir(addons);
         std::printf("%s\n", addons.toUtf8().constData());
     }
@@ -279,9 +370,10 @@ SInstallOutcome Install(const QString &descriptionPath, const SAddonInfo &info, 
             return {EInstall::UnsafeName, folder};
     }
 
-    // Everything is copied beside its destination first; only when every copy succeeded
-    // do the copies take their places, so that a failure leaves the installed files (an
-    // earlier import of the same package included) as they were.
+    // Everything is copied beside its destination first. Only when every copy succeeded
+    // do the copies take their places, each earlier file moved aside until the install
+    // record is in place too: a failure at any step puts the earlier files back, so that
+    // an earlier import of the same package stays whole.
     for (size_t i = 0; i < files.size(); ++i) {
         if (!files[i].copy)
             continue;
@@ -292,44 +384,43 @@ SInstallOutcome Install(const QString &descriptionPath, const SAddonInfo &info, 
             return {EInstall::CopyFailed, files[i].source};
         }
     }
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!files[i].copy)
-            continue;
-        const QString &destination = files[i].destination;
-        if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
-            QFile::remove(destination);
-        if (!QFile::rename(addonPackageStaging(destination), destination)) {
-            for (size_t j = 0; j < i; ++j)
-                if (files[j].copy)
-                    QFile::remove(files[j].destination);
+    CAddonPackageSwap swap;
+    for (const SAddonPackageFile &file : files) {
+        if (file.copy && !swap.Place(file.destination)) {
+            swap.RollBack();
             addonPackageDropStaged(files, files.size());
-            return {EInstall::CopyFailed, destination};
+            return {EInstall::CopyFailed, file.destination};
         }
     }
 
-    QSettings record(addons + recordName, QSettings::IniFormat);
-    record.setValue(QStringLiteral("Amount"), int(files.size()));
-    for (size_t k = 0; k < files.size(); ++k) {
-        const bool preset = k >= 2 && k < 2 + presetCount;
-        record.setValue(QStringLiteral("name%1").arg(k), files[k].destination);
-        record.setValue(QStringLiteral("size%1").arg(k), CAddonTable::RecordedSize(files[k].destination));
-        record.setValue(QStringLiteral("remove%1").arg(k), k < 2);
-        record.setValue(QStringLiteral("checksize%1").arg(k), !preset);
+    // The record is written beside its place and renamed into it, so that a link
+    // standing in its place is replaced rather than written through, and a record that
+    // cannot be written whole leaves the earlier one as it was.
+    const QString recordPath = addons + recordName;
+    const bool recordWritten = Helper::WriteIniFileAtomically(recordPath, [&](QSettings &record) {
+        record.setValue(QStringLiteral("Amount"), int(files.size()));
+        for (size_t k = 0; k < files.size(); ++k) {
+            const bool preset = k >= 2 && k < 2 + presetCount;
+            record.setValue(QStringLiteral("name%1").arg(k), files[k].destination);
+            record.setValue(QStringLiteral("size%1").arg(k), CAddonTable::RecordedSize(files[k].destination));
+            record.setValue(QStringLiteral("remove%1").arg(k), k < 2);
+            record.setValue(QStringLiteral("checksize%1").arg(k), !preset);
+        }
+    });
+    if (!recordWritten) {
+        swap.RollBack();
+        return {EInstall::CopyFailed, recordPath};
     }
-    record.sync();
-    if (record.status() != QSettings::NoError) {
-        for (const SAddonPackageFile &file : files)
-            if (file.copy)
-                QFile::remove(file.destination);
-        return {EInstall::CopyFailed, addons + recordName};
-    }
+    swap.Commit();
     return {EInstall::Installed, QString()};
 }
 
 bool Remove(const QString &descriptionName, const QString &userDataPath)
 {
     const QString recordPath = addonPackageFolder(userDataPath) + CAddonTable::RecordName(descriptionName);
-    if (!QFileInfo(recordPath).isFile())
+    // Through a link to elsewhere, the record and what it names are not the addons'.
+    if (!QFileInfo(recordPath).isFile() || addonPackageCanonicalRoot(userDataPath).isEmpty() ||
+        QFileInfo(userDataPath + QStringLiteral("Addons")).isSymLink())
         return false;
     int amount = 0;
     {

@@ -26,8 +26,20 @@ bool IsInsideAddonFolder(const QString &path, const QString &userDataPath);
 
 // Deletes the files of "Addons/textures/" and "Addons/settings/" that no install record
 // lists (an image of the same name beside a listed ".dat" is kept) and the empty addon
-// folders, with the start-up log lines.
+// folders, with the start-up log lines. A folder that is a link to elsewhere is left
+// alone with all it holds.
 void RemoveUnusedFiles(const QString &userDataPath);
+
+enum class ECompatibility {
+    Compatible,
+    Foreign, // another product or family, or a description that names no version
+    TooNew,  // asks for a newer version of the program
+};
+
+// Whether an import may install the description read into `info` from `descriptionPath`:
+// family 2 and the product's hash, a version given in all three parts (a description cut
+// short names none) and no newer than the program's.
+ECompatibility CheckCompatibility(const QString &descriptionPath, const SAddonInfo &info);
 
 enum class EInstall {
     Installed,
@@ -50,7 +62,7 @@ SInstallOutcome Install(const QString &descriptionPath, const SAddonInfo &info, 
 
 // Deletes the files that the install record of the description name marks for removal
 // (only those inside "Addons/") and the record itself. False, deleting nothing, when
-// there is no record or it names no file.
+// there is no record, it names no file, or "Addons" is a link to elsewhere.
 bool Remove(const QString &descriptionName, const QString &userDataPath);
 
 } // namespace AddonPackages

@@ -118,14 +118,16 @@ void CAddonTable::Load(const QString &userDataPath)
                         continue;
                     const QString path = record.value(QStringLiteral("name%1").arg(k)).toString();
                     // A checked entry without a recorded size counts as changed: no
-                    // import writes one, so the record was edited by hand. So does a
-                    // file that is gone, whatever size was recorded for it.
+                    // import writes one, so the record was edited by hand. An entry
+                    // recorded with size 0 passes whether or not its path is there: it
+                    // stands for what the import could not open as a file, such as the
+                    // catalogue folder of a package without a catalogue, which the
+                    // clean-up removes once it is empty.
                     const QString sizeKey = QStringLiteral("size%1").arg(k);
                     const bool hasSize = record.contains(sizeKey);
                     const int32_t expected = hasSize ? int32_t(record.value(sizeKey).toInt()) : 0;
                     const int32_t actual = RecordedSize(path);
-                    const bool missing = path.isEmpty() || !QFileInfo::exists(path);
-                    if (!hasSize || missing || expected != actual) {
+                    if (!hasSize || expected != actual) {
                         info.active = false;
                         info.checkState = 2;
                         std::printf(" Addon File %s -> wrong size: %d/%d\n", path.toUtf8().constData(), int(expected),

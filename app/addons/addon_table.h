@@ -60,8 +60,8 @@ public:
     static int RecordEntries(const QSettings &record);
 
     // Reads and checks the descriptions in "Addons/" below `userDataPath` (which ends
-    // with "/"), in name order, with the start-up log lines. A checked file that is gone
-    // counts as changed.
+    // with "/"), in name order, with the start-up log lines. A checked file whose size
+    // differs from the recorded one counts as changed (a file that is gone has size 0).
     void Load(const QString &userDataPath);
 
     // False, or empty, for every index outside 0..127.

@@ -33,19 +33,24 @@ QString FileName(int id)
     return QString::asprintf("sp_%03d.dat", id - kFirstId);
 }
 
-bool WriteTextureFile(const QString &path, const std::vector<quint16> &rgb48)
+bool WriteTextureFile(const QString &path, const std::vector<quint16> &rgb48, QString *error)
 {
     if (qint64(rgb48.size()) != kTexturePixels * 3)
         return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray bytes(kFileBytes, Qt::Uninitialized);
-    auto *out = reinterpret_cast<uchar *>(bytes.data());
-    for (qint64 i = 0; i < kTexturePixels * 3; ++i)
-        qToLittleEndian<quint16>(rgb48[size_t(i)], out + 2 * i);
-    return file.write(bytes) == bytes.size() && file.commit();
+    QByteArray bytes;
+    if (file.open(QIODevice::WriteOnly)) {
+        bytes = QByteArray(kFileBytes, Qt::Uninitialized);
+        auto *out = reinterpret_cast<uchar *>(bytes.data());
+        for (qint64 i = 0; i < kTexturePixels * 3; ++i)
+            qToLittleEndian<quint16>(rgb48[size_t(i)], out + 2 * i);
+        if (file.write(bytes) == bytes.size() && file.commit())
+            return true;
+    }
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 int WriteDatabase(const QString &path, const QString &folder, const DatabaseProgress &progress)
@@ -71,7 +76,7 @@ int WriteDatabase(const QString &path, const QString &folder, const DatabaseProg
     return ok && file.commit() ? 0 : -1;
 }
 
-int ReadDatabase(const QString &path, const QString &folder, const DatabaseProgress &progress)
+int ReadDatabase(const QString &path, const QString &folder, const DatabaseProgress &progress, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -99,14 +104,21 @@ int ReadDatabase(const QString &path, const QString &folder, const DatabaseProgr
             const auto *bytes = reinterpret_cast<const uchar *>(picture.constData());
             for (qint64 i = 0; i < kSlotBytes; ++i)
                 rgb48[size_t(i)] = quint16(bytes[i] * 257);
-            // Each texture replaces the old one only once it is whole on disk.
-            written = WriteTextureFile(QDir(folder).filePath(FileName(kFirstId + n)), rgb48) && written;
+            // Each texture replaces the old one only once it is whole on disk; the first
+            // failure is the one reported.
+            const QString texture = QDir(folder).filePath(FileName(kFirstId + n));
+            QString cause;
+            if (!WriteTextureFile(texture, rgb48, &cause)) {
+                if (written && error)
+                    *error = QDir::toNativeSeparators(texture) + QStringLiteral(": ") + cause;
+                written = false;
+            }
         }
         if (progress)
             progress(float(n + 1) / float(kCount));
     }
     if (!written)
-        return -1;
+        return -3;
     for (int n = 0; n < kCount; ++n)
         if (!present[n])
             QFile::remove(QDir(folder).filePath(FileName(kFirstId + n)));

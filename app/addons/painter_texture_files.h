@@ -25,8 +25,9 @@ constexpr qint64 kSlotBytes = kTexturePixels * 3;
 // "sp_NNN.dat" with NNN = id - 800.
 QString FileName(int id);
 // Writes 1024 x 1024 RGB48 values as a texture file, creating its folder; false when it
-// cannot be written (a texture already there then stays as it was).
-bool WriteTextureFile(const QString &path, const std::vector<quint16> &rgb48);
+// cannot be written (a texture already there then stays as it was), with the cause in
+// *error when given.
+bool WriteTextureFile(const QString &path, const std::vector<quint16> &rgb48, QString *error = nullptr);
 
 // Progress of a database being written or read, 0..1.
 using DatabaseProgress = std::function<void(float)>;
@@ -39,8 +40,11 @@ int WriteDatabase(const QString &path, const QString &folder, const DatabaseProg
 // to v x 257). A file that is not a whole database as this program writes it (a count
 // other than 64, a length other than 68 bytes and 3,145,728 a present slot) is refused
 // with -1 before any texture file is touched. The new textures are written first and the
-// files of absent slots deleted only when all of them were written (else -1, and no
-// texture is lost). Leaves the engine slots alone.
-int ReadDatabase(const QString &path, const QString &folder, const DatabaseProgress &progress = {});
+// files of absent slots deleted only when all of them were written; when one cannot be
+// written (a full disk), -3 with the file and the cause in *error when given: the
+// textures written so far have replaced theirs, and no texture is lost. Leaves the engine
+// slots alone.
+int ReadDatabase(const QString &path, const QString &folder, const DatabaseProgress &progress = {},
+                 QString *error = nullptr);
 
 } // namespace PainterTextures

@@ -172,7 +172,7 @@ int SaveDatabase(const QString &name, QWidget *parent)
     return result;
 }
 
-int LoadDatabase(const QString &name, QWidget *parent)
+int LoadDatabase(const QString &name, QWidget *parent, QString *error)
 {
     const QString chosen = name.isEmpty() ? AskDatabaseNameToLoad(parent) : name;
     if (chosen.isEmpty())
@@ -181,9 +181,9 @@ int LoadDatabase(const QString &name, QWidget *parent)
     HDRProgressThread::RegisterStep(kDatabaseReadStep, false);
     HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Texturdatenbank einladen"));
     HDRProgressThread::SetProgress(kDatabaseReadStep, 0.0f);
-    const int result = ReadDatabase(painterWithDatabaseEnding(chosen), Folder(), [](float fraction) {
-        HDRProgressThread::SetProgress(kDatabaseReadStep, fraction);
-    });
+    const int result = ReadDatabase(
+        painterWithDatabaseEnding(chosen), Folder(),
+        [](float fraction) { HDRProgressThread::SetProgress(kDatabaseReadStep, fraction); }, error);
     HDRProgressThread::SetProgress(kDatabaseReadStep, 1.0f);
     Reload();
     return result;

@@ -69,8 +69,10 @@ int CreateSet();
 // missing).
 int SaveDatabase(const QString &name, QWidget *parent = nullptr);
 // Replaces the set by a texture database's ("" asks for a name) and reloads it. A file
-// that is not a whole database is refused (-1) before any texture of the set is touched.
-int LoadDatabase(const QString &name, QWidget *parent = nullptr);
+// that is not a whole database is refused (-1) before any texture of the set is touched;
+// -3 when a texture could not be written (the set is then only partly replaced), with
+// the file and the cause in *error when given.
+int LoadDatabase(const QString &name, QWidget *parent = nullptr, QString *error = nullptr);
 // The save and open dialogs of texture databases; empty when cancelled.
 QString AskDatabaseNameToSave(QWidget *parent = nullptr);
 QString AskDatabaseNameToLoad(QWidget *parent = nullptr);

@@ -20,8 +20,9 @@ enum class ETextureFileForm {
     eRGB48,         // 16-bit RGB as the file or picture gives it, of any length
     eRGB48OfSize,   // 16-bit RGB, and the file must hold exactly the slot's pixels
     eRGB48Reduced,  // 16-bit RGB reduced to 8-bit RGB in the slot
-    eRGB24OfSize,   // an 8-bit RGB file of exactly the slot's pixels
-    eRGB24Enlarged, // an 8-bit RGB file of a quarter of the side, enlarged four times
+    eRGB24OfSize,   // an 8-bit RGB file of exactly the slot's pixels (or a 16-bit one, reduced)
+    eRGB24Enlarged, // an 8-bit RGB file of a quarter of the side, enlarged four times (or a
+                    // 16-bit one of the whole side, reduced)
 };
 
 // Which addon texture category a family needs; the program's own families load always.

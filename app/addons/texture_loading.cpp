@@ -328,10 +328,12 @@ bool CTextureLoading::LoadTexture8(const QString &name, int slot, int width, int
     if (!MP_UI_GetTextureNeeded(slot) || width < 1 || height < 1)
         return false;
     const QString path = ChooseTextureFile(name, folders);
-    if (IsImageStandIn(path))
+    const qint64 bytes = qint64(width) * height * 3;
+    // A picture, or a texture file of the usual 16-bit form (which addons bring), is read
+    // as 16-bit RGB and reduced to the slot's 8 bits.
+    if (IsImageStandIn(path) || (!path.isEmpty() && QFileInfo(path).size() == bytes * 2))
         return LoadTexture(name, slot, width, height, kBytesPerPixel, kind, true, folders);
     QFile file(path);
-    const qint64 bytes = qint64(width) * height * 3;
     // An operator indexes the slot by its size: a file of another size is no texture.
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() != bytes) {
         MP_UI_FreeTexture(slot);
@@ -493,8 +495,10 @@ bool CTextureLoading::LoadSpotTexture(const QString &name, int slot, int kind, c
     if (!MP_UI_GetTextureNeeded(slot))
         return false;
     const QString path = CTextureLoading::ChooseTextureFile(name, folders);
-    // A picture is rescaled straight to the slot's size.
-    if (CTextureLoading::IsImageStandIn(path))
+    // A picture is rescaled straight to the slot's size; a texture file of the usual
+    // 16-bit form at the slot's size is reduced to its 8 bits.
+    const qint64 slotBytes = qint64(MP_STRUCTURE_SPOT_SIZE) * MP_STRUCTURE_SPOT_SIZE * kBytesPerPixel;
+    if (CTextureLoading::IsImageStandIn(path) || (!path.isEmpty() && QFileInfo(path).size() == slotBytes))
         return CTextureLoading::LoadTexture(name, slot, MP_STRUCTURE_SPOT_SIZE, MP_STRUCTURE_SPOT_SIZE, 6, kind, true,
                                             folders);
     QFile file(path);

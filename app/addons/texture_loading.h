@@ -110,10 +110,11 @@ public:
 
     // Loads the file `name` into `slot` as 8-bit RGB (3 bytes a pixel, rows from the top, no
     // header) with the thumbnail kind `kind`, when the slot is marked as needed. The file
-    // must hold exactly width x height pixels: a file of another size is refused and the
-    // slot left empty, as is a slot whose file is not found. A picture standing in for the
-    // file is rescaled to the slot and reduced to 8-bit RGB. Returns whether the slot holds
-    // the file's pixels.
+    // must hold exactly width x height pixels, either in that 8-bit form or as a texture
+    // file of 16-bit RGB (6 bytes a pixel, the form addons bring), which is reduced to its
+    // high bytes: a file of another size is refused and the slot left empty, as is a slot
+    // whose file is not found. A picture standing in for the file is rescaled to the slot
+    // and reduced to 8-bit RGB. Returns whether the slot holds the file's pixels.
     static bool LoadTexture8(const QString &name, int slot, int width, int height, int kind,
                              const QStringList &folders);
 
@@ -182,8 +183,9 @@ public:
     static int LoadStructureSpotTextures(const QStringList &folders);
     // Loads one spot picture, an 8-bit RGB file of a quarter of MP_STRUCTURE_SPOT_SIZE on a
     // side, into `slot` enlarged to MP_STRUCTURE_SPOT_SIZE squared, when the slot is marked
-    // as needed; a file of another size leaves the slot empty, a picture standing in for it
-    // is rescaled to the slot. Returns whether the slot holds it.
+    // as needed. A texture file of 16-bit RGB at the full size (6 bytes a pixel) is reduced
+    // to its high bytes instead, and a picture standing in for it is rescaled to the slot;
+    // a file of another size leaves the slot empty. Returns whether the slot holds it.
     static bool LoadSpotTexture(const QString &name, int slot, int kind, const QStringList &folders);
     // Marks the slots of the firework overlay as needed and loads its pictures
     // "li_firework01.dat" to "li_firework18.dat" (128 x 128, 8-bit RGB: our own size; the

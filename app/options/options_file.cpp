@@ -6,6 +6,7 @@
 #include "options/options_model.h"
 
 #include "core/types.h"
+#include "foundation/Helper/atomic_files.h"
 #include "pipeline/guarded_ini.h"
 
 #include <QFile>
@@ -85,14 +86,16 @@ QString Key(const char *key)
 }
 
 // Reads single keys; every reader returns whether the key was there at all, so the
-// caller can tell "missing" (usually: keep the value) from "unusable" (the default).
+// caller can tell "missing" (usually: keep the value) from a value that is there. A value
+// that does not convert reads as its type's zero (0, 0.0, off, an empty text), and a
+// choice outside its list as no choice at all (-1), which is written back as such.
 class OptionsReader
 {
 public:
-    explicit OptionsReader(const QSettings &settings) : m_Settings(settings) {}
+    explicit OptionsReader(const QSettings::SettingsMap &keys) : m_Keys(keys) {}
 
-    bool Has(const char *key) const { return m_Settings.contains(Key(key)); }
-    QVariant Value(const char *key) const { return m_Settings.value(Key(key)); }
+    bool Has(const char *key) const { return m_Keys.contains(Key(key)); }
+    QVariant Value(const char *key) const { return m_Keys.value(Key(key)); }
 
     bool Text(const char *key, QString &target) const
     {
@@ -116,55 +119,62 @@ public:
         return true;
     }
 
-    bool Choice(const char *key, int count, int fallback, int &target) const
+    bool Number(const char *key, int &target) const
     {
         if (!Has(key))
             return false;
         bool ok = false;
-        const int index = Value(key).toInt(&ok);
-        target = ok && index >= 0 && index < count ? index : fallback;
+        const int number = Value(key).toInt(&ok);
+        target = ok ? number : 0;
+        return true;
+    }
+
+    // A list entry: -1, no entry chosen, outside 0..count-1.
+    bool Choice(const char *key, int count, int &target) const
+    {
+        int index = 0;
+        if (!Number(key, index))
+            return false;
+        target = index >= 0 && index < count ? index : -1;
         return true;
     }
 
     bool Float(const char *key, float &target) const
     {
-        bool ok = false;
-        const float value = Value(key).toFloat(&ok);
-        if (!ok || !std::isfinite(value))
-            return false;
-        target = value;
-        return true;
-    }
-
-    bool Position(const char *key, OptionSlider &target, const OptionSlider &fallback) const
-    {
         if (!Has(key))
             return false;
-        float position = 0.0f;
-        if (Float(key, position))
-            target.SetPosition(position);
-        else
-            target.value = fallback.value;
+        bool ok = false;
+        const float value = Value(key).toFloat(&ok);
+        target = ok && std::isfinite(value) ? value : 0.0f;
         return true;
     }
 
-    // Numbers outside the field's range are limited to it.
-    bool Field(const char *key, OptionField &target, const OptionField &fallback, bool singlePrecision) const
+    // A position that does not convert puts the slider at its minimum.
+    bool Position(const char *key, OptionSlider &target) const
+    {
+        float position = 0.0f;
+        if (!Float(key, position))
+            return false;
+        target.SetPosition(position);
+        return true;
+    }
+
+    // Numbers outside the field's range, and the zero of one that does not convert, are
+    // limited to it.
+    bool Field(const char *key, OptionField &target, bool singlePrecision) const
     {
         if (!Has(key))
             return false;
         bool ok = false;
         double value = Value(key).toDouble(&ok);
-        if (ok && std::isfinite(value)) {
-            target.SetValue(singlePrecision ? double(float(value)) : value);
-        } else {
-            target.SetValue(fallback.value);
-        }
+        if (!ok || !std::isfinite(value))
+            value = 0.0;
+        target.SetValue(singlePrecision ? double(float(value)) : value);
         return true;
     }
 
 private:
-    const QSettings &m_Settings;
+    const QSettings::SettingsMap &m_Keys;
 };
 
 } // namespace
@@ -176,29 +186,35 @@ void COptionsModel::LoadOptions()
     ResetValues(defaults, true, true, true, true, true);
 
     // Users edit the file: it is read without Qt's own value decoding, which allocates
-    // whatever a count inside a stored value says. A refused file reads as one without
-    // keys; it is kept beside the new one, so the hand edits in it are not lost.
+    // whatever a count inside a stored value says, and key by key, so that a damaged line
+    // costs only its own key. A damaged file is kept beside the new one, so the hand edits
+    // in it are not lost.
     const QString path = FilePath();
-    const QSettings settings(path, GuardedIniFormat());
+    QSettings::SettingsMap keys;
+    QStringList damage;
     m_sFileProblem.clear();
-    if (settings.status() != QSettings::NoError && QFileInfo(path).isFile()) {
-        m_sFileProblem = GuardedIniProblem().isEmpty() ? QStringLiteral("format") : GuardedIniProblem();
+    m_bDamagedFileKept = false;
+    if (!ReadGuardedIniKeys(path, keys, damage) && QFileInfo(path).isFile())
+        damage << QStringLiteral("cannot be read");
+    if (!damage.isEmpty()) {
+        m_sFileProblem = damage.join(QStringLiteral("; "));
         const QString keptPath = DamagedFilePath();
         QFile::remove(keptPath);
-        const bool kept = QFile::copy(path, keptPath);
-        std::printf("HDROptionsWindow::LoadOptions() -> options.ini is damaged (%s): the defaults are used%s\n",
+        m_bDamagedFileKept = QFile::copy(path, keptPath);
+        std::printf("HDROptionsWindow::LoadOptions() -> options.ini is damaged (%s): the rest of the file is "
+                    "read%s\n",
                     qPrintable(m_sFileProblem),
-                    kept ? qPrintable(QStringLiteral(", the file is kept as ") + keptPath) : "");
+                    m_bDamagedFileKept ? qPrintable(QStringLiteral(", the file is kept as ") + keptPath) : "");
         std::fflush(stdout);
     }
-    const OptionsReader in(settings);
+    const OptionsReader in(keys);
 
     for (int folder = 0; folder < OptionValues::kFolderCount; ++folder)
         if (!in.Text(kFolderKeys[folder], v.folders[folder]))
             v.folders[folder].clear();
 
     in.Flag("external/useoriginalpath", v.useOriginalPath);
-    in.Choice("external/saveformat", 3, defaults.saveFormat, v.saveFormat);
+    in.Choice("external/saveformat", 3, v.saveFormat);
 
     v.selectedSlot = 0;
     if (!in.Text(kEditorPathKeys[0], v.editorPaths[0]))
@@ -207,12 +223,15 @@ void COptionsModel::LoadOptions()
         in.Text(kEditorPathKeys[slot], v.editorPaths[slot]);
     for (int slot = 0; slot < OptionValues::kSlotCount; ++slot)
         in.Text(kEditorNameKeys[slot], v.editorNames[slot]);
-    in.Choice("external/index", OptionValues::kSlotCount, 0, v.selectedSlot);
+    // A slot outside the twelve is the first.
+    if (in.Number("external/index", v.selectedSlot) &&
+        (v.selectedSlot < 0 || v.selectedSlot >= OptionValues::kSlotCount))
+        v.selectedSlot = 0;
 
     in.Text("external/exportprefix", v.exportPrefix);
     in.Text("external/exportsuffix", v.exportSuffix);
 
-    in.Field("gamma/value", v.gamma, defaults.gamma, true);
+    in.Field("gamma/value", v.gamma, true);
     if (!in.Flag("gamma/view", v.gammaView))
         v.gammaView = false;
 
@@ -226,7 +245,7 @@ void COptionsModel::LoadOptions()
     if (v.openCLAvailable && m_pEnvironment->GetCalcForceMode() == MP_CALCMODE_NONE)
         v.openCL = true;
 
-    if (in.Position("compression/level", v.compression, defaults.compression)) {
+    if (in.Position("compression/level", v.compression)) {
         m_pEnvironment->SetCompressionLevel(int(v.compression.Position() * 5.0f));
         emit anythingChanged();
     }
@@ -235,44 +254,44 @@ void COptionsModel::LoadOptions()
         m_pEnvironment->SetUndoSave(v.undoSave ? 1 : 0);
         emit anythingChanged();
     }
-    in.Choice("compression/undoamountindex", 6, defaults.undoAmountIndex, v.undoAmountIndex);
-    in.Field("compression/undosafetymem", v.undoSafetyMem, defaults.undoSafetyMem, false);
+    in.Choice("compression/undoamountindex", 6, v.undoAmountIndex);
+    in.Field("compression/undosafetymem", v.undoSafetyMem, false);
 
-    in.Field("previewsize/value", v.previewSize, defaults.previewSize, true);
-    if (in.Has("previewsize/mode")) {
+    in.Field("previewsize/value", v.previewSize, true);
+    int mode = 0;
+    if (in.Number("previewsize/mode", mode)) {
         // Any other number means "by size"; the engine gets the mode that is in effect.
-        int mode = 0;
-        in.Choice("previewsize/mode", 3, 0, mode);
-        v.previewMode = mode;
-        m_pEnvironment->SetPreviewSizeMode(mode);
+        v.previewMode = mode == 1 || mode == 2 ? mode : 0;
+        m_pEnvironment->SetPreviewSizeMode(v.previewMode);
     }
 
     in.Flag("ToolTips/enabled", v.toolTips);
-    if (!in.Choice("ProgressBar/m_pProgressBarComboBox", 4, 3, v.progressBar))
+    if (!in.Choice("ProgressBar/m_pProgressBarComboBox", 4, v.progressBar))
         v.progressBar = 3;
 
-    in.Position("quality/quality", v.quality, defaults.quality);
-    in.Position("quality/kernelexp", v.kernelShape, defaults.kernelShape);
-    if (in.Has("quality/samplerate")) {
-        float stored = 0.0f;
+    in.Position("quality/quality", v.quality);
+    in.Position("quality/kernelexp", v.kernelShape);
+    float stored = 0.0f;
+    if (in.Float("quality/samplerate", stored)) {
         v.sampleRateIndex = -1;
-        if (in.Float("quality/samplerate", stored)) {
-            for (int rate = 0; rate < OptionValues::kSampleRateCount; ++rate)
-                if (std::fabs(stored - kSampleRates[rate]) < 0.01f)
-                    v.sampleRateIndex = rate;
-        }
+        for (int rate = 0; rate < OptionValues::kSampleRateCount; ++rate)
+            if (std::fabs(stored - kSampleRates[rate]) < 0.01f)
+                v.sampleRateIndex = rate;
         if (v.sampleRateIndex < 0)
             v.sampleRateIndex = 1; // 0.65
         emit qualityChanged();
     }
 
     // Stored weights only mean something next to the preset they were written with.
-    if (in.Has("luminance/preset")) {
-        int entry = defaults.luminancePreset;
-        in.Choice("luminance/preset", int(std::size(kLuminancePresetNumbers)), defaults.luminancePreset, entry);
-        SelectLuminancePreset(entry);
+    int entry = -1;
+    if (in.Choice("luminance/preset", int(std::size(kLuminancePresetNumbers)), entry)) {
+        // Outside the list no preset is chosen, and no preset's weights are set.
+        if (entry < 0)
+            v.luminancePreset = -1;
+        else
+            SelectLuminancePreset(entry);
         for (int channel = 0; channel < 3; ++channel)
-            in.Position(kLuminanceKeys[channel], v.luminance[channel], defaults.luminance[channel]);
+            in.Position(kLuminanceKeys[channel], v.luminance[channel]);
         // Three empty weights would turn every grey conversion black.
         if (v.luminance[0].value == 0 && v.luminance[1].value == 0 && v.luminance[2].value == 0)
             for (int channel = 0; channel < 3; ++channel)
@@ -281,8 +300,8 @@ void COptionsModel::LoadOptions()
     }
 
     for (const ChoiceKey &choice : kPlainChoices)
-        in.Choice(choice.key, choice.count, defaults.*choice.member, v.*choice.member);
-    in.Position("fileformat/m_pFFjpgQualitySlider", v.jpgQuality, defaults.jpgQuality);
+        in.Choice(choice.key, choice.count, v.*choice.member);
+    in.Position("fileformat/m_pFFjpgQualitySlider", v.jpgQuality);
     for (const FlagKey &flag : kPlainFlags)
         in.Flag(flag.key, v.*flag.member);
     if (!in.Has("automatics/m_pAutoInfoBoxCheckBox"))
@@ -377,13 +396,15 @@ bool COptionsModel::applyClicked()
         settings.setValue(Key(flag.key), v.*flag.member);
 
     settings.sync();
-    if (settings.status() != QSettings::NoError || !QFileInfo(newPath).isFile()) {
+    if (settings.status() != QSettings::NoError || !Helper::IniFileIsWhole(newPath, settings.allKeys().size())) {
         QFile::remove(newPath);
         return false;
     }
-    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+    // One rename puts the new file in the old one's place: at every moment one whole
+    // file is there, whatever stops the program in between.
+    if (std::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(newPath);
         return false;
     }
-    return QFile::rename(newPath, path);
+    return true;
 }

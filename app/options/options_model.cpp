@@ -262,9 +262,10 @@ QString COptionsModel::GetEditorName(int slot) const
 
 int COptionsModel::GetUndoAmount() const
 {
+    // Without a chosen entry (a file naming none of the list) no undo point is dropped.
     const int entry = m_Values.undoAmountIndex;
     if (entry < 0 || entry >= int(std::size(kUndoAmounts)))
-        return 1;
+        return kUndoAmounts[std::size(kUndoAmounts) - 1];
     return kUndoAmounts[entry];
 }
 

@@ -151,14 +151,17 @@ public:
 
     // ---- File
 
-    // Reads the file into the values. Missing keys keep their values (a few fall back to
-    // a fixed value); a value that does not convert or lies outside its list reads as the
-    // key's factory default; numbers outside a range are limited to it. A file the
-    // bounded reader refuses reads as a file without keys, with a log line, and is kept
-    // as DamagedFilePath().
+    // Reads the file into the values, key by key. Missing keys keep their values (a few
+    // fall back to a fixed value); a value that does not convert reads as its type's zero
+    // (a slider at its minimum), a list entry outside its list as none (-1, written back
+    // so); numbers outside a range are limited to it. Lines the bounded reader would
+    // refuse (a section name cut short, a serialised value of an unknown kind) cost only
+    // themselves: the file is then kept as DamagedFilePath(), with a log line.
     void LoadOptions();
-    // Why the last read refused the file; empty when it did not.
+    // The damaged lines of the last read, one after the other; empty when there were none.
     QString FileProblem() const { return m_sFileProblem; }
+    // Whether the last read kept a damaged file as DamagedFilePath().
+    bool DamagedFileKept() const { return m_bDamagedFileKept; }
     // Clears the file and writes every key, handing the calculation settings to the
     // engine on the way. Returns false when the file could not be written; the values
     // and the engine keep the new settings either way.
@@ -248,4 +251,5 @@ private:
     OptionValues m_Values;
     bool m_bApplied = false;
     QString m_sFileProblem;
+    bool m_bDamagedFileKept = false;
 };

@@ -346,11 +346,20 @@ void CSePa_Selector::OnLoadSet()
         return;
     // A file that is not a whole texture database is refused before any texture of the
     // set is touched: the set stays as it was.
-    if (PainterTextures::LoadDatabase(path, this) != 0) {
+    QString cause;
+    const int result = PainterTextures::LoadDatabase(path, this, &cause);
+    if (result == -1) {
         GUI::Critical(this, tr("Texturdatenbank laden"),
                       tr("Die Datei ist keine lesbare Texturdatenbank: %1").arg(path), tr("Ok"));
         return;
     }
+    // The textures written before the failure have replaced theirs; the set shows them.
+    if (result == -3)
+        GUI::Critical(this, tr("Texturdatenbank laden"),
+                      tr("Die Texturen der Datenbank konnten nicht alle gespeichert werden; die Texturdatenbank "
+                         "wurde nur teilweise übernommen.") +
+                          QStringLiteral("\n\n") + cause,
+                      tr("Ok"));
     Update();
     HideThumbnailButtons();
 }

@@ -455,6 +455,7 @@ public:
     // Installed on the application: tool tips only while the options allow them, no
     // wheel on plain combo boxes, Escape leaves the hidden interface.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
     // ---- Undo points
     // Writes the point of the next level: the document as a project in the level's folder
@@ -756,6 +757,9 @@ private:
     // ---- Composition, in the order of construction
     void CreateStatistics();
     void CreateOptions();
+    // Tells the user, once the window shows, that "options.ini" was damaged and which
+    // lines its reading passed over.
+    void ShowOptionsFileDamage();
     // Actions, menus and tool bars.
     void CreateCommands();
     void createActions();
@@ -1169,6 +1173,8 @@ private:
     std::unique_ptr<HDRStatistic> m_pHDRStatistic;
     // The options until their window exists; registered as the program's options.
     COptionsModel *m_pOptionsModel = nullptr;
+    // The damaged lines of "options.ini" found at start-up, until the user has been told.
+    QString m_sOptionsFileDamage;
     QString m_sUserDataPath;
     CAddonTable m_Addons;
     // The description names imported and removed in this run, most recent last.

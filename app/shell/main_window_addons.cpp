@@ -96,12 +96,13 @@ void HDRMainWindow::ImportAddon(const QString &chosenPath)
 
     SAddonInfo info;
     ReadAddonInfo(path, info);
-    if (info.family != 2 || info.hash != 290671) {
+    const AddonPackages::ECompatibility compatibility = AddonPackages::CheckCompatibility(path, info);
+    if (compatibility == AddonPackages::ECompatibility::Foreign) {
         ShowAddonNotice(true, tr("Warnung"),
                         tr("Dieses Addon ist nicht kompatibel zu") + QLatin1Char(' ') + addonProductText());
         return;
     }
-    if (!CAddonTable::IsSupported(info)) {
+    if (compatibility == AddonPackages::ECompatibility::TooNew) {
         ShowAddonNotice(
             true, tr("Warnung"),
             tr("Dieses Addon benötigt mindestens die Programmversion") + QStringLiteral(" V") +

@@ -7,10 +7,16 @@
 #include "shell/timed_steps.h"
 
 #include "foundation/desktop_queries.h"
+#include "foundation/dialog_bases.h"
 #include "options/options_model.h"
 #include "options/options_window.h"
 
+#include <QDir>
 #include <QSettings>
+#include <QShowEvent>
+#include <QTimer>
+
+#include <utility>
 
 #include <cstdio>
 
@@ -39,10 +45,39 @@ void HDRMainWindow::CreateOptions()
     // calculation settings to the engine.
     m_pOptionsModel = new COptionsModel(nullptr, this);
     m_pOptionsModel->InitializeFromFile();
+    // The start has rewritten a damaged file whole: this is the one start that knows.
+    m_sOptionsFileDamage = m_pOptionsModel->FileProblem();
     // The window shows and edits the options; the send-to commands follow its captions.
     m_pOptionsWindow = new HDROptionsWindow(m_pOptionsModel, this);
     m_pOptionsWindow->setObjectName(QStringLiteral("options_window"));
     m_pOptionsWindow->SetSendToCaptionsChanged([this] { UpdateSendToActionTexts(); });
+}
+
+void HDRMainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_sOptionsFileDamage.isEmpty())
+        QTimer::singleShot(0, this, &HDRMainWindow::ShowOptionsFileDamage);
+}
+
+void HDRMainWindow::ShowOptionsFileDamage()
+{
+    if (m_sOptionsFileDamage.isEmpty())
+        return;
+    const QString damage = std::exchange(m_sOptionsFileDamage, QString());
+    QString text = tr("Die Datei mit den Programmeinstellungen (options.ini) war beschädigt. Die lesbaren "
+                      "Einstellungen wurden übernommen, die beschädigten Zeilen übergangen.");
+    if (m_pOptionsModel->DamagedFileKept())
+        text += QStringLiteral("\r\n\r\n") + tr("Die beschädigte Datei wurde aufbewahrt:") + QStringLiteral("\r\n") +
+                QDir::toNativeSeparators(COptionsModel::DamagedFilePath());
+    // Not modal: the window is usable at once, and the note stays above it until read.
+    auto *box = new HDRMessageBox(this, QMessageBox::Warning, tr("Warnung"), text, QString(), tr("Ok"));
+    box->setObjectName(QStringLiteral("options_file_damage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
+    box->setDetailedText(damage.split(QStringLiteral("; ")).join(QLatin1Char('\n')));
+    box->show();
 }
 
 void HDRMainWindow::CreateCommands()

@@ -4406,6 +4406,10 @@ The full report is in %9</translation>
         <source>Nicht alle Texturdateien konnten geschrieben werden: %1</source>
         <translation>Not all texture files could be written: %1</translation>
     </message>
+    <message>
+        <source>Die Texturen der Datenbank konnten nicht alle gespeichert werden; die Texturdatenbank wurde nur teilweise übernommen.</source>
+        <translation>Not all textures of the database could be saved; the texture database was taken over only in part.</translation>
+    </message>
 </context>
 <context>
     <name>CSePa_TextureDatabaseControls</name>
@@ -7346,8 +7350,16 @@ The full report is in %9</translation>
         <translation>Not enough memory available to scale the picture.</translation>
     </message>
     <message>
+        <source>Die Datei mit den Programmeinstellungen (options.ini) war beschädigt. Die lesbaren Einstellungen wurden übernommen, die beschädigten Zeilen übergangen.</source>
+        <translation>The file of the program settings (options.ini) was damaged. The readable settings were taken over; the damaged lines were passed over.</translation>
+    </message>
+    <message>
+        <source>Die beschädigte Datei wurde aufbewahrt:</source>
+        <translation>The damaged file was kept as:</translation>
+    </message>
+    <message>
         <source>RAW-Modul...</source>
-        <translation>RAW Adjustment Module...</translation>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

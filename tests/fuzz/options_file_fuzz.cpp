@@ -63,6 +63,13 @@ void optionsFuzzCheckIndex(int index, int count, const char *what)
         optionsFuzzFail(what);
 }
 
+// A list entry: one of the list, or none (-1) where the file named none of it.
+void optionsFuzzCheckEntry(int index, int count, const char *what)
+{
+    if (index < -1 || index >= count)
+        optionsFuzzFail(what);
+}
+
 void optionsFuzzCheckRanges(const OptionValues &v)
 {
     optionsFuzzCheckField(v.gamma, "gamma out of range");
@@ -76,17 +83,17 @@ void optionsFuzzCheckRanges(const OptionValues &v)
         optionsFuzzCheckSlider(weight, "luminance weight out of range");
     if (v.luminance[0].value + v.luminance[1].value + v.luminance[2].value == 0)
         optionsFuzzFail("three empty luminance weights");
-    optionsFuzzCheckIndex(v.saveFormat, 3, "export format out of range");
+    optionsFuzzCheckEntry(v.saveFormat, 3, "export format out of range");
     optionsFuzzCheckIndex(v.selectedSlot, OptionValues::kSlotCount, "selected slot out of range");
-    optionsFuzzCheckIndex(v.undoAmountIndex, 6, "undo amount out of range");
+    optionsFuzzCheckEntry(v.undoAmountIndex, 6, "undo amount out of range");
     optionsFuzzCheckIndex(v.previewMode, 3, "preview mode out of range");
-    optionsFuzzCheckIndex(v.progressBar, 4, "progress choice out of range");
+    optionsFuzzCheckEntry(v.progressBar, 4, "progress choice out of range");
     optionsFuzzCheckIndex(v.sampleRateIndex, OptionValues::kSampleRateCount, "sample rate out of range");
-    optionsFuzzCheckIndex(v.luminancePreset, 4, "luminance preset out of range");
-    optionsFuzzCheckIndex(v.vrMaskMode, 2, "mask mode out of range");
-    optionsFuzzCheckIndex(v.tifCompression, 4, "TIFF compression out of range");
-    optionsFuzzCheckIndex(v.pngCompression, 4, "PNG compression out of range");
-    optionsFuzzCheckIndex(v.autoFirstImage, 2, "first image out of range");
+    optionsFuzzCheckEntry(v.luminancePreset, 4, "luminance preset out of range");
+    optionsFuzzCheckEntry(v.vrMaskMode, 2, "mask mode out of range");
+    optionsFuzzCheckEntry(v.tifCompression, 4, "TIFF compression out of range");
+    optionsFuzzCheckEntry(v.pngCompression, 4, "PNG compression out of range");
+    optionsFuzzCheckEntry(v.autoFirstImage, 2, "first image out of range");
     if (v.openCL)
         optionsFuzzFail("OpenCL on without a graphics card");
 }

@@ -9,6 +9,23 @@
 namespace Helper
 {
 
+bool IniFileIsWhole(const QString &path, qsizetype keys)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return keys == 0;
+    if (!bytes.endsWith('\n'))
+        return false;
+    qsizetype keyLines = 0;
+    for (const QByteArray &line : bytes.split('\n'))
+        if (!line.startsWith('[') && line.contains('='))
+            ++keyLines;
+    return keyLines == keys;
+}
+
 bool WriteIniFileAtomically(const QString &path, const std::function<void(QSettings &)> &fill)
 {
     // In the target's folder, so that the rename stays on one file system.
@@ -20,7 +37,7 @@ bool WriteIniFileAtomically(const QString &path, const std::function<void(QSetti
         QSettings settings(temporary.fileName(), QSettings::IniFormat);
         fill(settings);
         settings.sync();
-        if (settings.status() != QSettings::NoError)
+        if (settings.status() != QSettings::NoError || !IniFileIsWhole(temporary.fileName(), settings.allKeys().size()))
             return false;
     }
     // A new file gets the usual permissions, a replaced one keeps its own.

@@ -1,15 +1,20 @@
-// Addon packages on disk: the names a package description may give, the install with its
-// install record, the refusals that leave "Addons/" as it was, the removal and the
-// start-up clean-up.
+// Addon packages on disk: the names a package description may give, what an import
+// takes, the install with its install record, the refusals and failures that leave
+// "Addons/" as it was, the removal and the start-up clean-up.
 
 #include "addons/addon_packages.h"
+
+#include "app/files/file_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSettings>
+
+#include <optional>
 
 namespace addon_packages_test
 {
@@ -175,23 +180,104 @@ TEST_F(AddonPackageFiles, RefusedPackagesWriteNothing)
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
 }
 
-TEST_F(AddonPackageFiles, FailedCopyLeavesTheEarlierInstall)
+TEST_F(AddonPackageFiles, FailedReimportLeavesTheEarlierInstallWhole)
 {
-    SAddonInfo info = WritePackage({QStringLiteral("p.ini")}, {QStringLiteral("wood.dat")});
+    // Each way a new version of an installed package can fail on its way in: a copy that
+    // cannot be made beside its place, a place taken by a folder (the renames have begun:
+    // the description, catalogue and preset are already replaced), an install record that
+    // cannot be written (as on a full disk).
+    const struct {
+        const char *what;
+        const char *blockingFolder;
+        rlim_t fileSizeLimit;
+    } cases[] = {
+        {"copy blocked", "textures/stone.dat.importing/blocked", 0},
+        {"place taken by a folder", "textures/stone.dat/blocked", 0},
+        {"record not written", nullptr, 200},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        SAddonInfo info = WritePackage({QStringLiteral("p.ini")}, {QStringLiteral("wood.dat")});
+        ASSERT_EQ(Install(info), AddonPackages::EInstall::Installed);
+        const QStringList installed = {QStringLiteral("studio.praddon"), QStringLiteral("studio.ini"),
+                                       QStringLiteral("xml/studio.xml"), QStringLiteral("settings/p.ini"),
+                                       QStringLiteral("textures/wood.dat")};
+        QMap<QString, QByteArray> before;
+        for (const QString &name : installed)
+            before[name] = readFile(Addons() + name);
+
+        writeFile(m_sPackage + QStringLiteral("studio.praddon"), "[Addon]\nname=studio 2\n");
+        writeFile(m_sPackage + QStringLiteral("xml/studio.xml"), "<operators><!-- new --></operators>");
+        writeFile(m_sPackage + QStringLiteral("settings/p.ini"), "p.ini, new");
+        writeFile(m_sPackage + QStringLiteral("textures/wood.dat"), "wood.dat, new");
+        writeFile(m_sPackage + QStringLiteral("textures/stone.dat"), "stone");
+        if (c.blockingFolder) {
+            ASSERT_TRUE(QDir().mkpath(Addons() + QLatin1String(c.blockingFolder)));
+        }
+        {
+            std::optional<qm_test::ScopedFileSizeLimit> limit;
+            if (c.fileSizeLimit)
+                limit.emplace(c.fileSizeLimit);
+            EXPECT_EQ(Install(info), AddonPackages::EInstall::CopyFailed);
+        }
+
+        for (const QString &name : installed)
+            EXPECT_EQ(readFile(Addons() + name), before[name]) << name.toStdString();
+        EXPECT_EQ(QDir(Addons()).entryList(QDir::Files), (QStringList{"studio.ini", "studio.praddon"}));
+        EXPECT_EQ(QDir(Addons() + QStringLiteral("xml")).entryList(QDir::Files), QStringList{"studio.xml"});
+        EXPECT_EQ(QDir(Addons() + QStringLiteral("settings")).entryList(QDir::Files), QStringList{"p.ini"});
+        EXPECT_EQ(QDir(Addons() + QStringLiteral("textures")).entryList(QDir::Files), QStringList{"wood.dat"});
+    }
+}
+
+TEST_F(AddonPackageFiles, InstallRecordReplacesALinkInItsPlace)
+{
+    // A link where the record goes, to a file of the user's elsewhere: the record takes
+    // the link's place and the file stays as it was.
+    const QString elsewhere = m_sUser + QStringLiteral("notes.ini");
+    writeFile(elsewhere, "[General]\nmine=1\n");
+    QDir().mkpath(Addons());
+    ASSERT_TRUE(QFile::link(elsewhere, Addons() + QStringLiteral("studio.ini")));
+
+    const SAddonInfo info = WritePackage({}, {QStringLiteral("wood.dat")});
     ASSERT_EQ(Install(info), AddonPackages::EInstall::Installed);
-    const QByteArray record = readFile(Addons() + QStringLiteral("studio.ini"));
+    EXPECT_EQ(readFile(elsewhere), "[General]\nmine=1\n");
+    const QFileInfo record(Addons() + QStringLiteral("studio.ini"));
+    EXPECT_FALSE(record.isSymLink());
+    EXPECT_EQ(QSettings(record.filePath(), QSettings::IniFormat).value(QStringLiteral("Amount")).toInt(), 3);
+}
 
-    // A new version whose texture cannot be put in place (something blocks its way).
-    writeFile(m_sPackage + QStringLiteral("xml/studio.xml"), "<operators><!-- new --></operators>");
-    writeFile(m_sPackage + QStringLiteral("textures/stone.dat"), "stone");
-    ASSERT_TRUE(QDir().mkpath(Addons() + QStringLiteral("textures/stone.dat.importing/blocked")));
-    EXPECT_EQ(Install(info), AddonPackages::EInstall::CopyFailed);
-
-    EXPECT_EQ(readFile(Addons() + QStringLiteral("studio.ini")), record);
-    EXPECT_EQ(readFile(Addons() + QStringLiteral("xml/studio.xml")), "<operators/>");
-    EXPECT_FALSE(QFileInfo::exists(Addons() + QStringLiteral("textures/stone.dat")));
-    EXPECT_EQ(QDir(Addons() + QStringLiteral("xml")).entryList(QDir::Files), QStringList{"studio.xml"});
-    EXPECT_EQ(QDir(Addons()).entryList(QDir::Files), (QStringList{"studio.ini", "studio.praddon"}));
+TEST_F(AddonPackageFiles, ImportNeedsTheProductAndAWholeVersion)
+{
+    const struct {
+        const char *description;
+        AddonPackages::ECompatibility expected;
+    } cases[] = {
+        {"family=2\nhash=290671\nmajorversion=7\nminorversion=23\nbuildversion=3822\n",
+         AddonPackages::ECompatibility::Compatible},
+        {"family=2\nhash=290671\nmajorversion=6\nminorversion=0\nbuildversion=0\n",
+         AddonPackages::ECompatibility::Compatible},
+        {"family=2\nhash=290671\nmajorversion=7\nminorversion=23\nbuildversion=3823\n",
+         AddonPackages::ECompatibility::TooNew},
+        {"family=2\nhash=290671\nmajorversion=7\nminorversion=24\nbuildversion=0\n",
+         AddonPackages::ECompatibility::TooNew},
+        // Cut short after the hash: the version keys that follow it are missing.
+        {"family=2\nhash=290671", AddonPackages::ECompatibility::Foreign},
+        {"family=2\nhash=290671\nmajorversion=7\nminorversion=23\nbuildversion=",
+         AddonPackages::ECompatibility::Foreign},
+        {"family=2\nhash=290671\nmajorversion=7\nbuildversion=3822\n", AddonPackages::ECompatibility::Foreign},
+        {"family=2\nhash=0\nmajorversion=7\nminorversion=23\nbuildversion=3822\n",
+         AddonPackages::ECompatibility::Foreign},
+        {"family=3\nhash=290671\nmajorversion=7\nminorversion=23\nbuildversion=3822\n",
+         AddonPackages::ECompatibility::Foreign},
+    };
+    const QString path = m_sPackage + QStringLiteral("studio.praddon");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.description);
+        writeFile(path, QByteArray("[Addon]\nname=studio\n") + c.description);
+        EXPECT_EQ(AddonPackages::CheckCompatibility(path, CAddonTable::ReadInfo(path)), c.expected);
+    }
 }
 
 TEST_F(AddonPackageFiles, OtherAddonsFilesAreNeverReplaced)
@@ -286,6 +372,46 @@ TEST_F(AddonPackageFiles, CleanUpKeepsListedFilesAndTheirImages)
     AddonPackages::RemoveUnusedFiles(m_sUser);
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("keep.dat")));
+}
+
+TEST_F(AddonPackageFiles, CleanUpStaysOutOfLinkedFolders)
+{
+    // "Addons" a link to a folder of the user's that holds empty folders of the addons'
+    // names, and "Addons/xml" of a real addon folder a link to another empty folder.
+    const QString foreign = m_sUser + QStringLiteral("../foreign/");
+    for (const char *name : {"textures", "settings", "xml"})
+        QDir().mkpath(foreign + QLatin1String(name));
+    ASSERT_TRUE(QFile::link(foreign, m_sUser + QStringLiteral("Addons")));
+    const QString otherUser = m_sUser + QStringLiteral("../other/");
+    QDir().mkpath(otherUser + QStringLiteral("Addons/textures"));
+    const QString empty = m_sUser + QStringLiteral("../empty/");
+    QDir().mkpath(empty);
+    ASSERT_TRUE(QFile::link(empty, otherUser + QStringLiteral("Addons/xml")));
+
+    for (const QString &user : {m_sUser, otherUser}) {
+        testing::internal::CaptureStdout();
+        AddonPackages::RemoveUnusedFiles(user);
+        const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
+        EXPECT_FALSE(log.contains(QStringLiteral("/xml/\n"))) << log.toStdString();
+    }
+    for (const char *name : {"textures", "settings", "xml"})
+        EXPECT_TRUE(QFileInfo(foreign + QLatin1String(name)).isDir()) << name;
+    EXPECT_TRUE(QFileInfo(m_sUser + QStringLiteral("Addons")).isSymLink());
+    // Nor does a removal delete what an install record behind the link names, or the record.
+    writeFile(foreign + QStringLiteral("studio.praddon"), "[Addon]\n");
+    {
+        QSettings record(foreign + QStringLiteral("studio.ini"), QSettings::IniFormat);
+        record.setValue(QStringLiteral("Amount"), 1);
+        record.setValue(QStringLiteral("name0"), m_sUser + QStringLiteral("Addons/studio.praddon"));
+        record.setValue(QStringLiteral("remove0"), true);
+    }
+    EXPECT_FALSE(AddonPackages::Remove(QStringLiteral("studio.praddon"), m_sUser));
+    EXPECT_TRUE(QFileInfo::exists(foreign + QStringLiteral("studio.praddon")));
+    EXPECT_TRUE(QFileInfo::exists(foreign + QStringLiteral("studio.ini")));
+    EXPECT_TRUE(QFileInfo(empty).isDir());
+    // The other user's own empty folder goes; the link stays, as does its folder.
+    EXPECT_FALSE(QFileInfo::exists(otherUser + QStringLiteral("Addons/textures")));
+    EXPECT_TRUE(QFileInfo(otherUser + QStringLiteral("Addons/xml")).isSymLink());
 }
 
 } // namespace addon_packages_test

@@ -131,30 +131,35 @@ TEST_F(AddonTableLoad, OnlyAcceptedAddonsAreActiveInNameOrder)
     }
 }
 
-TEST_F(AddonTableLoad, MissingFilesAndHandEditedRecordsDoNotPass)
+TEST_F(AddonTableLoad, RecordedSizesOfGoneFiles)
 {
-    Install(QStringLiteral("a_gone"), 2);
+    Install(QStringLiteral("a_none"), 2);
     Install(QStringLiteral("b_endless"), 2);
-    // A checked file recorded with size 0 that is gone counts as changed.
+    Install(QStringLiteral("c_lost"), 2);
+    // An entry recorded with size 0 (what the import could not open as a file, such as
+    // the catalogue folder of a package without a catalogue) passes while it is gone.
     {
-        QSettings record(m_sUser + QStringLiteral("Addons/a_gone.ini"), QSettings::IniFormat);
+        QSettings record(m_sUser + QStringLiteral("Addons/a_none.ini"), QSettings::IniFormat);
+        record.setValue(QStringLiteral("name1"), m_sUser + QStringLiteral("Addons/gone/"));
         record.setValue(QStringLiteral("size1"), 0);
     }
-    QFile::remove(m_sUser + QStringLiteral("Addons/xml/a_gone.xml"));
     // An Amount far beyond the entries the record holds is read as far as they go.
     {
         QSettings record(m_sUser + QStringLiteral("Addons/b_endless.ini"), QSettings::IniFormat);
         record.setValue(QStringLiteral("Amount"), 2000000000);
     }
+    // A file recorded with its size that is gone has changed.
+    QFile::remove(m_sUser + QStringLiteral("Addons/xml/c_lost.xml"));
 
     CAddonTable table;
     testing::internal::CaptureStdout();
     table.Load(m_sUser);
     const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
-    EXPECT_FALSE(table.IsActive(0));
-    EXPECT_EQ(table.Record(0)->checkState, 2);
-    EXPECT_TRUE(log.contains(QStringLiteral("a_gone.xml -> wrong size: 0/0")));
+    EXPECT_TRUE(table.IsActive(0));
     EXPECT_TRUE(table.IsActive(1));
+    EXPECT_FALSE(table.IsActive(2));
+    EXPECT_EQ(table.Record(2)->checkState, 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("c_lost.xml -> wrong size: 12/0"))) << log.toStdString();
 }
 
 TEST_F(AddonTableLoad, DescriptionSizesAreChecked)

@@ -4,6 +4,8 @@
 #include "addons/painter_texture_files.h"
 #include "addons/texture_loading.h"
 
+#include "app/files/file_test_support.h"
+
 #include "core/engine_buffers.h"
 
 #include <QDir>
@@ -135,6 +137,32 @@ TEST_F(PainterTextureFiles, BrokenDatabaseIsRefusedBeforeTheSetIsTouched)
         EXPECT_EQ(ReadDatabase(database, m_Folder.path()), -1) << c.what;
         EXPECT_EQ(ReadBytes(kept), before) << c.what;
     }
+}
+
+TEST_F(PainterTextureFiles, AFullDiskWhileTheTexturesAreWrittenIsSaid)
+{
+    // A whole database of two pictures over a set that holds a texture of its own.
+    QByteArray database(4, '\0');
+    qToLittleEndian<qint32>(kCount, database.data());
+    database += QByteArray(1, '\1') + QByteArray(kCount - 2, '\0') + QByteArray(1, '\1');
+    database += QByteArray(2 * kSlotBytes, '\x40');
+    WriteBytes(Path(QStringLiteral("set.tdb")), database);
+    const QString own = Path(FileName(kFirstId + 7));
+    ASSERT_TRUE(WriteTextureFile(own, UniformTexture(0x4242, 0x4242, 0x4242)));
+
+    // No texture file fits (each takes 6 MiB), as on a full disk.
+    QString cause;
+    {
+        qm_test::ScopedFileSizeLimit limit(1 << 20);
+        EXPECT_EQ(ReadDatabase(Path(QStringLiteral("set.tdb")), m_Folder.path(), {}, &cause), -3);
+    }
+    EXPECT_TRUE(cause.startsWith(QDir::toNativeSeparators(Path(FileName(kFirstId))) + QStringLiteral(": ")))
+        << cause.toStdString();
+    EXPECT_GT(cause.size(), Path(FileName(kFirstId)).size() + 2);
+    // Nothing half-written stands in the set, and its own texture is not lost.
+    EXPECT_EQ(QDir(m_Folder.path()).entryList({QStringLiteral("sp_*")}, QDir::Files),
+              QStringList{FileName(kFirstId + 7)});
+    EXPECT_EQ(ReadBytes(own).size(), kFileBytes);
 }
 
 } // namespace painter_texture_files_test

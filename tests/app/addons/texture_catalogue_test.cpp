@@ -1,6 +1,6 @@
 // The system texture catalogue: its families against the slot plan, the program's own
-// textures loaded as the set-by-set loaders load them, the catalogue's own marks, and the
-// addon categories that only active addons turn on.
+// textures loaded as the set-by-set loaders load them, the catalogue's own marks, the
+// addon categories that only active addons turn on, and addon textures in the usual form.
 
 #include "addons/addon_table.h"
 #include "addons/texture_catalogue.h"
@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -268,6 +269,48 @@ TEST_F(TextureCatalogueAddons, AddonPapersReplaceTheProgramsAndLightLeaksStay)
     EXPECT_EQ(MP_UI_GetTextureData(24), nullptr);
     // The program's light leaks come back over the addon's row.
     EXPECT_TRUE(contentOf(680) == programLeak);
+}
+
+// The families kept as 8-bit files by the program take an addon's textures in the usual
+// 16-bit form too, reduced to their high bytes: a crack (read at its size) and a spot
+// (whose own files are enlarged four times), each from a file of the slot's size.
+TEST_F(TextureCatalogueAddons, EightBitFamiliesTakeSixteenBitAddonTextures)
+{
+    const QStringList folders = CTextureLoading::TextureFolders(m_sUser);
+    markSliderRanges();
+    for (const char *prefix : {"2d_crack", "li_spot"}) {
+        SCOPED_TRACE(prefix);
+        const auto &families = CTextureCatalogue::Families();
+        const auto family = std::find_if(families.begin(), families.end(), [prefix](const auto &candidate) {
+            return QLatin1String(candidate.prefix) == QLatin1String(prefix);
+        });
+        ASSERT_NE(family, families.end());
+        ASSERT_TRUE(family->form == ETextureFileForm::eRGB24OfSize || family->form == ETextureFileForm::eRGB24Enlarged);
+        // Every pixel red 0xA1B2, green 0x5566, blue 0x0F10.
+        const qsizetype pixels = qsizetype(family->width) * family->height;
+        QByteArray texture;
+        texture.reserve(pixels * 6);
+        for (qsizetype i = 0; i < pixels; ++i)
+            texture.append("\xB2\xA1\x66\x55\x10\x0F", 6);
+        QFile file(m_sUser + QStringLiteral("Addons/textures/") + family->FileName(2));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(texture), texture.size());
+        file.close();
+
+        CTextureCatalogue::LoadRow(*family, 2, folders);
+        const SSlotContent content = contentOf(family->firstSlot + 2);
+        EXPECT_EQ(content.width, family->width);
+        EXPECT_EQ(content.height, family->height);
+        EXPECT_EQ(content.channels, 3);
+        EXPECT_EQ(content.kind, family->kind);
+        std::vector<uint8_t> expected(size_t(pixels) * 3);
+        for (size_t i = 0; i < expected.size(); i += 3) {
+            expected[i] = 0xA1;
+            expected[i + 1] = 0x55;
+            expected[i + 2] = 0x0F;
+        }
+        EXPECT_TRUE(content.bytes == expected);
+    }
 }
 
 } // namespace texture_catalogue_test

@@ -77,7 +77,9 @@ TEST_F(OptionsTest, SelectingASlotOutsideTheTwelveChangesNothing)
 
 TEST_F(OptionsTest, UndoAmountFollowsTheChoice)
 {
-    const std::pair<int, int> cases[] = {{0, 1}, {1, 5}, {2, 10}, {3, 20}, {4, 50}, {5, 134217727}, {6, 1}, {-1, 1}};
+    // No entry chosen (a file that named none of the list) drops no undo point.
+    const std::pair<int, int> cases[] = {{0, 1},  {1, 5},         {2, 10},        {3, 20},
+                                         {4, 50}, {5, 134217727}, {6, 134217727}, {-1, 134217727}};
     auto model = MakeModel();
     for (const auto &[entry, amount] : cases) {
         model->Values().undoAmountIndex = entry;

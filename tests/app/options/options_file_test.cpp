@@ -3,6 +3,8 @@
 
 #include "options_test_support.h"
 
+#include "app/files/file_test_support.h"
+
 #include <QSettings>
 
 #include <cmath>
@@ -245,16 +247,18 @@ TEST_F(OptionsTest, BadAndMissingValuesReadAsDefaultsOrLimits)
              EXPECT_EQ(v.editorPaths[1], QStringLiteral("/b"));
              EXPECT_EQ(v.folders[3], QString());
          }},
+        // A list entry outside the list is none; a value that is no number is 0.
         {"[external]\nsaveformat=3\n", [](OptionValues &v) { v.saveFormat = 0; },
-         [](const OptionValues &v, auto &) { EXPECT_EQ(v.saveFormat, 2); }},
-        {"[external]\nsaveformat=tiff\n", [](OptionValues &v) { v.saveFormat = 0; },
-         [](const OptionValues &v, auto &) { EXPECT_EQ(v.saveFormat, 2); }},
+         [](const OptionValues &v, auto &) { EXPECT_EQ(v.saveFormat, -1); }},
+        {"[external]\nsaveformat=tiff\n", [](OptionValues &v) { v.saveFormat = 2; },
+         [](const OptionValues &v, auto &) { EXPECT_EQ(v.saveFormat, 0); }},
         {"[gamma]\nvalue=20\n", nullptr, [](const OptionValues &v, auto &) { EXPECT_DOUBLE_EQ(v.gamma.value, 9.9); }},
         {"[gamma]\nvalue=0\n", nullptr, [](const OptionValues &v, auto &) { EXPECT_DOUBLE_EQ(v.gamma.value, 0.1); }},
+        // A number that does not convert is 0, limited to the field's range.
         {"[gamma]\nvalue=bright\n", [](OptionValues &v) { v.gamma.SetValue(5); },
-         [](const OptionValues &v, auto &) { EXPECT_DOUBLE_EQ(v.gamma.value, 2.2); }},
+         [](const OptionValues &v, auto &) { EXPECT_DOUBLE_EQ(v.gamma.value, 0.1); }},
         {"[gamma]\nvalue=nan\n", [](OptionValues &v) { v.gamma.SetValue(5); },
-         [](const OptionValues &v, auto &) { EXPECT_DOUBLE_EQ(v.gamma.value, 2.2); }},
+         [](const OptionValues &v, auto &) { EXPECT_DOUBLE_EQ(v.gamma.value, 0.1); }},
         // The view switch is off unless the file says otherwise.
         {"[gamma]\nvalue=3\n", [](OptionValues &v) { v.gammaView = true; },
          [](const OptionValues &v, auto &) { EXPECT_FALSE(v.gammaView); }},
@@ -272,14 +276,15 @@ TEST_F(OptionsTest, BadAndMissingValuesReadAsDefaultsOrLimits)
              EXPECT_EQ(v.quality.value, 200);
              EXPECT_EQ(v.kernelShape.value, 1);
          }},
+        // A position that does not convert puts the slider at its minimum.
         {"[quality]\nquality=best\nkernelexp=inf\n",
          [](OptionValues &v) {
              v.quality.SetValue(5);
              v.kernelShape.SetValue(5);
          },
          [](const OptionValues &v, auto &) {
-             EXPECT_EQ(v.quality.value, 100);
-             EXPECT_EQ(v.kernelShape.value, 50);
+             EXPECT_EQ(v.quality.value, 1);
+             EXPECT_EQ(v.kernelShape.value, 1);
          }},
         {"[compression]\nlevel=0.99\n", nullptr,
          [](const OptionValues &v, const FakeOptionsEnvironment &env) {
@@ -288,7 +293,7 @@ TEST_F(OptionsTest, BadAndMissingValuesReadAsDefaultsOrLimits)
          }},
         {"[compression]\nundoamountindex=6\nundosafetymem=1e9\n", [](OptionValues &v) { v.undoAmountIndex = 0; },
          [](const OptionValues &v, auto &) {
-             EXPECT_EQ(v.undoAmountIndex, 5);
+             EXPECT_EQ(v.undoAmountIndex, -1);
              EXPECT_DOUBLE_EQ(v.undoSafetyMem.value, 931.0);
          }},
         {"[compression]\nundosafetymem=0\n", nullptr,
@@ -309,11 +314,19 @@ TEST_F(OptionsTest, BadAndMissingValuesReadAsDefaultsOrLimits)
              EXPECT_EQ(env.Last("SetPreviewSizeMode"), 0);
          }},
         {"[ProgressBar]\nm_pProgressBarComboBox=9\n", [](OptionValues &v) { v.progressBar = 0; },
-         [](const OptionValues &v, auto &) { EXPECT_EQ(v.progressBar, 3); }},
+         [](const OptionValues &v, auto &) { EXPECT_EQ(v.progressBar, -1); }},
         {"", [](OptionValues &v) { v.progressBar = 0; },
          [](const OptionValues &v, auto &) { EXPECT_EQ(v.progressBar, 3); }},
         {"[mask]\nvrmode=2\n", [](OptionValues &v) { v.vrMaskMode = 1; },
-         [](const OptionValues &v, auto &) { EXPECT_EQ(v.vrMaskMode, 0); }},
+         [](const OptionValues &v, auto &) { EXPECT_EQ(v.vrMaskMode, -1); }},
+        // No preset chosen: the stored weights stay the user's own.
+        {"[luminance]\npreset=7\nr=0.5\ng=0.3\nb=0.2\n", nullptr,
+         [](const OptionValues &v, auto &) {
+             EXPECT_EQ(v.luminancePreset, -1);
+             EXPECT_EQ(v.luminance[0].value, 50);
+             EXPECT_EQ(v.luminance[1].value, 30);
+             EXPECT_EQ(v.luminance[2].value, 20);
+         }},
         {"[luminance]\npreset=2\n", nullptr,
          [](const OptionValues &v, auto &) {
              EXPECT_EQ(v.luminancePreset, 2);
@@ -366,19 +379,77 @@ TEST_F(OptionsTest, BadAndMissingValuesReadAsDefaultsOrLimits)
     }
 }
 
-TEST_F(OptionsTest, DamagedFileReadsAsEmptyAndIsRewrittenInFull)
+TEST_F(OptionsTest, DamagedLinesCostOnlyTheirOwnKeys)
 {
-    static const char garbage[] = "\x00\xff\xfe[[[\n=\n\x01garbage=@Variant(\\x)\n[foo]\nbar=1\n";
-    WriteFile(QByteArray(garbage, sizeof(garbage) - 1));
+    // Each damaged line between good ones: the good keys are read, a value Qt's own
+    // reading could not decode reads as its type's zero, and a section name cut short
+    // runs to the end of its line.
+    const QByteArray file = "[gamma]\nvalue=3.5\n"
+                            "\x01garbage without a key\n"
+                            "[external]\nsaveformat=1\nexportsuffix=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5QDate)\n"
+                            "[automatics\nm_pAutoSafeBoxCheckBox=false\n"
+                            "[compression]\nundoamountindex=9\n";
+    WriteFile(file);
     auto model = MakeModel();
-    const QStringList defaults = Describe(model->Values());
-
+    testing::internal::CaptureStdout();
     model->InitializeFromFile();
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
 
-    EXPECT_EQ(Describe(model->Values()), defaults);
-    const QSettings file(COptionsModel::FilePath(), QSettings::IniFormat);
-    EXPECT_EQ(file.allKeys().size(), 78);
-    EXPECT_FALSE(file.contains(QStringLiteral("foo/bar")));
+    const OptionValues &v = model->Values();
+    EXPECT_DOUBLE_EQ(v.gamma.value, 3.5);
+    EXPECT_EQ(v.saveFormat, 1);
+    EXPECT_EQ(v.exportSuffix, QString());
+    EXPECT_FALSE(v.autoSafeBox);
+    EXPECT_EQ(v.undoAmountIndex, -1);
+    EXPECT_EQ(model->FileProblem().count(QStringLiteral("line ")), 3) << model->FileProblem().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("options.ini is damaged"))) << log.toStdString();
+
+    // The damaged file is kept beside the new one, which holds every key, the list entry
+    // that named none written back as none.
+    EXPECT_TRUE(model->DamagedFileKept());
+    QFile kept(COptionsModel::DamagedFilePath());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), file);
+    const QSettings written(COptionsModel::FilePath(), QSettings::IniFormat);
+    EXPECT_EQ(written.allKeys().size(), 78);
+    EXPECT_EQ(written.value(QStringLiteral("compression/undoamountindex")).toInt(), -1);
+    EXPECT_EQ(written.value(QStringLiteral("external/saveformat")).toInt(), 1);
+
+    // The file written reads without damage.
+    auto again = MakeModel();
+    again->LoadOptions();
+    EXPECT_TRUE(again->FileProblem().isEmpty());
+    EXPECT_FALSE(again->DamagedFileKept());
+    EXPECT_EQ(Describe(again->Values()), Describe(v));
+    QFile::remove(COptionsModel::DamagedFilePath());
+}
+
+TEST_F(OptionsTest, AFailedWriteLeavesTheFileAsItWas)
+{
+    auto model = MakeModel();
+    model->InitializeFromFile();
+    QFile file(COptionsModel::FilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ASSERT_GT(before.size(), 1000);
+
+    // No file may grow past 1000 bytes, as on a full disk: the new file cannot be whole,
+    // and the old one stays in its place, whole.
+    model->Values().gamma.SetValue(3.0);
+    {
+        qm_test::ScopedFileSizeLimit limit(1000);
+        EXPECT_FALSE(model->applyClicked());
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList({QStringLiteral("options.ini.new*")}, QDir::Files),
+              QStringList());
+
+    // With room again, the new values take the old file's place.
+    EXPECT_TRUE(model->applyClicked());
+    EXPECT_DOUBLE_EQ(QSettings(COptionsModel::FilePath(), QSettings::IniFormat).value("gamma/value").toDouble(), 3.0);
 }
 
 TEST_F(OptionsTest, ApplyReportsAFileThatCannotBeWritten)

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -362,11 +363,16 @@ TEST_F(MainWindowOptions, ConfirmedChangesReachTheOptionsAndTheFileAndCancelKeep
     EXPECT_EQ(qm_test::FileBytes(m_sUserFolder + QStringLiteral("options.ini")), written);
 }
 
-TEST_F(MainWindowOptions, ADamagedFileIsReportedAndKeptWhileTheDefaultsTakeItsPlace)
+// A damaged line costs only its own key: the start reads the rest, rewrites the file,
+// keeps the damaged one beside it and tells the user once the window shows, without
+// holding the window up.
+TEST_F(MainWindowOptions, ADamagedFileIsToldAndKeptWhileItsOtherKeysAreRead)
 {
-    // A serialised list that claims a billion entries: the bounded reader refuses it.
+    // A serialised list that claims a billion entries: the bounded reader does not decode
+    // it, and the section name cut short runs to the end of its line.
     QDir().mkpath(m_sUserFolder);
-    const QByteArray damaged = "[paths]\nprojects=/tmp\n[gamma]\nvalue=@Variant(\\0\\0\\0\\v\\x3\\xff\\xff\\xff)\n";
+    const QByteArray damaged = "[paths]\nprojects=/tmp\n[gamma]\nvalue=@Variant(\\0\\0\\0\\v\\x3\\xff\\xff\\xff)\n"
+                               "[automatics\nm_pAutoSafeBoxCheckBox=false\n";
     {
         QFile file(m_sUserFolder + QStringLiteral("options.ini"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -376,10 +382,36 @@ TEST_F(MainWindowOptions, ADamagedFileIsReportedAndKeptWhileTheDefaultsTakeItsPl
     auto *options = m_Window->findChild<HDROptionsWindow *>(QStringLiteral("options_window"));
     ASSERT_NE(options, nullptr);
     EXPECT_TRUE(m_sOutput.contains(QStringLiteral("options.ini is damaged"))) << m_sOutput.toStdString();
-    EXPECT_TRUE(options->Options()->Values().folders[0].isEmpty());
-    EXPECT_DOUBLE_EQ(options->Options()->Values().gamma.value, 2.2);
+    EXPECT_EQ(options->Options()->Values().folders[0], QStringLiteral("/tmp"));
+    // A value that does not convert is the field's zero, limited to its range.
+    EXPECT_DOUBLE_EQ(options->Options()->Values().gamma.value, 0.1);
+    EXPECT_FALSE(options->Options()->Values().autoSafeBox);
     EXPECT_EQ(qm_test::FileBytes(COptionsModel::DamagedFilePath()), damaged);
     EXPECT_EQ(File().allKeys().size(), 78);
+    EXPECT_FALSE(File().value(QStringLiteral("automatics/m_pAutoSafeBoxCheckBox")).toBool());
+    EXPECT_EQ(m_Window->findChild<QMessageBox *>(QStringLiteral("options_file_damage")), nullptr)
+        << "told before the window shows";
+
+    m_Window->show();
+    QMessageBox *notice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (notice = m_Window->findChild<QMessageBox *>(QStringLiteral("options_file_damage"))) != nullptr; },
+        30000));
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(notice->text().startsWith(
+        HDRMainWindow::tr("Die Datei mit den Programmeinstellungen (options.ini) war beschädigt.")));
+    EXPECT_TRUE(notice->text().endsWith(QDir::toNativeSeparators(COptionsModel::DamagedFilePath())));
+    EXPECT_TRUE(notice->detailedText().contains(QStringLiteral("line 4")));
+    EXPECT_TRUE(notice->detailedText().contains(QStringLiteral("line 5"))) << notice->detailedText().toStdString();
+    notice->close();
+    // Shown again (a restore from minimised), the window does not tell it twice.
+    m_Window->hide();
+    m_Window->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    for (const QMessageBox *box : m_Window->findChildren<QMessageBox *>(QStringLiteral("options_file_damage")))
+        EXPECT_FALSE(box->isVisible());
 }
 
 } // namespace options_window_test

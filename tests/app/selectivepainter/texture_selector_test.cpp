@@ -9,6 +9,7 @@
 
 #include "../foundation/fake_main_window.h"
 #include "../foundation/modal_helpers.h"
+#include "app/files/file_test_support.h"
 
 #include "addons/painter_textures.h"
 #include "core/engine_buffers.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -297,6 +299,40 @@ TEST_F(TextureSelector, SetButtonsActOnlyOnYes)
         EXPECT_EQ(MP_UI_GetTextureData(805) != nullptr, c.filesAfter.contains(QStringLiteral("sp_005.dat"))) << c.what;
         EXPECT_EQ(MP_UI_GetTextureData(801) != nullptr, c.filesAfter.contains(QStringLiteral("sp_001.dat"))) << c.what;
     }
+
+    // A full disk while the database's textures are written is said as such, not as an
+    // unreadable database; the set shows what it holds.
+    QDir(Folder()).removeRecursively();
+    PutTexture(805, 0x8000, 0x8000, 0x8000);
+    ShowSelector();
+    ShowSetControls();
+    QStringList told;
+    {
+        const qm_test::ScopedFileSizeLimit limit(1 << 20);
+        const auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            if (qobject_cast<QFileDialog *>(modal)) {
+                qm_test::AnswerFileDialogOrMessageBox(modal, QFileInfo(database).absolutePath(),
+                                                      QFileInfo(database).fileName(), QString(), nullptr);
+                return;
+            }
+            told.append(qm_test::MessageBoxText(modal));
+            const QList<QAbstractButton *> buttons = qobject_cast<QMessageBox *>(modal)->buttons();
+            const auto yes = std::find_if(buttons.begin(), buttons.end(), [](QAbstractButton *button) {
+                return button->text() == QStringLiteral("Ja");
+            });
+            (yes != buttons.end() ? *yes : buttons.constFirst())->click();
+        });
+        QTest::mouseClick(Button("TextureLoadSetButton"), Qt::LeftButton);
+    }
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].startsWith(QCoreApplication::translate(
+        "CSePa_Selector",
+        "Die Texturen der Datenbank konnten nicht alle gespeichert werden; die Texturdatenbank wurde nur teilweise "
+        "übernommen.")))
+        << told[1].toStdString();
+    EXPECT_TRUE(told[1].contains(QStringLiteral("sp_001.dat")));
+    EXPECT_EQ(SetFiles(), QStringList{QStringLiteral("sp_005.dat")});
+    EXPECT_TRUE(m_Selector->HasTextures());
 
     // Saving asks for the file only and writes the one texture.
     const QString saved = QDir(m_Folder.path()).filePath(QStringLiteral("mine"));

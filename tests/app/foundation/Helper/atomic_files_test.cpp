@@ -1,5 +1,7 @@
 #include "foundation/Helper/atomic_files.h"
 
+#include "app/files/file_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -45,6 +47,17 @@ TEST(AtomicFiles, IniFileIsReplacedWholeOrNotAtAll)
     EXPECT_EQ(FilesIn(folder), QStringList({QStringLiteral("project.ini")}));
 
     EXPECT_FALSE(Helper::WriteIniFileAtomically(folder + QStringLiteral("/missing/x.ini"), [](QSettings &) {}));
+
+    // A file cut short by a full disk is no file: Qt's writer reports it as written.
+    {
+        qm_test::ScopedFileSizeLimit limit(100);
+        EXPECT_FALSE(Helper::WriteIniFileAtomically(path, [](QSettings &s) {
+            for (int key = 0; key < 20; ++key)
+                s.setValue(QStringLiteral("Key%1").arg(key), QStringLiteral("a value of some length"));
+        }));
+    }
+    EXPECT_EQ(FilesIn(folder), QStringList({QStringLiteral("project.ini")}));
+    EXPECT_EQ(QSettings(path, QSettings::IniFormat).value(QStringLiteral("Version")).toInt(), 3);
 }
 
 } // namespace atomic_files_test
