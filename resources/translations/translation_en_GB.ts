@@ -7359,7 +7359,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>RAW-Modul...</source>
-        <translation type="unfinished"></translation>
+        <translation>RAW Adjustment Module...</translation>
     </message>
 </context>
 <context>
