@@ -283,7 +283,13 @@ TEST_F(MainWindowOutsideRequests, FilesAndTheSessionsEndWaitForTheWorkTheyArrive
     }
 }
 
-TEST_F(MainWindowOutsideRequests, TheRawModulesPreviewEndsBeforeTheDocumentItDevelopsGoes)
+// A suite of its own, so that the sanitizer run, which takes each window suite's first
+// test, watches the preview's thread as well.
+class MainWindowRawPreviewLifetime : public MainWindowOutsideRequests
+{
+};
+
+TEST_F(MainWindowRawPreviewLifetime, ThePreviewEndsBeforeTheDocumentItDevelopsGoes)
 {
     const QString first = WritePicture("raw first.png", 800, 600);
     const QString second = WritePicture("raw second.png");
