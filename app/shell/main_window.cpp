@@ -107,13 +107,13 @@ HDRMainWindow::~HDRMainWindow()
     // hiding on the way: no slot of this window may run once its own part is gone.
     for (QDockWidget *dock : findChildren<QDockWidget *>())
         disconnect(dock, nullptr, this, nullptr);
-    // The calculations beside the window end before the document they read goes: the RAW
-    // module's preview is aborted and waited for, the preset pictures finish the one they
-    // render.
-    if (m_pRawModule)
-        m_pRawModule->EndCalculation();
+    // The calculations beside the window end before the document they read goes: the preset
+    // pictures finish the one they render, then the RAW module's preview is aborted (the
+    // engine's abort would cut a preset picture short too) and waited for.
     if (m_pPresetsDockWidget)
         m_pPresetsDockWidget->stopPreviews();
+    if (m_pRawModule)
+        m_pRawModule->EndCalculation();
     // The document is the window's own; what showed or calculated it goes with it.
     m_pShownExposure = nullptr;
     m_pCurrentPostProcessing = nullptr;

@@ -6,8 +6,6 @@
 
 #include "shell/main_window.h"
 
-#include "raw/raw_module.h"
-
 #include "core/engine_state.h"
 #include "foundation/GUI/dialog.h"
 #include "foundation/document_work.h"
@@ -36,6 +34,12 @@ bool HDRMainWindow::IsDocumentBusy() const
 
 void HDRMainWindow::DeferOutsideRequest(const char *name, std::function<void()> call)
 {
+    // The program is ending: nothing is opened any more.
+    if (m_bTerminationRequested) {
+        std::printf("%s: dropped, the program is ending\n", name);
+        std::fflush(stdout);
+        return;
+    }
     std::printf("%s: deferred until the work under way has ended\n", name);
     std::fflush(stdout);
     m_PendingOutsideRequest = SDeferredRequest{name, std::move(call)};
@@ -116,6 +120,8 @@ void HDRMainWindow::EndWorkForTermination()
     // An error report waits for its continue button, which no one will press.
     if (HDRProgressThread *service = g_ProgressThread.load())
         service->continueClicked();
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
     // The window on top first; the one below it closes on the next look. Nobody answers a
     // question any more: each ends as if cancelled, a tool window as closed by the program
     // (the RAW module aborts its preview and waits for it), a batch run stops after the
