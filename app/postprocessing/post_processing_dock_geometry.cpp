@@ -17,6 +17,7 @@
 #include "core/engine_timer.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/dialog_bases.h"
+#include "foundation/document_work.h"
 #include "foundation/hdr_slider.h"
 #include "foundation/program_state.h"
 #include "pipeline/post_processing.h"
@@ -196,6 +197,9 @@ void HDRPostProcessingDockWidget::sliderButtonPressed()
     ReportUsageEvent("0407_RealtimePreview");
 
     const float sampleRate = MP_UI_GetSampleRate();
+    // The playback runs the event loop on the document's result: a file handed in from
+    // outside waits until it has ended.
+    const CDocumentWorkScope playback;
     const float kernelExponent = MP_UI_GetKernelExponent();
     MP_UI_SetSampleRate(0.45f);
     if (kernelExponent < 3.5f)

@@ -18,6 +18,7 @@
 #include "core/engine_state.h"
 #include "core/resample.h"
 #include "foundation/GUI/push_buttons.h"
+#include "foundation/document_work.h"
 #include "foundation/program_state.h"
 #include "pipeline/post_processing.h"
 
@@ -55,7 +56,11 @@ bool HDRPostProcessingDockWidget::RecalculateAtFullSizeForPainter()
         PreviewModeSwitch::Toggle();
     else
         MarkChangedAndRecalculate();
-    QCoreApplication::processEvents();
+    {
+        // The painter opens on this document next: nothing from outside replaces it here.
+        const CDocumentWorkScope beforePainter;
+        QCoreApplication::processEvents();
+    }
     // Held until the painter has closed: its own calculations end only their own pauses.
     if (m_pPresetsDock)
         m_pPresetsDock->pausePreviews();

@@ -15,6 +15,7 @@
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/file_dialog_memory.h"
+#include "foundation/document_work.h"
 #include "foundation/program_state.h"
 #include "pipeline/post_processing.h"
 #include "foundation/GUI/metrics.h"
@@ -190,6 +191,9 @@ void HDRPresetsDockWidget::galleryButtonClicked()
     pausePreviews();
     MP_UI_SetBrowseMode(2);
     MP_UI_SetEscapePressed(0);
+    // The run renders every preset on the document and runs the event loop between them:
+    // a file handed in from outside waits until it has ended.
+    const CDocumentWorkScope galleryRun;
 
     HDRPresetGroupBox *highlighted = nullptr;
     for (HDRPresetGroupBox *box : m_PresetBoxes)

@@ -177,6 +177,7 @@ CRawModule::CRawModule(QWidget *parent) : GUI::CDialog(parent)
 
 CRawModule::~CRawModule()
 {
+    EndCalculation();
     // The preview goes first: it waits for a calculation that still runs; then the strip,
     // whose thumbnails may hold one too.
     delete m_pPreviewImage;
@@ -203,6 +204,7 @@ bool CRawModule::Show()
 {
     if (!g_MainWindowHooks || g_MainWindowHooks->CurrentExposureCount() < 1)
         return false;
+    m_bCalculationsStopped = false;
     m_pOptionsAera->m_bPreviewMode = true;
     // The items that apply to this series' image, all groups, every box folded.
     m_pControls->InitControls();
@@ -216,6 +218,9 @@ bool CRawModule::Show()
     // The window opens on a preview of the values it holds.
     OnUpdate(eUPDATE_IMAGE | eUPDATE_EXPOSURES);
     const bool accepted = GUI::CDialog::Show() == GUI::CDialog::eACCEPTED;
+    // A preview still developing the series must be done before the series is developed
+    // with the block or replaced.
+    EndCalculation();
     if (accepted) {
         // Only the value part goes over; the profile header stays with the module.
         SRawModuleData handed;
@@ -324,9 +329,14 @@ void CRawModule::accept()
 
 void CRawModule::reject()
 {
-    // A running calculation or pick keeps the window open, whatever asked to close it.
-    if (m_bCaptureActive)
-        return;
+    // A running calculation or pick keeps the window open against the user's close. The
+    // program's close goes on after the calculation has ended: the document it develops
+    // is about to go.
+    if (m_bCaptureActive) {
+        if (!IsClosingControlled())
+            return;
+        EndCalculation();
+    }
     m_pProfileControls->QuerySaveProfile();
     GUI::CDialog::reject();
 }
@@ -360,6 +370,17 @@ bool CRawModule::BeginInputCapture(QObject *target)
         connect(this, SIGNAL(SigAbort()), target, SLOT(OnAbort()));
     m_bCaptureActive = true;
     return true;
+}
+
+void CRawModule::EndCalculation()
+{
+    m_bCalculationsStopped = true;
+    CRawModuleLabel::AbortRunningCalculation();
+    // A pick ends as Escape ends it; whatever still holds the input gives it back.
+    if (m_bCaptureActive)
+        emit SigAbort();
+    if (m_bCaptureActive)
+        EndInputCapture();
 }
 
 void CRawModule::EndInputCapture()

@@ -6,7 +6,8 @@
 // The dialog owns the default and the current value block and is the update hub: an area
 // that changed the current block emits SigUpdate(flags) and OnUpdate refreshes the areas in
 // one fixed order. While a preview is calculated or a colour or angle is picked it captures
-// the application's input and refuses to close.
+// the application's input and refuses the user's close; the program's close (the document
+// emptied, the end of the session) aborts the preview and waits for it first.
 
 #include "foundation/GUI/dialog.h"
 #include "foundation/GUI/section_frames.h"
@@ -85,6 +86,11 @@ public:
     bool BeginInputCapture(QObject *target);
     void EndInputCapture();
     bool IsCapturing() const { return m_bCaptureActive; }
+    // Ends the module's work before its window closes or the document goes: the running
+    // preview is aborted and waited for, a pick ends as Escape ends it, and no calculation
+    // starts again before the next opening.
+    void EndCalculation();
+    bool CalculationsStopped() const { return m_bCalculationsStopped; }
 
     // The block the controls edit and the main window receives.
     SRawModuleData &CurrentData() { return m_CurrentData; }
@@ -140,6 +146,7 @@ private:
     int m_iWindowWidth = 0;
     int m_iWindowHeight = 0;
     bool m_bCaptureActive = false;
+    bool m_bCalculationsStopped = false;
     CRawModuleExposureSeries *m_pExposureSeries = nullptr;
     CRawModuleOptionsAera *m_pOptionsAera = nullptr;
     CRawModuleHistogrammAera *m_pHistogramAera = nullptr;

@@ -4,7 +4,7 @@
 #include "pipeline/post_processing.h"
 
 CRawModuleCalcThread::CRawModuleCalcThread(QObject *parent, const SRawModuleCalcParams &params)
-    : QThread(parent), m_Params(params)
+    : QThread(parent), m_Params(params), m_pSeries(g_pCurrentExposureSeries)
 {
 }
 
@@ -29,6 +29,7 @@ bool CRawModuleCalcThread::Develop(CExposureSeries *series, const SRawModuleCalc
 void CRawModuleCalcThread::run()
 {
     // The series cannot change meanwhile: the module holds the application's input until
-    // the end of this run reaches the GUI thread.
-    Develop(g_pCurrentExposureSeries, m_Params);
+    // the end of this run reaches the GUI thread, files from outside wait while the module
+    // is open, and the module's close aborts and waits for this run.
+    Develop(m_pSeries, m_Params);
 }

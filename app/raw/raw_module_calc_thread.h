@@ -38,4 +38,7 @@ protected:
 
 private:
     SRawModuleCalcParams m_Params;
+    // The document when the run was asked for, taken on the GUI thread: the module holds
+    // the input, and the program's close ends the run before the series goes.
+    CExposureSeries *m_pSeries = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "core/resample.h"
 #include "views/display_conversion.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -81,6 +82,24 @@ CRawModuleLabel::~CRawModuleLabel()
 CRawModuleCalcThread *CRawModuleLabel::RunningThread()
 {
     return s_pRawPreviewRunningThread;
+}
+
+void CRawModuleLabel::AbortRunningCalculation()
+{
+    CRawModuleCalcThread *thread = s_pRawPreviewRunningThread;
+    if (!thread)
+        return;
+    const int abort = MP_UI_GetAbort();
+    MP_UI_SetAbort(1);
+    thread->wait();
+    MP_UI_SetAbort(abort);
+    // The run's end is queued to its label: taken now, no later request finds this run
+    // still going.
+    auto *label = qobject_cast<CRawModuleLabel *>(thread->parent());
+    if (label)
+        QCoreApplication::sendPostedEvents(label, QEvent::MetaCall);
+    if (label && s_pRawPreviewRunningThread == thread)
+        label->OnCalcFinished();
 }
 
 Helper::CGrowingBuffer<ushort> &CRawModuleLabel::PreviewBuffer()
@@ -209,6 +228,9 @@ bool CRawModuleLabel::StartCalcThread(const SRawModuleCalcParams &params)
 {
     if (s_pRawPreviewRunningThread)
         return false;
+    // A closing module starts nothing that would outlive its window or the document.
+    if (g_pRawModule && g_pRawModule->CalculationsStopped())
+        return false;
     // A pick holds the input already: the request waits for its end.
     if (g_pRawModule && !g_pRawModule->BeginInputCapture(nullptr))
         return false;
@@ -228,16 +250,23 @@ void CRawModuleLabel::OnCalcFinished()
         delete s_pRawPreviewRunningThread;
         s_pRawPreviewRunningThread = nullptr;
     }
+    // A module that stopped its calculations is closing: the run was aborted, its picture
+    // is unfinished, and nothing is to follow it.
+    const bool stopped = g_pRawModule && g_pRawModule->CalculationsStopped();
     // A request that came during the run is served next, with the values then current.
-    m_bCalculating = m_bRequestedWhileRunning;
+    m_bCalculating = m_bRequestedWhileRunning && !stopped;
     m_bRequestedWhileRunning = false;
     if (!m_bCalculating)
         m_bShowSpinner = false;
     m_bThreadStarted = false;
-    SetImage(m_sResult);
+    if (!stopped)
+        SetImage(m_sResult);
     if (g_pRawModule)
         g_pRawModule->EndInputCapture();
-    emit SigUpdate(CRawModule::eUPDATE_CONTROLS);
+    if (stopped)
+        update();
+    else
+        emit SigUpdate(CRawModule::eUPDATE_CONTROLS);
 }
 
 void CRawModuleLabel::SetImage(const Helper::SBufferView &view)

@@ -44,6 +44,10 @@ public:
 
     // The running calculation of the module, null when none runs.
     static CRawModuleCalcThread *RunningThread();
+    // Asks the running calculation to stop (the engine's abort flag) and waits for it; its
+    // label then ends the run without showing the unfinished picture when the module has
+    // stopped its calculations. Nothing when none runs.
+    static void AbortRunningCalculation();
     // The module-wide buffers: the master preview's result, the thumbnails' shared result
     // and the ARGB32 pictures that SetImage makes. They only grow.
     static Helper::CGrowingBuffer<ushort> &PreviewBuffer();

@@ -125,19 +125,15 @@ int main(int argc, char **argv)
                      &HDRMainWindow::receiveMessage);
     QTimer::singleShot(kSplashMs, &splash, &QWidget::close);
     QTimer::singleShot(kSplashMs, window.get(), &QWidget::show);
-    // A logout or Ctrl+C closes the window as the user would, so the layout is saved. No
-    // one is there to answer the save question: unsaved work goes into the recovery
-    // project, which the next start offers.
+    // A logout or Ctrl+C closes the window as the user would, so the layout is saved, once
+    // the work under way has ended; the unsaved work goes into the recovery project. The
+    // program then ends, whatever other window is still open.
     qm::platform::TerminationSignals termination;
     QObject::connect(&termination, &qm::platform::TerminationSignals::terminationRequested, window.get(), [&] {
         splash.close();
-        if (window->HasUnsavedChanges())
-            window->SaveRecoveryProject(window->GetUserDataPath() + QStringLiteral("Recover") +
-                                        QLatin1String(kProjectExtension));
-        MP_UI_SetAskSaveProject(0);
-        if (window->close())
-            QCoreApplication::quit();
+        window->RequestTermination();
     });
+    QObject::connect(window.get(), &HDRMainWindow::terminationFinished, &app, [] { QCoreApplication::exit(0); });
 
     PrintStepSeparator();
     std::printf("Starting...\n");
@@ -147,12 +143,14 @@ int main(int argc, char **argv)
 
     const int result = app.exec();
 
+    // The window ends the calculations that run beside it (the RAW module's preview, the
+    // preset pictures) before the engine and OpenCL they use are torn down.
+    window.reset();
     MP_SetProgressReporter(nullptr);
     MP_UI_Exit();
-    CProgramState::Destroy();
     OpenCLManager::releaseInstance();
+    CProgramState::Destroy();
     CGlobalState::Release();
-    window.reset();
     ReleaseApplicationCursors();
     return result;
 }

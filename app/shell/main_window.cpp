@@ -9,6 +9,8 @@
 
 #include "model/exposure_series.h"
 #include "postprocessing/post_processing_dock.h"
+#include "postprocessing/presets_dock.h"
+#include "raw/raw_module.h"
 
 #include "core/engine_state.h"
 #include "foundation/GUI/combo_box.h"
@@ -105,6 +107,13 @@ HDRMainWindow::~HDRMainWindow()
     // hiding on the way: no slot of this window may run once its own part is gone.
     for (QDockWidget *dock : findChildren<QDockWidget *>())
         disconnect(dock, nullptr, this, nullptr);
+    // The calculations beside the window end before the document they read goes: the preset
+    // pictures finish the one they render, then the RAW module's preview is aborted (the
+    // engine's abort would cut a preset picture short too) and waited for.
+    if (m_pPresetsDockWidget)
+        m_pPresetsDockWidget->stopPreviews();
+    if (m_pRawModule)
+        m_pRawModule->EndCalculation();
     // The document is the window's own; what showed or calculated it goes with it.
     m_pShownExposure = nullptr;
     m_pCurrentPostProcessing = nullptr;

@@ -13,6 +13,8 @@
 //   main_window_projects.cpp project files: writing, reading, save and open commands,
 //                            the recovery project
 //   main_window_dispatch.cpp command line, a second start's message, dropped files
+//   main_window_outside_requests.cpp  what arrives from outside while work is under way
+//                            (files, a termination request) waits until it has ended
 //   main_window_document_reset.cpp  emptying the document, the save question, closing
 //   main_window_actions.cpp  the commands: actions, logo button, sibling box, send-to menu
 //   main_window_menus.cpp    the menu bar
@@ -83,6 +85,7 @@ class QDragEnterEvent;
 class QSettings;
 class QMenu;
 class QShortcut;
+class QTimer;
 class QToolBar;
 class QUrl;
 class CShortcutManager;
@@ -282,8 +285,23 @@ public:
     // The work changed since it was loaded or saved (the save-project action is enabled).
     bool HasUnsavedChanges() const;
     // The load dispatcher: the command line, a second start's message or the recovery
-    // project. allowFilterPluginMode only for the call at start-up.
+    // project. allowFilterPluginMode only for the call at start-up. While work is under way
+    // (IsDocumentBusy) the text waits until it has ended.
     void InterpretReceivedMessage(QString text, bool allowFilterPluginMode);
+
+    // ---- Requests from outside the window's own work (main_window_outside_requests.cpp)
+    // Work is under way that reads the document and lets the event loop run: a
+    // calculation, a load, the texture loading, a progress window, a slider playback or
+    // gallery run, a question or a modal tool window. A file handed in from outside, a
+    // close of the window and a termination request wait until it has ended.
+    bool IsDocumentBusy() const;
+    // A logout or an interrupt. The work under way is asked to end and waited for: the RAW
+    // preview is aborted, modal windows close as if cancelled (a batch run stops after its
+    // series, the save question keeps the work), a calculation ends by itself. Then the
+    // unsaved work goes into the recovery project, which the next start offers, and the
+    // window closes without a question and reports terminationFinished.
+    void RequestTermination();
+    bool IsTerminationRequested() const { return m_bTerminationRequested; }
     // A plug-in's hand-over file ".lif": checked, and its images loaded as one series; the
     // hand-over state is kept only when they loaded. A "FILTER" file only with
     // allowFilterPluginMode. True when the images were loaded.
@@ -485,6 +503,10 @@ public:
     // The variant browser the docks fill with renderings of one choice; null while absent.
     HDRAlgorithmBrowser *AlgorithmBrowser() const { return m_pAlgorithmBrowser; }
     void EmptyFunction() {}
+
+signals:
+    // The window closed for a termination request: the program may end.
+    void terminationFinished();
 
 public slots:
     // A second start's command line.
@@ -889,6 +911,21 @@ private:
     void RunCalculation(const std::function<void()> &run);
     // True when a run is in progress: the request is kept for later.
     bool DeferWhileRunning(const char *request, std::function<void()> call);
+    // ---- Requests from outside, kept while work is under way
+    // Keeps the request until no work is under way; a newer one replaces it, as only one
+    // document can be shown.
+    void DeferOutsideRequest(const char *name, std::function<void()> call);
+    // Looks every 100 ms whether what waits can be served.
+    void WatchOutsideRequests();
+    // Runs what waits once the work under way has ended; a termination first asks that
+    // work to end.
+    void ServeOutsideRequests();
+    // The modal window on top closed as if cancelled, a progress window's continue prompt
+    // answered.
+    void EndWorkForTermination();
+    void FinishTermination();
+    // A drop's files, once no work is under way.
+    void OpenDroppedUrls(const QList<QUrl> &urls);
     void setProgress(int step, float fraction) override;
     void addProgressMessage(int step, const QString &text, int severity, float progress) override;
     void ShowResultPicture();
@@ -1029,6 +1066,12 @@ private:
         std::function<void()> call;
     };
     std::vector<SDeferredRequest> m_DeferredRequests;
+    // What arrived from outside while work was under way; looked at every 100 ms.
+    std::optional<SDeferredRequest> m_PendingOutsideRequest;
+    QTimer *m_pOutsideRequestTimer = nullptr;
+    bool m_bCloseRequested = false; // a close that came during work, repeated after it
+    bool m_bFreeOnLastLook = false;
+    bool m_bTerminationRequested = false;
 
     // ---- Docks
     HDRExposureDockWidget *m_pExposureSeriesDock = nullptr;

@@ -2,7 +2,8 @@
 // (or the recovery project of a run that ended in an error), a second start's command
 // line, which the application object hands over as a message, and a file dropped onto
 // the window. Each is opened as a project, an image, an exposure series or a plug-in's
-// hand-over file; nothing is loaded while a calculation runs.
+// hand-over file. What arrives while work is under way waits until it has ended
+// (main_window_outside_requests.cpp).
 
 #include "shell/main_window.h"
 
@@ -17,6 +18,7 @@
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
 #include "foundation/dialog_bases.h"
+#include "foundation/document_work.h"
 #include "foundation/progress_service.h"
 
 #include <QDragEnterEvent>
@@ -27,26 +29,6 @@
 #include <QUrl>
 
 #include <cstdio>
-
-namespace
-{
-
-// A load in the middle of a calculation would change the document under it: while one
-// runs (its progress reports let the window take messages and drops), loads are refused.
-bool RefusedDuringCalculation(HDRMainWindow *window, bool calculating)
-{
-    if (!g_ProgressThread && !calculating)
-        return false;
-    HDRMessageBox box(window, QMessageBox::Information, HDRMainWindow::tr("Ladevorgang abgelehnt"),
-                      HDRMainWindow::tr("Während einer Berechnung können keine neue Bilddaten geladen werden."),
-                      QString(), HDRMainWindow::tr("Ok"));
-    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
-    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
-    box.exec();
-    return true;
-}
-
-} // namespace
 
 QString HDRMainWindow::RecoveryProjectPath() const
 {
@@ -104,8 +86,14 @@ void HDRMainWindow::receiveMessage(QString message)
 void HDRMainWindow::InterpretReceivedMessage(QString text, bool allowFilterPluginMode)
 {
     const double stamp = MP_GetTimeStamp();
-    if (RefusedDuringCalculation(this, m_bRunInProgress))
+    // Opened inside a calculation, a load or a question, the text would replace the
+    // document that work still reads: it waits until the work has ended. Only the call at
+    // start-up may switch to filter plug-in mode, and it never waits.
+    if (IsDocumentBusy()) {
+        DeferOutsideRequest("InterpretReceivedMessage", [this, text] { InterpretReceivedMessage(text, false); });
         return;
+    }
+    const CDocumentWorkScope loading;
     if (IsFilterPluginMode()) {
         ShowFilterPluginRefusal(1);
         return;
@@ -177,16 +165,25 @@ void HDRMainWindow::dragEnterEvent(QDragEnterEvent *event)
 
 void HDRMainWindow::dropEvent(QDropEvent *event)
 {
+    if (!event->mimeData() || !event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (IsDocumentBusy()) {
+        DeferOutsideRequest("dropEvent", [this, urls] { OpenDroppedUrls(urls); });
+        return;
+    }
+    OpenDroppedUrls(urls);
+}
+
+void HDRMainWindow::OpenDroppedUrls(const QList<QUrl> &urls)
+{
     if (IsFilterPluginMode()) {
         ShowFilterPluginRefusal(1);
         return;
     }
-    if (!event->mimeData()->hasUrls())
-        return;
-    event->acceptProposedAction();
     activateWindow();
     raise();
-    const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.size() > 1) {
         HDRMessageBox box(this, QMessageBox::Warning, tr("Warnung"), tr("Bitte nur eine Datei einladen."), QString(),
                           tr("Ok"));
@@ -195,8 +192,6 @@ void HDRMainWindow::dropEvent(QDropEvent *event)
         return;
     }
     if (urls.isEmpty())
-        return;
-    if (RefusedDuringCalculation(this, m_bRunInProgress))
         return;
     const QString path = urls.first().toLocalFile();
     std::printf("%s\n", path.toLatin1().constData());

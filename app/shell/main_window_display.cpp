@@ -12,6 +12,7 @@
 #include "views/info_docks.h"
 
 #include "core/engine_timer.h"
+#include "foundation/document_work.h"
 #include "foundation/progress_service.h"
 #include "pipeline/post_processing.h"
 
@@ -214,6 +215,9 @@ void HDRMainWindow::SetExposureSeries(CExposureSeries *series)
 
 void HDRMainWindow::TakeExposureSeries(CExposureSeries *series, bool calculate)
 {
+    // The textures and the first calculation let the event loop run: what arrives from
+    // outside meanwhile waits, and what follows them reads the document anew.
+    const CDocumentWorkScope taking;
     m_pShownExposure = nullptr;
     m_pCurrentPostProcessing = nullptr;
     if (series != m_pExposureSeries)
@@ -225,20 +229,21 @@ void HDRMainWindow::TakeExposureSeries(CExposureSeries *series, bool calculate)
     if (m_pPresetsDockWidget)
         m_pPresetsDockWidget->invalidatePreviews();
     // The compare dock waits until the new document is ready; without one it starts afresh.
-    if (m_pCompareDock) {
-        if (series)
-            m_pCompareDock->SetUpdateLocked(true, false);
-        else
-            m_pCompareDock->Reset();
-    }
+    const bool compareLocked = m_pCompareDock && series;
+    if (compareLocked)
+        m_pCompareDock->SetUpdateLocked(true, false);
+    else if (m_pCompareDock)
+        m_pCompareDock->Reset();
+    const auto hasExposures = [this] { return m_pExposureSeries && !m_pExposureSeries->m_Exposures.isEmpty(); };
     // The first document needs the textures before its first post-processing.
-    if (series && !series->m_Exposures.isEmpty() && !m_bTexturesLoaded)
+    if (hasExposures() && !m_bTexturesLoaded)
         LoadAllTextures();
-    if (calculate && series && !series->m_Exposures.isEmpty()) {
+    if (calculate && hasExposures()) {
         HDRProgressThread progress(1, GetProgressDelay());
         CalcSeriesHDRImage(true, false);
     }
-    if (m_pCompareDock && series)
+    series = m_pExposureSeries;
+    if (compareLocked)
         m_pCompareDock->SetUpdateLocked(false, false);
     updateExposureDisplay(false, true, false);
     if (m_pExposureSeriesDock && series && !series->m_Exposures.isEmpty())

@@ -38,6 +38,7 @@
 #include "core/engine_timer.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/dock_widgets.h"
+#include "foundation/document_work.h"
 #include "foundation/options_access.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
@@ -114,8 +115,9 @@ int HDRMainWindow::AskSaveProject()
                       QStringLiteral("min-width:115px; min-height: 30px"));
     box.setStyleSheet(ReplaceStyleTags(style, 2147483647));
     box.exec();
-    // The box has no escape button: it ends through one of the three.
-    if (box.clickedButton() == cancel)
+    // The box has no escape button: it ends through one of the three, or unanswered at the
+    // end of the session, when the work is kept for the recovery project.
+    if (box.clickedButton() == cancel || m_bTerminationRequested)
         return -1;
     if (box.clickedButton() != yes)
         return 0;
@@ -138,6 +140,8 @@ bool HDRMainWindow::resetProject()
 
 bool HDRMainWindow::ResetDocument(bool askSave)
 {
+    // The save question and the closing tool windows let the event loop run.
+    const CDocumentWorkScope resetting;
     if (LogOn()) {
         std::printf("--------------------------------------------------\n");
         std::printf("----------------- newProject() -------------------\n");
@@ -343,9 +347,14 @@ bool HDRMainWindow::newProjectFromAction()
 
 void HDRMainWindow::closeEvent(QCloseEvent *event)
 {
-    // A calculation or a slider playback (its own event loop) runs on under the close.
-    if (MP_UI_GetRealtimePreview() == 1 || MP_UI_GetPostProcessingBusy() == 1) {
+    // Work that runs the event loop (a calculation, a load, a slider playback, a question)
+    // still reads the document: the window closes once that work has ended.
+    if (IsDocumentBusy()) {
         event->ignore();
+        if (!m_bTerminationRequested) {
+            m_bCloseRequested = true;
+            WatchOutsideRequests();
+        }
         return;
     }
     m_uCloseTime = Helper::GetUtcTimeStamp();
@@ -362,6 +371,12 @@ void HDRMainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The calculations that run beside the window end before it goes: the preset pictures
+    // and the RAW module's preview, which still use the engine.
+    if (m_pPresetsDockWidget)
+        m_pPresetsDockWidget->stopPreviews();
+    if (m_pRawModule)
+        m_pRawModule->EndCalculation();
     HDRProgressThread::FinishCurrent();
     SaveWindowState(true);
     if (m_pPostProcessingDockWidget)

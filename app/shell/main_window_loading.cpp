@@ -23,6 +23,7 @@
 #include "files/image_file_reading.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/dock_widgets.h"
+#include "foundation/document_work.h"
 #include "foundation/progress_service.h"
 #include "pipeline/post_processing.h"
 
@@ -123,6 +124,8 @@ bool HDRMainWindow::loadImage(QString FilePath, bool bForceNewProject)
 
 bool HDRMainWindow::loadExposureLatitude(QStringList FilePaths, bool bForceNewProject)
 {
+    // Reading, the questions, the textures and the first result let the event loop run.
+    const CDocumentWorkScope loading;
     if (FilePaths.isEmpty()) {
         FilePaths = SelectImageFilesToLoad(this, m_sImageFileFilter, m_sSourcePath);
         if (!FilePaths.isEmpty()) {
@@ -159,6 +162,7 @@ bool HDRMainWindow::loadExposureLatitude(QStringList FilePaths, bool bForceNewPr
 
 bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewProject)
 {
+    const CDocumentWorkScope loading;
     if (!m_pExposureSeries && !ConfirmRAWDevelopmentBeforeLoad())
         return false;
     const IRawImportSettings &raw = RawImportSettings();
@@ -191,8 +195,7 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
     // The save question comes before anything of the new document exists: the series
     // joins the project's participants when it is made, and a "Ja" would write it into
     // the project of the work being replaced.
-    CExposureSeries *previous = m_pExposureSeries;
-    if (previous && !MayDiscardWork())
+    if (m_pExposureSeries && !MayDiscardWork())
         return false;
     // Loaded into a series of its own, which becomes the document only when it holds an
     // exposure: a list of unusable files leaves the document as it was. The new series is
@@ -203,8 +206,9 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
     const int keptChangeCount = m_iChangeCount;
     const auto dropSeries = [&](std::unique_ptr<CExposureSeries> &series) {
         series.reset();
-        // The new series was the current one while it loaded.
-        g_pCurrentExposureSeries = previous;
+        // The new series was the current one while it loaded; the document is current
+        // again, read now, after the questions' event loops, rather than remembered.
+        g_pCurrentExposureSeries = m_pExposureSeries;
         SetCommandEnabled(saveProjectAct, keptModified);
         m_iChangeCount = keptChangeCount;
         UpdateWindowTitle();
@@ -228,7 +232,7 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
     if (series->m_Exposures.isEmpty() ||
         (!series->m_DamagedFileReports.isEmpty() && !AcceptDamagedImage(series->m_DamagedFileReports)))
         return dropSeries(series);
-    if (previous) {
+    if (m_pExposureSeries) {
         if (m_pCompareDock)
             m_pCompareDock->SetUpdateLocked(true, false);
         ResetDocument(false);

@@ -18,6 +18,7 @@
 
 #include "core/engine_state.h"
 #include "foundation/dialog_bases.h"
+#include "foundation/document_work.h"
 #include "foundation/options_access.h"
 #include "foundation/progress_service.h"
 #include "foundation/project_keys.h"
@@ -173,6 +174,7 @@ void HDRMainWindow::ShowProjectRefusal(const QString &text)
 bool HDRMainWindow::ReadProject()
 {
     const SProjectPaths paths = ProjectPathsFor(m_sProjectPath);
+    const CDocumentWorkScope loading;
     const auto refuse = [this](const QString &text) {
         m_sProjectPath.clear();
         UpdateWindowTitle();
@@ -353,6 +355,8 @@ void HDRMainWindow::openProject(QString FilePath)
     if (FilePath.isEmpty())
         return;
     const QString refusal = ProjectOpenRefusal(FilePath);
+    // The project's reading, its textures and its first result let the event loop run.
+    const CDocumentWorkScope loading;
     if (!refusal.isEmpty()) {
         ShowProjectRefusal(refusal);
         return;

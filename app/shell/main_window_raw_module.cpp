@@ -10,6 +10,7 @@
 #include "views/image_preview.h"
 
 #include "core/engine_buffers.h"
+#include "foundation/document_work.h"
 #include "foundation/progress_service.h"
 #include "options/options_model.h"
 
@@ -57,6 +58,9 @@ void HDRMainWindow::rawModule()
     // no opening counted.
     if (!m_pRawModule || CurrentExposureCount() < 1)
         return;
+    // The module develops previews of the document on a thread of its own until it has
+    // closed, and what follows it restarts the previews of this document.
+    const CDocumentWorkScope adjusting;
     SetUndoPointBefore(EUndoBefore::RawDevelopment);
     if (addStatistic(QStringLiteral("m_iRawWindowOpened"), 1))
         ReportUsageEvent(QStringLiteral("0401_RawModule"));

@@ -9,6 +9,8 @@
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
+#include "files/image_file_reading.h"
+#include "foundation/document_work.h"
 #include "foundation/progress_service.h"
 
 #include <QCoreApplication>
@@ -33,6 +35,7 @@ void HDRMainWindow::LoadAllTextures()
     // catalogue loading and leaves it to the first.
     if (m_bTexturesLoaded || m_bTexturesLoading)
         return;
+    const CDocumentWorkScope loading;
     m_bTexturesLoading = true;
     QCoreApplication::processEvents();
     HDRProgressThread progress(1, GetProgressDelay());

@@ -109,7 +109,9 @@ int g_videoResolutionModulo = 2;
 // pool threads, so the fraction only ever grows through a compare-exchange.
 std::atomic<float> g_progress{0.0f};
 int g_progressBarUpdateDelayTime = 250;
-int g_abort = 0;
+// Set by the GUI thread while a worker thread's calculation reads it (the RAW module's
+// preview is aborted when the module closes).
+std::atomic<int> g_abort{0};
 int g_escapePressed = 0;
 int g_busy = 0;
 // Calculations running now, in the whole process and on this thread, and the modes of
@@ -504,8 +506,8 @@ void MP_UI_ResetProgress() { g_progress.store(0.0f, std::memory_order_relaxed); 
 void MP_UI_SetProgressBarUpdateDelayTime(int milliseconds) { g_progressBarUpdateDelayTime = milliseconds; }
 int MP_UI_GetProgressBarUpdateDelayTime() { return g_progressBarUpdateDelayTime; }
 
-void MP_UI_SetAbort(int value) { g_abort = value; }
-int MP_UI_GetAbort() { return g_abort; }
+void MP_UI_SetAbort(int value) { g_abort.store(value, std::memory_order_relaxed); }
+int MP_UI_GetAbort() { return g_abort.load(std::memory_order_relaxed); }
 void MP_UI_SetEscapePressed(int pressed) { g_escapePressed = pressed; }
 int MP_UI_GetEscapePressed() { return g_escapePressed; }
 int MP_UI_GetBusy()
@@ -643,7 +645,7 @@ void MP_InitEngineState(int threadCount, int screenWidth, int screenHeight)
 
     g_progress.store(0.0f, std::memory_order_relaxed);
     g_progressBarUpdateDelayTime = 250;
-    g_abort = 0;
+    g_abort.store(0, std::memory_order_relaxed);
     g_escapePressed = 0;
     g_busy = 0;
 

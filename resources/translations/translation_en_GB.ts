@@ -6950,14 +6950,6 @@ The full report is in %9</translation>
         <translation>Please click the link to download it</translation>
     </message>
     <message>
-        <source>Ladevorgang abgelehnt</source>
-        <translation>Loading refused</translation>
-    </message>
-    <message>
-        <source>Während einer Berechnung können keine neue Bilddaten geladen werden.</source>
-        <translation>No new image data can be loaded while a calculation is running.</translation>
-    </message>
-    <message>
         <source>Bitte nur eine Datei einladen.</source>
         <translation>Please load only one file.</translation>
     </message>

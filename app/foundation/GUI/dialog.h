@@ -22,6 +22,11 @@ public:
     // dialog is left alone.
     void CloseControlled();
 
+protected:
+    // Inside the reject of a CloseControlled: a window that refuses the user's close
+    // while it works must still give way to the program's.
+    bool IsClosingControlled() const { return m_bControlledClose; }
+
 private:
     bool m_bControlledClose = false;
 };

@@ -386,22 +386,27 @@ TEST_F(MainWindowProjects, WhatArrivesFromOutsideIsOpened)
     EXPECT_NE(m_Window->GetExposureSeries(), project);
     EXPECT_TRUE(m_Window->GetProjectPath().isEmpty());
 
-    // Nothing is loaded while a calculation runs; the refusal stays on top.
+    // A second start's file that arrives while a calculation runs is neither loaded inside
+    // it nor lost: it opens once the calculation has ended.
     Options().Values().autoSafeBox = false;
-    CExposureSeries *image = m_Window->GetExposureSeries();
+    CExposureSeries *before = m_Window->GetExposureSeries();
+    const int loaded = m_Window->Statistic()->Value(QStringLiteral("m_iSingleImagesLoaded"));
     {
         HDRProgressThread running(1, 60000);
         ASSERT_TRUE(running.IsStarted());
-        QStringList shown;
-        auto ok = qm_test::WhenModalShows([&](QWidget *modal) {
-            shown << qm_test::MessageBoxText(modal);
-            EXPECT_TRUE(modal->windowFlags() & Qt::WindowStaysOnTopHint);
-            static_cast<QMessageBox *>(modal)->buttons().first()->click();
-        });
-        Quietly([&] { m_Window->InterpretReceivedMessage(m_sProject, false); });
-        EXPECT_EQ(shown, QStringList{T("Während einer Berechnung können keine neue Bilddaten geladen werden.")});
+        qm_test::ModalScript nothingAsked({});
+        Quietly([&] { m_Window->receiveMessage(m_sImagePath); });
+        EXPECT_TRUE(nothingAsked.m_Seen.isEmpty());
+        EXPECT_EQ(m_Window->GetExposureSeries(), before);
     }
-    EXPECT_EQ(m_Window->GetExposureSeries(), image);
+    Quietly([&] {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return m_Window->Statistic()->Value(QStringLiteral("m_iSingleImagesLoaded")) == loaded + 1; },
+            60000));
+    });
+    CExposureSeries *image = m_Window->GetExposureSeries();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->m_Exposures.first()->GetFilePath(), m_sImagePath);
 
     // A drop of one project opens it; two files are refused.
     const auto drop = [&](const QList<QUrl> &urls) {

@@ -37,11 +37,11 @@ public:
     QString UserFile(const QString &name) const { return Home() + QStringLiteral("/Quillmere 7/") + name; }
 
     // A picture large enough to be loaded as it is.
-    QString WritePicture(const QString &relativePath) const
+    QString WritePicture(const QString &relativePath, QSize size = QSize(600, 520)) const
     {
         const QString path = m_Root.path() + QLatin1Char('/') + relativePath;
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QImage picture(600, 520, QImage::Format_RGB32);
+        QImage picture(size, QImage::Format_RGB32);
         picture.fill(QColor(90, 140, 200));
         EXPECT_TRUE(picture.save(path, "PNG"));
         return path;
@@ -133,7 +133,11 @@ TEST(Program, SecondStartHandsItsFilesToTheFirstAndShutdownLeavesOnlyItsFiles)
           QStringLiteral("Starting...\n")})
         EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
 
-    const QString secondPicture = sandbox.WritePicture(QStringLiteral("a b/c d.png"));
+    // The file argument does not end the program, nor does showing the window.
+    EXPECT_FALSE(first->waitForFinished(3000));
+
+    // A picture that takes a while to load, under its progress window.
+    const QString secondPicture = sandbox.WritePicture(QStringLiteral("a b/c d.png"), QSize(3000, 2000));
     auto second = sandbox.Start({secondPicture});
     ASSERT_TRUE(second->waitForFinished(kStartTimeoutMs));
     EXPECT_EQ(second->exitCode(), 0);
@@ -142,12 +146,9 @@ TEST(Program, SecondStartHandsItsFilesToTheFirstAndShutdownLeavesOnlyItsFiles)
     EXPECT_TRUE(secondLog.contains(QStringLiteral("SendMessage: ") + secondPicture + QLatin1Char('\n')));
     EXPECT_TRUE(sandbox.WaitForOutput(*first, QStringLiteral("Message received: ") + secondPicture + QLatin1Char('\n'),
                                       10000));
-    // Loaded: the dispatcher's call is over (the first one went into the start-up log).
-    EXPECT_TRUE(sandbox.WaitForOutput(*first, QStringLiteral("InterpretReceivedMessage: "), 60000))
-        << sandbox.Output(*first);
 
-    // The file argument does not end the program, nor does showing the window.
-    EXPECT_FALSE(first->waitForFinished(3000));
+    // The logout comes while the second picture loads: the program ends once the load has,
+    // and does not stay behind without a window.
     Terminate(*first);
     // Both pictures were opened; the work on the second went into the recovery project,
     // as no one answers a question at a logout.
