@@ -307,7 +307,9 @@ float HDRSlider::GetRelativeValueClamped() const
 
 void HDRSlider::SetRelativeValue(float f)
 {
-    f = std::clamp(f, 0.0f, 1.0f);
+    // Positions come from projects and presets of elsewhere: one that is no number puts
+    // the slider at its minimum rather than converting NaN to an integer.
+    f = std::isfinite(f) ? std::clamp(f, 0.0f, 1.0f) : 0.0f;
     const int extra = std::max(1, m_iDivisor / 100);
     SetValueQuiet(minimum() + int(float(maximum() - minimum() + extra) * f));
 }
@@ -330,6 +332,7 @@ void HDRSlider::SetDefaultValue(int value)
 
 void HDRSlider::SetDefaultValueRel(float f)
 {
+    f = std::isfinite(f) ? std::clamp(f, -1.0f, 2.0f) : 0.0f;
     m_iDefaultValue = ClampToRange(minimum() + int(float(maximum() - minimum()) * f));
 }
 
