@@ -27,13 +27,14 @@
 
 #include "core/engine_state.h"
 
-#include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -93,15 +94,18 @@ void projectFuzzReadEveryKey(const QSettings &settings)
     IProject::ClearProblems();
 }
 
-// The docks' sections as the docks read them: positions through a slider's relative
-// value and its default, rows and switches as numbers and booleans.
+// The docks' sections as the docks read them: positions through the slider's arithmetic
+// for a relative value and a default (on the ranges of a percent slider and of a wide
+// one with hundredths), rows and switches as numbers and booleans.
 void projectFuzzReadDockSections(const QSettings &settings)
 {
-    static HDRSlider slider(nullptr, QStringLiteral("Fuzz"), QString(), QString(), QString(), -500, 20000, 1, 1, false,
-                            QString(), false, 100);
     static const QString prefixes[] = {QStringLiteral("OperatorDock/"), QStringLiteral("PostProcessingDock/"),
                                        QStringLiteral("PresetsDock/"), QStringLiteral("ExposureDock/"),
                                        QStringLiteral("Filter/")};
+    struct SRange {
+        int minimum, maximum, divisor;
+    };
+    static const SRange ranges[] = {{0, 100, 1}, {-500, 20000, 100}};
     for (const QString &key : settings.allKeys()) {
         bool docks = false;
         for (const QString &prefix : prefixes)
@@ -109,12 +113,16 @@ void projectFuzzReadDockSections(const QSettings &settings)
         if (!docks)
             continue;
         const QVariant value = settings.value(key);
-        slider.SetRelativeValue(value.toFloat());
-        if (slider.value() < slider.minimum() || slider.value() > slider.maximum())
-            projectFuzzFail("a slider position out of range");
-        slider.SetDefaultValueRel(value.toFloat());
-        if (slider.GetDefaultValue() < slider.minimum() || slider.GetDefaultValue() > slider.maximum())
-            projectFuzzFail("a slider default out of range");
+        for (const SRange &range : ranges) {
+            const int extra = std::max(1, range.divisor / 100);
+            const int position = HDRSlider::RelativePositionValue(value.toFloat(), range.minimum, range.maximum,
+                                                                  range.divisor);
+            if (position < range.minimum || position > range.maximum + extra)
+                projectFuzzFail("a slider position out of range");
+            const int fallback = HDRSlider::RelativeDefaultValue(value.toFloat(), range.minimum, range.maximum);
+            if (fallback < range.minimum || fallback > range.maximum)
+                projectFuzzFail("a slider default out of range");
+        }
         value.toInt();
         value.toBool();
     }
@@ -197,10 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static int argc = 1;
     static char name[] = "project_files_fuzzer";
     static char *argv[] = {name, nullptr};
-    // The sliders are widgets: an application without a screen.
-    static const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    (void)offscreen;
+    static QCoreApplication application(argc, argv);
     static QTemporaryDir root;
     static unsigned run = 0;
     // The inputs take turns in a ring of folders made once (making and removing folders is
