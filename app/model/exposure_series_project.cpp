@@ -188,7 +188,8 @@ void CExposureSeries::LoadProject(QSettings *projectSettings, QString dataFolder
     // does not hold. The stored data must be exactly an image of the named size.
     const QString imageFile = IProject::DataFilePath(dataFolderPath, DataFileName("CMap", position));
     const QString planeFile = IProject::DataFilePath(dataFolderPath, DataFileName("MWMap", position));
-    const QString imageProblem = exposure->m_bSynthetic ? QString() : SeriesStoredImageProblem(dataFolderPath, width, height);
+    const QString imageProblem =
+        exposure->m_bSynthetic ? QString() : SeriesStoredImageProblem(dataFolderPath, width, height);
     if (exposure->m_bSynthetic || !imageProblem.isEmpty()) {
         IProject::ReportLoadProblem(tr("Die Bilddaten des Projekts konnten nicht gelesen werden."));
         if (!imageProblem.isEmpty())

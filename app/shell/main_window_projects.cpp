@@ -8,8 +8,8 @@
 #include "shell/program_version.h"
 
 #include "model/exposure_series.h"
-#include "model/series_project_image.h"
 #include "model/hdr_operator_settings.h"
+#include "model/series_project_image.h"
 #include "postprocessing/presets_dock.h"
 #include "projects/project_files.h"
 #include "projects/project_folders.h"

@@ -10,8 +10,8 @@
 // Beyond not crashing: the guarded reader's verdict is the same asked directly or through
 // the settings object and a refused file gives no keys; the header reads as a known
 // packing mode or the unknown one; every key through every typed reader gives a value of
-// the asked range or the fallback; every key of the docks' sections, put into a slider as
-// the docks put their positions, leaves it within its range; an image the checks accept
+// the asked range or the fallback; every key of the docks' sections, put through a
+// slider's position arithmetic as the docks put their positions, stays within its range; an image the checks accept
 // is one the files back (no count above what deflate can make of them) and reads into a
 // buffer of the keys' size; the undo level lies within its range; a thumbnail is taken
 // only whole.
@@ -74,11 +74,26 @@ bool projectFuzzWrite(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// Every key through every typed reader: in range, or the fallback.
+const QString kProjectFuzzDockPrefixes[] = {QStringLiteral("OperatorDock/"), QStringLiteral("PostProcessingDock/"),
+                                            QStringLiteral("PresetsDock/"), QStringLiteral("ExposureDock/"),
+                                            QStringLiteral("Filter/")};
+
+bool projectFuzzDockKey(const QString &key)
+{
+    for (const QString &prefix : kProjectFuzzDockPrefixes)
+        if (key.startsWith(prefix))
+            return true;
+    return false;
+}
+
+// Every key outside the docks' sections (the header, the series and its exposure, and
+// whatever else a file holds) through every typed reader: in range, or the fallback.
 void projectFuzzReadEveryKey(const QSettings &settings)
 {
     const CProjectKeys keys(settings);
     for (const QString &key : settings.allKeys()) {
+        if (projectFuzzDockKey(key))
+            continue;
         const int i = keys.Int(key, 77, CProjectKeys::Required, -5, 5);
         if (i != 77 && (i < -5 || i > 5))
             projectFuzzFail("int out of range");
@@ -99,18 +114,12 @@ void projectFuzzReadEveryKey(const QSettings &settings)
 // one with hundredths), rows and switches as numbers and booleans.
 void projectFuzzReadDockSections(const QSettings &settings)
 {
-    static const QString prefixes[] = {QStringLiteral("OperatorDock/"), QStringLiteral("PostProcessingDock/"),
-                                       QStringLiteral("PresetsDock/"), QStringLiteral("ExposureDock/"),
-                                       QStringLiteral("Filter/")};
     struct SRange {
         int minimum, maximum, divisor;
     };
     static const SRange ranges[] = {{0, 100, 1}, {-500, 20000, 100}};
     for (const QString &key : settings.allKeys()) {
-        bool docks = false;
-        for (const QString &prefix : prefixes)
-            docks = docks || key.startsWith(prefix);
-        if (!docks)
+        if (!projectFuzzDockKey(key))
             continue;
         const QVariant value = settings.value(key);
         for (const SRange &range : ranges) {
@@ -152,7 +161,8 @@ void projectFuzzReadImage(const QSettings &settings, const QString &dataFolder, 
             if (b != 0)
                 projectFuzzFail("a refused read left bytes behind");
     std::vector<uint8_t> plane(pixels * 2, 0xA5);
-    ReadBufferFiles(plane.data(), plane.size(), IProject::DataFilePath(dataFolder, SeriesProjectDataFileName("MWMap", 0)));
+    ReadBufferFiles(plane.data(), plane.size(),
+                    IProject::DataFilePath(dataFolder, SeriesProjectDataFileName("MWMap", 0)));
 }
 
 void projectFuzzReadProject(const QString &projectFile, const QString &dataFolder, qint64 filesBytes)

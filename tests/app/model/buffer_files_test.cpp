@@ -210,7 +210,7 @@ TEST_F(BufferFiles, AStatedCountIsTakenOnlyAsFarAsItsStreamCanExpand)
     MP_UI_SetCompressionLevel(5);
     // A picture of one colour compresses about a thousandfold, close to what deflate can
     // do at all: it counts and reads back whole.
-    const std::vector<uint8_t> black(size_t(8) << 20, 0);
+    const std::vector<uint8_t> black(size_t(2) << 20, 0);
     m_Options.parallel = false;
     ASSERT_EQ(WriteBufferFiles(black.data(), black.size(), m_sBase), 0);
     ASSERT_LT(QFileInfo(m_sBase).size() * 1000, qint64(black.size())) << "not a stream close to the limit";

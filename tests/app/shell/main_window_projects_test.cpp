@@ -261,10 +261,11 @@ TEST_F(MainWindowProjects, BrokenProjectsAreRefusedOrLoadedAsFarAsTheyAreSound)
     ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
     ASSERT_TRUE(Quietly([&] { return m_Window->SaveRecoveryProject(m_sProject); }));
     const QString lostImage = CExposureSeries::tr("Die Bilddaten des Projekts konnten nicht gelesen werden.");
-    const QString notWhole = CExposureSeries::tr("Die Datei %1 fehlt oder enthält kein ganzes Bild von %2 x %3 Pixeln.")
-                                 .arg(QStringLiteral("CMap0000.dat"))
-                                 .arg(W)
-                                 .arg(H);
+    const QString notWhole =
+        CExposureSeries::tr("Die Datei %1 fehlt oder enthält kein ganzes Bild von %2 x %3 Pixeln.")
+            .arg(QStringLiteral("CMap0000.dat"))
+            .arg(W)
+            .arg(H);
     const QString lostPlane = CExposureSeries::tr("Die Geisterbildkorrektur des Projekts konnte nicht gelesen werden.");
     const QString partly = T("Das Projekt wurde nicht vollständig geladen.") + QStringLiteral("\n\n");
     const QString failed = T("Das Projekt konnte nicht geladen werden.") + QStringLiteral("\n\n");
@@ -303,7 +304,8 @@ TEST_F(MainWindowProjects, BrokenProjectsAreRefusedOrLoadedAsFarAsTheyAreSound)
          },
          QString(), true},
         {"image data lost", [](auto &, auto &data) { QFile::remove(data + QStringLiteral("/CMap0000.dat")); },
-         failed + lostImage + QLatin1Char('\n') + notWhole + QLatin1Char('\n') + T("Das Projekt enthält keine Bilddaten."),
+         failed + lostImage + QLatin1Char('\n') + notWhole + QLatin1Char('\n') +
+             T("Das Projekt enthält keine Bilddaten."),
          false},
         {"de-ghost plane lost", [](auto &, auto &data) { QFile::remove(data + QStringLiteral("/MWMap0000.dat")); },
          partly + lostPlane, true},
