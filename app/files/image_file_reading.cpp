@@ -6,6 +6,7 @@
 #include "core/resample.h"
 #include "files/freeimage_files.h"
 #include "files/image_metadata.h"
+#include "files/mask_pictures.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/file_dialog_memory.h"
 #include "foundation/options_access.h"
@@ -216,13 +217,14 @@ int LoadImageToMask(const QString &path, int width, int height, uint16_t *mask)
     if (const int check = checkLoadArguments(path, width, height, mask); check != eLOAD_OK)
         return check;
     const CLoadProgress progress;
-    std::unique_ptr<uint16_t[]> image = allocatePixels(width, height, 3);
-    if (!image || !loadScaled(path, width, height, true, image.get(), nullptr, nullptr, std::cref(progress)))
+    FIBITMAP *bitmap = LoadImageToFiBitmap(path, nullptr);
+    progress(0.7f);
+    if (!bitmap)
         return eLOAD_UNREADABLE;
-    progress(0.97f);
-    const size_t pixels = size_t(width) * size_t(height);
-    for (size_t i = 0; i < pixels; ++i)
-        mask[i] = uint16_t((int(image[i * 3]) + int(image[i * 3 + 1]) + int(image[i * 3 + 2])) / 3);
+    const bool taken = ConvertFiBitmapToMask(bitmap, width, height, mask);
+    FreeImage_Unload(bitmap);
+    if (!taken)
+        return eLOAD_UNREADABLE;
     progress(0.99f);
     return eLOAD_OK;
 }

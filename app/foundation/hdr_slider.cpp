@@ -305,11 +305,26 @@ float HDRSlider::GetRelativeValueClamped() const
     return std::clamp(GetRelativeValue(), 0.0f, 1.0f);
 }
 
+int HDRSlider::RelativePositionValue(float f, int minimum, int maximum, int divisor)
+{
+    // Positions come from projects and presets of elsewhere: one that is no number gives
+    // the minimum rather than converting NaN to an integer.
+    f = std::isfinite(f) ? std::clamp(f, 0.0f, 1.0f) : 0.0f;
+    const int extra = std::max(1, divisor / 100);
+    return minimum + int(float(maximum - minimum + extra) * f);
+}
+
+int HDRSlider::RelativeDefaultValue(float f, int minimum, int maximum)
+{
+    // Far enough outside 0..1 to reach either end, never so far that the product leaves int.
+    f = std::isfinite(f) ? std::clamp(f, -1.0f, 2.0f) : 0.0f;
+    return std::clamp(minimum + int(float(maximum - minimum) * f), std::min(minimum, maximum),
+                      std::max(minimum, maximum));
+}
+
 void HDRSlider::SetRelativeValue(float f)
 {
-    f = std::clamp(f, 0.0f, 1.0f);
-    const int extra = std::max(1, m_iDivisor / 100);
-    SetValueQuiet(minimum() + int(float(maximum() - minimum() + extra) * f));
+    SetValueQuiet(RelativePositionValue(f, minimum(), maximum(), m_iDivisor));
 }
 
 void HDRSlider::InitRelativeValue(float f)
@@ -330,7 +345,7 @@ void HDRSlider::SetDefaultValue(int value)
 
 void HDRSlider::SetDefaultValueRel(float f)
 {
-    m_iDefaultValue = ClampToRange(minimum() + int(float(maximum() - minimum()) * f));
+    m_iDefaultValue = RelativeDefaultValue(f, minimum(), maximum());
 }
 
 void HDRSlider::SetDefaultValueAt(float f)

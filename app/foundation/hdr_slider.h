@@ -77,6 +77,12 @@ public:
     void SetDefaultValue(int value);
     void SetDefaultValueRel(float f);
     void SetDefaultValueAt(float f);
+    // What SetRelativeValue sets on minimum..maximum before SetValueQuiet clamps it (the
+    // range widened by max(1, divisor / 100) steps, so that 1 reaches the maximum after
+    // truncation), and what SetDefaultValueRel sets. A position that is no number gives
+    // the minimum.
+    static int RelativePositionValue(float f, int minimum, int maximum, int divisor);
+    static int RelativeDefaultValue(float f, int minimum, int maximum);
     int GetDefaultValue() const { return m_iDefaultValue; }
     // 0 for an empty range.
     float GetDefaultValueRel() const;

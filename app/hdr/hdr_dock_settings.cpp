@@ -37,7 +37,7 @@ public:
     const HDROperatorDockWidget *m_pOperatorDock = nullptr;
 
 private:
-    const CHDROperatorDefaults m_Defaults;
+    const CHDROperatorDefaults m_Defaults{};
 };
 
 CDockSettings &Settings()

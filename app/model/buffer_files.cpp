@@ -37,6 +37,15 @@ uint32_t StatedLength(const QByteArray &piece)
     return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
 }
 
+// Whether a compressed piece of fileSize bytes can hold the count it states: deflate
+// codes a run of 258 bytes in no fewer than two bits, so no stream expands more than
+// 1032-fold (zlib reaches about 1029). A claim beyond that is a damaged or forged count,
+// refused before anything of its size is allocated.
+bool StatedLengthPossible(uint64_t stated, uint64_t fileSize)
+{
+    return stated > 0 && stated <= kMaxBufferPieceBytes && fileSize > 4 && stated <= (fileSize - 4) * 1032;
+}
+
 // The bytes of one piece as stored, uncompressed when the engine compresses; empty when
 // the file is missing, unreadable or damaged, or would not fit into `room` bytes.
 QByteArray ReadPiece(const QString &path, uint64_t room)
@@ -63,7 +72,7 @@ QByteArray ReadPiece(const QString &path, uint64_t room)
     if (bytes.size() <= 4)
         return QByteArray();
     const uint32_t stated = StatedLength(bytes);
-    if (stated == 0 || stated > room)
+    if (stated > room || !StatedLengthPossible(stated, size))
         return QByteArray();
     QByteArray inflated(qsizetype(stated), Qt::Uninitialized);
     uLongf length = stated;
@@ -174,7 +183,10 @@ uint64_t StoredBufferLength(const QString &basePath, uint64_t limit)
         const QByteArray header = file.read(4);
         if (header.size() < 4)
             break;
-        total += StatedLength(header);
+        const uint32_t stated = StatedLength(header);
+        if (!StatedLengthPossible(stated, uint64_t(file.size())))
+            break;
+        total += stated;
     }
     return total;
 }

@@ -44,7 +44,9 @@ int ReadBufferFiles(uint8_t *buffer, uint64_t length, const QString &basePath);
 
 // The number of bytes the piece files of the base path hold, as ReadBufferFiles would
 // take them (the stated counts of compressed pieces, the sizes of raw ones), without
-// reading their data; counting stops at the first missing piece or once `limit` is passed.
+// reading their data; counting stops at the first missing piece, at the first compressed
+// piece that states more than its stream can expand to (or nothing at all), or once
+// `limit` is passed.
 // Lets a reader check stored data against the size it expects before it allocates a
 // buffer of that size.
 uint64_t StoredBufferLength(const QString &basePath, uint64_t limit);

@@ -239,9 +239,6 @@ public:
     // reported (IProject::ReportLoadProblem) and left out: an exposure without its image
     // is not added, one whose de-ghost plane is lost keeps a plane of zeros.
     void LoadProject(QSettings *projectSettings, QString dataFolderPath) override;
-    // Whether the project names an image of a size a series holds and its data folder
-    // holds that image whole; reads no pixels and reports nothing.
-    static bool ProjectHoldsImage(const QSettings &projectSettings, const QString &dataFolderPath);
 
     // A file base name from the names of the loaded exposures: the first name, then "_"
     // and what each further name adds to their common beginning; longer than maxLength,

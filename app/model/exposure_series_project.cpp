@@ -13,6 +13,7 @@
 
 #include "model/alignment_thread.h"
 #include "model/buffer_files.h"
+#include "model/series_project_image.h"
 
 #include "foundation/progress_service.h"
 #include "foundation/project_keys.h"
@@ -34,9 +35,7 @@
 namespace
 {
 
-
-// The largest image a series holds: 6 bytes a pixel stay within 32 bits.
-constexpr uint64_t kMaxPixels = 715827882;
+constexpr uint64_t kMaxPixels = kMaxSeriesPixels;
 
 QString ExposureKey(int position, const char *name)
 {
@@ -45,7 +44,7 @@ QString ExposureKey(int position, const char *name)
 
 QString DataFileName(const char *prefix, int position)
 {
-    return QLatin1String(prefix) + QStringLiteral("%1.dat").arg(position, 4, 10, QLatin1Char('0'));
+    return SeriesProjectDataFileName(prefix, position);
 }
 
 void PrintSeparator()
@@ -123,22 +122,6 @@ void CExposureSeries::SaveProject(QSettings *projectSettings, QString dataFolder
     std::fflush(stdout);
 }
 
-bool CExposureSeries::ProjectHoldsImage(const QSettings &projectSettings, const QString &dataFolderPath)
-{
-    bool countRead = false, widthRead = false, heightRead = false;
-    const uint count = projectSettings.value(QStringLiteral("ExposureSeries/Size")).toUInt(&countRead);
-    const uint width = projectSettings.value(QStringLiteral("ExposureSeries/Width")).toUInt(&widthRead);
-    const uint height = projectSettings.value(QStringLiteral("ExposureSeries/Height")).toUInt(&heightRead);
-    const uint64_t pixels = uint64_t(width) * height;
-    if (!countRead || !widthRead || !heightRead || count == 0 || pixels == 0 || pixels > kMaxPixels)
-        return false;
-    // The reader's rule: a synthetic exposure keeps no image of its own.
-    if (projectSettings.value(ExposureKey(0, "Synthetic"), false).toBool())
-        return false;
-    const QString imageFile = IProject::DataFilePath(dataFolderPath, DataFileName("CMap", 0));
-    return !imageFile.isEmpty() && StoredBufferLength(imageFile, pixels * 6) == pixels * 6;
-}
-
 void CExposureSeries::LoadProject(QSettings *projectSettings, QString dataFolderPath)
 {
     HDRProgressThread::AddMessage(ProgressSteps::kLoadProject, tr("Lade Projektdatei."), 0);
@@ -155,6 +138,9 @@ void CExposureSeries::LoadProject(QSettings *projectSettings, QString dataFolder
     const uint64_t pixels = uint64_t(width) * height;
     if (pixels == 0 || pixels > kMaxPixels) {
         IProject::ReportLoadProblem(tr("Die Bilddaten des Projekts konnten nicht gelesen werden."));
+        // A key that could not be read has been named already.
+        if (pixels > 0)
+            IProject::ReportLoadProblem(SeriesStoredImageProblem(dataFolderPath, width, height));
         return;
     }
     uint32_t previewWidth = keys.UInt(QStringLiteral("ExposureSeries/WidthPrev"), 0, required, 1, width);
@@ -202,11 +188,12 @@ void CExposureSeries::LoadProject(QSettings *projectSettings, QString dataFolder
     // does not hold. The stored data must be exactly an image of the named size.
     const QString imageFile = IProject::DataFilePath(dataFolderPath, DataFileName("CMap", position));
     const QString planeFile = IProject::DataFilePath(dataFolderPath, DataFileName("MWMap", position));
-    const uint64_t imageBytes = pixels * 6;
-    const bool imageSound = !exposure->m_bSynthetic && !imageFile.isEmpty() &&
-                            StoredBufferLength(imageFile, imageBytes) == imageBytes;
-    if (!imageSound) {
+    const QString imageProblem =
+        exposure->m_bSynthetic ? QString() : SeriesStoredImageProblem(dataFolderPath, width, height);
+    if (exposure->m_bSynthetic || !imageProblem.isEmpty()) {
         IProject::ReportLoadProblem(tr("Die Bilddaten des Projekts konnten nicht gelesen werden."));
+        if (!imageProblem.isEmpty())
+            IProject::ReportLoadProblem(imageProblem);
         return;
     }
 

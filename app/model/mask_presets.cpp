@@ -220,7 +220,7 @@ const char *SPresetMaskStep::KernelName() const
 
 void SPresetMaskStep::FillRows(MP_Params &record, float show, float smoothing) const
 {
-    auto (&p)[MP_MAX_PARAMETER][MP_MAX_PARAMETERSETS] = record.p;
+    auto &p = record.p;
     int layerRow = 0;
     switch (kernel) {
     case eProtectSkin:

@@ -7,6 +7,7 @@
 #include "core/engine_state.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/dialog_bases.h"
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/options_access.h"
 #include "views/display_conversion.h"
 #include "foundation/GUI/metrics.h"
@@ -273,10 +274,12 @@ void HDRTimelineDockWidget::noteButtonClicked()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString note = dialog.textValue();
-    QSettings caption(UndoPoints::Folder(m_sUserFolder, index) + QStringLiteral("datetime.ini"), QSettings::IniFormat);
-    caption.setValue(QStringLiteral("datetime"), note);
-    caption.sync();
-    if (caption.status() != QSettings::NoError) {
+    // A fresh file: the one there may have come with a project from elsewhere, and Qt's
+    // own reader, which a settings object would run over it first, is not for such files.
+    const bool written = Helper::WriteIniFileAtomically(
+        UndoPoints::Folder(m_sUserFolder, index) + QStringLiteral("datetime.ini"),
+        [&note](QSettings &caption) { caption.setValue(QStringLiteral("datetime"), note); });
+    if (!written) {
         // The caption shows what the point holds: a note that was not written is not shown.
         HDRMessageBox box(this, QMessageBox::Warning, tr("Warnung"), tr("Die Notiz konnte nicht gespeichert werden."),
                           QString(), tr("Ok"));

@@ -2,14 +2,54 @@
 
 #include "projects/project_folders.h"
 
+#include "foundation/project_keys.h"
+#include "pipeline/guarded_ini.h"
+
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QSysInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace UndoPoints
 {
+
+QString ReadCaption(const QString &folder)
+{
+    const QSettings caption(folder + QStringLiteral("datetime.ini"), GuardedIniFormat());
+    return caption.value(QStringLiteral("datetime")).toString();
+}
+
+bool ReadThumbnail(const QString &folder, std::vector<uint16_t> &samples)
+{
+    samples.assign(size_t(kThumbnailBytes) / 2, 0);
+    QFile data(folder + QStringLiteral("undo.dat"));
+    if (!data.open(QIODevice::ReadOnly) ||
+        data.read(reinterpret_cast<char *>(samples.data()), kThumbnailBytes) != kThumbnailBytes) {
+        std::fill(samples.begin(), samples.end(), uint16_t(0));
+        return false;
+    }
+    // Stored little-endian.
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian)
+        for (uint16_t &value : samples)
+            value = uint16_t((value >> 8) | (value << 8));
+    return true;
+}
+
+bool ReadTimelineLevel(const QString &path, int maxLevel, int *level)
+{
+    const QSettings timeline(path, GuardedIniFormat());
+    if (timeline.status() != QSettings::NoError) {
+        *level = -1;
+        return false;
+    }
+    *level = CProjectKeys(timeline).Int(QStringLiteral("undolevel"), 0, CProjectKeys::Optional, -1, maxLevel);
+    return true;
+}
 
 QString Folder(const QString &userFolder, int level)
 {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace UndoPoints
 {
@@ -15,6 +16,21 @@ constexpr int kThumbnailWidth = 160;
 constexpr int kThumbnailHeight = 120;
 // RGB48, rows top to bottom, little-endian.
 constexpr int kThumbnailBytes = kThumbnailWidth * kThumbnailHeight * 3 * 2;
+
+// ---- Reading what a point keeps. Points come back from projects of elsewhere (the
+// undo-save option), so every file is read bounded: the guarded settings reader for the
+// ini files, never more than the thumbnail's bytes of "undo.dat".
+
+// The caption of the point in folder: the key "datetime" of its "datetime.ini"; empty
+// when the file is missing or refused.
+QString ReadCaption(const QString &folder);
+// The thumbnail of the point in folder, in the machine's byte order (kThumbnailBytes / 2
+// samples). False, with every sample 0, when "undo.dat" is missing or shorter.
+bool ReadThumbnail(const QString &folder, std::vector<uint16_t> &samples);
+// The level "timeline.ini" at path names: -1 (no point) up to maxLevel; a value out of
+// that range or not a number gives 0 and is reported as a problem of the project. False,
+// with the level -1, when the file is refused.
+bool ReadTimelineLevel(const QString &path, int maxLevel, int *level);
 
 // The folder of a level with its trailing slash.
 QString Folder(const QString &userFolder, int level);

@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -66,10 +67,11 @@ void projectDataRemoveFolder(const QString &path)
         QDir(path).removeRecursively();
 }
 
-bool projectDataValidSize(const QSize &size)
+bool projectDataValidSize(const QSize &size, qint64 pictureLimit)
 {
     return size.width() > 0 && size.height() > 0 && size.width() <= kSePaProjectMaxSide &&
-           size.height() <= kSePaProjectMaxSide && qint64(size.width()) * size.height() <= kSePaProjectMaxPixels;
+           size.height() <= kSePaProjectMaxSide &&
+           qint64(size.width()) * size.height() <= std::min(pictureLimit, kSePaProjectMaxPixels);
 }
 
 [[noreturn]] void projectDataRefuse(const QString &cause)
@@ -214,7 +216,7 @@ void SePaSaveProjectData(const QString &dataFolder, CSePa_MaskContainer &masks, 
     projectDataRemoveFolder(aside);
 }
 
-bool SePaReadProjectData(const QString &dataFolder, SSePa_ProjectContent &content)
+bool SePaReadProjectData(const QString &dataFolder, SSePa_ProjectContent &content, qint64 pictureLimit)
 {
     const QString folder = IProject::DataFilePath(dataFolder, QLatin1String(kSePaPainterFolderName));
     const QString iniPath = folder.isEmpty() ? QString() : CSelectivePainter::GetSettingsFileName(folder);
@@ -240,18 +242,27 @@ bool SePaReadProjectData(const QString &dataFolder, SSePa_ProjectContent &conten
         const QVariant value = ini.value(QLatin1String(key));
         return value.metaType() == QMetaType::fromType<QSize>() ? value.toSize() : QSize();
     };
-    const auto checkedSize = [](const QSize &size, const char *key) {
+    const auto checkedSize = [pictureLimit](const QSize &size, const char *key) {
         if (size.isEmpty())
             return QSize();
-        if (!projectDataValidSize(size))
+        if (!projectDataValidSize(size, pictureLimit))
             projectDataRefuse(
                 QCoreApplication::translate("CSelectivePainter", "Die Größe %1 ist ungültig.").arg(QLatin1String(key)));
         return size;
     };
 
+    // Both sizes before anything of them is allocated: the masks and the composite images
+    // are made, cropped and turned together, and the composite layer and the RAW module's
+    // mask pass read a composite image by the masks' size.
+    const QSize maskSize = checkedSize(readSize("MaskResolution"), "MaskResolution");
+    const QSize imageSize = checkedSize(readSize("CompositeImageResolution"), "CompositeImageResolution");
+    if (!maskSize.isEmpty() && !imageSize.isEmpty() && maskSize != imageSize)
+        projectDataRefuse(QCoreApplication::translate(
+            "CSelectivePainter", "Die Größen MaskResolution und CompositeImageResolution passen nicht zueinander."));
+
     // Masks
     projectDataLog(QStringLiteral("CSePa_MaskContainer::tLoad()"));
-    content.maskSize = checkedSize(readSize("MaskResolution"), "MaskResolution");
+    content.maskSize = maskSize;
     if (content.maskSize.isEmpty()) {
         projectDataLog(QStringLiteral("CSePa_MaskContainer::tLoad() -> There is nothing to load..."));
     } else {
@@ -278,7 +289,7 @@ bool SePaReadProjectData(const QString &dataFolder, SSePa_ProjectContent &conten
 
     // Composite images
     projectDataLog(QStringLiteral("CSePa_ImageContainer::tLoad()"));
-    content.imageSize = checkedSize(readSize("CompositeImageResolution"), "CompositeImageResolution");
+    content.imageSize = imageSize;
     if (content.imageSize.isEmpty()) {
         projectDataLog(QStringLiteral("CSePa_ImageContainer::tLoad() -> There is nothing to load..."));
     } else {

@@ -80,8 +80,12 @@ void SePaSaveProjectData(const QString &dataFolder, CSePa_MaskContainer &masks, 
 
 // Reads and checks the painter folder of dataFolder into content. False when there is
 // nothing to load: no folder, no settings file, or a major version other than 1 and 2.
-// Throws CSePa_ExceptionProjectData when the data is damaged or incomplete.
-bool SePaReadProjectData(const QString &dataFolder, SSePa_ProjectContent &content);
+// Throws CSePa_ExceptionProjectData when the data is damaged or incomplete, when the mask
+// and composite image sizes differ, or when either names more pixels than pictureLimit
+// (the project's picture: the painter's buffers are made at its size or its preview's)
+// or kSePaProjectMaxPixels; the sizes are checked before anything of them is allocated.
+bool SePaReadProjectData(const QString &dataFolder, SSePa_ProjectContent &content,
+                         qint64 pictureLimit = kSePaProjectMaxPixels);
 
 // Puts content's masks, composite images and records into the containers, whose earlier
 // buffers are freed. Throws when the buffers cannot be made (the containers then hold

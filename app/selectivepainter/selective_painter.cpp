@@ -23,6 +23,7 @@
 #include "foundation/desktop_queries.h"
 #include "foundation/main_window_hooks.h"
 #include "masks/create_mask_buffer.h"
+#include "model/series_project_image.h"
 #include "postprocessing/post_processing_dock.h"
 
 #include <QAbstractButton>
@@ -510,15 +511,19 @@ void CSelectivePainter::SaveProject(QSettings *, QString dataFolderPath)
     }
 }
 
-void CSelectivePainter::LoadProject(QSettings *, QString dataFolderPath)
+void CSelectivePainter::LoadProject(QSettings *projectSettings, QString dataFolderPath)
 {
     std::printf("CSelectivePainter::LoadProject() -> %s\n", qPrintable(dataFolderPath));
     std::fflush(stdout);
     const SelectivePainterHosts::CSelectivePainterPreviewPause pause;
     SSePa_ProjectContent content;
     bool found = false;
+    // The masks belong to the project's picture: sizes beyond it are damage, refused
+    // before buffers of that size are made.
+    const qint64 pictureLimit =
+        projectSettings ? qint64(SeriesProjectPicturePixels(*projectSettings)) : kSePaProjectMaxPixels;
     try {
-        found = SePaReadProjectData(dataFolderPath, content);
+        found = SePaReadProjectData(dataFolderPath, content, pictureLimit);
     } catch (const std::exception &error) {
         // Nothing of the damaged data is taken: the painter stays as it was.
         IProject::ReportLoadProblem(

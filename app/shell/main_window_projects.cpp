@@ -9,11 +9,13 @@
 
 #include "model/exposure_series.h"
 #include "model/hdr_operator_settings.h"
+#include "model/series_project_image.h"
 #include "postprocessing/presets_dock.h"
 #include "projects/project_files.h"
 #include "projects/project_folders.h"
 #include "projects/project_save_transaction.h"
 #include "projects/recent_projects.h"
+#include "projects/undo_points.h"
 #include "views/compare_dock.h"
 
 #include "core/engine_state.h"
@@ -24,6 +26,7 @@
 #include "foundation/project_keys.h"
 #include "foundation/project_participants.h"
 #include "foundation/save_file_dialog.h"
+#include "pipeline/guarded_ini.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -194,7 +197,9 @@ bool HDRMainWindow::ReadProject()
     if (m_pExposureSeries)
         ResetDocument(false);
     IProject::ClearProblems();
-    QSettings settings(paths.projectFile, QSettings::IniFormat);
+    // Projects come from elsewhere: the guarded reader decodes no list by a count the
+    // file does not back.
+    QSettings settings(paths.projectFile, GuardedIniFormat());
     if (settings.status() != QSettings::NoError)
         return refuse(tr("Projektdateien sind nicht kompatibel."));
     const SProjectHeader header = ReadProjectHeader(settings);
@@ -242,9 +247,10 @@ bool HDRMainWindow::ReadProject()
     // Undo points saved with the project come back into the user folder.
     const QString timelineFile = paths.dataFolder + QStringLiteral("/timeline.ini");
     if (QFileInfo::exists(timelineFile)) {
-        const QSettings timeline(timelineFile, QSettings::IniFormat);
-        int level = CProjectKeys(timeline).Int(QStringLiteral("undolevel"), 0, CProjectKeys::Optional, -1,
-                                               kMaxUndoFolders - 1);
+        int level = -1;
+        if (!UndoPoints::ReadTimelineLevel(timelineFile, kMaxUndoFolders - 1, &level))
+            IProject::ReportLoadProblem(tr("Die Datei timeline.ini ist beschädigt; die Undo-Punkte des Projekts "
+                                           "wurden nicht übernommen."));
         for (int d = 0; d <= level; ++d) {
             const QString source = paths.dataFolder + QLatin1Char('/') + UndoFolderName(d);
             if (!QFileInfo(source).isDir()) {
@@ -379,7 +385,7 @@ QString HDRMainWindow::ProjectOpenRefusal(const QString &path) const
     const SProjectPaths paths = ProjectPathsFor(path);
     if (!QFileInfo(paths.projectFile).isFile() || !QFileInfo(paths.dataFolder).isDir())
         return tr("Projektdateien unvollständig.");
-    const QSettings settings(paths.projectFile, QSettings::IniFormat);
+    const QSettings settings(paths.projectFile, GuardedIniFormat());
     if (settings.status() != QSettings::NoError)
         return tr("Projektdateien sind nicht kompatibel.");
     switch (CheckProjectCompatibility(ReadProjectHeader(settings))) {
@@ -390,10 +396,9 @@ QString HDRMainWindow::ProjectOpenRefusal(const QString &path) const
     case EProjectCompatibility::Compatible:
         break;
     }
-    if (!CExposureSeries::ProjectHoldsImage(settings, paths.dataFolder))
-        return tr("Das Projekt konnte nicht geladen werden.") + QStringLiteral("\n\n") +
-               QCoreApplication::translate("CExposureSeries",
-                                           "Die Bilddaten des Projekts konnten nicht gelesen werden.") +
+    const QString imageProblem = SeriesProjectImageProblem(settings, paths.dataFolder);
+    if (!imageProblem.isEmpty())
+        return tr("Das Projekt konnte nicht geladen werden.") + QStringLiteral("\n\n") + imageProblem +
                QLatin1Char('\n') + tr("Das Projekt enthält keine Bilddaten.");
     return QString();
 }

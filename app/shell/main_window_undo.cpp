@@ -10,6 +10,7 @@
 #include "projects/undo_points.h"
 
 #include "model/exposure_series.h"
+#include "model/series_project_image.h"
 #include "options/options_model.h"
 #include "views/compare_dock.h"
 
@@ -19,6 +20,7 @@
 #include "foundation/dialog_bases.h"
 #include "foundation/options_access.h"
 #include "foundation/progress_service.h"
+#include "pipeline/guarded_ini.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -125,15 +127,10 @@ void HDRMainWindow::RestoreTimelineEntries()
     m_pTimelineDock->Clear();
     for (int level = 0; level <= m_iUndoLevel; ++level) {
         const QString folder = UndoPoints::Folder(m_sUserDataPath, level);
-        std::vector<uint16_t> thumbnail(size_t(UndoPoints::kThumbnailBytes) / 2, 0);
-        QFile data(folder + QStringLiteral("undo.dat"));
-        bool read = data.open(QIODevice::ReadOnly) &&
-                    data.read(reinterpret_cast<char *>(thumbnail.data()), UndoPoints::kThumbnailBytes) ==
-                        UndoPoints::kThumbnailBytes;
-        StoreLittleEndian(thumbnail);
-        const QSettings caption(folder + QStringLiteral("datetime.ini"), QSettings::IniFormat);
-        m_pTimelineDock->AddEntry(read ? thumbnail.data() : nullptr, level,
-                                  caption.value(QStringLiteral("datetime")).toString(), level == m_iUndoLevel);
+        std::vector<uint16_t> thumbnail;
+        const bool read = UndoPoints::ReadThumbnail(folder, thumbnail);
+        m_pTimelineDock->AddEntry(read ? thumbnail.data() : nullptr, level, UndoPoints::ReadCaption(folder),
+                                  level == m_iUndoLevel);
     }
     SyncTimelineAction();
 }
@@ -285,10 +282,10 @@ bool HDRMainWindow::UndoPointReadable(int level) const
     const SProjectPaths paths = ProjectPathsFor(UndoPoints::ProjectPath(m_sUserDataPath, level));
     if (!QFileInfo(paths.projectFile).isFile() || !QFileInfo(paths.dataFolder).isDir())
         return false;
-    const QSettings settings(paths.projectFile, QSettings::IniFormat);
+    const QSettings settings(paths.projectFile, GuardedIniFormat());
     return settings.status() == QSettings::NoError &&
            CheckProjectCompatibility(ReadProjectHeader(settings)) == EProjectCompatibility::Compatible &&
-           CExposureSeries::ProjectHoldsImage(settings, paths.dataFolder);
+           SeriesProjectImageProblem(settings, paths.dataFolder).isEmpty();
 }
 
 bool HDRMainWindow::LoadUndoPoint(int level)

@@ -946,6 +946,14 @@ The full report is in %9</translation>
         <source>nicht angleichen</source>
         <translation>Do not match</translation>
     </message>
+    <message>
+        <source>Die Bildgröße %1 x %2 des Projekts liegt außerhalb der Bildgrößen, die das Programm bearbeitet.</source>
+        <translation>The project&apos;s picture size of %1 x %2 lies outside the picture sizes the program works on.</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 fehlt oder enthält kein ganzes Bild von %2 x %3 Pixeln.</source>
+        <translation>The file %1 is missing or does not hold a whole picture of %2 x %3 pixels.</translation>
+    </message>
 </context>
 <context>
     <name>CExternalProgramChooser</name>
@@ -4532,6 +4540,10 @@ The full report is in %9</translation>
         <source>Die Daten des selektiven Zeichnens wurden nicht geladen: %1</source>
         <translation>The selective painter&apos;s data was not loaded: %1</translation>
     </message>
+    <message>
+        <source>Die Größen MaskResolution und CompositeImageResolution passen nicht zueinander.</source>
+        <translation>The sizes MaskResolution and CompositeImageResolution do not match.</translation>
+    </message>
 </context>
 <context>
     <name>CSequencePlayer</name>
@@ -7348,6 +7360,10 @@ The full report is in %9</translation>
     <message>
         <source>Die beschädigte Datei wurde aufbewahrt:</source>
         <translation>The damaged file was kept as:</translation>
+    </message>
+    <message>
+        <source>Die Datei timeline.ini ist beschädigt; die Undo-Punkte des Projekts wurden nicht übernommen.</source>
+        <translation>The file timeline.ini is damaged; the project&apos;s undo points were not taken over.</translation>
     </message>
     <message>
         <source>RAW-Modul...</source>

@@ -204,6 +204,30 @@ TEST_F(BufferFiles, DamagedFilesAreNeverReadAsGoodData)
     }
 }
 
+TEST_F(BufferFiles, AStatedCountIsTakenOnlyAsFarAsItsStreamCanExpand)
+{
+    MP_UI_SetCompression(1);
+    MP_UI_SetCompressionLevel(5);
+    // A picture of one colour compresses about a thousandfold, close to what deflate can
+    // do at all: it counts and reads back whole.
+    const std::vector<uint8_t> black(size_t(2) << 20, 0);
+    m_Options.parallel = false;
+    ASSERT_EQ(WriteBufferFiles(black.data(), black.size(), m_sBase), 0);
+    ASSERT_LT(QFileInfo(m_sBase).size() * 1000, qint64(black.size())) << "not a stream close to the limit";
+    EXPECT_EQ(StoredBufferLength(m_sBase, black.size()), black.size());
+    std::vector<uint8_t> back(black.size(), 0xEE);
+    EXPECT_EQ(ReadBufferFiles(back.data(), back.size(), m_sBase), 0);
+    EXPECT_EQ(back, black);
+
+    // Twelve bytes that state a count of four hundred million: no stream of eight bytes
+    // expands that far, so the piece counts as missing and nothing of its size is read.
+    const uint64_t claimed = 400000000;
+    writeBytes(m_sBase, QByteArray("\x17\xd7\x84\x00\x78\x9c\x03\x00\x00\x00\x00\x01", 12));
+    EXPECT_EQ(StoredBufferLength(m_sBase, claimed), 0u);
+    std::vector<uint8_t> small(16, 0xEE);
+    EXPECT_EQ(ReadBufferFiles(small.data(), small.size(), m_sBase), 1);
+}
+
 // An exposure of 5 x 3 pixels with a pattern in its image and de-ghost plane.
 std::unique_ptr<CExposure> patternExposure(int shift)
 {

@@ -138,6 +138,15 @@ TEST_F(SeriesProject, DamagedKeysAndFilesGiveWhatIsSoundAndNameTheRest)
     const auto removeKey = [this](const char *key) {
         QSettings(Project(), QSettings::IniFormat).remove(QLatin1String(key));
     };
+    const auto notWhole = [](int width, int height) {
+        return CExposureSeries::tr("Die Datei %1 fehlt oder enthält kein ganzes Bild von %2 x %3 Pixeln.")
+            .arg(QStringLiteral("CMap0000.dat"))
+            .arg(width)
+            .arg(height);
+    };
+    // Twelve bytes whose stated count is 1,352,000,000: three of them claim the 4 GB of a
+    // picture of 26000 x 26000.
+    const QByteArray forged("\x50\x95\xe2\x00\x78\x9c\x03\x00\x00\x00\x00\x01", 12);
     const auto invalid = [](const char *key) { return CProjectKeys::InvalidText(QLatin1String(key)); };
     const auto missing = [](const char *key) { return CProjectKeys::MissingText(QLatin1String(key)); };
     const struct {
@@ -148,7 +157,7 @@ TEST_F(SeriesProject, DamagedKeysAndFilesGiveWhatIsSoundAndNameTheRest)
         bool planeCleared = false;
     } cases[] = {
         {"intact", [] {}, true, {}},
-        {"image file missing", [&] { QFile::remove(DataFile("CMap0000.dat")); }, false, {lostImage}},
+        {"image file missing", [&] { QFile::remove(DataFile("CMap0000.dat")); }, false, {lostImage, notWhole(W, H)}},
         {"image file cut short",
          [&] {
              QFile file(DataFile("CMap0000.dat"));
@@ -157,7 +166,31 @@ TEST_F(SeriesProject, DamagedKeysAndFilesGiveWhatIsSoundAndNameTheRest)
          },
          false,
          {lostImage}},
-        {"image of another size", [&] { setKey("ExposureSeries/Width", W + 1); }, false, {lostImage}},
+        {"image of another size",
+         [&] { setKey("ExposureSeries/Width", W + 1); },
+         false,
+         {lostImage, notWhole(W + 1, H)}},
+        // The counts the pieces state are more than their streams can expand to: refused
+        // before anything of the picture's size is allocated.
+        {"a large picture claimed by a few bytes",
+         [&] {
+             setKey("ExposureSeries/Width", 26000);
+             setKey("ExposureSeries/Height", 26000);
+             for (const char *piece : {"CMap0000.dat", "CMap0000.dat1", "CMap0000.dat2"})
+                 writeBytes(DataFile(piece), forged);
+         },
+         false,
+         {lostImage, notWhole(26000, 26000)}},
+        {"sides that multiply beyond the largest picture",
+         [&] {
+             setKey("ExposureSeries/Width", 30000);
+             setKey("ExposureSeries/Height", 30000);
+         },
+         false,
+         {lostImage, CExposureSeries::tr("Die Bildgröße %1 x %2 des Projekts liegt außerhalb der Bildgrößen, die "
+                                         "das Programm bearbeitet.")
+                         .arg(30000)
+                         .arg(30000)}},
         // Far beyond any image: refused before anything is allocated.
         {"impossible size",
          [&] { setKey("ExposureSeries/Width", 4000000000u); },
@@ -175,7 +208,7 @@ TEST_F(SeriesProject, DamagedKeysAndFilesGiveWhatIsSoundAndNameTheRest)
              QFile::link(QDir::current().absoluteFilePath(QStringLiteral("elsewhere.dat")), DataFile("CMap0000.dat"));
          },
          false,
-         {lostImage}},
+         {lostImage, notWhole(W, H)}},
         {"plane missing", [&] { QFile::remove(DataFile("MWMap0000.dat")); }, true, {lostPlane}, true},
         {"preview sizes missing",
          [&] {

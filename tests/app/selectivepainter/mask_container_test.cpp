@@ -562,7 +562,8 @@ TEST_F(MaskContainer, ClearingEndsAnOccupiedPreviewOnce)
 
 TEST_F(MaskContainer, CopyModesBecomeTheEnginesPasteModes)
 {
-    for (const auto &[copyMode, engineMode] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, 3}, {7, 0}, {-1, 0}}) {
+    for (const auto &[copyModeOfCase, engineMode] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, 3}, {7, 0}, {-1, 0}}) {
+        const int copyMode = copyModeOfCase; // clang 14 lets no lambda capture a structured binding
         int mode = -2;
         const std::string log = Printed([&] { mode = CSePa_MaskContainer::TranslateCopyMode(copyMode); });
         EXPECT_EQ(mode, engineMode);

@@ -248,6 +248,9 @@ TEST_F(SelectivePainterProject, DamagedPainterDataIsRefusedAndThePainterStaysAsI
         {"mask size beyond any image", [&] { WriteBytes(ini, replaceLine("MaskResolution", "@Size(70000 2)")); }},
         {"mask size that disagrees with the files",
          [&] { WriteBytes(ini, replaceLine("MaskResolution", "@Size(40 32)")); }},
+        // The composite layer reads a composite picture by the masks' size.
+        {"composite picture smaller than the masks",
+         [&] { WriteBytes(ini, replaceLine("CompositeImageResolution", "@Size(24 16)")); }},
     };
     const QMap<QString, QByteArray> files = FolderSnapshot(folder);
     const QByteArray state = PainterState(painter);
@@ -263,11 +266,25 @@ TEST_F(SelectivePainterProject, DamagedPainterDataIsRefusedAndThePainterStaysAsI
             WriteBytes(folder + QLatin1Char('/') + it.key(), it.value());
     }
 
+    // The masks belong to the project's picture: sizes beyond the one its keys name (a
+    // damaged size, which could make the load clear gigabytes) are refused before any
+    // buffer of them is made.
+    const QSize masks = painter.GetMaskContainer().Size();
+    QSettings picture(DataFolder("picture.ini"), QSettings::IniFormat);
+    picture.setValue(QStringLiteral("ExposureSeries/Width"), masks.width() - 1);
+    picture.setValue(QStringLiteral("ExposureSeries/Height"), masks.height());
+    IProject::ClearProblems();
+    Quiet([&] { painter.LoadProject(&picture, data); });
+    ASSERT_EQ(IProject::LoadProblems().size(), 1);
+    EXPECT_TRUE(IProject::LoadProblems().first().contains(QStringLiteral("MaskResolution")));
+    EXPECT_TRUE(PainterState(painter) == state);
+
     // The sound folder loads, into a painter emptied first; an unknown version or no
     // painter folder leaves it empty without a word.
     Quiet([&] { painter.Clear(); });
     IProject::ClearProblems();
-    Quiet([&] { painter.LoadProject(nullptr, data); });
+    picture.setValue(QStringLiteral("ExposureSeries/Width"), masks.width());
+    Quiet([&] { painter.LoadProject(&picture, data); });
     EXPECT_TRUE(IProject::LoadProblems().isEmpty());
     EXPECT_TRUE(PainterState(painter) == state);
     EXPECT_EQ(painter.GetMaskContainer().GetTypeParamAt(2, 3)->iTXT_TextureQuality, 3);

@@ -261,6 +261,11 @@ TEST_F(MainWindowProjects, BrokenProjectsAreRefusedOrLoadedAsFarAsTheyAreSound)
     ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
     ASSERT_TRUE(Quietly([&] { return m_Window->SaveRecoveryProject(m_sProject); }));
     const QString lostImage = CExposureSeries::tr("Die Bilddaten des Projekts konnten nicht gelesen werden.");
+    const QString notWhole =
+        CExposureSeries::tr("Die Datei %1 fehlt oder enthält kein ganzes Bild von %2 x %3 Pixeln.")
+            .arg(QStringLiteral("CMap0000.dat"))
+            .arg(W)
+            .arg(H);
     const QString lostPlane = CExposureSeries::tr("Die Geisterbildkorrektur des Projekts konnte nicht gelesen werden.");
     const QString partly = T("Das Projekt wurde nicht vollständig geladen.") + QStringLiteral("\n\n");
     const QString failed = T("Das Projekt konnte nicht geladen werden.") + QStringLiteral("\n\n");
@@ -282,6 +287,16 @@ TEST_F(MainWindowProjects, BrokenProjectsAreRefusedOrLoadedAsFarAsTheyAreSound)
          T("Projektdateien sind nicht kompatibel."), false},
         {"newer program", [&](auto &project, auto &) { key(project, "VersionBuild", 3823); },
          T("Projektversion ist nicht kompatibel."), false},
+        // A list whose count asks for 2^31 entries with none behind it: refused before
+        // anything of that count is allocated.
+        {"a list that claims more than the file holds",
+         [](auto &project, auto &) {
+             QFile file(project);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("[Extra]\nlist=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x18QVector< unsigned int "
+                        ">\\0\\x7f\\xff\\xff\\xff)\n");
+         },
+         T("Projektdateien sind nicht kompatibel."), false},
         {"no version keys",
          [&](auto &project, auto &) {
              for (const char *name : {"Version", "VersionMajor", "VersionMinor", "VersionBuild"})
@@ -289,7 +304,9 @@ TEST_F(MainWindowProjects, BrokenProjectsAreRefusedOrLoadedAsFarAsTheyAreSound)
          },
          QString(), true},
         {"image data lost", [](auto &, auto &data) { QFile::remove(data + QStringLiteral("/CMap0000.dat")); },
-         failed + lostImage + QLatin1Char('\n') + T("Das Projekt enthält keine Bilddaten."), false},
+         failed + lostImage + QLatin1Char('\n') + notWhole + QLatin1Char('\n') +
+             T("Das Projekt enthält keine Bilddaten."),
+         false},
         {"de-ghost plane lost", [](auto &, auto &data) { QFile::remove(data + QStringLiteral("/MWMap0000.dat")); },
          partly + lostPlane, true},
         {"a value of the wrong type",
@@ -504,6 +521,11 @@ TEST_F(MainWindowProjects, AProjectThatCannotBeOpenedLeavesTheWorkAsItWas)
 
     const QString noImage = T("Das Projekt konnte nicht geladen werden.") + QStringLiteral("\n\n") +
                             CExposureSeries::tr("Die Bilddaten des Projekts konnten nicht gelesen werden.") +
+                            QLatin1Char('\n') +
+                            CExposureSeries::tr("Die Datei %1 fehlt oder enthält kein ganzes Bild von %2 x %3 Pixeln.")
+                                .arg(QStringLiteral("CMap0000.dat"))
+                                .arg(W)
+                                .arg(H) +
                             QLatin1Char('\n') + T("Das Projekt enthält keine Bilddaten.");
     const auto fromMenu = [&](const QString &path) {
         auto choose = qm_test::WhenModalShows([&](QWidget *modal) {

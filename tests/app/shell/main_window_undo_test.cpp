@@ -364,6 +364,44 @@ TEST_F(MainWindowUndo, TheTimelineLoadsNotesAndDeletesPointsAndAProjectBringsThe
     EXPECT_EQ(timeline->Caption(0), QStringLiteral("Before the sky was darkened"));
     Quietly([&] { m_Window->LoadUndoPoint(0); });
     EXPECT_EQ(Result(), recorded[0]);
+
+    // The points' files come from elsewhere as well and are read bounded. A list whose
+    // count asks for 2^31 entries with none behind it: in a caption file the point keeps
+    // no caption, in "timeline.ini" no point comes back and the user is told.
+    const QByteArray bomb("@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x18QVector< unsigned int >\\0\\x7f\\xff\\xff\\xff)");
+    const QString data = QDir::current().absoluteFilePath(QStringLiteral("work/undo.quillmeredata"));
+    qm_test::writeBytes(data + QStringLiteral("/temp1/datetime.ini"), "[General]\ndatetime=" + bomb + "\n");
+    QStringList shown;
+    const auto reopen = [&] {
+        shown.clear();
+        auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                // The notices, not the question whether to save the work before.
+                if (box->buttons().size() == 1)
+                    shown << qm_test::MessageBoxText(modal);
+                for (QAbstractButton *choice : box->buttons())
+                    if (choice->text() == HDRMainWindow::tr("Nein") || box->buttons().size() == 1) {
+                        choice->click();
+                        return;
+                    }
+            }
+        });
+        Quietly([&] { m_Window->openProject(project); });
+    };
+    reopen();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+    ASSERT_EQ(timeline->getEntryCount(), level);
+    EXPECT_EQ(timeline->Caption(0), QStringLiteral("Before the sky was darkened"));
+    EXPECT_EQ(timeline->Caption(1), QString());
+    qm_test::writeBytes(data + QStringLiteral("/timeline.ini"), "[General]\nundolevel=" + bomb + "\n");
+    reopen();
+    EXPECT_EQ(shown, QStringList{HDRMainWindow::tr("Das Projekt wurde nicht vollständig geladen.") +
+                                 QStringLiteral("\n\n") +
+                                 HDRMainWindow::tr("Die Datei timeline.ini ist beschädigt; die Undo-Punkte des "
+                                                   "Projekts wurden nicht übernommen.")});
+    EXPECT_EQ(Result(), recorded[2]) << "the project itself is loaded";
+    EXPECT_EQ(m_Window->GetUndoLevel(), -1);
+    EXPECT_EQ(timeline->getEntryCount(), 0);
 }
 
 TEST_F(MainWindowUndo, ANoteOrADeletionThatCannotBeWrittenChangesNoEntry)
