@@ -12,6 +12,7 @@
 #include "foundation/dialog_bases.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 
 #include <cstdio>
