@@ -193,6 +193,7 @@ void CSePa_MaskContainer::SetAvailable()
         throw CSePa_ExceptionMasksNotAvailable();
     m_MaskImageBuffer.Create(Size(), Helper::eCP_ON_CREATE);
     m_OverlayImageBuffer.Create(Size(), Helper::eCP_ON_CREATE);
+    m_bMaskDisplayBlank = true;
     m_bMasksAvailable = true;
 }
 
@@ -579,6 +580,7 @@ void CSePa_MaskContainer::maskContainerRender(TSePa_MaskBuffer &mask, const QCol
     quint32 *pixels = maskContainerDisplayPixels(m_MaskImageBuffer);
     if (!mask.HasData() || !pixels)
         return;
+    m_bMaskDisplayBlank = false;
     const QSize target = m_MaskImageBuffer.Size();
     MP_MT_RenderMono16ToARGB32(mask.Width(), mask.Height(), 0, 0, mask.Width(), mask.Height(), target.width(),
                                target.height(), mask.GetDataAccess(), pixels, mask.bTranslucent ? 1 : 0, 1.0f,
@@ -602,6 +604,7 @@ bool CSePa_MaskContainer::maskContainerRenderPatch(TSePa_MaskBuffer &mask, const
     quint32 *display = maskContainerDisplayPixels(m_MaskImageBuffer);
     if (!display)
         return false;
+    m_bMaskDisplayBlank = false;
     // The square is rendered straight into the display, whose rows are `stride` pixels long.
     const int stride = m_MaskImageBuffer.Size().width();
     MP_MT_RenderMono16ToARGB32(mask.Width(), mask.Height(), square.left(), square.top(), square.right() + 1,
@@ -622,8 +625,10 @@ void CSePa_MaskContainer::UpdateMaskImage(const SSePa_BrushDab &dab)
         return;
     }
     // Nothing to show: a fully transparent display.
-    if (quint32 *pixels = maskContainerDisplayPixels(m_MaskImageBuffer))
+    if (quint32 *pixels = maskContainerDisplayPixels(m_MaskImageBuffer); pixels && !m_bMaskDisplayBlank) {
         std::memset(pixels, 0, size_t(m_MaskImageBuffer.ElementCount()) * sizeof(quint32));
+        m_bMaskDisplayBlank = true;
+    }
     maskContainerWrapMaskImage();
 }
 
@@ -719,6 +724,7 @@ void CSePa_MaskContainer::tPerformTaskOnAll(int task, const QRect &rectangle, TS
         buffer->Destroy();
         buffer->Create(size, Helper::eCP_ON_CREATE);
     }
+    m_bMaskDisplayBlank = true;
     maskContainerWrapMaskImage();
 }
 

@@ -201,6 +201,9 @@ private:
     bool m_bMasksAvailable = false;
     bool m_bMaskImageValid = false;
     bool m_bOverlayImageValid = false;
+    // The mask display holds zeros only (as created, or cleared since): it need not be
+    // cleared again for a mask that shows nothing.
+    bool m_bMaskDisplayBlank = false;
     bool m_bUndoEnabled = true;
     CSePa_MaskDescription m_Selected;
     CSePa_MaskDescription m_Copied;

@@ -854,6 +854,12 @@ void CSePa_MaskControls::InitTypeSelector()
         type = m_iFirstEnabledType;
     if (type < 0 || type >= CSePa_SubTypeLists::kTypeCount)
         return;
+    // The opening has chosen this type and its mask already (each choice recalculates the
+    // whole result, which takes its time on a large picture).
+    const CSePa_MaskDescription shown = SelectedDescription();
+    if (type == CurrentType() && shown.IsValid() && m_pHost && m_pHost->SelectedMask() == shown &&
+        (!m_OpenDescription.IsValid() || m_OpenDescription == shown))
+        return;
     m_pTypeGroup->SetCheckedButton(type, true);
     OnTypeSelected(type, true);
 }

@@ -178,7 +178,9 @@ void CSePa_Painter::Init(int allowedTypes)
     if (!series || !current || width <= 0 || height <= 0 || seriesWidth != width || seriesHeight != height)
         throw Helper::CExceptionInvalidImageMetric();
     m_ResultImage.Create(QSize(width, height), Helper::eCP_NO_CLEAR);
-    std::memcpy(m_ResultImage.HandleClearPolicy(), current, size_t(width) * size_t(height) * 6);
+    // In bands on the engine's threads: the new memory is taken in page by page as it is
+    // first written, which one thread alone does slowly for a large picture.
+    MP_MT_CopyRGB16(current, m_ResultImage.HandleClearPolicy(), width, height);
 }
 
 void CSePa_Painter::SetActive(int mode, int dataId)

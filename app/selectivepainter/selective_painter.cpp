@@ -446,8 +446,11 @@ bool CSelectivePainter::IsCanvasPageFree() const
 void CSelectivePainter::OnUpdate(quint32 uiUpdateFlags)
 {
     const bool canvasPageFree = IsCanvasPageFree();
-    m_pCentralControls->GetCanvas()->Update(uiUpdateFlags);
-    m_pMainControls->Update(uiUpdateFlags);
+    // The picture and the overview are built when the window shows (an opening selects its
+    // mask before that); a 24-MP picture costs its time for each.
+    const quint32 shownFlags = isVisible() ? uiUpdateFlags : uiUpdateFlags & ~quint32(0x03);
+    m_pCentralControls->GetCanvas()->Update(shownFlags);
+    m_pMainControls->Update(shownFlags);
     m_pMainControls->setEnabled(canvasPageFree);
     m_pMaskDisplay->Update(uiUpdateFlags);
     m_pPaintControls->UpdateControls();
