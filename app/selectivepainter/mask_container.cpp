@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 namespace
@@ -480,7 +482,7 @@ bool CSePa_MaskContainer::SmoothSelectedMask(int level)
     return true;
 }
 
-bool CSePa_MaskContainer::AddGradientToSelectedMask(int gradient)
+bool CSePa_MaskContainer::AddGradientToSelectedMask(int gradient, bool storeUndo)
 {
     maskContainerLog(QStringLiteral("CSePa_MaskContainer::AddGradientToSelectedMask() -> Gradient: %1").arg(gradient));
     if (gradient < 1 || gradient > kGradientCount)
@@ -488,8 +490,19 @@ bool CSePa_MaskContainer::AddGradientToSelectedMask(int gradient)
     TSePa_MaskBuffer &mask = GetMask(m_Selected);
     if (!mask.HasData() || !m_CombineGradient)
         return false;
-    if (!m_CombineGradient(gradient, mask.GetDataAccess(), mask.Width(), mask.Height(), 1))
+    // The gradient on a plane of its own first: a gradient that cannot be made takes no
+    // undo point (the pool has only a few) and leaves the mask as it was.
+    const size_t pixels = size_t(mask.Width()) * size_t(mask.Height());
+    std::unique_ptr<quint16[]> plane(new (std::nothrow) quint16[pixels]);
+    if (!plane || !m_CombineGradient(gradient, plane.get(), mask.Width(), mask.Height(), 0)) {
+        maskContainerLog(QStringLiteral("CSePa_MaskContainer::AddGradientToSelectedMask() -> Gradient not available."));
         return false;
+    }
+    if (storeUndo)
+        StoreUndo(true);
+    quint16 *data = mask.GetDataAccess();
+    for (size_t i = 0; i < pixels; ++i)
+        data[i] = std::max(data[i], plane[i]);
     mask.GetParam()->bOccupied = true;
     mask.GetParam()->bActive = true;
     RefreshMaskImage();

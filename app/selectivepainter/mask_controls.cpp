@@ -1182,8 +1182,15 @@ void CSePa_MaskControls::OnAddGradient()
     emit SigStopPainting();
     if (m_pGradientDialog->Show() != GUI::CDialog::eACCEPTED)
         return;
-    RunOperation(ESePa_MaskOperation::eAddGradient, m_pGradientDialog->GetChosenGradient());
-    RecalculateAndUpdate();
+    const int gradient = m_pGradientDialog->GetChosenGradient();
+    if (RunOperation(ESePa_MaskOperation::eAddGradient, gradient)) {
+        RecalculateAndUpdate();
+        return;
+    }
+    // The mask is as it was, and no undo step was taken for it.
+    GUI::Critical(this, tr("Verlauf hinzufügen"), tr("Der Verlauf %1 konnte nicht erzeugt werden.").arg(gradient),
+                  tr("OK"));
+    emit SigUpdate(0);
 }
 
 void CSePa_MaskControls::OnSave()

@@ -201,8 +201,7 @@ CSelectivePainter::CSelectivePainter(QWidget *parent)
     m_pMasks->SetMaskColorSource([this] { return GetMaskColor(); });
     m_pMasks->SetRecalculateHook([this](const SSePa_BrushDab &dab) { m_pPainter->CalcResult(dab); });
     m_pMasks->SetGradientCombiner([](int gradient, quint16 *mask, int width, int height, int mode) {
-        AddGradientToMask(gradient, mask, width, height, mode);
-        return true;
+        return AddGradientToMask(gradient, mask, width, height, mode);
     });
     m_pHosts = std::make_unique<SHosts>(*m_pMasks, m_SubTypes, m_pPainter.get(), m_pImages.get());
     SHosts &hosts = *m_pHosts;
