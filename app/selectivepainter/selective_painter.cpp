@@ -33,6 +33,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -55,9 +56,18 @@ class CSelectivePainterImageHost : public ISePa_ImageHost
 public:
     const CSePa_CentralControls *central = nullptr;
     const CSePa_MaskDisplayControls *maskDisplay = nullptr;
+    const CSePa_MaskControls *maskControls = nullptr;
     CSePa_MaskContainer *masks = nullptr;
     CSePa_Painter *painter = nullptr;
     int PainterMode() const override { return painter ? painter->GetMode() : 0; }
+    // The help-line buttons of the mask panel's texture page.
+    bool PerspectiveHelperShown(int mode) const override
+    {
+        if (!maskControls)
+            return false;
+        return mode == 1 ? maskControls->IsPerspectiveHelperHShown()
+                         : mode == 2 && maskControls->IsPerspectiveHelperVShown();
+    }
     int PerspectivePickMode() const override { return central ? central->GetPerspectivePickMode() : 0; }
     const uint16_t *CompositeResult(int *width, int *height) const override
     {
@@ -238,6 +248,12 @@ CSelectivePainter::CSelectivePainter(QWidget *parent)
     m_pMaskControls = new CSePa_MaskControls(
         &hosts.maskHost, this, [](QComboBox *layerFX) { HDRPostProcessingDockWidget::fillBlendModeComboBox(layerFX); });
     hosts.maskHost.m_PanelUsable = [this] { return IsCanvasPageFree(); };
+    hosts.maskHost.m_PickMode = [this] { return m_pCentralControls->GetPerspectivePickMode(); };
+    hosts.maskHost.m_CanvasShortSide = [canvas] {
+        const QRect shown = canvas->GetDisplayRect();
+        return std::min(shown.width(), shown.height());
+    };
+    hosts.imageHost.maskControls = m_pMaskControls;
     m_pPageControls = new CSePa_PageControls(this, this);
     right->addWidget(m_pMainControls);
     right->addWidget(m_pMaskDisplay);
@@ -265,6 +281,9 @@ CSelectivePainter::CSelectivePainter(QWidget *parent)
     connect(radar, &CSePa_Radar::SigUpdate, this, &CSelectivePainter::OnUpdate);
     connect(radar, &CSePa_Radar::SigSetZoomCenter, canvas, &CSePa_Image::OnSetZoomCenter);
     connect(radar, &CSePa_Radar::SigWheel, canvas, &CSePa_Image::OnWheel);
+    // Another mask colour redraws the selected mask's display before the canvas repaints.
+    connect(m_pMaskDisplay, &CSePa_MaskDisplayControls::SigMaskColorChanged, this,
+            [this] { m_pMasks->RefreshMaskImage(); });
     connect(m_pMaskDisplay, &CSePa_MaskDisplayControls::SigUpdate, this, &CSelectivePainter::OnUpdate);
     connect(m_pMaskControls, &CSePa_MaskControls::SigStopPainting, m_pPaintControls,
             &CSePa_PaintControls::OnStopPainting);
