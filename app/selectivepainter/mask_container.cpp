@@ -612,8 +612,8 @@ bool CSePa_MaskContainer::maskContainerRenderPatch(TSePa_MaskBuffer &mask, const
     QRect square(dab.ImagePos.x() - half, dab.ImagePos.y() - half, dab.iSize, dab.iSize);
     // A soft stamp reaches beyond the brush's diameter.
     if (dab.iReach >= 0)
-        square |= QRect(dab.ImagePos.x() - dab.iReach, dab.ImagePos.y() - dab.iReach, 2 * dab.iReach + 1,
-                        2 * dab.iReach + 1);
+        square |=
+            QRect(dab.ImagePos.x() - dab.iReach, dab.ImagePos.y() - dab.iReach, 2 * dab.iReach + 1, 2 * dab.iReach + 1);
     square.adjust(-2, -2, 2, 2);
     Helper::ClampRect(square, QRect(0, 0, mask.Width(), mask.Height()));
     if (!Helper::IsRectLargerThan(square, QSize(0, 0)))

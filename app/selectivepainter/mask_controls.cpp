@@ -969,8 +969,8 @@ void CSePa_MaskControls::UpdateTypeControls()
             GUI::SetChecked(m_COM_Buttons[1], param->bCOM_AutoAspect, true);
             pageUsable = active && !param->strCOM_ImagePath.isEmpty();
             for (const SPageSlider &slider : m_PageSliders[size_t(type)])
-                slider.pSlider->SetEnabled(pageUsable && (slider.pField != &CSePa_MaskParam::fCOM_AspectRel ||
-                                                          !param->bCOM_AutoAspect));
+                slider.pSlider->SetEnabled(
+                    pageUsable && (slider.pField != &CSePa_MaskParam::fCOM_AspectRel || !param->bCOM_AutoAspect));
             for (GUI::CPushButton *button : m_COM_Buttons)
                 button->setEnabled(pageUsable);
             break;

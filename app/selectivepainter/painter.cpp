@@ -80,7 +80,10 @@ int painterStampReach()
         return -1;
     const auto rowHolds = [&](int row) {
         const uint16_t *values = shape + size_t(row) * MP_SPBRUSH_SIZE;
-        return std::any_of(values + left, values + right, [](uint16_t v) { return v != 0; });
+        unsigned any = 0;
+        for (int column = left; column < right; ++column)
+            any |= values[column];
+        return any != 0;
     };
     while (top < bottom && !rowHolds(top))
         ++top;
@@ -535,7 +538,9 @@ void CSePa_Painter::PaintDab()
         MP_ApplySPBrushSmooth(pos.x(), pos.y(), mask.Width(), mask.Height(), data);
         break;
     }
-    m_CurrentDab.iReach = painterStampReach();
+    // Only a stroke of one dab recalculates no more than its square (EndDrawBlock); the
+    // reach is measured for that dab alone and the later dabs of a stroke skip the scan.
+    m_CurrentDab.iReach = m_uDabCount == 0 ? painterStampReach() : -1;
     masks.SetSelectedMaskPainted(m_CurrentDab);
     ++m_uDabCount;
     m_LastDabPos = pos;

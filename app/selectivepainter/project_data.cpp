@@ -101,8 +101,8 @@ void projectDataReadBuffers(const QString &folder, SSePa_ProjectContent &content
     };
     for (SSePa_ProjectContent::SMask &mask : content.masks)
         if (mask.buffer.bOccupied)
-            add(SePaBufferFileName(folder, SePaMaskFilePrefix(mask.iType), mask.iIndex), mask.pixels,
-                content.maskSize, TSePa_MaskBuffer::kBytesPerPixel);
+            add(SePaBufferFileName(folder, SePaMaskFilePrefix(mask.iType), mask.iIndex), mask.pixels, content.maskSize,
+                TSePa_MaskBuffer::kBytesPerPixel);
     for (SSePa_ProjectContent::SImage &image : content.images)
         if (image.buffer.bOccupied)
             add(SePaBufferFileName(folder, SePaImageFilePrefix(), image.iIndex), image.pixels, content.imageSize,

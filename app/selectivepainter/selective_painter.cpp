@@ -508,7 +508,10 @@ bool CSelectivePainter::RunWindow(const CSePa_MaskDescription &openOn)
         // The panel shows the mask's type page and row (at its first showing as well).
         m_pMaskControls->SetOpenDescription(openOn);
         m_pMaskControls->OnTypeSelected(openOn.iType, true);
-        m_pMasks->OnSelectMask(openOn);
+        // The panel has selected the mask with its row (each selection recalculates the
+        // whole result); only a mask without a row is selected here.
+        if (!(m_pMasks->GetSelectedMask() == openOn))
+            m_pMasks->OnSelectMask(openOn);
     }
     const bool left = GUI::CDialog::Show() != GUI::CDialog::eCONTROLLED_CLOSED;
     m_pMaskControls->SetOpenDescription(CSePa_MaskDescription());

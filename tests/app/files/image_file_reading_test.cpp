@@ -189,8 +189,8 @@ TEST_F(ImageFileReading, GradientPatternIsCombinedIntoTheMaskByMode)
         uint16_t after;
         bool made;
     } cases[] = {
-        {1, 1, 0x4000, green, true},    {1, 1, 0xC000, 0xC000, true},   {1, 2, 0xC000, green, true},
-        {1, 2, 0x4000, 0x4000, true},   {1, 3, 0x4000, 0x4000, false},  {0, 0, 0x4000, 0x4000, false},
+        {1, 1, 0x4000, green, true},    {1, 1, 0xC000, 0xC000, true},  {1, 2, 0xC000, green, true},
+        {1, 2, 0x4000, 0x4000, true},   {1, 3, 0x4000, 0x4000, false}, {0, 0, 0x4000, 0x4000, false},
         {57, 0, 0x4000, 0x4000, false}, {2, 0, 0x4000, 0x4000, false}, // a pattern the theme lacks
     };
     for (const Case &c : cases) {

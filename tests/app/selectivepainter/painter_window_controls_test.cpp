@@ -170,8 +170,7 @@ protected:
 
     // The painter opened on the sky picture (with the first preset applied, as the fixture
     // does), body run in it with its mask panel.
-    void InPainter(const std::function<void(QWidget *, CSePa_MaskControls *)> &body, int width = 160,
-                   int height = 120)
+    void InPainter(const std::function<void(QWidget *, CSePa_MaskControls *)> &body, int width = 160, int height = 120)
     {
         m_Window = Open();
         m_Window->show();
@@ -344,7 +343,6 @@ TEST_F(SePaWindowControls, EveryStandardMaskChangesTheResultAsItsNameSays)
     EXPECT_GT(meanLuminance(SPicture::FromRGB16(current, width, height), SPicture()), resultBefore + 0.1);
 }
 
-
 // The gradient dialog shows the gradients' pictures, a chosen one fills the mask, and one
 // that cannot be made is reported and changes nothing; another mask colour shows at once;
 // the 1:1 button is usable only away from 1:1.
@@ -358,7 +356,8 @@ TEST_F(SePaWindowControls, GradientsMaskColourAndTheZoomButton)
         WithDialogs(
             [&](QWidget *dialog) {
                 for (int k = 1; k <= 56; ++k) {
-                    auto *button = dialog->findChild<QPushButton *>(QStringLiteral("Gradient%1").arg(k, 2, 10, QChar('0')));
+                    auto *button =
+                        dialog->findChild<QPushButton *>(QStringLiteral("Gradient%1").arg(k, 2, 10, QChar('0')));
                     ASSERT_NE(button, nullptr) << k;
                     pictures.push_back(button->icon().pixmap(button->iconSize()).toImage());
                 }
@@ -417,8 +416,8 @@ TEST_F(SePaWindowControls, GradientsMaskColourAndTheZoomButton)
         const QColor yellow = CanvasPixel(middle);
         Click("SePa_MaskColorButton1");
         const QColor red = CanvasPixel(middle);
-        EXPECT_GT(yellow.green(), red.green() + 40) << "yellow " << yellow.name().toStdString() << ", red "
-                                                   << red.name().toStdString();
+        EXPECT_GT(yellow.green(), red.green() + 40)
+            << "yellow " << yellow.name().toStdString() << ", red " << red.name().toStdString();
 
         // The picture fitted into the view is smaller than 1:1; at 1:1 the button rests until
         // the zoom changes again.
@@ -449,12 +448,14 @@ TEST_F(SePaWindowControls, TypePagesAndThePerspectivePick)
             EXPECT_FALSE(Enabled("SePaCompositeImage")) << "its page is hidden while the mask is off";
             SwitchOn();
             EXPECT_TRUE(Enabled("SePaCompositeImage"));
-            for (const char *control : {"Zoom", "Aspect", "Luminance", "SP_Tiling", "SP_AspectLock", "SP_ComposingMirror"})
+            for (const char *control :
+                 {"Zoom", "Aspect", "Luminance", "SP_Tiling", "SP_AspectLock", "SP_ComposingMirror"})
                 EXPECT_FALSE(Enabled(control)) << control;
             CSePa_MaskParam &composite = Masks().GetTypeParam(Masks().GetSelectedMask());
             composite.strCOM_ImagePath = QStringLiteral("sky.png");
             m_pPanel->Update(0);
-            for (const char *control : {"Zoom", "Aspect", "Luminance", "SP_Tiling", "SP_AspectLock", "SP_ComposingMirror"})
+            for (const char *control :
+                 {"Zoom", "Aspect", "Luminance", "SP_Tiling", "SP_AspectLock", "SP_ComposingMirror"})
                 EXPECT_TRUE(Enabled(control)) << control;
             Click("SP_AspectLock");
             EXPECT_TRUE(composite.bCOM_AutoAspect);
@@ -483,8 +484,8 @@ TEST_F(SePaWindowControls, TypePagesAndThePerspectivePick)
             QTest::mouseClick(central->GetSelector()->Thumbnail(5), Qt::LeftButton);
             CSePa_MaskParam &texture = Masks().GetTypeParam(Masks().GetSelectedMask());
             ASSERT_EQ(texture.iTXT_TextureIdx, 805);
-            for (const char *control : {"Scale", "PerspectiveH", "SP_PickVerHorizon", "SP_PickHorHorizon",
-                                        "SePaTextureQuality"})
+            for (const char *control :
+                 {"Scale", "PerspectiveH", "SP_PickVerHorizon", "SP_PickHorHorizon", "SePaTextureQuality"})
                 EXPECT_TRUE(Enabled(control)) << control;
             // The help lines fit only a picture shown larger than 300 pixels on its short side.
             const QRect shown = m_pCanvas->GetDisplayRect();
