@@ -229,16 +229,16 @@ int LoadImageToMask(const QString &path, int width, int height, uint16_t *mask)
     return eLOAD_OK;
 }
 
-void AddGradientToMask(int number, uint16_t *mask, int width, int height, int mode)
+bool AddGradientToMask(int number, uint16_t *mask, int width, int height, int mode)
 {
-    if (!mask || number < 1 || number > 56 || width < 1 || height < 1)
-        return;
+    if (!mask || number < 1 || number > 56 || width < 1 || height < 1 || mode < 0 || mode > 2)
+        return false;
     const QImage pattern = QIcon::fromTheme(QString::asprintf("Gradient%02d", number))
                                .pixmap(kGradientSide, kGradientSide)
                                .toImage()
                                .convertToFormat(QImage::Format_ARGB32);
     if (pattern.width() != kGradientSide || pattern.height() != kGradientSide)
-        return;
+        return false;
     std::vector<uint16_t> small(size_t(kGradientSide) * kGradientSide * 3);
     for (int y = 0; y < kGradientSide; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(pattern.constScanLine(y));
@@ -252,7 +252,7 @@ void AddGradientToMask(int number, uint16_t *mask, int width, int height, int mo
     }
     std::unique_ptr<uint16_t[]> scaled = allocatePixels(width, height, 3);
     if (!scaled)
-        return;
+        return false;
     MP_MT_ResampleRGB16(float(width), float(height), float(width), float(kGradientSide), float(kGradientSide), 0.0f,
                         0.0f, float(kGradientSide), float(kGradientSide), small.data(), scaled.get());
     MP_MT_BlurRGB16BufferKernelSize(std::max(width, height) / 20 + 1, 2, width, height, scaled.get(), scaled.get(), 6,
@@ -264,9 +264,10 @@ void AddGradientToMask(int number, uint16_t *mask, int width, int height, int mo
             mask[i] = green;
         else if (mode == 1)
             mask[i] = std::max(mask[i], green);
-        else if (mode == 2)
+        else
             mask[i] = std::min(mask[i], green);
     }
+    return true;
 }
 
 void GetImageFileSize(const QString &path, int *width, int *height)

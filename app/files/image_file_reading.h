@@ -76,9 +76,9 @@ int LoadImageToMask(const QString &path, int width, int height, uint16_t *mask);
 
 // Combines gradient pattern number (1..56; the icon "Gradient%02d" of the icon theme)
 // into the mask, scaled to width x height and blurred: mode 0 replaces, 1 keeps the
-// larger, 2 the smaller value; other modes, other numbers or a missing pattern change
-// nothing.
-void AddGradientToMask(int number, uint16_t *mask, int width, int height, int mode);
+// larger, 2 the smaller value. False, with the mask unchanged, for another mode or number,
+// a missing pattern or memory that cannot be had.
+bool AddGradientToMask(int number, uint16_t *mask, int width, int height, int mode);
 
 // The file's image size into the outputs (may be null); nothing for an empty path or an
 // unreadable file.

@@ -13,6 +13,10 @@ struct SSePa_BrushDab {
     QPoint ImagePos{-1, -1};
     QImage Stamp;
     bool bValid = false;
+    // How far the stamp changed the mask from ImagePos, in pixels along a row or column
+    // (a soft rim reaches beyond iSize / 2); -1 while unknown (the painter measures it for
+    // a stroke's first dab).
+    int iReach = -1;
 
     void Reset() { *this = SSePa_BrushDab(); }
     void Set(const QPoint &widgetPos, const QPoint &imagePos, int size, float scale, const QImage &stamp)

@@ -1,5 +1,6 @@
 #include "selectivepainter/buffer_files.h"
 
+#include "files/data_buffer_files.h"
 #include "foundation/Helper/exceptions.h"
 #include "foundation/Helper/image_buffers.h"
 #include "model/buffer_files.h"
@@ -45,6 +46,26 @@ QString SePaBufferFileName(const QString &folder, const QString &prefix, int ind
     return QStringLiteral("%1/%2%3.dat").arg(folder, prefix).arg(index, 2, 10, QLatin1Char('0'));
 }
 
+int SePaReadBufferFiles(const Helper::CDataBufferList &list)
+{
+    const qsizetype n = list.m_FileNames.size();
+    if (n <= 0 || list.m_Buffers.size() != n || list.m_Widths.size() != n || list.m_Heights.size() != n ||
+        list.m_BytesPerPixel.size() != n)
+        return 0;
+    if (MT_LoadDataBuffer(list.Count(), list.m_FileNames, list.m_Buffers, list.m_Widths, list.m_Heights,
+                          list.m_BytesPerPixel) == eDATABUFFER_OK)
+        return -1;
+    // Only a damaged set of files comes here: the files are read once more one by one to
+    // name the first that fails.
+    for (int i = 0; i < list.Count(); ++i) {
+        uchar *buffer = list.m_Buffers[i];
+        const quint64 bytes = quint64(list.m_Widths[i]) * quint64(list.m_Heights[i]) * quint64(list.m_BytesPerPixel[i]);
+        if (buffer && ReadBufferFiles(buffer, bytes, list.m_FileNames[i]) != 0)
+            return i;
+    }
+    return 0;
+}
+
 void SePaLoadDataBufferList(const Helper::CDataBufferList &list)
 {
     const qsizetype n = list.m_FileNames.size();
@@ -73,7 +94,8 @@ void SePaLoadDataBufferList(const Helper::CDataBufferList &list)
         }
         reading.Append(fileName, into, list.m_Widths[i], list.m_Heights[i], list.m_BytesPerPixel[i]);
     }
-    reading.Load();
+    if (SePaReadBufferFiles(reading) >= 0)
+        throw Helper::CExceptionIOFailure();
     for (int i = 0; i < count; ++i)
         if (uchar *buffer = list.m_Buffers[i])
             std::memcpy(buffer, staged[size_t(i)].constData(), size_t(staged[size_t(i)].size()));

@@ -35,3 +35,9 @@ QString SePaBufferFileName(const QString &folder, const QString &prefix, int ind
 // unequal length, or when any file is missing, damaged, or holds more or fewer bytes than
 // width x height x bytes per pixel.
 void SePaLoadDataBufferList(const Helper::CDataBufferList &list);
+
+// Reads every listed file straight into its buffer, all in one parallel pass (for buffers
+// that nobody else sees yet). -1 when every file arrived whole, else the index of a file
+// that is missing, damaged or of another size; buffers of failed files hold zeros. The
+// lists must be of equal length and not empty (else 0).
+int SePaReadBufferFiles(const Helper::CDataBufferList &list);

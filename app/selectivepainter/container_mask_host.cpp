@@ -64,6 +64,9 @@ bool CSePa_ContainerMaskHost::RunMaskOperation(ESePa_MaskOperation operation, in
         return false;
     if (operation == ESePa_MaskOperation::eRemove)
         return RemoveSelectedMask();
+    // The gradient takes its undo point once it is made; one that cannot be made takes none.
+    if (operation == ESePa_MaskOperation::eAddGradient)
+        return m_Masks.AddGradientToSelectedMask(argument, true);
     // The undo point is taken even when the operation then changes nothing.
     m_Masks.StoreUndo(true);
     switch (operation) {
@@ -81,8 +84,6 @@ bool CSePa_ContainerMaskHost::RunMaskOperation(ESePa_MaskOperation operation, in
         return m_Masks.SmoothSelectedMask(argument);
     case ESePa_MaskOperation::ePaste:
         return m_Masks.PasteToSelectedMask(argument);
-    case ESePa_MaskOperation::eAddGradient:
-        return m_Masks.AddGradientToSelectedMask(argument);
     default:
         return false;
     }

@@ -33,6 +33,8 @@ public:
     bool HasCopiedMask() override;
     bool IsCopiedMaskSelected() override;
     bool IsPanelUsable() override { return !m_PanelUsable || m_PanelUsable(); }
+    int PerspectivePickMode() override { return m_PickMode ? m_PickMode() : 0; }
+    int CanvasImageShortSide() override { return m_CanvasShortSide ? m_CanvasShortSide() : 0; }
     CSePa_SubTypeLists *SubTypeLists() override { return &m_SubTypes; }
     int LoadCompositeImage(const CSePa_MaskDescription &mask, const QString &path, int *originalWidth,
                            int *originalHeight) override;
@@ -42,6 +44,9 @@ public:
     std::function<void()> m_OnRecalculate;
     // Whether the centre leaves the panel usable; unset: always.
     std::function<bool()> m_PanelUsable;
+    // The centre's perspective pick mode and the canvas's picture size; unset: 0.
+    std::function<int()> m_PickMode;
+    std::function<int()> m_CanvasShortSide;
 
 private:
     CSePa_MaskContainer &m_Masks;

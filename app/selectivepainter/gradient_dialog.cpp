@@ -15,6 +15,7 @@ namespace
 
 constexpr int kGradientDialogColumns = 8;
 constexpr int kGradientDialogButtonSide = 92; // not scaled with the screen
+constexpr int kGradientDialogPictureSide = 80; // the pictures' own size
 
 } // namespace
 
@@ -35,6 +36,8 @@ CGradientDialog::CGradientDialog(QWidget *parent) : GUI::CDialog(parent)
             auto *button = new GUI::CPushButton(this, false);
             button->setObjectName(name);
             button->setFixedSize(kGradientDialogButtonSide, kGradientDialogButtonSide);
+            // The gradient's picture fills the button but for its frame.
+            button->setIconSize(QSize(kGradientDialogPictureSide, kGradientDialogPictureSide));
             button->setIcon(QIcon::fromTheme(name));
             // Released, not clicked: a press that ends beside the button still takes it.
             connect(button, &QPushButton::released, this, [this, gradient] { OnItem(gradient); });

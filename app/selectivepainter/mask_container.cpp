@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 namespace
@@ -193,6 +195,7 @@ void CSePa_MaskContainer::SetAvailable()
         throw CSePa_ExceptionMasksNotAvailable();
     m_MaskImageBuffer.Create(Size(), Helper::eCP_ON_CREATE);
     m_OverlayImageBuffer.Create(Size(), Helper::eCP_ON_CREATE);
+    m_bMaskDisplayBlank = true;
     m_bMasksAvailable = true;
 }
 
@@ -479,7 +482,7 @@ bool CSePa_MaskContainer::SmoothSelectedMask(int level)
     return true;
 }
 
-bool CSePa_MaskContainer::AddGradientToSelectedMask(int gradient)
+bool CSePa_MaskContainer::AddGradientToSelectedMask(int gradient, bool storeUndo)
 {
     maskContainerLog(QStringLiteral("CSePa_MaskContainer::AddGradientToSelectedMask() -> Gradient: %1").arg(gradient));
     if (gradient < 1 || gradient > kGradientCount)
@@ -487,8 +490,19 @@ bool CSePa_MaskContainer::AddGradientToSelectedMask(int gradient)
     TSePa_MaskBuffer &mask = GetMask(m_Selected);
     if (!mask.HasData() || !m_CombineGradient)
         return false;
-    if (!m_CombineGradient(gradient, mask.GetDataAccess(), mask.Width(), mask.Height(), 1))
+    // The gradient on a plane of its own first: a gradient that cannot be made takes no
+    // undo point (the pool has only a few) and leaves the mask as it was.
+    const size_t pixels = size_t(mask.Width()) * size_t(mask.Height());
+    std::unique_ptr<quint16[]> plane(new (std::nothrow) quint16[pixels]);
+    if (!plane || !m_CombineGradient(gradient, plane.get(), mask.Width(), mask.Height(), 0)) {
+        maskContainerLog(QStringLiteral("CSePa_MaskContainer::AddGradientToSelectedMask() -> Gradient not available."));
         return false;
+    }
+    if (storeUndo)
+        StoreUndo(true);
+    quint16 *data = mask.GetDataAccess();
+    for (size_t i = 0; i < pixels; ++i)
+        data[i] = std::max(data[i], plane[i]);
     mask.GetParam()->bOccupied = true;
     mask.GetParam()->bActive = true;
     RefreshMaskImage();
@@ -579,6 +593,7 @@ void CSePa_MaskContainer::maskContainerRender(TSePa_MaskBuffer &mask, const QCol
     quint32 *pixels = maskContainerDisplayPixels(m_MaskImageBuffer);
     if (!mask.HasData() || !pixels)
         return;
+    m_bMaskDisplayBlank = false;
     const QSize target = m_MaskImageBuffer.Size();
     MP_MT_RenderMono16ToARGB32(mask.Width(), mask.Height(), 0, 0, mask.Width(), mask.Height(), target.width(),
                                target.height(), mask.GetDataAccess(), pixels, mask.bTranslucent ? 1 : 0, 1.0f,
@@ -595,6 +610,10 @@ bool CSePa_MaskContainer::maskContainerRenderPatch(TSePa_MaskBuffer &mask, const
         return false;
     const int half = Helper::Round(float(dab.iSize) * 0.5f);
     QRect square(dab.ImagePos.x() - half, dab.ImagePos.y() - half, dab.iSize, dab.iSize);
+    // A soft stamp reaches beyond the brush's diameter.
+    if (dab.iReach >= 0)
+        square |=
+            QRect(dab.ImagePos.x() - dab.iReach, dab.ImagePos.y() - dab.iReach, 2 * dab.iReach + 1, 2 * dab.iReach + 1);
     square.adjust(-2, -2, 2, 2);
     Helper::ClampRect(square, QRect(0, 0, mask.Width(), mask.Height()));
     if (!Helper::IsRectLargerThan(square, QSize(0, 0)))
@@ -602,6 +621,7 @@ bool CSePa_MaskContainer::maskContainerRenderPatch(TSePa_MaskBuffer &mask, const
     quint32 *display = maskContainerDisplayPixels(m_MaskImageBuffer);
     if (!display)
         return false;
+    m_bMaskDisplayBlank = false;
     // The square is rendered straight into the display, whose rows are `stride` pixels long.
     const int stride = m_MaskImageBuffer.Size().width();
     MP_MT_RenderMono16ToARGB32(mask.Width(), mask.Height(), square.left(), square.top(), square.right() + 1,
@@ -622,8 +642,10 @@ void CSePa_MaskContainer::UpdateMaskImage(const SSePa_BrushDab &dab)
         return;
     }
     // Nothing to show: a fully transparent display.
-    if (quint32 *pixels = maskContainerDisplayPixels(m_MaskImageBuffer))
+    if (quint32 *pixels = maskContainerDisplayPixels(m_MaskImageBuffer); pixels && !m_bMaskDisplayBlank) {
         std::memset(pixels, 0, size_t(m_MaskImageBuffer.ElementCount()) * sizeof(quint32));
+        m_bMaskDisplayBlank = true;
+    }
     maskContainerWrapMaskImage();
 }
 
@@ -719,6 +741,7 @@ void CSePa_MaskContainer::tPerformTaskOnAll(int task, const QRect &rectangle, TS
         buffer->Destroy();
         buffer->Create(size, Helper::eCP_ON_CREATE);
     }
+    m_bMaskDisplayBlank = true;
     maskContainerWrapMaskImage();
 }
 

@@ -41,8 +41,9 @@ public:
     // Gradients of the gradient dialog: 1..56.
     static constexpr int kGradientCount = 56;
 
-    // Combines gradient `gradient` into a mask plane (mode 1: each value becomes the
-    // maximum of itself and the gradient); true on success.
+    // Combines gradient `gradient` into a mask plane (mode 0: the gradient replaces the
+    // values, 1: each value becomes the maximum of itself and the gradient); true on
+    // success, and the plane unchanged on failure.
     using GradientCombiner = std::function<bool(int gradient, quint16 *mask, int width, int height, int mode)>;
     // Asks the painter to recalculate its result round a dab (an empty dab: everything).
     using RecalculateHook = std::function<void(const SSePa_BrushDab &)>;
@@ -122,8 +123,10 @@ public:
     bool ClearSelectedMask();
     // Level 0 light, 1 strong, 2 very strong.
     bool SmoothSelectedMask(int level);
-    // Gradient 1..56 combined in by maximum; false without a gradient combiner.
-    bool AddGradientToSelectedMask(int gradient);
+    // Gradient 1..56 combined in by maximum. The gradient is made first: when it cannot be
+    // (no combiner, no pattern, no memory) the result is false, the mask is unchanged and,
+    // with storeUndo, no undo point is taken; otherwise the undo point precedes the change.
+    bool AddGradientToSelectedMask(int gradient, bool storeUndo = false);
     void CopySelectedMask();
     // 0 copy, 1 maximum, 2 minimum, 3 absolute difference; any other value copies.
     bool PasteToSelectedMask(int mode);
@@ -201,6 +204,9 @@ private:
     bool m_bMasksAvailable = false;
     bool m_bMaskImageValid = false;
     bool m_bOverlayImageValid = false;
+    // The mask display holds zeros only (as created, or cleared since): it need not be
+    // cleared again for a mask that shows nothing.
+    bool m_bMaskDisplayBlank = false;
     bool m_bUndoEnabled = true;
     CSePa_MaskDescription m_Selected;
     CSePa_MaskDescription m_Copied;

@@ -746,6 +746,8 @@ void CSePa_MaskControls::SetOfferedTypes(quint32 typeFlags)
         }
     }
     m_pTypeRow->setVisible(offered > 1);
+    // Counted anew for each opening: the constructor counted every type with a mask.
+    m_iAvailableTypes = offered;
     m_iFirstEnabledType = first;
     if (first >= 0) {
         m_pTypeGroup->SetCheckedButton(first, true);
@@ -854,6 +856,12 @@ void CSePa_MaskControls::InitTypeSelector()
         type = m_iFirstEnabledType;
     if (type < 0 || type >= CSePa_SubTypeLists::kTypeCount)
         return;
+    // The opening has chosen this type and its mask already (each choice recalculates the
+    // whole result, which takes its time on a large picture).
+    const CSePa_MaskDescription shown = SelectedDescription();
+    if (type == CurrentType() && shown.IsValid() && m_pHost && m_pHost->SelectedMask() == shown &&
+        (!m_OpenDescription.IsValid() || m_OpenDescription == shown))
+        return;
     m_pTypeGroup->SetCheckedButton(type, true);
     OnTypeSelected(type, true);
 }
@@ -950,26 +958,56 @@ void CSePa_MaskControls::UpdateTypeControls()
     if (param && type >= 0) {
         for (const SPageSlider &slider : m_PageSliders[size_t(type)])
             slider.pSlider->SetRelativeValue(param->*slider.pField, true);
+        // A control is usable only where it acts: the composite page's with a picture (the
+        // aspect not while it follows the picture), the texture page's with a texture, the
+        // help lines only on a picture shown large enough for them, the colour reset away
+        // from grey; each defaults button while the page differs from its defaults.
+        bool pageUsable = active;
         switch (type) {
-        case CSePa_MaskDescription::eComposite:
+        case CSePa_MaskDescription::eComposite: {
             GUI::SetChecked(m_COM_Buttons[0], param->bCOM_Tiling, true);
             GUI::SetChecked(m_COM_Buttons[1], param->bCOM_AutoAspect, true);
+            pageUsable = active && !param->strCOM_ImagePath.isEmpty();
+            for (const SPageSlider &slider : m_PageSliders[size_t(type)])
+                slider.pSlider->SetEnabled(
+                    pageUsable && (slider.pField != &CSePa_MaskParam::fCOM_AspectRel || !param->bCOM_AutoAspect));
+            for (GUI::CPushButton *button : m_COM_Buttons)
+                button->setEnabled(pageUsable);
             break;
-        case CSePa_MaskDescription::eTexture:
+        }
+        case CSePa_MaskDescription::eTexture: {
             m_pTXT_Quality->SetCurrentIndex(param->iTXT_TextureQuality, true);
+            pageUsable = active && param->iTXT_TextureIdx >= 0;
+            for (const SPageSlider &slider : m_PageSliders[size_t(type)])
+                slider.pSlider->SetEnabled(pageUsable);
+            m_pTXT_Quality->setEnabled(pageUsable);
+            const int pickMode = m_pHost ? m_pHost->PerspectivePickMode() : 0;
+            const bool helpLinesFit = m_pHost && m_pHost->CanvasImageShortSide() > 300;
+            const bool checked[4] = {pickMode == 1, m_bPerspectiveHelperH, pickMode == 2, m_bPerspectiveHelperV};
+            for (size_t i = 0; i < m_TXT_PerspectiveButtons.size(); ++i) {
+                GUI::SetChecked(m_TXT_PerspectiveButtons[i], checked[i], true);
+                m_TXT_PerspectiveButtons[i]->setEnabled(pageUsable && (i % 2 == 0 || helpLinesFit));
+            }
             break;
-        case CSePa_MaskDescription::eColorize:
+        }
+        case CSePa_MaskDescription::eColorize: {
             m_pCOLORIZE_DstColor->SetColor(param->ColCOLORIZE_DstColor);
+            const int grey = SePaMaskRange::COLORIZE_DstGrey;
+            m_pCOLORIZE_ResetColor->setEnabled(active && param->ColCOLORIZE_DstColor.rgba() != qRgb(grey, grey, grey));
             break;
+        }
         default:
+            pageUsable = true;
             break;
         }
         if (GUI::CPushButton *defaults = m_DefaultsButtons[size_t(type)]) {
             CSePa_MaskParam reset(*param);
             reset.Reset();
-            defaults->setEnabled(*param != reset);
+            defaults->setEnabled(pageUsable && *param != reset);
         }
     }
+    m_pCOM_Image->setEnabled(active);
+    m_pTXT_Texture->setEnabled(active);
     UpdateThumbnails();
     const bool smart = type == CSePa_MaskDescription::eStandard && param &&
                        IsSmartModeSubType(m_SelectedSubType[CSePa_MaskDescription::eStandard]);
@@ -1176,8 +1214,15 @@ void CSePa_MaskControls::OnAddGradient()
     emit SigStopPainting();
     if (m_pGradientDialog->Show() != GUI::CDialog::eACCEPTED)
         return;
-    RunOperation(ESePa_MaskOperation::eAddGradient, m_pGradientDialog->GetChosenGradient());
-    RecalculateAndUpdate();
+    const int gradient = m_pGradientDialog->GetChosenGradient();
+    if (RunOperation(ESePa_MaskOperation::eAddGradient, gradient)) {
+        RecalculateAndUpdate();
+        return;
+    }
+    // The mask is as it was, and no undo step was taken for it.
+    GUI::Critical(this, tr("Verlauf hinzufügen"), tr("Der Verlauf %1 konnte nicht erzeugt werden.").arg(gradient),
+                  tr("OK"));
+    emit SigUpdate(0);
 }
 
 void CSePa_MaskControls::OnSave()

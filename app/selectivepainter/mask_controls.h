@@ -87,6 +87,11 @@ public:
     // False while the centre shows something other than the canvas (the colour wheel, the
     // texture selector) or a perspective pick runs: the panel is disabled then.
     virtual bool IsPanelUsable() { return true; }
+    // The centre's perspective pick: 0 none, 1 horizontal, 2 vertical.
+    virtual int PerspectivePickMode() { return 0; }
+    // The smaller side, in screen pixels, of the whole picture on the canvas at its zoom;
+    // the perspective help lines are drawn only above 300.
+    virtual int CanvasImageShortSide() { return 0; }
     // The sub-type order and names when the host keeps them beyond the panel's life (the
     // painter reads the order); null lets the panel keep its own.
     virtual CSePa_SubTypeLists *SubTypeLists() { return nullptr; }

@@ -20,14 +20,16 @@ constexpr std::array<const char *, CSePa_SubTypeLists::kTypeCount> kMaskTypesGro
     "Standard", "Composite", "Texture", "3D", "Colorfilter", "Colorize"};
 constexpr std::array<quint32, CSePa_SubTypeLists::kTypeCount> kMaskTypesFlags{0x01, 0x04, 0x08, 0x20, 0x02, 0x10};
 
-// Blur (7), red eyes (12) and effect blend (14) have a mask but are not offered.
-constexpr std::array<unsigned, 12> kMaskTypesStandardOrder{0, 13, 1, 2, 5, 3, 4, 8, 9, 10, 11, 6};
+// Blur (7), red eyes (12) and effect blend (14) have a mask but are not offered. Each
+// pair of opposite effects lists the raising one first (brighten 2 before darken 1).
+constexpr std::array<unsigned, 12> kMaskTypesStandardOrder{0, 13, 2, 1, 5, 3, 4, 8, 9, 10, 11, 6};
 
-// Names by sub-type key.
+// Names by sub-type key, which is the effect slot the mask drives: slot 1 darkens and
+// slot 2 brightens.
 constexpr std::array<const char *, 15> kMaskTypesStandardNames{
     QT_TRANSLATE_NOOP("CSePa_MaskControls", "mask_standard_originalblend"),
-    QT_TRANSLATE_NOOP("CSePa_MaskControls", "mask_standard_expose_pos"),
     QT_TRANSLATE_NOOP("CSePa_MaskControls", "mask_standard_expose_neg"),
+    QT_TRANSLATE_NOOP("CSePa_MaskControls", "mask_standard_expose_pos"),
     QT_TRANSLATE_NOOP("CSePa_MaskControls", "mask_standard_colorize_pos"),
     QT_TRANSLATE_NOOP("CSePa_MaskControls", "mask_standard_colorize_neg"),
     QT_TRANSLATE_NOOP("CSePa_MaskControls", "mask_standard_hueshift"),

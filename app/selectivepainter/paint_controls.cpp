@@ -436,12 +436,20 @@ void CSePa_PaintControls::UpdateControls()
     for (GUI::CPushButtonHideCapsule *capsule : m_pButtonCapsules)
         capsule->SelectObject(buttons);
 
-    const SSePa_PaintValues &values = GetCurrentParam().Values();
+    const CSePa_PaintParam &param = GetCurrentParam();
+    const SSePa_PaintValues &values = param.Values();
     m_pBrushSize->SetRelativeValue(values.m_fBrushSizeRel, true);
     m_pTolerance->SetRelativeValue(values.m_fToleranceRel, true);
     m_pOpacity->SetRelativeValue(values.m_fOpacityRel, true);
     m_pEdgeDetect->SetRelativeValue(values.m_fEdgeDetectRel, true);
     m_pSoftness->SetRelativeValue(values.m_fSoftnessRel, true);
+    // A double click returns a slider to the selected mask's own default.
+    const SSePa_PaintValues &defaults = param.Defaults();
+    m_pBrushSize->SetDefaultValueRel(defaults.m_fBrushSizeRel);
+    m_pTolerance->SetDefaultValueRel(defaults.m_fToleranceRel);
+    m_pOpacity->SetDefaultValueRel(defaults.m_fOpacityRel);
+    m_pEdgeDetect->SetDefaultValueRel(defaults.m_fEdgeDetectRel);
+    m_pSoftness->SetDefaultValueRel(defaults.m_fSoftnessRel);
     m_pBrushTypeGroup->SetCheckedButton(values.m_bRayCastEnabled ? 1 : 0, true);
     m_pPickModeGroup->SetCheckedButton(values.m_iPickMode - 1, true);
 }

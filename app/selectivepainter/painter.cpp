@@ -67,6 +67,44 @@ const char *painterResultName(int result)
     }
 }
 
+// How far the calling thread's stamp reaches from its centre: the largest row or column
+// distance of a weight above 0 (a soft rim reaches beyond half the brush's diameter); -1
+// for a stamp without weights. Only the stamp's box can hold weights, and the scan stops
+// at the first row and column from each side that holds one.
+int painterStampReach()
+{
+    const uint16_t *shape = MP_GetSPBrushShapeBuffer();
+    int top = 0, bottom = 0, left = 0, right = 0;
+    MP_GetSPBrushShapeBox(&top, &bottom, &left, &right);
+    if (!shape || bottom <= top || right <= left)
+        return -1;
+    const auto rowHolds = [&](int row) {
+        const uint16_t *values = shape + size_t(row) * MP_SPBRUSH_SIZE;
+        unsigned any = 0;
+        for (int column = left; column < right; ++column)
+            any |= values[column];
+        return any != 0;
+    };
+    while (top < bottom && !rowHolds(top))
+        ++top;
+    while (bottom > top && !rowHolds(bottom - 1))
+        --bottom;
+    if (top >= bottom)
+        return -1;
+    const auto columnHolds = [&](int column) {
+        for (int row = top; row < bottom; ++row)
+            if (shape[size_t(row) * MP_SPBRUSH_SIZE + size_t(column)] != 0)
+                return true;
+        return false;
+    };
+    while (left < right && !columnHolds(left))
+        ++left;
+    while (right > left && !columnHolds(right - 1))
+        --right;
+    return std::max({MP_SPBRUSH_CENTER - top, bottom - 1 - MP_SPBRUSH_CENTER, MP_SPBRUSH_CENTER - left,
+                     right - 1 - MP_SPBRUSH_CENTER});
+}
+
 bool painterIsBrushMode(int mode)
 {
     return mode >= CSePa_Painter::eModeAdd && mode <= CSePa_Painter::eModeSmooth;
@@ -178,7 +216,9 @@ void CSePa_Painter::Init(int allowedTypes)
     if (!series || !current || width <= 0 || height <= 0 || seriesWidth != width || seriesHeight != height)
         throw Helper::CExceptionInvalidImageMetric();
     m_ResultImage.Create(QSize(width, height), Helper::eCP_NO_CLEAR);
-    std::memcpy(m_ResultImage.HandleClearPolicy(), current, size_t(width) * size_t(height) * 6);
+    // In bands on the engine's threads: the new memory is taken in page by page as it is
+    // first written, which one thread alone does slowly for a large picture.
+    MP_MT_CopyRGB16(current, m_ResultImage.HandleClearPolicy(), width, height);
 }
 
 void CSePa_Painter::SetActive(int mode, int dataId)
@@ -334,6 +374,10 @@ void CSePa_Painter::CalcResult(const SSePa_BrushDab &dab)
     m_Params.brush_x = dab.ImagePos.x();
     m_Params.brush_y = dab.ImagePos.y();
     m_Params.brush_scale = dab.fScale;
+    // The square recalculated round a dab reaches int(scale x 707) pixels from its centre
+    // (the far edge excluded); it is widened to the whole of what the stamp reached.
+    if (dab.IsValid() && dab.iReach >= 0 && int(dab.fScale * 707.0f) <= dab.iReach)
+        m_Params.brush_scale = (float(dab.iReach + 1) + 0.5f) / 707.0f;
     const int result = MP_UI_CalcSPEffects(&m_Params, unsigned(m_iAllowedTypes));
     std::printf("CSePa_Painter::CalcResult() -> Calculation: %s\n", painterResultName(result));
     std::fflush(stdout);
@@ -494,6 +538,9 @@ void CSePa_Painter::PaintDab()
         MP_ApplySPBrushSmooth(pos.x(), pos.y(), mask.Width(), mask.Height(), data);
         break;
     }
+    // Only a stroke of one dab recalculates no more than its square (EndDrawBlock); the
+    // reach is measured for that dab alone and the later dabs of a stroke skip the scan.
+    m_CurrentDab.iReach = m_uDabCount == 0 ? painterStampReach() : -1;
     masks.SetSelectedMaskPainted(m_CurrentDab);
     ++m_uDabCount;
     m_LastDabPos = pos;

@@ -80,24 +80,41 @@ bool projectDataValidSize(const QSize &size, qint64 pictureLimit)
     throw CSePa_ExceptionProjectData(cause);
 }
 
-// Reads one buffer file into bytes of its own after checking its stored length.
-QByteArray projectDataReadBuffer(const QString &fileName, const QSize &size, int bytesPerPixel)
+// Memory of its own for one buffer file, after its stored length was checked against the
+// size its record gives.
+QByteArray projectDataBufferFor(const QString &fileName, const QSize &size, int bytesPerPixel)
 {
     const quint64 bytes = quint64(size.width()) * quint64(size.height()) * quint64(bytesPerPixel);
     if (fileName.isEmpty() || StoredBufferLength(fileName, bytes) != bytes)
         projectDataRefuse(
             QCoreApplication::translate("CSelectivePainter", "Die Datei %1 fehlt oder passt nicht zu ihrer Maske.")
                 .arg(QFileInfo(fileName).fileName()));
-    QByteArray pixels(qsizetype(bytes), Qt::Uninitialized);
+    return QByteArray(qsizetype(bytes), Qt::Uninitialized);
+}
+
+// Reads the files of every occupied mask and composite image of content, each checked
+// first, into memory of its own, all in one parallel pass.
+void projectDataReadBuffers(const QString &folder, SSePa_ProjectContent &content)
+{
     Helper::CDataBufferList list;
-    list.Append(fileName, reinterpret_cast<uchar *>(pixels.data()), size.width(), size.height(), bytesPerPixel);
-    try {
-        SePaLoadDataBufferList(list);
-    } catch (const std::exception &) {
+    const auto add = [&list](const QString &fileName, QByteArray &pixels, const QSize &size, int bytesPerPixel) {
+        pixels = projectDataBufferFor(fileName, size, bytesPerPixel);
+        list.Append(fileName, reinterpret_cast<uchar *>(pixels.data()), size.width(), size.height(), bytesPerPixel);
+    };
+    for (SSePa_ProjectContent::SMask &mask : content.masks)
+        if (mask.buffer.bOccupied)
+            add(SePaBufferFileName(folder, SePaMaskFilePrefix(mask.iType), mask.iIndex), mask.pixels, content.maskSize,
+                TSePa_MaskBuffer::kBytesPerPixel);
+    for (SSePa_ProjectContent::SImage &image : content.images)
+        if (image.buffer.bOccupied)
+            add(SePaBufferFileName(folder, SePaImageFilePrefix(), image.iIndex), image.pixels, content.imageSize,
+                TSePa_ImageBuffer::kBytesPerPixel);
+    if (list.Count() == 0)
+        return;
+    const int damaged = SePaReadBufferFiles(list);
+    if (damaged >= 0)
         projectDataRefuse(QCoreApplication::translate("CSelectivePainter", "Die Datei %1 ist beschädigt.")
-                              .arg(QFileInfo(fileName).fileName()));
-    }
-    return pixels;
+                              .arg(QFileInfo(list.m_FileNames[damaged]).fileName()));
 }
 
 } // namespace
@@ -278,10 +295,7 @@ bool SePaReadProjectData(const QString &dataFolder, SSePa_ProjectContent &conten
                 mask.buffer.LoadData(ini, version);
                 ini.endGroup();
             }
-            if (mask.buffer.bOccupied)
-                mask.pixels = projectDataReadBuffer(SePaBufferFileName(folder, SePaMaskFilePrefix(type), index),
-                                                    content.maskSize, TSePa_MaskBuffer::kBytesPerPixel);
-            else
+            if (!mask.buffer.bOccupied)
                 projectDataLogUnoccupied("tLoad", type, index);
             content.masks.push_back(std::move(mask));
         });
@@ -305,12 +319,10 @@ bool SePaReadProjectData(const QString &dataFolder, SSePa_ProjectContent &conten
                 image.buffer.LoadData(ini, version);
                 ini.endGroup();
             }
-            if (image.buffer.bOccupied)
-                image.pixels = projectDataReadBuffer(SePaBufferFileName(folder, SePaImageFilePrefix(), index),
-                                                     content.imageSize, TSePa_ImageBuffer::kBytesPerPixel);
             content.images.push_back(std::move(image));
         }
     }
+    projectDataReadBuffers(folder, content);
 
     projectDataLog(QStringLiteral("CSePa_PaintControls::tLoad()"));
     content.settings.paintParams = CSePa_PaintParam::sCreateParamSet();

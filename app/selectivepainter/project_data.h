@@ -8,7 +8,8 @@
 // A save writes a new folder beside the old one and puts it in the old one's place only
 // when every file is complete. A load reads and checks everything first (settings file,
 // versions, sizes, every buffer file against the size its record gives) into memory of
-// its own; only a project that is whole replaces the painter's masks and images.
+// its own, the buffer files all in one parallel pass; only a project that is whole
+// replaces the painter's masks and images.
 
 #include "selectivepainter/mask_display_settings.h"
 #include "selectivepainter/mask_param.h"

@@ -34,6 +34,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -56,9 +57,18 @@ class CSelectivePainterImageHost : public ISePa_ImageHost
 public:
     const CSePa_CentralControls *central = nullptr;
     const CSePa_MaskDisplayControls *maskDisplay = nullptr;
+    const CSePa_MaskControls *maskControls = nullptr;
     CSePa_MaskContainer *masks = nullptr;
     CSePa_Painter *painter = nullptr;
     int PainterMode() const override { return painter ? painter->GetMode() : 0; }
+    // The help-line buttons of the mask panel's texture page.
+    bool PerspectiveHelperShown(int mode) const override
+    {
+        if (!maskControls)
+            return false;
+        return mode == 1 ? maskControls->IsPerspectiveHelperHShown()
+                         : mode == 2 && maskControls->IsPerspectiveHelperVShown();
+    }
     int PerspectivePickMode() const override { return central ? central->GetPerspectivePickMode() : 0; }
     const uint16_t *CompositeResult(int *width, int *height) const override
     {
@@ -202,8 +212,7 @@ CSelectivePainter::CSelectivePainter(QWidget *parent)
     m_pMasks->SetMaskColorSource([this] { return GetMaskColor(); });
     m_pMasks->SetRecalculateHook([this](const SSePa_BrushDab &dab) { m_pPainter->CalcResult(dab); });
     m_pMasks->SetGradientCombiner([](int gradient, quint16 *mask, int width, int height, int mode) {
-        AddGradientToMask(gradient, mask, width, height, mode);
-        return true;
+        return AddGradientToMask(gradient, mask, width, height, mode);
     });
     m_pHosts = std::make_unique<SHosts>(*m_pMasks, m_SubTypes, m_pPainter.get(), m_pImages.get());
     SHosts &hosts = *m_pHosts;
@@ -240,6 +249,12 @@ CSelectivePainter::CSelectivePainter(QWidget *parent)
     m_pMaskControls = new CSePa_MaskControls(
         &hosts.maskHost, this, [](QComboBox *layerFX) { HDRPostProcessingDockWidget::fillBlendModeComboBox(layerFX); });
     hosts.maskHost.m_PanelUsable = [this] { return IsCanvasPageFree(); };
+    hosts.maskHost.m_PickMode = [this] { return m_pCentralControls->GetPerspectivePickMode(); };
+    hosts.maskHost.m_CanvasShortSide = [canvas] {
+        const QRect shown = canvas->GetDisplayRect();
+        return std::min(shown.width(), shown.height());
+    };
+    hosts.imageHost.maskControls = m_pMaskControls;
     m_pPageControls = new CSePa_PageControls(this, this);
     right->addWidget(m_pMainControls);
     right->addWidget(m_pMaskDisplay);
@@ -267,6 +282,9 @@ CSelectivePainter::CSelectivePainter(QWidget *parent)
     connect(radar, &CSePa_Radar::SigUpdate, this, &CSelectivePainter::OnUpdate);
     connect(radar, &CSePa_Radar::SigSetZoomCenter, canvas, &CSePa_Image::OnSetZoomCenter);
     connect(radar, &CSePa_Radar::SigWheel, canvas, &CSePa_Image::OnWheel);
+    // Another mask colour redraws the selected mask's display before the canvas repaints.
+    connect(m_pMaskDisplay, &CSePa_MaskDisplayControls::SigMaskColorChanged, this,
+            [this] { m_pMasks->RefreshMaskImage(); });
     connect(m_pMaskDisplay, &CSePa_MaskDisplayControls::SigUpdate, this, &CSelectivePainter::OnUpdate);
     connect(m_pMaskControls, &CSePa_MaskControls::SigStopPainting, m_pPaintControls,
             &CSePa_PaintControls::OnStopPainting);
@@ -447,8 +465,11 @@ bool CSelectivePainter::IsCanvasPageFree() const
 void CSelectivePainter::OnUpdate(quint32 uiUpdateFlags)
 {
     const bool canvasPageFree = IsCanvasPageFree();
-    m_pCentralControls->GetCanvas()->Update(uiUpdateFlags);
-    m_pMainControls->Update(uiUpdateFlags);
+    // The picture and the overview are built when the window shows (an opening selects its
+    // mask before that); a 24-MP picture costs its time for each.
+    const quint32 shownFlags = isVisible() ? uiUpdateFlags : uiUpdateFlags & ~quint32(0x03);
+    m_pCentralControls->GetCanvas()->Update(shownFlags);
+    m_pMainControls->Update(shownFlags);
     m_pMainControls->setEnabled(canvasPageFree);
     m_pMaskDisplay->Update(uiUpdateFlags);
     m_pPaintControls->UpdateControls();
@@ -488,7 +509,10 @@ bool CSelectivePainter::RunWindow(const CSePa_MaskDescription &openOn)
         // The panel shows the mask's type page and row (at its first showing as well).
         m_pMaskControls->SetOpenDescription(openOn);
         m_pMaskControls->OnTypeSelected(openOn.iType, true);
-        m_pMasks->OnSelectMask(openOn);
+        // The panel has selected the mask with its row (each selection recalculates the
+        // whole result); only a mask without a row is selected here.
+        if (!(m_pMasks->GetSelectedMask() == openOn))
+            m_pMasks->OnSelectMask(openOn);
     }
     const bool left = GUI::CDialog::Show() != GUI::CDialog::eCONTROLLED_CLOSED;
     m_pMaskControls->SetOpenDescription(CSePa_MaskDescription());

@@ -185,8 +185,12 @@ void CSePa_MainControls::Update(quint32 flags)
             sePaPanelsLog("CSePa_MainControls::RenderRadarImage() -> Invalid radar size.");
         }
     }
-    if (m_pCanvas)
+    if (m_pCanvas) {
         m_pZoomSlider->SetRelativeValue(m_pCanvas->GetRelativeZoom(), true);
+        // At 1:1 the button would change nothing.
+        m_pZoom1To1Button->setEnabled(std::fabs(m_pCanvas->GetZoom() - m_pCanvas->GetZoomForMagnification(1.0f)) >=
+                                      1.1920929e-6f);
+    }
     m_pRadar->update();
 }
 

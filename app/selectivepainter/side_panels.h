@@ -50,7 +50,8 @@ public:
     // Draws the main window's current result, fitted into the overview. Throws
     // Helper::CExceptionInvalidParameter when the fitted picture would be empty.
     void RenderRadarImage();
-    // Flag 2 renders the overview anew; the zoom slider follows the canvas silently.
+    // Flag 2 renders the overview anew; the zoom slider follows the canvas silently, and the
+    // 1:1 button is usable while the canvas is not at 1:1.
     void Update(quint32 flags);
 
     CSePa_Radar *GetRadar() const { return m_pRadar; }

@@ -4162,6 +4162,14 @@ The full report is in %9</translation>
         <source>Sollen die Einstellungen für diesen Bereich wirklich zurückgesetzt werden?</source>
         <translation>Do you really want to reset the settings of this area?</translation>
     </message>
+    <message>
+        <source>Verlauf hinzufügen</source>
+        <translation>Add gradient</translation>
+    </message>
+    <message>
+        <source>Der Verlauf %1 konnte nicht erzeugt werden.</source>
+        <translation>Gradient %1 could not be created.</translation>
+    </message>
 </context>
 <context>
     <name>CSePa_MaskDisplayControls</name>

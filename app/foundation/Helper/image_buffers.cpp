@@ -1,16 +1,22 @@
 #include "foundation/Helper/image_buffers.h"
 
+#include "core/work_buffers.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace Helper
 {
+
+// Blocks from this size on ask for large pages.
+constexpr uint64_t kLargePageBlockBytes = uint64_t(4) << 20;
 
 static const char *PolicyName(EClearPolicy policy)
 {
@@ -34,16 +40,22 @@ template <typename T> bool CGrowingBuffer<T>::tCreate(unsigned count, EClearPoli
     const uint64_t bytes = uint64_t(count) * sizeof(T);
     if (bytes > std::numeric_limits<uint32_t>::max())
         throw std::bad_alloc();
-    T *data = new T[count];
+    // Memory zeroed on creation is asked of the system as such: a large block comes as
+    // fresh pages that are zero already, so that nothing writes them before they are used
+    // (the painter's undo and display planes of a 24-MP picture are hundreds of MB).
+    const size_t allocated = std::max<size_t>(size_t(bytes), 1);
+    T *data = static_cast<T *>(policy == eCP_ON_CREATE ? std::calloc(allocated, 1) : std::malloc(allocated));
+    if (!data)
+        throw std::bad_alloc();
+    // A picture-sized block is taken in by the system in large pages where it can: its
+    // first writes then fault a few hundred times instead of tens of thousands.
+    if (bytes >= kLargePageBlockBytes)
+        MP_PreferLargePages(data, size_t(bytes));
 
     m_uCount = count;
-    m_bCleared = false;
+    m_bCleared = policy == eCP_ON_CREATE && count > 0;
     m_ePolicy = policy;
     m_pData = data;
-    if (m_ePolicy == eCP_ON_CREATE && m_pData && m_uCount > 0) {
-        std::memset(m_pData, 0, size_t(bytes));
-        m_bCleared = true;
-    }
     std::printf("CGrowingBuffer::tCreate() -> Size: %llu - Clear policy: %s\n", static_cast<unsigned long long>(bytes),
                 PolicyName(policy));
     return true;
@@ -70,7 +82,7 @@ template <typename T> void CGrowingBuffer<T>::Destroy()
     m_ePolicy = eCP_ON_CREATE;
     m_bCleared = false;
     m_uCount = 0;
-    delete[] m_pData;
+    std::free(m_pData);
     m_pData = nullptr;
 }
 
@@ -100,15 +112,76 @@ template class CImageBuffer<quint32, 1>;
 template class CImageBuffer<quint16, 1>;
 template class CImageBuffer<quint16, 3>;
 
+namespace
+{
+
+// The side of a checkerboard's squares: `count` squares across the longer side, at least
+// 16 pixels.
+float checkerboardSquareSide(int width, int height, int count)
+{
+    const float side = float(std::max(width, height)) / float(count);
+    return side > 16.0f ? side : 16.0f;
+}
+
+// Which squares of a checkerboard cover each of `length` pixels along one axis: bit 0 an
+// even square (row or column), bit 1 an odd one. The squares are painted onto a strip one
+// pixel wide exactly as DrawCheckerboard paints them, so that both round their edges alike.
+std::vector<uchar> checkerboardCover(int length, int count, float side, bool vertical)
+{
+    std::vector<uchar> cover(size_t(length), 0);
+    QImage strip(vertical ? 1 : length, vertical ? length : 1, QImage::Format_RGB32);
+    for (int parity = 0; parity < 2; ++parity) {
+        strip.fill(Qt::black);
+        QPainter painter(&strip);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (int k = parity; k < count; k += 2) {
+            const float start = float(k) * side;
+            if (!(start < float(length)))
+                continue;
+            const float extent = side + (k == count - 1 ? 1.0f : 0.0f);
+            painter.fillRect(vertical ? QRectF(0, start, 1, extent) : QRectF(start, 0, extent, 1), Qt::white);
+        }
+        painter.end();
+        for (int i = 0; i < length; ++i)
+            if (strip.pixel(vertical ? 0 : i, vertical ? i : 0) == qRgb(255, 255, 255))
+                cover[size_t(i)] |= uchar(1 << parity);
+    }
+    return cover;
+}
+
+} // namespace
+
 bool CRGB48Buffer::SetCheckerboard()
 {
     std::printf("CRGB48Buffer::SetCheckerboard()\n");
-    if (!m_pData)
+    const int width = m_Size.width(), height = m_Size.height();
+    if (!m_pData || width <= 0 || height <= 0)
         return false;
-    QImage image(m_Size, QImage::Format_RGB32);
-    if (!DrawCheckerboard(image, 24, QColor(0x585858), QColor(0xA8A8A8)))
-        return false;
-    ConvertARGB32ToRGB48(m_Size, image.constBits(), m_pData);
+    // The same picture as DrawCheckerboard with 24 squares, grey 0x585858 under squares of
+    // 0xA8A8A8, built without a picture of the full size: a pixel shows a square where a
+    // square row and a square column of opposite parity cross, so every pixel row is one
+    // of at most four rows, built once and copied.
+    constexpr int count = 24;
+    const float side = checkerboardSquareSide(width, height, count);
+    const std::vector<uchar> rows = checkerboardCover(height, count, side, true);
+    const std::vector<uchar> columns = checkerboardCover(width, count, side, false);
+    const size_t rowValues = size_t(width) * 3;
+    const quint16 *built[4] = {};
+    for (int y = 0; y < height; ++y) {
+        quint16 *row = m_pData + size_t(y) * rowValues;
+        const uchar kind = rows[size_t(y)];
+        if (built[kind]) {
+            std::memcpy(row, built[kind], rowValues * sizeof(quint16));
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            const uchar column = columns[size_t(x)];
+            const bool square = ((kind & 1) && (column & 2)) || ((kind & 2) && (column & 1));
+            const quint16 grey = square ? 0xA8A8 : 0x5858;
+            row[size_t(x) * 3] = row[size_t(x) * 3 + 1] = row[size_t(x) * 3 + 2] = grey;
+        }
+        built[kind] = row;
+    }
     // The memory now holds the image; a pending first-use clear would wipe it on the
     // owner's next read.
     m_bCleared = true;
@@ -190,9 +263,7 @@ bool DrawCheckerboard(QImage &image, int count, const QColor &background, const 
 
     const int width = image.width();
     const int height = image.height();
-    float s = float(std::max(width, height)) / float(count);
-    if (!(s > 16.0f))
-        s = 16.0f;
+    const float s = checkerboardSquareSide(width, height, count);
     for (int i = 0; i < count; ++i) {
         // The top-left square keeps the background colour.
         for (int j = (i % 2 == 0) ? 1 : 0; j < count; j += 2) {

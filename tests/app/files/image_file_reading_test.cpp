@@ -176,24 +176,26 @@ TEST_F(ImageFileReading, GradientPatternIsCombinedIntoTheMaskByMode)
     // The pattern's green after scaling and blurring (the engine's blur may lift a flat
     // picture by a few steps).
     std::vector<uint16_t> replaced(30 * 20, 0);
-    AddGradientToMask(1, replaced.data(), 30, 20, 0);
+    EXPECT_TRUE(AddGradientToMask(1, replaced.data(), 30, 20, 0));
     const uint16_t green = replaced[0];
     EXPECT_NEAR(green, 0x8000, 8);
     EXPECT_EQ(replaced, std::vector<uint16_t>(replaced.size(), green));
 
+    // A gradient that cannot be made says so and leaves the mask alone.
     struct Case {
         int number;
         int mode;
         uint16_t before;
         uint16_t after;
+        bool made;
     } cases[] = {
-        {1, 1, 0x4000, green},   {1, 1, 0xC000, 0xC000}, {1, 2, 0xC000, green},
-        {1, 2, 0x4000, 0x4000},  {1, 3, 0x4000, 0x4000}, {0, 0, 0x4000, 0x4000},
-        {57, 0, 0x4000, 0x4000}, {2, 0, 0x4000, 0x4000}, // a pattern the theme lacks
+        {1, 1, 0x4000, green, true},    {1, 1, 0xC000, 0xC000, true},  {1, 2, 0xC000, green, true},
+        {1, 2, 0x4000, 0x4000, true},   {1, 3, 0x4000, 0x4000, false}, {0, 0, 0x4000, 0x4000, false},
+        {57, 0, 0x4000, 0x4000, false}, {2, 0, 0x4000, 0x4000, false}, // a pattern the theme lacks
     };
     for (const Case &c : cases) {
         std::vector<uint16_t> mask(30 * 20, c.before);
-        AddGradientToMask(c.number, mask.data(), 30, 20, c.mode);
+        EXPECT_EQ(AddGradientToMask(c.number, mask.data(), 30, 20, c.mode), c.made) << c.number << " mode " << c.mode;
         EXPECT_EQ(mask, std::vector<uint16_t>(mask.size(), c.after)) << c.number << " mode " << c.mode;
     }
     QIcon::setThemeSearchPaths(oldPaths);

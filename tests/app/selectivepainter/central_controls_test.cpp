@@ -301,6 +301,8 @@ TEST_F(CentralControlsInTheWindow, PagesOpenFromTheMaskPanelAndEscapeReturnsToTh
         for (const auto &page : pages) {
             SCOPED_TRACE(page.opener);
             ClickChild(masks, page.type);
+            // A type's page shows, and acts, while its mask is switched on.
+            ClickChild(masks, "SP_MaskActivate");
             ClickChild(masks, page.opener);
             EXPECT_EQ(central->GetCurrentPage(), page.page);
             QTest::keyClick(window, Qt::Key_Escape);

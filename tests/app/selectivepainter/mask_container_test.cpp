@@ -329,11 +329,11 @@ TEST_F(MaskContainer, OperationsOnTheSelectedMask)
     ASSERT_EQ(MP_MT_CalcSPGrey16Gamma(1.5f, 4, 2, gamma.data()), 0);
     ASSERT_NE(gamma, start);
     int gradientCalls = 0;
+    // The gradient is made on a plane of its own, which the container combines in.
     m_Container.SetGradientCombiner([&](int gradient, quint16 *data, int width, int height, int mode) {
         ++gradientCalls;
-        EXPECT_EQ(mode, 1);
-        for (int i = 0; i < width * height; ++i)
-            data[i] = std::max<quint16>(data[i], quint16(gradient * 1000));
+        EXPECT_EQ(mode, 0);
+        std::fill(data, data + width * height, quint16(gradient * 1000));
         return true;
     });
     const struct {
@@ -401,6 +401,14 @@ TEST_F(MaskContainer, OperationsOnTheSelectedMask)
     Printed([&] { m_Container.OnSelectMask(Desc(Desc::eColorize, 501)); });
     m_Container.SetGradientCombiner(nullptr);
     EXPECT_FALSE(Printed([&] { EXPECT_FALSE(m_Container.AddGradientToSelectedMask(3)); }).empty());
+
+    // A gradient that cannot be made changes nothing and takes no undo point.
+    m_Container.SetGradientCombiner([](int, quint16 *, int, int, int) { return false; });
+    const std::vector<quint16> kept = MaskPixels(m_Container.GetMask(Desc(Desc::eColorize, 501)));
+    const int undoSteps = m_Container.UndoCount();
+    Printed([&] { EXPECT_FALSE(m_Container.AddGradientToSelectedMask(3, true)); });
+    EXPECT_EQ(MaskPixels(m_Container.GetMask(Desc(Desc::eColorize, 501))), kept);
+    EXPECT_EQ(m_Container.UndoCount(), undoSteps);
 }
 
 TEST_F(MaskContainer, PasteCombinesTheCopyIntoTheSelectedMask)

@@ -237,10 +237,10 @@ TEST_F(SePaMaskControls, TypeButtonsSwitchTheSelectorAndTheSelectedMask)
     PickType(0);
     EXPECT_TRUE(updates.isEmpty());
 
-    // The third standard row is the positive exposure (mask key 1); another type starts at
-    // its first row, and so does the way back.
+    // The third standard row is the brightening exposure (mask key 2); another type starts
+    // at its first row, and so does the way back.
     PickRow(2);
-    EXPECT_EQ(m_Host.SelectedMask(), CSePa_MaskDescription(0, 1));
+    EXPECT_EQ(m_Host.SelectedMask(), CSePa_MaskDescription(0, 2));
     PickType(2);
     PickRow(5);
     EXPECT_EQ(m_Host.SelectedMask(), CSePa_MaskDescription(2, 205));
@@ -586,8 +586,12 @@ TEST_F(SePaMaskControls, SmartModeOnlyForSmartStandardSubTypes)
 
 TEST_F(SePaMaskControls, PerspectiveButtonsSignalTheCanvas)
 {
+    // The buttons act on a chosen texture; the help lines need a picture shown large.
+    m_Host.m_CanvasShortSide = [] { return 400; };
     PickType(2);
     Click("SP_MaskActivate");
+    Record().iTXT_TextureIdx = 3;
+    m_pPanel->Update(0);
     QSignalSpy picks(m_pPanel.get(), &CSePa_MaskControls::SigPickPerspective);
     QSignalSpy updates(m_pPanel.get(), &CSePa_MaskControls::SigUpdate);
     EXPECT_TRUE(m_pPanel->IsPerspectiveHelperHShown());
@@ -632,6 +636,8 @@ TEST_F(SePaMaskControls, PageSlidersAndTextureSelectorEditTheRecord)
 
     PickType(1);
     Click("SP_MaskActivate");
+    Record().strCOM_ImagePath = QStringLiteral("sky.png"); // the page acts on a picture
+    m_pPanel->Update(0);
     Click("SP_Tiling");
     EXPECT_TRUE(Record().bCOM_Tiling);
 }

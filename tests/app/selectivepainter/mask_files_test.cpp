@@ -196,6 +196,7 @@ TEST_F(SePaMaskFiles, ACompositePictureIsReadFromAFileStretchedToTheImagesSize)
         // Only a composite mask's page reads a picture.
         ASSERT_EQ(Masks().GetSelectedMask().iType, CSePa_MaskDescription::eStandard);
         Click(QStringLiteral("SP_ModeComposite"));
+        Click(QStringLiteral("SP_MaskActivate")); // the page shows, and acts, while the mask is on
         const CSePa_MaskDescription selected = Masks().GetSelectedMask();
         ASSERT_EQ(selected.iType, CSePa_MaskDescription::eComposite);
         TSePa_ImageBuffer &image = Painter().GetImageContainer().GetImage(selected.GetSubTypeIndex());

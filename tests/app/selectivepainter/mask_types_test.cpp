@@ -70,7 +70,7 @@ TEST_F(SePaMaskTypes, TypeTableNamesFlagsAndEditableTypes)
 TEST_F(SePaMaskTypes, DefaultOrdersAndNames)
 {
     const Lists lists;
-    EXPECT_EQ(lists.GetOrder(0), Keys({0, 13, 1, 2, 5, 3, 4, 8, 9, 10, 11, 6}));
+    EXPECT_EQ(lists.GetOrder(0), Keys({0, 13, 2, 1, 5, 3, 4, 8, 9, 10, 11, 6}));
     EXPECT_EQ(lists.GetOrder(1), Ascending(8));
     EXPECT_EQ(lists.GetOrder(2), Ascending(16));
     EXPECT_EQ(lists.GetOrder(3), Keys({0}));
@@ -88,6 +88,9 @@ TEST_F(SePaMaskTypes, DefaultOrdersAndNames)
         const char *name;
     } names[] = {
         {0, 0, "mask_standard_originalblend"},
+        // Each name says what its slot's effect does: slot 1 darkens, slot 2 brightens.
+        {0, 1, "mask_standard_expose_neg"},
+        {0, 2, "mask_standard_expose_pos"},
         {0, 13, "mask_standard_beauty"},
         {0, 14, "mask_standard_effectblend"},
         {1, 0, "mask_composite_1"},
@@ -271,7 +274,7 @@ TEST_F(SePaMaskTypes, HandEditedListsComeBackSound)
     lists.LoadData(settings);
 
     EXPECT_EQ(lists.GetOrder(1), Keys({7, 2, 0, 1, 3, 4, 5, 6}));
-    EXPECT_EQ(lists.GetOrder(0), Keys({6, 0, 13, 1, 2, 5, 3, 4, 8, 9, 10, 11}));
+    EXPECT_EQ(lists.GetOrder(0), Keys({6, 0, 13, 2, 1, 5, 3, 4, 8, 9, 10, 11}));
     EXPECT_EQ(lists.GetOrder(2), Ascending(16));
     EXPECT_EQ(lists.GetOrder(4), Ascending(8));
     EXPECT_EQ(lists.GetOrder(5), Keys({3, 2, 1, 0, 7, 6, 5, 4}));

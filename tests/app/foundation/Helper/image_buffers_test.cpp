@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -146,6 +147,20 @@ TEST(HelperImageBuffers, Checkerboard)
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data[0], 0x5858);
     EXPECT_EQ(data[16 * 3], 0xA8A8);
+
+    // The buffer's checkerboard is the picture's, pixel for pixel, also where the squares'
+    // edges fall between pixels.
+    for (const QSize size : {QSize(40, 20), QSize(1001, 777), QSize(333, 1999), QSize(2000, 70)}) {
+        QImage picture(size, QImage::Format_RGB32);
+        ASSERT_TRUE(DrawCheckerboard(picture, 24, QColor(0x585858), QColor(0xA8A8A8)));
+        std::vector<quint16> expected(size_t(size.width()) * size_t(size.height()) * 3);
+        ConvertARGB32ToRGB48(size, picture.constBits(), expected.data());
+        CRGB48Buffer board;
+        board.Create(size, eCP_NO_CLEAR);
+        ASSERT_TRUE(board.SetCheckerboard());
+        const quint16 *values = board.HandleClearPolicy();
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), values)) << size.width() << " x " << size.height();
+    }
 }
 
 TEST(HelperDataBufferList, SavesAndLoadsInParallel)
