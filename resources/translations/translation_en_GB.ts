@@ -8136,7 +8136,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>Anzeigesprache</source>
-        <translation>Interface language</translation>
+        <translation>Display language</translation>
     </message>
     <message>
         <source>Deutsch</source>
@@ -8172,7 +8172,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>Erfordert einen Neustart des Programms.</source>
-        <translation>Takes effect after a restart of the program.</translation>
+        <translation>Takes effect after a restart.</translation>
     </message>
     <message>
         <source>GPU Beschleunigung</source>
@@ -8276,7 +8276,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>maximale Undo-Stufen</source>
-        <translation>most undo steps</translation>
+        <translation>Max. undo steps</translation>
     </message>
     <message>
         <source>beliebig</source>
@@ -8288,7 +8288,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>minimal freier Speicherplatz</source>
-        <translation>least free disk space</translation>
+        <translation>Min. free space</translation>
     </message>
     <message>
         <source>Tooltip UndoSafetySpeicherplatz</source>
@@ -9192,7 +9192,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>Post-Processing Filter</source>
-        <translation>Post-processing filters</translation>
+        <translation>Filters</translation>
     </message>
     <message>
         <source>tooltip Post-Processing Filter groupBox</source>
