@@ -12816,7 +12816,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>[Menu]newprojectact</source>
-        <translation>New project</translation>
+        <translation>Start page</translation>
     </message>
     <message>
         <source>[Menu]openProjectAct</source>
@@ -12832,7 +12832,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>[Menu]loadImageAct</source>
-        <translation>Open image</translation>
+        <translation>Load image</translation>
     </message>
     <message>
         <source>[Menu]loadExposureLatitudeAct</source>
@@ -12852,7 +12852,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>[Menu]sendResultImageToAct</source>
-        <translation>Send result image to</translation>
+        <translation>Open result image in another program</translation>
     </message>
     <message>
         <source>[Menu]exportExposureSeriesAct</source>
@@ -12864,11 +12864,11 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>[Menu]setUndoAct</source>
-        <translation>Set restore point</translation>
+        <translation>Set undo point</translation>
     </message>
     <message>
         <source>[Menu]getUndoAct</source>
-        <translation>Go to restore point</translation>
+        <translation>Restore undo point</translation>
     </message>
     <message>
         <source>[Menu]timelineWindowAct</source>
@@ -12876,11 +12876,11 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>[Menu]exitAct</source>
-        <translation>Exit</translation>
+        <translation>Quit</translation>
     </message>
     <message>
         <source>[Menu]postProcessingAct</source>
-        <translation>Tone mapping / post-processing</translation>
+        <translation>Tone mapping/post-processing</translation>
     </message>
     <message>
         <source>[Menu]rawDevelopmentAct</source>
@@ -12900,11 +12900,11 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>[Menu]aboutAct</source>
-        <translation>About</translation>
+        <translation>About this program</translation>
     </message>
     <message>
         <source>[Menu]showExifAct</source>
-        <translation>EXIF information</translation>
+        <translation>EXIF</translation>
     </message>
     <message>
         <source>[Menu]showHistogramMenuAct</source>
@@ -12912,7 +12912,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>[Menu]showFullscreenAct</source>
-        <translation>Show or hide the interface</translation>
+        <translation>Show/hide interface</translation>
     </message>
     <message>
         <source>[Menu]frameColorAct</source>
@@ -13297,6 +13297,10 @@ The full report is in %9</translation>
     <message>
         <source>Shortcut Title</source>
         <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]redo</source>
+        <translation>Redo</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,7 @@
 #include "pipeline/post_processing.h"
 #include "postprocessing/post_processing_dock.h"
 #include "selectivepainter/gradient_dialog.h"
+#include "support/build_paths.h"
 #include "support/quietly.h"
 
 #include <QAbstractButton>
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
@@ -35,10 +37,13 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
 
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace main_window_every_window_test
@@ -93,6 +98,10 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
+        // The shipped keys, which the shortcut overview lists.
+        QFile::remove(QStringLiteral("settings/shortcuts.ini"));
+        ASSERT_TRUE(QFile::copy(TestSourceDir() + QStringLiteral("/resources/settings/shortcuts.ini"),
+                                QStringLiteral("settings/shortcuts.ini")));
         // What a user of the English program reads.
         CProgramState::Destroy();
         QFile::remove(CProgramState::LanguageFilePath());
@@ -104,6 +113,7 @@ protected:
     void TearDown() override
     {
         m_Window.reset();
+        QFile::remove(QStringLiteral("settings/shortcuts.ini"));
         CPostProcessing::ReleaseResultBuffers();
         QCoreApplication::removeTranslator(CProgramState::Instance()->Translator());
         CProgramState::Destroy();
@@ -216,11 +226,18 @@ protected:
                 if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && dialog->isVisible())
                     dialog->reject();
             });
-            // The program's log of a window inside a window is already being kept quiet.
-            if (m_iOpen++ == 0)
-                qm_test::Quietly(open);
-            else
+            // The program's log stays out of the output, unless a check failed meanwhile:
+            // its message went there too. A window inside a window is already kept quiet.
+            if (m_iOpen++ == 0) {
+                const bool failedBefore = HasFailure();
+                testing::internal::CaptureStdout();
                 open();
+                const std::string log = testing::internal::GetCapturedStdout();
+                if (HasFailure() && !failedBefore)
+                    std::fputs(log.c_str(), stderr);
+            } else {
+                open();
+            }
             --m_iOpen;
         }
         EXPECT_TRUE(seen) << where.toStdString() << " did not open";
@@ -246,7 +263,6 @@ TEST_F(MainWindowEveryWindow, EveryButtonShowsAPictureOrATextAndEveryLabelItsWho
         const char *where;
     } menuWindows[] = {
         {"Einstellungen...", "options window"},
-        {"Shortcut Window...", "shortcut overview"},
         {"Rawformat Window...", "camera list"},
         {"Über dieses Programm...", "about window"},
         {"Statistik", "statistic window"},
@@ -259,6 +275,32 @@ TEST_F(MainWindowEveryWindow, EveryButtonShowsAPictureOrATextAndEveryLabelItsWho
         if (command)
             InspectModal(QLatin1String(entry.where), [command] { command->trigger(); });
     }
+
+    // The shortcut overview names each menu command with a key as the menu does (without
+    // the dots of a command that opens a window, and without the state a menu entry shows
+    // after a colon), and lists the painter's redo beside its undo.
+    InspectModal(QStringLiteral("shortcut overview"), [this] { Command("Shortcut Window...")->trigger(); },
+                 [this](QWidget *overview) {
+                     const QStringList lines =
+                         overview->findChild<QTextBrowser *>(QStringLiteral("shortcutBrowser"))->toPlainText().split(
+                             QLatin1Char('\n'));
+                     int named = 0;
+                     for (const QAction *action : m_Window->findChildren<QAction *>()) {
+                         if (action->shortcut().isEmpty() || action->associatedObjects().isEmpty())
+                             continue;
+                         QString text = action->text().section(QLatin1Char(':'), 0, 0);
+                         text.remove(QStringLiteral("..."));
+                         EXPECT_TRUE(lines.contains(text)) << text.toStdString();
+                         ++named;
+                     }
+                     EXPECT_GE(named, 15);
+                     // Each entry: its name, then its keys.
+                     const qsizetype undo = lines.indexOf(QStringLiteral("Undo"));
+                     ASSERT_GE(undo, 0);
+                     ASSERT_LT(undo + 3, lines.size());
+                     EXPECT_EQ(lines[undo + 2].toStdString(), "Redo");
+                     EXPECT_TRUE(lines[undo + 3].startsWith(QStringLiteral("Ctrl "))) << lines[undo + 3].toStdString();
+                 });
 
     // A picture at the post-processing stage, with an entry of the stack whose panel has a
     // geometry.
