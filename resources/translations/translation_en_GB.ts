@@ -7177,6 +7177,14 @@ The full report is in %9</translation>
         <source>Das Messmodul zeigt das Ergebnis der Nachbearbeitung; es gibt noch keines.</source>
         <translation>The measuring module shows the post-processing result; there is none yet.</translation>
     </message>
+    <message>
+        <source>Es ist kein Update-Server eingerichtet: nach Updates wurde nicht gesucht.</source>
+        <translation>No update server is configured: the program did not look for updates.</translation>
+    </message>
+    <message>
+        <source>Der Update-Server hat keine verwertbare Antwort gegeben.</source>
+        <translation>The update server gave no usable answer: the program could not look for updates.</translation>
+    </message>
 </context>
 <context>
     <name>HDROperatorDockWidget</name>
