@@ -71,7 +71,8 @@ Painting FramedPicture(const std::function<void(QPainter &, const QRectF &)> &li
 void LinesAt(QPainter &p, const QRectF &box, double a, double b)
 {
     for (double f : {a, b}) {
-        p.drawLine(QPointF(box.left() + f * box.width(), box.top()), QPointF(box.left() + f * box.width(), box.bottom()));
+        p.drawLine(QPointF(box.left() + f * box.width(), box.top()),
+                   QPointF(box.left() + f * box.width(), box.bottom()));
         p.drawLine(QPointF(box.left(), box.top() + f * box.height()),
                    QPointF(box.right(), box.top() + f * box.height()));
     }
@@ -340,8 +341,8 @@ void Minus(QPainter &p, const QPointF &c, double r)
 }
 
 // The sign, shifted down, under a bar: not beyond a limit.
-std::function<void(QPainter &, const QPointF &, double)> UnderBar(
-    const std::function<void(QPainter &, const QPointF &, double)> &sign)
+std::function<void(QPainter &, const QPointF &, double)>
+UnderBar(const std::function<void(QPainter &, const QPointF &, double)> &sign)
 {
     return [sign](QPainter &p, const QPointF &c, double r) {
         p.drawLine(c + QPointF(-r, -r), c + QPointF(r, -r));
@@ -435,11 +436,11 @@ int main(int argc, char **argv)
     Save(QStringLiteral("ImageType_08_Gewaesser"), Water);
 
     const STMStyle styles[5] = {
-        {0.8, 0.9, 0.0, 0.0, false},  // natural
-        {1.0, 1.1, 0.1, 0.0, false},  // balanced
-        {1.6, 1.2, 0.0, 0.0, false},  // vivid
-        {0.9, 1.7, 0.8, 0.0, true},   // dramatic
-        {1.4, 1.3, 0.3, 0.45, true},  // surreal
+        {0.8, 0.9, 0.0, 0.0, false}, // natural
+        {1.0, 1.1, 0.1, 0.0, false}, // balanced
+        {1.6, 1.2, 0.0, 0.0, false}, // vivid
+        {0.9, 1.7, 0.8, 0.0, true},  // dramatic
+        {1.4, 1.3, 0.3, 0.45, true}, // surreal
     };
     for (int i = 0; i < 5; ++i)
         Save(QStringLiteral("TMStyle%1").arg(i + 1, 2, 10, QLatin1Char('0')), Landscape(styles[i]));

@@ -196,9 +196,8 @@ protected:
                 needed = std::max(needed, label->fontMetrics().horizontalAdvance(line));
             const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
             if (needed > room)
-                m_Cut << where + QStringLiteral(": \"") + text + QStringLiteral("\" needs %1 pixels, has %2")
-                                                               .arg(needed)
-                                                               .arg(room);
+                m_Cut << where + QStringLiteral(": \"") + text +
+                             QStringLiteral("\" needs %1 pixels, has %2").arg(needed).arg(room);
         }
     }
 
@@ -262,13 +261,11 @@ TEST_F(MainWindowEveryWindow, EveryButtonShowsAPictureOrATextAndEveryLabelItsWho
         const char *command;
         const char *where;
     } menuWindows[] = {
-        {"Einstellungen...", "options window"},
-        {"Rawformat Window...", "camera list"},
-        {"Über dieses Programm...", "about window"},
-        {"Statistik", "statistic window"},
-        {"Benchmark", "benchmark window"},
-        {"Stapelverarbeitung...", "batch window"},
-        {"History anzeigen...", "history viewer"},
+        {"Einstellungen...", "options window"},      {"Rawformat Window...", "camera list"},
+        {"Über dieses Programm...", "about window"}, {"Statistik", "statistic window"},
+        {"Benchmark", "benchmark window"},           {"Stapelverarbeitung...", "batch window"},
+        {"History anzeigen...", "history viewer"},   {"Stapelverarbeitung (32-Bit HDR)...", "batch window, 32-bit"},
+        {"Bilddaten-Browser...", "series browser"},
     };
     for (const auto &entry : menuWindows) {
         QAction *command = Command(entry.command);
@@ -279,28 +276,29 @@ TEST_F(MainWindowEveryWindow, EveryButtonShowsAPictureOrATextAndEveryLabelItsWho
     // The shortcut overview names each menu command with a key as the menu does (without
     // the dots of a command that opens a window, and without the state a menu entry shows
     // after a colon), and lists the painter's redo beside its undo.
-    InspectModal(QStringLiteral("shortcut overview"), [this] { Command("Shortcut Window...")->trigger(); },
-                 [this](QWidget *overview) {
-                     const QStringList lines =
-                         overview->findChild<QTextBrowser *>(QStringLiteral("shortcutBrowser"))->toPlainText().split(
-                             QLatin1Char('\n'));
-                     int named = 0;
-                     for (const QAction *action : m_Window->findChildren<QAction *>()) {
-                         if (action->shortcut().isEmpty() || action->associatedObjects().isEmpty())
-                             continue;
-                         QString text = action->text().section(QLatin1Char(':'), 0, 0);
-                         text.remove(QStringLiteral("..."));
-                         EXPECT_TRUE(lines.contains(text)) << text.toStdString();
-                         ++named;
-                     }
-                     EXPECT_GE(named, 15);
-                     // Each entry: its name, then its keys.
-                     const qsizetype undo = lines.indexOf(QStringLiteral("Undo"));
-                     ASSERT_GE(undo, 0);
-                     ASSERT_LT(undo + 3, lines.size());
-                     EXPECT_EQ(lines[undo + 2].toStdString(), "Redo");
-                     EXPECT_TRUE(lines[undo + 3].startsWith(QStringLiteral("Ctrl "))) << lines[undo + 3].toStdString();
-                 });
+    InspectModal(
+        QStringLiteral("shortcut overview"), [this] { Command("Shortcut Window...")->trigger(); },
+        [this](QWidget *overview) {
+            const QStringList lines = overview->findChild<QTextBrowser *>(QStringLiteral("shortcutBrowser"))
+                                          ->toPlainText()
+                                          .split(QLatin1Char('\n'));
+            int named = 0;
+            for (const QAction *action : m_Window->findChildren<QAction *>()) {
+                if (action->shortcut().isEmpty() || action->associatedObjects().isEmpty())
+                    continue;
+                QString text = action->text().section(QLatin1Char(':'), 0, 0);
+                text.remove(QStringLiteral("..."));
+                EXPECT_TRUE(lines.contains(text)) << text.toStdString();
+                ++named;
+            }
+            EXPECT_GE(named, 15);
+            // Each entry: its name, then its keys.
+            const qsizetype undo = lines.indexOf(QStringLiteral("Undo"));
+            ASSERT_GE(undo, 0);
+            ASSERT_LT(undo + 3, lines.size());
+            EXPECT_EQ(lines[undo + 2].toStdString(), "Redo");
+            EXPECT_TRUE(lines[undo + 3].startsWith(QStringLiteral("Ctrl "))) << lines[undo + 3].toStdString();
+        });
 
     // A picture at the post-processing stage, with an entry of the stack whose panel has a
     // geometry.
@@ -359,8 +357,8 @@ TEST_F(MainWindowEveryWindow, EveryButtonShowsAPictureOrATextAndEveryLabelItsWho
                      click("SP_3D_ColorPick");
                      click("ColorWheelClose");
                      // The controls of each kind of mask.
-                     for (const char *mode : {"SP_ModeEffects", "SP_ModeComposite", "SP_Mode3D", "SP_ModeColorFilter",
-                                              "SP_ModeTexture"}) {
+                     for (const char *mode :
+                          {"SP_ModeEffects", "SP_ModeComposite", "SP_Mode3D", "SP_ModeColorFilter", "SP_ModeTexture"}) {
                          click(mode);
                          Inspect(painter, QStringLiteral("selective painter, ") + QLatin1String(mode));
                      }
@@ -382,13 +380,15 @@ TEST_F(MainWindowEveryWindow, EveryButtonShowsAPictureOrATextAndEveryLabelItsWho
     InspectModal(QStringLiteral("texture selector"), pageButton("textureButton"));
     InspectModal(QStringLiteral("crop window"), [this] { m_Window->OnImageCrop(); });
     // Saving the result opens the crop window first, with its caption.
-    InspectModal(QStringLiteral("crop window before saving"), [this] { Command("Ergebnisbild speichern...")->trigger(); });
-    InspectModal(QStringLiteral("colour module with a layer"), [this] { Command("Farbmodul...")->trigger(); },
-                 [](QWidget *module) {
-                     auto *add = module->findChild<QAbstractButton *>(QStringLiteral("CM_AddLayer"));
-                     ASSERT_NE(add, nullptr);
-                     QTest::mouseClick(add, Qt::LeftButton);
-                 });
+    InspectModal(QStringLiteral("crop window before saving"),
+                 [this] { Command("Ergebnisbild speichern...")->trigger(); });
+    InspectModal(
+        QStringLiteral("colour module with a layer"), [this] { Command("Farbmodul...")->trigger(); },
+        [](QWidget *module) {
+            auto *add = module->findChild<QAbstractButton *>(QStringLiteral("CM_AddLayer"));
+            ASSERT_NE(add, nullptr);
+            QTest::mouseClick(add, Qt::LeftButton);
+        });
     InspectModal(QStringLiteral("measuring module"), [this] { Command("Messmodul...")->trigger(); });
     InspectModal(QStringLiteral("RAW module"), [this] { m_Window->rawModule(); });
     InspectModal(QStringLiteral("RAW development"), [this] { Command("RAW-Entwicklung Velquin...")->trigger(); });
@@ -402,12 +402,9 @@ TEST_F(MainWindowEveryWindow, EveryButtonShowsAPictureOrATextAndEveryLabelItsWho
         const char *name;
         const char *where;
     } directWindows[] = {
-        {"m_pWelcomeWindow", "welcome window"},
-        {"styleseelect_window", "style choice"},
-        {"tmstyle_window", "tone-mapping style choice"},
-        {"graindefault_window", "grain style choice"},
-        {"HDRalgorithmbrowser", "preset browser"},
-        {"sequence_player_window", "sequence player"},
+        {"m_pWelcomeWindow", "welcome window"},          {"styleseelect_window", "style choice"},
+        {"tmstyle_window", "tone-mapping style choice"}, {"graindefault_window", "grain style choice"},
+        {"HDRalgorithmbrowser", "preset browser"},       {"sequence_player_window", "sequence player"},
         {"scale_save_window", "scale and save"},
     };
     for (const auto &entry : directWindows) {
