@@ -78,6 +78,10 @@ bool batchValidFolder(const QString &text)
     return !text.isEmpty() && QDir::isAbsolutePath(text) && info.isDir();
 }
 
+// The width the layout gives the labels before the fields, and the preset label.
+constexpr int kBatchFieldLabelWidth = 100;
+constexpr int kBatchPresetLabelWidth = 55;
+
 QLabel *batchFixedLabel(const QString &text, int width, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -111,7 +115,8 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
     auto *sourceLayout = new QVBoxLayout(sourceGroup);
     {
         auto *row = new QHBoxLayout;
-        row->addWidget(batchFixedLabel(tr("Quellordner:"), 100, sourceGroup));
+        m_FieldLabels << batchFixedLabel(tr("Quellordner:"), kBatchFieldLabelWidth, sourceGroup);
+        row->addWidget(m_FieldLabels.back());
         m_pSourceLineEdit = new GUI::CLineEdit(0, QString(), sourceGroup);
         m_pSourceLineEdit->setObjectName(QStringLiteral("batch_source"));
         m_pSourceLineEdit->setFixedSize(200, fieldHeight);
@@ -126,7 +131,8 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
     }
     {
         auto *row = new QHBoxLayout;
-        auto *label = batchFixedLabel(tr("Zuordnung:"), 100, sourceGroup);
+        auto *label = batchFixedLabel(tr("Zuordnung:"), kBatchFieldLabelWidth, sourceGroup);
+        m_FieldLabels << label;
         row->addWidget(label);
         m_pMatchModeComboBox = new GUI::CComboBox(sourceGroup);
         m_pMatchModeComboBox->setFixedWidth(200);
@@ -141,7 +147,8 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
     }
     {
         auto *row = new QHBoxLayout;
-        row->addWidget(batchFixedLabel(QStringLiteral(" "), 100, sourceGroup));
+        m_FieldLabels << batchFixedLabel(QStringLiteral(" "), kBatchFieldLabelWidth, sourceGroup);
+        row->addWidget(m_FieldLabels.back());
         m_pRecursiveCheckBox = new QCheckBox(tr("Unterverzeichnisse einbeziehen"), sourceGroup);
         m_pRecursiveCheckBox->setObjectName(QStringLiteral("batch_recursive"));
         m_pRecursiveCheckBox->setToolTip(tip(QT_TR_NOOP("Checkbox rekursiv")));
@@ -154,7 +161,8 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
     auto *outputLayout = new QVBoxLayout(m_pOutputGroup);
     {
         auto *row = new QHBoxLayout;
-        row->addWidget(batchFixedLabel(tr("Zielordner:"), 100, m_pOutputGroup));
+        m_FieldLabels << batchFixedLabel(tr("Zielordner:"), kBatchFieldLabelWidth, m_pOutputGroup);
+        row->addWidget(m_FieldLabels.back());
         m_pTargetLineEdit = new GUI::CLineEdit(0, QString(), m_pOutputGroup);
         m_pTargetLineEdit->setObjectName(QStringLiteral("batch_target"));
         m_pTargetLineEdit->setFixedSize(200, fieldHeight);
@@ -169,7 +177,8 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
     }
     {
         auto *row = new QHBoxLayout;
-        auto *label = batchFixedLabel(tr("Zielformat:"), 100, m_pOutputGroup);
+        auto *label = batchFixedLabel(tr("Zielformat:"), kBatchFieldLabelWidth, m_pOutputGroup);
+        m_FieldLabels << label;
         m_pFormatLabel = label;
         row->addWidget(label);
         m_pFormatComboBox = new GUI::CComboBox(m_pOutputGroup);
@@ -186,7 +195,8 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
     auto *filterGroup = new QGroupBox(tr("Dateifilter"), this);
     {
         auto *row = new QHBoxLayout(filterGroup);
-        row->addWidget(batchFixedLabel(tr("Dateityp:"), 100, filterGroup));
+        m_FieldLabels << batchFixedLabel(tr("Dateityp:"), kBatchFieldLabelWidth, filterGroup);
+        row->addWidget(m_FieldLabels.back());
         m_pExtensionComboBox = new GUI::CComboBox(filterGroup);
         m_pExtensionComboBox->setObjectName(QStringLiteral("batch_filetype"));
         m_pExtensionComboBox->setFixedSize(200, fieldHeight);
@@ -200,7 +210,8 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
             m_pExtensionComboBox->addItem(tr(group.text), group.mask);
         row->addWidget(m_pExtensionComboBox);
         row->addWidget(batchFixedLabel(QString(), 97, filterGroup));
-        row->addWidget(batchFixedLabel(tr("Textfilter:"), 100, filterGroup));
+        m_FieldLabels << batchFixedLabel(tr("Textfilter:"), kBatchFieldLabelWidth, filterGroup);
+        row->addWidget(m_FieldLabels.back());
         m_pTextFilterLineEdit = new GUI::CLineEdit(0, QString(), filterGroup);
         m_pTextFilterLineEdit->setObjectName(QStringLiteral("batch_text_filter"));
         m_pTextFilterLineEdit->setFixedSize(200, fieldHeight);
@@ -240,7 +251,7 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
         row->addWidget(m_pPanoramaCheckBox);
         row->addSpacing(10);
         auto *presetLabel = new QLabel(tr("PP Voreinstellung Color/Velquin:"), m_pProcessingGroup);
-        presetLabel->setFixedWidth(55);
+        presetLabel->setFixedWidth(kBatchPresetLabelWidth);
         presetLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_pPresetLabel = presetLabel;
         row->addWidget(presetLabel);
@@ -399,7 +410,7 @@ void HDRBatchWindow::SetBrowserMode(int mode)
 void HDRBatchWindow::SetHDR32Mode(int on)
 {
     m_iHDR32Mode = on;
-    for (QWidget *widget : {m_pPresetLabel, static_cast<QWidget *>(m_pPresetComboBox),
+    for (QWidget *widget : {static_cast<QWidget *>(m_pPresetLabel), static_cast<QWidget *>(m_pPresetComboBox),
                             static_cast<QWidget *>(m_pPanoramaCheckBox), static_cast<QWidget *>(m_pOptimizerCheckBox)})
         widget->setVisible(on == 0);
     UpdateGroupVisibility();
@@ -540,8 +551,24 @@ void HDRBatchWindow::DoLeaveBatchWindowActions()
     MP_UI_SetBatchMode(0);
 }
 
+void HDRBatchWindow::FitLabelsToTheirTexts()
+{
+    const auto textWidth = [](QLabel *label) {
+        label->ensurePolished();
+        return label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin();
+    };
+    int width = kBatchFieldLabelWidth;
+    for (QLabel *label : std::as_const(m_FieldLabels))
+        width = std::max(width, textWidth(label));
+    for (QLabel *label : std::as_const(m_FieldLabels))
+        label->setFixedWidth(width);
+    m_pPresetLabel->setFixedWidth(std::max(kBatchPresetLabelWidth, textWidth(m_pPresetLabel)));
+}
+
 void HDRBatchWindow::showEvent(QShowEvent *event)
 {
+    // The interface font may have changed since the window was built.
+    FitLabelsToTheirTexts();
     DoShowBatchWindowActions();
     HDRInfoDialog::showEvent(event);
 }

@@ -14,6 +14,7 @@
 #include "foundation/dialog_bases.h"
 #include "model/exposure_series.h"
 
+#include <QList>
 #include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
@@ -213,11 +214,15 @@ private:
     void ShowSummary(const QStringList &lines);
     void WriteLogFile(const QStringList &lines);
     HDRRAWDevelopmentWindow *RawDevelopmentWindow() const;
+    // The labels before the fields share one column width: their layout's, or the widest
+    // text in the current language and font; the preset label likewise.
+    void FitLabelsToTheirTexts();
 
     QGroupBox *m_pProcessingGroup = nullptr;
     QGroupBox *m_pOutputGroup = nullptr;
     QWidget *m_pFormatLabel = nullptr;
-    QWidget *m_pPresetLabel = nullptr;
+    QLabel *m_pPresetLabel = nullptr;
+    QList<QLabel *> m_FieldLabels;
     QPushButton *m_pResetButton = nullptr;
     QPushButton *m_pCancelButton = nullptr;
     QPushButton *m_pBrowserCloseButton = nullptr;

@@ -489,6 +489,9 @@ void HDRBenchmarkWindow::UpdateReport()
         m_strReport += StarRow(score) + QStringLiteral("<br/>");
         if (!m_bFinished) {
             m_bFinished = true;
+            // The result is in: the frames stop, and with them the core they kept busy.
+            if (m_pTimer)
+                m_pTimer->stop();
             SendUsageEvent(QStringLiteral("0581_BenchmarkFinished"));
             SendUsageEvent(ScoreEvent(score));
         }

@@ -2,10 +2,10 @@
 // The benchmark window: for 25 seconds it animates five engine operators, five seconds
 // each, on a 768 x 768 grey window cut out of the built-in test picture, times every
 // frame, shows the frames in the speedometer label and writes an HTML report with the
-// megapixels per second of each operator, a total score and a star rating. After the 25
-// seconds the animation goes on with two operators until the user leaves; the report
-// then keeps its numbers. Every frame does the same work on the same picture size, so
-// the figures of two runs on one machine compare.
+// megapixels per second of each operator, a total score and a star rating. The first frame
+// after the 25 seconds runs two operators together and brings the result; then the
+// animation stops and the report keeps its numbers. Every frame does the same work on the
+// same picture size, so the figures of two runs on one machine compare.
 
 #include "foundation/dialog_bases.h"
 

@@ -192,8 +192,12 @@ void CSePa_Thumbnail::RenderTexture()
     if (w < kThumbnailMinIcon || h < kThumbnailMinIcon || m_iTextureSlot < 0)
         return;
     quint32 *argb = thumbnailScratchFor(thumbnailArgbScratch(), qint64(w) * h);
-    if (!argb || MP_UI_RenderTextureThumbnail(w, h, argb, m_iTextureSlot) != 1)
+    if (!argb || MP_UI_RenderTextureThumbnail(w, h, argb, m_iTextureSlot) != 1) {
+        // An empty slot shows the placeholder, never the texture the slot held before (the
+        // user picks an empty slot to load a texture into it).
+        RenderChessboard();
         return;
+    }
     QImage image(reinterpret_cast<uchar *>(argb), w, h, w * 4, QImage::Format_ARGB32);
     if (m_bSelected) {
         bool ok = false;

@@ -2,7 +2,8 @@
 // asked from the maker's server; a version file that arrives in time is kept in the user
 // folder and read, a newer version is announced at once, and news change the logo
 // button, which then shows them. Without a server, network or usable answer the program
-// says nothing and the logo button opens the maker's web site.
+// says nothing at start and the logo button opens the maker's web site; the menu's check
+// then tells that no server is set up, or that its answer was of no use.
 
 #include "shell/main_window.h"
 
@@ -128,8 +129,17 @@ void HDRMainWindow::ShowUpdateInformation(bool fromMenu)
         text = m_sUpdateInfoText;
         style = NoticeBoxStyle(false);
     } else if (fromMenu) {
-        text = QStringLiteral("<center><p><font size=\"5\" color=\"#001f00\">") +
-               tr("Sie benutze die aktuelle Version") + QStringLiteral("</font></center>");
+        // Only a version file from the server can tell that this version is the current one.
+        QString verdict;
+        if (DownloadServerAddress(QDir::currentPath()).isEmpty())
+            verdict = tr("Es ist kein Update-Server eingerichtet: nach Updates wurde nicht gesucht.");
+        else if (ReadVersionFile(m_sUserDataPath + kVersionFile, ProductKey(), CProgramState::Instance()->GetLocale())
+                     .Number() <= 0)
+            verdict = tr("Der Update-Server hat keine verwertbare Antwort gegeben.");
+        else
+            verdict = tr("Sie benutze die aktuelle Version");
+        text = QStringLiteral("<center><p><font size=\"5\" color=\"#001f00\">") + verdict +
+               QStringLiteral("</font></center>");
         style = NoticeBoxStyle(true);
     } else {
         return;

@@ -7377,6 +7377,14 @@ The full report is in %9</translation>
         <source>RAW-Modul...</source>
         <translation>RAW Adjustment Module...</translation>
     </message>
+    <message>
+        <source>Es ist kein Update-Server eingerichtet: nach Updates wurde nicht gesucht.</source>
+        <translation>No update server is configured: the program did not look for updates.</translation>
+    </message>
+    <message>
+        <source>Der Update-Server hat keine verwertbare Antwort gegeben.</source>
+        <translation>The update server gave no usable answer: the program could not look for updates.</translation>
+    </message>
 </context>
 <context>
     <name>HDROperatorDockWidget</name>
@@ -8336,7 +8344,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>Anzeigesprache</source>
-        <translation>Interface language</translation>
+        <translation>Display language</translation>
     </message>
     <message>
         <source>Deutsch</source>
@@ -8372,7 +8380,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>Erfordert einen Neustart des Programms.</source>
-        <translation>Takes effect after a restart of the program.</translation>
+        <translation>Takes effect after a restart.</translation>
     </message>
     <message>
         <source>GPU Beschleunigung</source>
@@ -8476,7 +8484,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>maximale Undo-Stufen</source>
-        <translation>most undo steps</translation>
+        <translation>Max. undo steps</translation>
     </message>
     <message>
         <source>beliebig</source>
@@ -8488,7 +8496,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>minimal freier Speicherplatz</source>
-        <translation>least free disk space</translation>
+        <translation>Min. free space</translation>
     </message>
     <message>
         <source>Tooltip UndoSafetySpeicherplatz</source>
@@ -9392,7 +9400,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>Post-Processing Filter</source>
-        <translation>Post-processing filters</translation>
+        <translation>Filters</translation>
     </message>
     <message>
         <source>tooltip Post-Processing Filter groupBox</source>
@@ -13016,7 +13024,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>[Menu]newprojectact</source>
-        <translation>New project</translation>
+        <translation>Start page</translation>
     </message>
     <message>
         <source>[Menu]openProjectAct</source>
@@ -13032,7 +13040,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>[Menu]loadImageAct</source>
-        <translation>Open image</translation>
+        <translation>Load image</translation>
     </message>
     <message>
         <source>[Menu]loadExposureLatitudeAct</source>
@@ -13052,7 +13060,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>[Menu]sendResultImageToAct</source>
-        <translation>Send result image to</translation>
+        <translation>Open result image in another program</translation>
     </message>
     <message>
         <source>[Menu]exportExposureSeriesAct</source>
@@ -13064,11 +13072,11 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>[Menu]setUndoAct</source>
-        <translation>Set restore point</translation>
+        <translation>Set undo point</translation>
     </message>
     <message>
         <source>[Menu]getUndoAct</source>
-        <translation>Go to restore point</translation>
+        <translation>Restore undo point</translation>
     </message>
     <message>
         <source>[Menu]timelineWindowAct</source>
@@ -13076,11 +13084,11 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>[Menu]exitAct</source>
-        <translation>Exit</translation>
+        <translation>Quit</translation>
     </message>
     <message>
         <source>[Menu]postProcessingAct</source>
-        <translation>Tone mapping / post-processing</translation>
+        <translation>Tone mapping/post-processing</translation>
     </message>
     <message>
         <source>[Menu]rawDevelopmentAct</source>
@@ -13100,11 +13108,11 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>[Menu]aboutAct</source>
-        <translation>About</translation>
+        <translation>About this program</translation>
     </message>
     <message>
         <source>[Menu]showExifAct</source>
-        <translation>EXIF information</translation>
+        <translation>EXIF</translation>
     </message>
     <message>
         <source>[Menu]showHistogramMenuAct</source>
@@ -13112,7 +13120,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>[Menu]showFullscreenAct</source>
-        <translation>Show or hide the interface</translation>
+        <translation>Show/hide interface</translation>
     </message>
     <message>
         <source>[Menu]frameColorAct</source>
@@ -13497,6 +13505,10 @@ The full report is in %9</translation>
     <message>
         <source>Shortcut Title</source>
         <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]redo</source>
+        <translation>Redo</translation>
     </message>
 </context>
 <context>

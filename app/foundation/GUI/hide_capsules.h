@@ -1,13 +1,15 @@
 #pragma once
 // Capsules put several controls on the same spot of a window and show at most one of them;
 // the others stay disabled. Page 0 is an empty placeholder, the control at list index i is
-// page i + 1. The capsule takes the size limits of its first control, so the window layout
-// does not move when the shown control changes.
+// page i + 1. The capsule takes the size limits of its first control and keeps the size it
+// asked for at its first layout, so the window layout does not move when the shown control
+// changes.
 
 #include "foundation/GUI/kit_log.h"
 
 #include <QList>
 #include <QPushButton>
+#include <QSize>
 #include <QStackedWidget>
 
 namespace GUI
@@ -51,8 +53,21 @@ public:
             m_Controls.append(control);
             control->setVisible(true);
             addWidget(control);
+            m_PlannedSize = QSize();
         }
         return int(m_Controls.indexOf(control));
+    }
+
+    // The size the layout plans with stays what it was when the capsule was first laid out
+    // (the largest of its controls'): neither the control shown nor the values it shows
+    // then move the controls beside the capsule.
+    QSize sizeHint() const override
+    {
+        if (!this->testAttribute(Qt::WA_WState_Polished))
+            return QStackedWidget::sizeHint();
+        if (!m_PlannedSize.isValid())
+            m_PlannedSize = QStackedWidget::sizeHint();
+        return m_PlannedSize;
     }
 
     // Null, with a log line, for an index outside the list.
@@ -80,6 +95,9 @@ public:
 
 protected:
     QList<Control *> m_Controls;
+
+private:
+    mutable QSize m_PlannedSize;
 };
 
 class CSliderHideCapsule : public CHideCapsuleBase<CSlider>

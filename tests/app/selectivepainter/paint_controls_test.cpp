@@ -1,6 +1,7 @@
 // The selective painter's paint bar offscreen: a user picks paint modes and sees their
-// controls, moves sliders and presses the brush buttons into the selected mask's brush,
-// stops painting with Escape, and saves and loads brush settings through the file dialogs.
+// controls (the bar's buttons keeping their places), moves sliders and presses the brush
+// buttons into the selected mask's brush, stops painting with Escape, and saves and loads
+// brush settings through the file dialogs.
 
 #include "selectivepainter/paint_controls.h"
 
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace paint_controls_test
@@ -131,6 +133,15 @@ TEST_F(PaintControls, ModeButtonsSwitchThePainterAndShowTheControlsOfTheMode)
         {5, 6, 8, {"Tolerance", "", "", ""}, "PickMode0"},
         {6, 8, 0, {"", "Opacity", "", ""}, ""},
     };
+    // At the painter window's width (nine tenths of 1920 pixels) the bar has room to spare,
+    // which its controls share: the mode and file buttons keep their places in every mode.
+    m_Window->resize(1728, m_Window->height());
+    const auto placesOfTheButtons = [this] {
+        QApplication::processEvents();
+        return std::make_pair(Find<QWidget>(QStringLiteral("PaintMode0"))->mapTo(m_Window.get(), QPoint()),
+                              Find<QWidget>(QStringLiteral("SaveBrushSettings"))->mapTo(m_Window.get(), QPoint()));
+    };
+    const auto places = placesOfTheButtons();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         m_Flags.clear();
@@ -143,6 +154,7 @@ TEST_F(PaintControls, ModeButtonsSwitchThePainterAndShowTheControlsOfTheMode)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(Shown(QStringLiteral("SliderCapsule%1").arg(i + 1)), QLatin1String(c.capsules[i])) << i;
         EXPECT_EQ(Shown(QStringLiteral("BrushCapsule0")), QLatin1String(c.buttons));
+        EXPECT_EQ(placesOfTheButtons(), places);
         // A shown slider takes input.
         for (int i = 0; i < 4; ++i) {
             if (*c.capsules[i]) {

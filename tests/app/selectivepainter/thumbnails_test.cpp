@@ -154,16 +154,20 @@ TEST_F(SePaThumbnail, SelectedTextureIconIsFramedByScreenClass)
     }
 }
 
-TEST_F(SePaThumbnail, EmptySlotKeepsThePreviousIcon)
+TEST_F(SePaThumbnail, EmptySlotShowsThePlaceholderInsteadOfThePreviousTexture)
 {
     CSePa_Thumbnail thumbnail;
     thumbnail.SetThumbnailSize(QSize(50, 50));
     thumbnail.SetTexture(kTextureSlot);
-    const qint64 before = thumbnail.icon().cacheKey();
+    ASSERT_EQ(IconImage(thumbnail).pixel(20, 20), Opaque(0xC8280A));
     thumbnail.SetTexture(kEmptySlot);
-    EXPECT_EQ(thumbnail.AppliedIconMode(), CSePa_Thumbnail::eIM_TEXTURE);
     EXPECT_EQ(thumbnail.TextureSlot(), kEmptySlot);
-    EXPECT_EQ(thumbnail.icon().cacheKey(), before);
+    // The grey squares of the placeholder, 16 pixels wide, the top-left one in the ground
+    // colour: no red of the texture the thumbnail showed before.
+    const QImage icon = IconImage(thumbnail);
+    ASSERT_EQ(icon.size(), QSize(40, 40));
+    EXPECT_EQ(icon.pixel(2, 2), Opaque(0x585858));
+    EXPECT_EQ(icon.pixel(18, 2), Opaque(0xA8A8A8));
 }
 
 // The same slot number with a new texture behind it (a slot loaded again) renders anew.

@@ -227,8 +227,11 @@ TEST_F(MainWindowDownloads, WithoutAServerNothingIsAskedAndNothingShown)
     EXPECT_TRUE(m_Server.Requested().isEmpty());
     EXPECT_FALSE(QFile::exists(VersionFile()));
     EXPECT_EQ(LogoIconName(), QStringLiteral("NeutralLogo"));
-    // The menu's check says the program is current.
-    EXPECT_TRUE(MenuCheckBox().contains(T("Sie benutze die aktuelle Version")));
+    // The menu's check tells that it could not look, not that the program is current.
+    const QString verdict = MenuCheckBox();
+    EXPECT_TRUE(verdict.contains(T("Es ist kein Update-Server eingerichtet: nach Updates wurde nicht gesucht.")))
+        << verdict.toStdString();
+    EXPECT_FALSE(verdict.contains(T("Sie benutze die aktuelle Version")));
 }
 
 TEST_F(MainWindowDownloads, ANewerVersionIsAnnouncedAtOnceAndTheNewsChangeTheLogo)
@@ -283,15 +286,19 @@ TEST_F(MainWindowDownloads, ANewerVersionIsAnnouncedAtOnceAndTheNewsChangeTheLog
 TEST_F(MainWindowDownloads, NoAnswerOrABadAnswerLeavesTheProgramQuiet)
 {
     const QByteArray tooLarge = VersionText(9, 0, 0) + QByteArray(FileDownloader::kMaxBytes + 10, 'x');
+    const char *const noAnswer = "Der Update-Server hat keine verwertbare Antwort gegeben.";
     const struct {
         const char *name;
         LocalWebServer::SReply reply;
+        const char *menuVerdict;
     } cases[] = {
-        {"server error", {500, VersionText(9, 0, 0)}},
-        {"missing file", {404, VersionText(9, 0, 0)}},
-        {"connection dropped", {200, QByteArray(), false}},
-        {"larger than allowed", {200, tooLarge}},
-        {"not a version file", {200, QByteArray("\x01\x02\xff garbage [[[ = = \n\0\0", 20)}},
+        {"server error", {500, VersionText(9, 0, 0)}, noAnswer},
+        {"missing file", {404, VersionText(9, 0, 0)}, noAnswer},
+        {"connection dropped", {200, QByteArray(), false}, noAnswer},
+        {"larger than allowed", {200, tooLarge}, noAnswer},
+        {"not a version file", {200, QByteArray("\x01\x02\xff garbage [[[ = = \n\0\0", 20)}, noAnswer},
+        // Nothing newer: quiet too, and the menu's check finds this version current.
+        {"this version", {200, VersionText(7, 23, 3822)}, "Sie benutze die aktuelle Version"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,7 +311,7 @@ TEST_F(MainWindowDownloads, NoAnswerOrABadAnswerLeavesTheProgramQuiet)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_TRUE(m_Boxes.isEmpty()) << m_Boxes.join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(LogoIconName(), QStringLiteral("NeutralLogo"));
-        EXPECT_TRUE(MenuCheckBox().contains(T("Sie benutze die aktuelle Version")));
+        EXPECT_TRUE(MenuCheckBox().contains(T(c.menuVerdict)));
         m_Window.reset();
     }
 
