@@ -5,15 +5,23 @@
 #include "foundation/GUI/drawing_helpers.h"
 #include "foundation/GUI/metrics.h"
 #include "foundation/Helper/maths_and_geometry.h"
+#include "foundation/progress_service.h"
 #include "tools/stencil_painter.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QPushButton>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace
 {
@@ -34,6 +42,28 @@ template <typename T> T stencilHold(T value, T lo, T hi)
 QPoint stencilRounded(const QPointF &p)
 {
     return QPoint(Helper::Round(float(p.x())), Helper::Round(float(p.y())));
+}
+
+CStencilLabel::SearchFunction g_StencilSearch = MP_StencilFindBestMatchControlled;
+
+// The engine's code for a search the user stopped.
+constexpr int kStencilSearchStopped = -4;
+// The painter's progress step; how long a search runs before its progress window shows.
+constexpr uint32_t kStencilSearchStep = 19;
+constexpr int kStencilSearchWindowDelayMs = 400;
+
+// The progress window modal over the painter, whose own modality would otherwise keep the
+// window's stop button from every click.
+void stencilModalProgress(QWidget *window)
+{
+    if (window->windowModality() == Qt::ApplicationModal)
+        return;
+    const bool shown = window->isVisible();
+    if (shown)
+        window->hide();
+    window->setWindowModality(Qt::ApplicationModal);
+    if (shown)
+        window->show();
 }
 
 } // namespace
@@ -278,23 +308,23 @@ const SStencilList &CStencilLabel::BuildStencilList()
     return m_sStencilList;
 }
 
-void CStencilLabel::FindBestMatch(unsigned index)
+bool CStencilLabel::FindBestMatch(unsigned index)
 {
     if (index >= eMAX_STENCILS || !m_apStencils[index]->m_bInUse)
-        return;
+        return true;
     const CStencilPainter::SImage &image = m_pPainter->Image();
     if (!image.IsValid())
-        return;
+        return true;
     SStencil stencil = m_apStencils[index]->m_sStencil;
     if (!stencil.bFindBestMatch)
-        return;
-    const SStencilList &list = BuildStencilList();
+        return true;
+    // The search reads a copy of the list: the painter rebuilds its own on every picture.
+    const SStencilList list = BuildStencilList();
     if (index >= unsigned(list.count))
-        return;
+        return true;
     MP_UI_SetStencilMatchQuality(int(m_pPainter->Quality()));
     float x = 0.0f, y = 0.0f;
-    const int found = MP_StencilFindBestMatch(1.0f, list.count, int(index), list.dstX, list.dstY, list.radius,
-                                              image.iWidth, image.iHeight, image.pData, &x, &y);
+    const int found = RunSearch(list, int(index), &x, &y);
     if (found == 0)
         stencil.fPntSrcPosRel = QPointF(double(x), double(y));
     else
@@ -302,17 +332,89 @@ void CStencilLabel::FindBestMatch(unsigned index)
     m_apStencils[index]->m_sStencil = stencil;
     m_apStencils[index]->m_bInUse = true;
     emit SigCreatePixmap();
+    return found != kStencilSearchStopped;
 }
 
-void CStencilLabel::UpdateOverlapping(unsigned index)
+int CStencilLabel::RunSearch(const SStencilList &list, int index, float *x, float *y)
+{
+    const CStencilPainter::SImage &image = m_pPainter->Image();
+    MP_StencilSearchControl control;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    int code = -2;
+    std::thread worker;
+    // On every way out the search is stopped and waited for: it reads the caller's list.
+    const struct Joined {
+        std::thread &thread;
+        MP_StencilSearchControl &control;
+        ~Joined()
+        {
+            if (thread.joinable()) {
+                control.cancel = true;
+                thread.join();
+            }
+        }
+    } joined{worker, control};
+    worker = std::thread([&] {
+        const int result = g_StencilSearch(&control, 1.0f, list.count, index, list.dstX, list.dstY, list.radius,
+                                           image.iWidth, image.iHeight, image.pData, x, y);
+        const std::lock_guard<std::mutex> lock(mutex);
+        code = result;
+        done = true;
+        ended.notify_all();
+    });
+
+    // The progress service of "recalculate all" when it runs, else one of the search's own,
+    // whose window appears only when the search takes a while.
+    HDRProgressThread progress(1, kStencilSearchWindowDelayMs);
+    if (progress.IsStarted()) {
+        HDRProgressThread::RegisterStep(kStencilSearchStep);
+        HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Quelle der Korrektur suchen"));
+    }
+    HDRProgressThread *service = g_ProgressThread;
+    HDRProgressWindow *window = service ? service->m_pWindow : nullptr;
+    QMetaObject::Connection stop;
+    if (window) {
+        stencilModalProgress(window);
+        if (QPushButton *button = window->EnableCancel(false))
+            stop = connect(button, &QPushButton::clicked, this, [&control] { control.cancel = true; });
+    }
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; }))
+                break;
+        }
+        const int total = control.rowsTotal.load();
+        if (progress.IsStarted() && total > 0)
+            HDRProgressThread::SetProgress(kStencilSearchStep, float(control.rowsDone.load()) / float(total));
+        // Until the window is up the user's input waits; once it is, the window's modality
+        // keeps it from the painter and lets the stop button take its click.
+        QCoreApplication::processEvents(window && window->isVisible() ? QEventLoop::AllEvents
+                                                                      : QEventLoop::ExcludeUserInputEvents);
+    }
+    worker.join();
+    if (stop)
+        disconnect(stop);
+    return code;
+}
+
+CStencilLabel::SearchFunction CStencilLabel::SetSearchFunction(SearchFunction search)
+{
+    return std::exchange(g_StencilSearch, search ? search : MP_StencilFindBestMatchControlled);
+}
+
+bool CStencilLabel::UpdateOverlapping(unsigned index)
 {
     if (index >= eMAX_STENCILS || !m_apStencils[index]->m_bInUse)
-        return;
+        return true;
     // A correction whose source reads pixels this one's destination has just changed looks
     // for its source again.
     for (unsigned i = 0; i < eMAX_STENCILS; ++i)
-        if (i != index && CStencilItem::Overlaps(*m_apStencils[i], *m_apStencils[index]))
-            FindBestMatch(i);
+        if (i != index && CStencilItem::Overlaps(*m_apStencils[i], *m_apStencils[index]) && !FindBestMatch(i))
+            return false;
+    return true;
 }
 
 void CStencilLabel::SortStencils()
@@ -394,8 +496,8 @@ unsigned CStencilLabel::AddStencilAt(const QPointF &imgRel)
     item->m_sStencil = m_pPainter->GetNewStencil();
     item->m_sStencil.fPntDstPosRel = imgRel;
     item->m_bInUse = true;
-    FindBestMatch(index);
-    UpdateOverlapping(index);
+    if (FindBestMatch(index))
+        UpdateOverlapping(index);
     SortStencils();
     // The sort may have moved the new correction; the caller grabs it where it is now.
     for (unsigned i = 0; i < eMAX_STENCILS; ++i)
@@ -413,8 +515,8 @@ void CStencilLabel::MoveSelected(const QPoint &step)
     if (!m_RectSource.isEmpty())
         delta = QPointF(step.x() / m_RectSource.width(), step.y() / m_RectSource.height());
     m_apStencils[index]->m_sStencil.fPntDstPosRel += delta;
-    FindBestMatch(index);
-    UpdateOverlapping(index);
+    if (FindBestMatch(index))
+        UpdateOverlapping(index);
 }
 
 unsigned CStencilLabel::GetHoverIndex() const
@@ -710,10 +812,8 @@ void CStencilLabel::mousePressEvent(QMouseEvent *event)
 void CStencilLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     const unsigned selected = GetSelectedIndex();
-    if (!m_bPanning && selected < eMAX_STENCILS) {
-        FindBestMatch(selected);
+    if (!m_bPanning && selected < eMAX_STENCILS && FindBestMatch(selected))
         UpdateOverlapping(selected);
-    }
     const bool endedPan = m_bPanning;
     m_PntPanLastRel = QPointF(0.0, 0.0);
     m_bPanning = false;

@@ -78,6 +78,14 @@ class CStencilLabel : public GUI::CBaseLabel
 public:
     static constexpr unsigned kNone = ~0u;
 
+    // The source search the label runs (the engine's MP_StencilFindBestMatchControlled);
+    // tests put a slower one in its place. SetSearchFunction returns the one it replaces;
+    // null puts the engine's back.
+    using SearchFunction = int (*)(MP_StencilSearchControl *control, float scale, int count, int index,
+                                   const float *dstX, const float *dstY, const float *radius, int width, int height,
+                                   const uint16_t *image, float *outX, float *outY);
+    static SearchFunction SetSearchFunction(SearchFunction search);
+
     explicit CStencilLabel(CStencilPainter *painter);
     ~CStencilLabel() override;
 
@@ -88,8 +96,15 @@ public:
     SStencil &GetStencil(unsigned index);
     CStencilItem *Item(unsigned index) const { return index < eMAX_STENCILS ? m_apStencils[index].get() : nullptr; }
     const SStencilList &BuildStencilList();
-    void FindBestMatch(unsigned index);
-    void UpdateOverlapping(unsigned index);
+    // The search for a correction's source. It runs on a thread of its own while the
+    // windows keep painting; one still running after a moment shows the progress window,
+    // modal over the painter, with a stop button. False when the user stopped it (the
+    // correction then keeps its source and its search is off, as after a failed one):
+    // whatever would have searched next is left undone.
+    bool FindBestMatch(unsigned index);
+    // The search again for every other correction whose source this one's destination
+    // covers; false when the user stopped one of them.
+    bool UpdateOverlapping(unsigned index);
     void SortStencils();
     void DeleteSelected();
     void SelectOther(unsigned index, bool next);
@@ -154,6 +169,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Runs the engine's search on the list's entry `index` off this thread and waits for it
+    // (see FindBestMatch); the engine's result code.
+    int RunSearch(const SStencilList &list, int index, float *x, float *y);
     void UpdateHover(const QPoint &pos, const QPointF &imgRel, bool bMove);
     void StoreMouse(const QPoint &pos);
     void PaintStencils(QPainter &painter) const;

@@ -661,12 +661,14 @@ void CStencilPainter::OnRecalcAll()
         QElapsedTimer clock;
         clock.start();
         unsigned handled = 0;
+        // A search the user stops ends the whole command; the corrections not reached keep
+        // their sources.
         for (unsigned i = 0; i < eMAX_STENCILS; ++i) {
             const CStencilItem *item = m_pStencilLabel->Item(i);
             if (!item->m_bInUse)
                 continue;
-            m_pStencilLabel->FindBestMatch(i);
-            m_pStencilLabel->UpdateOverlapping(i);
+            if (!m_pStencilLabel->FindBestMatch(i) || !m_pStencilLabel->UpdateOverlapping(i))
+                break;
             ++handled;
             HDRProgressThread::SetProgress(kStencilRecalcStep, float(handled) / float(count));
         }
@@ -784,8 +786,8 @@ void CStencilPainter::ResizeSelected(bool bSearch)
     stencil.fRadiusRel = StencilSliderToRadius(m_pSizeSlider->GetRelativeValue());
     stencil.bFindBestMatch = true;
     if (bSearch) {
-        m_pStencilLabel->FindBestMatch(selected);
-        m_pStencilLabel->UpdateOverlapping(selected);
+        if (m_pStencilLabel->FindBestMatch(selected))
+            m_pStencilLabel->UpdateOverlapping(selected);
         m_pStencilLabel->SortStencils();
     }
 }
@@ -797,10 +799,8 @@ void CStencilPainter::BestMatchSelected(bool bToggle)
         return;
     SStencil &stencil = m_pStencilLabel->GetStencil(selected);
     stencil.bFindBestMatch = bToggle ? !stencil.bFindBestMatch : true;
-    if (stencil.bFindBestMatch) {
-        m_pStencilLabel->FindBestMatch(selected);
+    if (stencil.bFindBestMatch && m_pStencilLabel->FindBestMatch(selected))
         m_pStencilLabel->UpdateOverlapping(selected);
-    }
 }
 
 // ---- correction files

@@ -6,10 +6,40 @@
 // so the untimed pass leaves them as they are. A --benchmark_min_warmup_time given on
 // the command line wins.
 
+#include "support/late_registration.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
+
+namespace qm_bench
+{
+
+namespace
+{
+
+std::vector<LateRegistration> &lateRegistrations()
+{
+    static std::vector<LateRegistration> registrations;
+    return registrations;
+}
+
+} // namespace
+
+bool addLateRegistration(LateRegistration registration)
+{
+    lateRegistrations().push_back(registration);
+    return true;
+}
+
+void runLateRegistrations()
+{
+    for (const LateRegistration registration : lateRegistrations())
+        registration();
+}
+
+} // namespace qm_bench
 
 int main(int argc, char **argv)
 {
@@ -23,6 +53,7 @@ int main(int argc, char **argv)
         arguments.insert(arguments.begin() + 1, oneUntimedPass);
     int count = int(arguments.size());
     arguments.push_back(nullptr);
+    qm_bench::runLateRegistrations();
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;

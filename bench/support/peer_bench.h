@@ -3,7 +3,7 @@
 // process with as many threads as the engine has, so its wall time includes the process
 // start and the reading and writing of its files. A "copy" case (the same input and output
 // without the operation) measures that share, and the operation's label gives its time
-// without it.
+// without it. vips_in_process.h times the vips peer inside this process as well.
 
 #include <QProcessEnvironment>
 #include <QString>

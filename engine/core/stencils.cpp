@@ -9,13 +9,17 @@
 #include "core/image_statistics.h"
 #include "core/params.h"
 #include "core/resample.h"
+#include "core/simd_dispatch.h"
 #include "core/stencil_settings.h"
 #include "core/task_queue.h"
 #include "core/types.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -47,6 +51,29 @@ int64_t truncCoordinate(float v)
 }
 
 // ---- Source search
+//
+// A candidate source centre is judged by the cost of its sample points against the
+// destination's: 256 x the differences of their colour directions plus the differences of
+// their channel values, summed over the rings of every angle it can compare. The
+// candidates are dealt into T slices by column (slice s holds the columns s, s + T, ...);
+// each slice keeps the first candidate, in row order, of the lowest cost below a start
+// value, and the slice with the lowest mean error per compared point wins (the lowest
+// slice on a tie). What a slice keeps thus depends on the costs alone, not on the order
+// they are worked out in: a candidate is given up only once its running cost exceeds a
+// cost already found in its slice (an equal cost may still come first in row order), and
+// of equal costs the one first in row order is kept. So the rows are searched in bands on
+// the engine's threads, each band tile by tile so that the pixels its samples read stay in
+// the cache, rows far apart first so that low costs are known early, and the bands' bests
+// are merged at the end. Costs are summed for 16 neighbouring candidates side by side,
+// their channels in vector lanes.
+
+constexpr int kSearchBlock = 16;               // neighbouring candidates summed together
+constexpr int kSearchLanes = 3 * kSearchBlock; // their channel values
+constexpr int kSearchBandRows = 32;            // rows of candidates a task takes on
+constexpr int kSearchTileBlocks = 4;           // blocks of a tile's row
+// Rows apart in the passes before the full one.
+constexpr int kSearchSurveySteps[] = {64, 8};
+constexpr int64_t kSearchNoBound = INT64_MAX; // nothing found in the slice yet
 
 // One ring sample of the destination, fixed for the whole search.
 struct DestinationSample {
@@ -54,19 +81,40 @@ struct DestinationSample {
     int dirR, dirG, dirB;
 };
 
+// A slice's best candidate so far; y, x order equal costs (row order).
+struct StencilSliceBest {
+    int64_t sum = kSearchNoBound;
+    int points = 0;
+    int x = -1, y = -1;
+    bool takes(int64_t otherSum, int otherX, int otherY) const
+    {
+        return otherSum < sum || (otherSum == sum && (otherY < y || (otherY == y && otherX < x)));
+    }
+};
+
 struct SearchJob : MP_JobBlock {
     const uint16_t *image = nullptr; // working image, w x h
+    uint8_t *directions = nullptr;   // every pixel's colour direction bytes, laid out as the image's channels
     const uint8_t *forbidden = nullptr;
     int rings = 0;
     int angles = 0;
     const int *offsets = nullptr; // (dx, dy) per angle and ring, ring 0 first
     const DestinationSample *destination = nullptr;
     const uint8_t *angleUsable = nullptr; // destination's outer sample lies inside
-    int extent = 0;                       // candidates keep this distance from every edge (>= 0)
+    // The destination's values and direction bytes of every sample (angle-major, rings
+    // within), each repeated for the 16 pixels of a block.
+    const uint16_t *blockValues = nullptr;
+    const uint8_t *blockDirections = nullptr;
+    // Extremes of the outer ring's offsets over the usable angles: a block whose outer
+    // samples all lie inside compares every usable angle for all its candidates.
+    int minDx = 0, maxDx = 0, minDy = 0, maxDy = 0;
+    int blockPoints = 0; // points such a block compares per candidate
+    int extent = 0;      // candidates keep this distance from every edge (>= 0)
     int64_t initialBest = 0;
-    float resultX[kStencilsMaxSlices] = {};
-    float resultY[kStencilsMaxSlices] = {};
-    float meanError[kStencilsMaxSlices] = {};
+    int slices = 1;
+    StencilSliceBest *bandBests = nullptr;      // slices per band, bands in row order
+    std::atomic<int64_t> *sliceBests = nullptr; // per slice the lowest cost any band has kept
+    MP_StencilSearchControl *control = nullptr;
 };
 
 void colourDirection(const uint16_t *p, int &r, int &g, int &b)
@@ -77,65 +125,205 @@ void colourDirection(const uint16_t *p, int &r, int &g, int &b)
     b = packed & 0xff;
 }
 
-// The candidates of slice s are the columns s, s + T, ... of every row. A candidate is
-// dropped as soon as its running cost reaches the best so far, so most are settled after
-// a few angles. One that compares no point at all (every ring leaves the image) cannot
-// be judged and is not taken.
-void searchSlice(TaskFuncParams task)
+struct StencilPlaneJob : MP_JobBlock {
+    uint8_t *plane = nullptr;
+};
+
+void stencilClearRows(TaskFuncParams task)
+{
+    const auto *job = static_cast<const StencilPlaneJob *>(task.job);
+    std::memset(job->plane + size_t(task.firstRow) * size_t(job->width), 0,
+                size_t(task.endRow - task.firstRow) * size_t(job->width));
+}
+
+void stencilDirectionRows(TaskFuncParams task)
 {
     const auto *job = static_cast<const SearchJob *>(task.job);
-    const int w = job->width;
-    const int h = job->height;
-    const int n = job->rings;
-    const int e = job->extent;
-    const int T = task.sliceCount;
-    const size_t stride = size_t(w) * 3;
+    const size_t first = size_t(task.firstRow) * size_t(job->width);
+    const size_t end = size_t(task.endRow) * size_t(job->width);
+    uint8_t *out = job->directions;
+    for (size_t i = first; i < end; ++i) {
+        int r, g, b;
+        colourDirection(job->image + i * 3, r, g, b);
+        out[i * 3] = uint8_t(r);
+        out[i * 3 + 1] = uint8_t(g);
+        out[i * 3 + 2] = uint8_t(b);
+    }
+}
 
-    int64_t best = job->initialBest;
-    int bestPoints = 0;
-    int bestX = -1, bestY = -1;
-    int firstX = task.sliceIndex;
-    while (firstX < e)
-        firstX += T;
-    for (int y = e; y + e < h; ++y) {
-        const uint8_t *forbiddenRow = job->forbidden + size_t(y) * size_t(w);
-        for (int x = firstX; x + e < w; x += T) {
-            if (forbiddenRow[x] != 0)
-                continue;
-            int64_t sum = 0;
-            int points = 0;
-            bool beaten = false;
-            for (int a = 0; a < job->angles && !beaten; ++a) {
-                if (job->angleUsable[a] == 0)
-                    continue;
-                const int *ring = job->offsets + size_t(a) * size_t(n) * 2;
-                const int ox = x + ring[0], oy = y + ring[1];
-                if (ox < 0 || ox >= w || oy < 0 || oy >= h)
-                    continue;
-                const DestinationSample *d = job->destination + size_t(a) * size_t(n);
-                for (int k = 0; k < n; ++k, ring += 2, ++d) {
-                    const uint16_t *p = job->image + size_t(y + ring[1]) * stride + size_t(x + ring[0]) * 3;
-                    int dr, dg, db;
-                    colourDirection(p, dr, dg, db);
-                    sum += 256 * (std::abs(dr - d->dirR) + std::abs(dg - d->dirG) + std::abs(db - d->dirB)) +
-                           std::abs(int(p[0]) - d->r) + std::abs(int(p[1]) - d->g) + std::abs(int(p[2]) - d->b);
-                }
-                points += n;
-                beaten = sum >= best;
+// Whether a running cost gives a candidate up: at the start value no candidate is taken,
+// and above a cost found in the slice it cannot be the slice's best.
+bool stencilSearchBeaten(const SearchJob &job, int64_t sum, int64_t sliceBest)
+{
+    return sum >= job.initialBest || sum > sliceBest;
+}
+
+int64_t stencilSliceBound(const SearchJob &job, int x)
+{
+    return job.sliceBests[x % job.slices].load(std::memory_order_relaxed);
+}
+
+// The cost of candidate (x, y), angle by angle; false when it was given up.
+bool stencilCandidateCost(const SearchJob &job, int x, int y, int64_t &sum, int &points)
+{
+    const int w = job.width, h = job.height, n = job.rings;
+    const size_t stride = size_t(w) * 3;
+    const int64_t bound = stencilSliceBound(job, x);
+    sum = 0;
+    points = 0;
+    for (int a = 0; a < job.angles; ++a) {
+        if (job.angleUsable[a] == 0)
+            continue;
+        const int *ring = job.offsets + size_t(a) * size_t(n) * 2;
+        const int ox = x + ring[0], oy = y + ring[1];
+        if (ox < 0 || ox >= w || oy < 0 || oy >= h)
+            continue;
+        const DestinationSample *d = job.destination + size_t(a) * size_t(n);
+        for (int k = 0; k < n; ++k, ring += 2, ++d) {
+            const size_t at = size_t(y + ring[1]) * stride + size_t(x + ring[0]) * 3;
+            const uint16_t *p = job.image + at;
+            const uint8_t *q = job.directions + at;
+            sum += 256 * (std::abs(q[0] - d->dirR) + std::abs(q[1] - d->dirG) + std::abs(q[2] - d->dirB)) +
+                   std::abs(int(p[0]) - d->r) + std::abs(int(p[1]) - d->g) + std::abs(int(p[2]) - d->b);
+        }
+        points += n;
+        if (stencilSearchBeaten(job, sum, bound))
+            return false;
+    }
+    return points > 0;
+}
+
+// Offers the full cost of candidate (x, y) to its slice's best in this band.
+void stencilKeepCandidate(const SearchJob &job, StencilSliceBest *bests, int x, int y, int64_t sum, int points)
+{
+    StencilSliceBest &best = bests[x % job.slices];
+    if (!best.takes(sum, x, y))
+        return;
+    best = {sum, points, x, y};
+    std::atomic<int64_t> &shared = job.sliceBests[x % job.slices];
+    int64_t seen = shared.load(std::memory_order_relaxed);
+    while (sum < seen && !shared.compare_exchange_weak(seen, sum, std::memory_order_relaxed)) {
+    }
+}
+
+// The costs of the 16 candidates x .. x + 15 of row y, whose outer samples all lie inside
+// the image, summed side by side; a lane of `alive` is cleared once given up. Each lane
+// sums 256 x the direction difference and the value difference of one channel, at most
+// 130815 a sample, in 32 bits as long as that cannot overflow, and the three lanes of a
+// candidate are added up for the test every other angle.
+void stencilBlockCosts(const SearchJob &job, int x, int y, bool alive[kSearchBlock], int64_t sums[kSearchBlock])
+{
+    const int n = job.rings;
+    const size_t stride = size_t(job.width) * 3;
+    int64_t bound[kSearchBlock];
+    for (int j = 0; j < kSearchBlock; ++j) {
+        bound[j] = stencilSliceBound(job, x + j);
+        sums[j] = 0;
+    }
+    uint32_t laneSums[kSearchLanes] = {};
+    // Samples the 32-bit lanes take before they are added into the sums.
+    const int laneCapacity = int(UINT32_MAX / 130815u);
+    int inLanes = 0, anglesSinceTest = 0;
+    const auto flush = [&]() -> bool {
+        bool any = false;
+        for (int j = 0; j < kSearchBlock; ++j) {
+            const int c = 3 * j;
+            sums[j] += int64_t(laneSums[c]) + int64_t(laneSums[c + 1]) + int64_t(laneSums[c + 2]);
+            alive[j] = alive[j] && !stencilSearchBeaten(job, sums[j], bound[j]);
+            any = any || alive[j];
+        }
+        for (uint32_t &v : laneSums)
+            v = 0;
+        inLanes = 0;
+        anglesSinceTest = 0;
+        return any;
+    };
+    for (int a = 0; a < job.angles; ++a) {
+        if (job.angleUsable[a] == 0)
+            continue;
+        if (inLanes + n > laneCapacity && !flush())
+            return;
+        const int *ring = job.offsets + size_t(a) * size_t(n) * 2;
+        const size_t sample = size_t(a) * size_t(n);
+        for (int k = 0; k < n; ++k, ring += 2) {
+            const size_t at = size_t(y + ring[1]) * stride + size_t(x + ring[0]) * 3;
+            const uint16_t *p = job.image + at;
+            const uint8_t *q = job.directions + at;
+            const uint16_t *dv = job.blockValues + (sample + size_t(k)) * kSearchLanes;
+            const uint8_t *dd = job.blockDirections + (sample + size_t(k)) * kSearchLanes;
+            for (int i = 0; i < kSearchLanes; ++i) {
+                const uint16_t value = p[i] > dv[i] ? uint16_t(p[i] - dv[i]) : uint16_t(dv[i] - p[i]);
+                const uint8_t direction = q[i] > dd[i] ? uint8_t(q[i] - dd[i]) : uint8_t(dd[i] - q[i]);
+                laneSums[i] += (uint32_t(direction) << 8) + uint32_t(value);
             }
-            if (!beaten && points > 0 && sum < best) {
-                best = sum;
-                bestPoints = points;
-                bestX = x;
-                bestY = y;
+        }
+        inLanes += n;
+        if (++anglesSinceTest == 2 && !flush())
+            return;
+    }
+    flush();
+}
+
+// Searches rows firstRow, firstRow + rowStep, .. below endRow of the candidates, a tile of
+// 64 columns at a time.
+void stencilSearchRows(const SearchJob &job, int firstRow, int endRow, int rowStep, StencilSliceBest *bests)
+{
+    const int w = job.width, h = job.height, e = job.extent;
+    const int blockEnd = e + (w - 2 * e) / kSearchBlock * kSearchBlock; // columns of whole blocks
+    for (int tile = e; tile < blockEnd; tile += kSearchTileBlocks * kSearchBlock) {
+        if (job.control && job.control->cancel.load(std::memory_order_relaxed))
+            return;
+        const int tileEnd = std::min(blockEnd, tile + kSearchTileBlocks * kSearchBlock);
+        for (int y = firstRow; y < endRow; y += rowStep) {
+            const uint8_t *forbiddenRow = job.forbidden + size_t(y) * size_t(w);
+            const bool rowInside = y + job.minDy >= 0 && y + job.maxDy < h;
+            for (int x = tile; x < tileEnd; x += kSearchBlock) {
+                bool alive[kSearchBlock];
+                bool any = false;
+                for (int j = 0; j < kSearchBlock; ++j) {
+                    alive[j] = forbiddenRow[x + j] == 0;
+                    any = any || alive[j];
+                }
+                if (!any)
+                    continue;
+                if (rowInside && x + job.minDx >= 0 && x + kSearchBlock - 1 + job.maxDx < w) {
+                    int64_t sums[kSearchBlock];
+                    stencilBlockCosts(job, x, y, alive, sums);
+                    for (int j = 0; j < kSearchBlock; ++j)
+                        if (alive[j] && job.blockPoints > 0)
+                            stencilKeepCandidate(job, bests, x + j, y, sums[j], job.blockPoints);
+                    continue;
+                }
+                for (int j = 0; j < kSearchBlock; ++j) {
+                    int64_t sum = 0;
+                    int points = 0;
+                    if (alive[j] && stencilCandidateCost(job, x + j, y, sum, points))
+                        stencilKeepCandidate(job, bests, x + j, y, sum, points);
+                }
             }
         }
     }
-    auto *out = static_cast<SearchJob *>(task.job);
-    out->resultX[task.sliceIndex] = float(bestX) / float(w);
-    out->resultY[task.sliceIndex] = float(bestY) / float(h);
-    out->meanError[task.sliceIndex] =
-        bestPoints > 0 ? float(best) / 65535.0f / 3.0f / float(bestPoints) : std::numeric_limits<float>::infinity();
+    // The columns short of a whole block.
+    for (int y = firstRow; y < endRow; y += rowStep) {
+        const uint8_t *forbiddenRow = job.forbidden + size_t(y) * size_t(w);
+        for (int x = blockEnd; x + e < w; ++x) {
+            int64_t sum = 0;
+            int points = 0;
+            if (forbiddenRow[x] == 0 && stencilCandidateCost(job, x, y, sum, points))
+                stencilKeepCandidate(job, bests, x, y, sum, points);
+        }
+    }
+    if (job.control && rowStep == 1)
+        job.control->rowsDone.fetch_add(endRow - firstRow, std::memory_order_relaxed);
+}
+
+// A band of rows; the column range carries the row step (the first passes look at some
+// rows only).
+void stencilSearchBand(TaskFuncParams task)
+{
+    const auto *job = static_cast<const SearchJob *>(task.job);
+    StencilSliceBest *bests = job->bandBests + size_t(task.sliceIndex) * size_t(job->slices);
+    MP_RunSimd([&] { stencilSearchRows(*job, task.firstRow, task.endRow, task.firstColumn, bests); });
 }
 
 // Marks every pixel of the disk around (cx, cy) whose row and column offsets stay within
@@ -164,8 +352,8 @@ struct SearchOutcome {
     float meanError = 0.0f;
 };
 
-SearchOutcome searchBestSource(float scale, int count, int index, const float *dstX, const float *dstY,
-                               const float *radius, int W, int H, const uint16_t *image)
+SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, int count, int index, const float *dstX,
+                               const float *dstY, const float *radius, int W, int H, const uint16_t *image)
 {
     SearchOutcome outcome;
     // Working size: shrink in 1 % steps down to the share of pixels the scale allows.
@@ -193,10 +381,20 @@ SearchOutcome searchBestSource(float scale, int count, int index, const float *d
                             reduced.get());
         work = reduced.get();
     }
-    std::unique_ptr<uint8_t[]> forbidden(new (std::nothrow) uint8_t[size_t(w) * size_t(h)]());
+    std::unique_ptr<uint8_t[]> forbidden(new (std::nothrow) uint8_t[size_t(w) * size_t(h)]);
     if (!forbidden) {
         outcome.code = -1;
         return outcome;
+    }
+    {
+        // Cleared in bands: the first touch of a fresh plane costs as much as the clearing.
+        StencilPlaneJob clear;
+        clear.width = w;
+        clear.height = h;
+        clear.plane = forbidden.get();
+        TaskFuncParams task{};
+        task.job = &clear;
+        MP_MT_RunRowBands(stencilClearRows, &task, h, sliceCount());
     }
 
     // Forbidden area: a source centre here would put its disk onto a destination disk.
@@ -258,44 +456,124 @@ SearchOutcome searchBestSource(float scale, int count, int index, const float *d
         }
     }
 
+    // Every sample of the destination repeated for a block of candidates; the outer ring's
+    // reach over the usable angles.
+    std::vector<uint16_t> blockValues(size_t(A) * size_t(n) * kSearchLanes);
+    std::vector<uint8_t> blockDirections(blockValues.size());
+    int minDx = 0, maxDx = 0, minDy = 0, maxDy = 0;
+    for (int a = 0; a < A; ++a) {
+        if (angleUsable[size_t(a)] == 0)
+            continue;
+        const int dx = offsets[size_t(a) * size_t(n) * 2], dy = offsets[size_t(a) * size_t(n) * 2 + 1];
+        minDx = std::min(minDx, dx), maxDx = std::max(maxDx, dx);
+        minDy = std::min(minDy, dy), maxDy = std::max(maxDy, dy);
+        for (int k = 0; k < n; ++k) {
+            const size_t i = size_t(a) * size_t(n) + size_t(k);
+            const DestinationSample &d = destination[i];
+            const int values[3] = {d.r, d.g, d.b}, directions[3] = {d.dirR, d.dirG, d.dirB};
+            for (int lane = 0; lane < kSearchLanes; ++lane) {
+                blockValues[i * kSearchLanes + size_t(lane)] = uint16_t(values[lane % 3]);
+                blockDirections[i * kSearchLanes + size_t(lane)] = uint8_t(directions[lane % 3]);
+            }
+        }
+    }
+
+    std::unique_ptr<uint8_t[]> directions(new (std::nothrow) uint8_t[size_t(w) * size_t(h) * 3]);
+    if (!directions) {
+        outcome.code = -1;
+        return outcome;
+    }
+
     // The search's own record: a search on another thread fills its own.
+    const int T = sliceCount();
+    const int rows = h - 2 * E;
+    const int bands = (rows + kSearchBandRows - 1) / kSearchBandRows;
+    // First passes over every 64th, then every 8th row find low costs in every slice early,
+    // so that the full pass gives most candidates up after a few angles; their bands are
+    // kept after the full pass's.
+    int allBands = bands;
+    for (const int step : kSearchSurveySteps)
+        allBands += (rows + kSearchBandRows * step - 1) / (kSearchBandRows * step);
+    std::vector<StencilSliceBest> bandBests(size_t(allBands) * size_t(T));
+    std::unique_ptr<std::atomic<int64_t>[]> sliceBests(new std::atomic<int64_t>[size_t(T)]);
+    for (int s = 0; s < T; ++s)
+        sliceBests[size_t(s)] = kSearchNoBound;
+    int usableAngles = 0;
+    for (const uint8_t usable : angleUsable)
+        usableAngles += usable != 0 ? 1 : 0;
     SearchJob job;
     job.width = w;
     job.height = h;
     job.image = work;
+    job.directions = directions.get();
     job.forbidden = forbidden.get();
     job.rings = n;
     job.angles = A;
     job.offsets = offsets.data();
     job.destination = destination.data();
     job.angleUsable = angleUsable.data();
+    job.blockValues = blockValues.data();
+    job.blockDirections = blockDirections.data();
+    job.minDx = minDx, job.maxDx = maxDx, job.minDy = minDy, job.maxDy = maxDy;
+    job.blockPoints = usableAngles * n;
     job.extent = E;
     job.initialBest = int64_t(std::ceil(double(n) * double(o) * 3.0 * 65535.0));
-    const int T = sliceCount();
-    for (int s = 0; s < T; ++s) {
-        job.resultX[s] = -1.0f / float(w);
-        job.resultY[s] = -1.0f / float(h);
-        job.meanError[s] = std::numeric_limits<float>::infinity();
+    job.slices = T;
+    job.bandBests = bandBests.data();
+    job.sliceBests = sliceBests.get();
+    job.control = control;
+    if (control) {
+        control->rowsDone = 0;
+        control->rowsTotal = rows;
     }
+
     TaskFuncParams task{};
     task.job = &job;
-    task.firstRow = 0;
-    task.endRow = h;
-    task.sliceCount = T;
-    for (int s = 0; s < T; ++s) {
-        task.sliceIndex = s;
-        MP_MT_AddTask(searchSlice, &task);
+    MP_MT_RunRowBands(stencilDirectionRows, &task, h, T);
+    task.sliceCount = allBands;
+    int bandSlot = bands;
+    for (const int step : kSearchSurveySteps) {
+        task.firstColumn = step;
+        for (int first = 0; first < rows; first += kSearchBandRows * step) {
+            task.sliceIndex = bandSlot++;
+            task.firstRow = E + first;
+            task.endRow = std::min(E + rows, task.firstRow + kSearchBandRows * step);
+            MP_MT_AddTask(stencilSearchBand, &task);
+        }
+        MP_MT_WaitForTasks();
+    }
+    task.firstColumn = 1;
+    for (int band = 0; band < bands; ++band) {
+        task.sliceIndex = band;
+        task.firstRow = E + band * kSearchBandRows;
+        task.endRow = std::min(E + rows, task.firstRow + kSearchBandRows);
+        MP_MT_AddTask(stencilSearchBand, &task);
     }
     MP_MT_WaitForTasks();
+    if (control && control->cancel.load()) {
+        outcome.code = -4;
+        return outcome;
+    }
 
-    int chosen = 0;
-    for (int s = 1; s < T; ++s)
-        if (job.meanError[s] < job.meanError[chosen])
-            chosen = s;
-    outcome.x = job.resultX[chosen];
-    outcome.y = job.resultY[chosen];
+    // Each slice's first lowest cost in row order, then the slice of the lowest mean error.
+    float chosenError = std::numeric_limits<float>::infinity();
+    for (int s = 0; s < T; ++s) {
+        StencilSliceBest best;
+        for (int band = 0; band < allBands; ++band) {
+            const StencilSliceBest &found = bandBests[size_t(band) * size_t(T) + size_t(s)];
+            if (found.points > 0 && best.takes(found.sum, found.x, found.y))
+                best = found;
+        }
+        const float meanError = best.points > 0 ? float(best.sum) / 65535.0f / 3.0f / float(best.points)
+                                                : std::numeric_limits<float>::infinity();
+        if (s == 0 || meanError < chosenError) {
+            chosenError = meanError;
+            outcome.x = float(best.x) / float(w);
+            outcome.y = float(best.y) / float(h);
+        }
+    }
     outcome.code = (outcome.x < 0.0f || outcome.y < 0.0f) ? -3 : 0;
-    outcome.meanError = outcome.code == 0 ? job.meanError[chosen] : 0.0f;
+    outcome.meanError = outcome.code == 0 ? chosenError : 0.0f;
     return outcome;
 }
 
@@ -362,6 +640,14 @@ void reliefBand(TaskFuncParams task)
 int MP_StencilFindBestMatch(float scale, int count, int index, const float *dstX, const float *dstY,
                             const float *radius, int width, int height, const uint16_t *image, float *outX, float *outY)
 {
+    return MP_StencilFindBestMatchControlled(nullptr, scale, count, index, dstX, dstY, radius, width, height, image,
+                                             outX, outY);
+}
+
+int MP_StencilFindBestMatchControlled(MP_StencilSearchControl *control, float scale, int count, int index,
+                                      const float *dstX, const float *dstY, const float *radius, int width, int height,
+                                      const uint16_t *image, float *outX, float *outY)
+{
     const double start = MP_GetTimeStamp();
     SearchOutcome outcome;
     if (dstX == nullptr || dstY == nullptr || radius == nullptr || outX == nullptr || outY == nullptr ||
@@ -371,7 +657,7 @@ int MP_StencilFindBestMatch(float scale, int count, int index, const float *dstX
         *outX = -1.0f;
         *outY = -1.0f;
     } else {
-        outcome = searchBestSource(scale, count, index, dstX, dstY, radius, width, height, image);
+        outcome = searchBestSource(control, scale, count, index, dstX, dstY, radius, width, height, image);
         *outX = outcome.x;
         *outY = outcome.y;
     }

@@ -7,6 +7,7 @@
 // Positions are relative to the image width and height (0..1), radii relative to the
 // smaller image side. Images are interleaved RGB16, rows packed.
 
+#include <atomic>
 #include <cstdint>
 
 constexpr int MP_MAX_STENCILS = 500;
@@ -34,6 +35,21 @@ static_assert(sizeof(MP_StencilTable) == 4 + 5 * 4 * MP_MAX_STENCILS);
 int MP_StencilFindBestMatch(float scale, int count, int index, const float *dstX, const float *dstY,
                             const float *radius, int width, int height, const uint16_t *image, float *outX,
                             float *outY);
+
+// What another thread sees of a running search, and how it stops one: the rows of
+// candidates searched so far out of all of them (both 0 until the search has set up), and
+// a request to stop, which the search honours between rows.
+struct MP_StencilSearchControl {
+    std::atomic<bool> cancel{false};
+    std::atomic<int> rowsDone{0};
+    std::atomic<int> rowsTotal{0};
+};
+
+// MP_StencilFindBestMatch watched and stoppable through `control` (null: neither). A
+// search stopped by its cancel returns -4 with the outputs -1, -1.
+int MP_StencilFindBestMatchControlled(MP_StencilSearchControl *control, float scale, int count, int index,
+                                      const float *dstX, const float *dstY, const float *radius, int width, int height,
+                                      const uint16_t *image, float *outX, float *outY);
 
 // Copies every stencil whose four positions lie in [0, 1] from `source` onto
 // `destination`, in table order, with the weight 1 - (r^2 / R^2)^2 in 12-bit steps. The

@@ -16544,6 +16544,10 @@ The full report is in %9</translation>
         <source>Stapelverarbeitung</source>
         <translation>Batch processing</translation>
     </message>
+    <message>
+        <source>Quelle der Korrektur suchen</source>
+        <translation>Searching for the correction&apos;s source</translation>
+    </message>
 </context>
 <context>
     <name>SelectivePainterTransfer::CElement</name>

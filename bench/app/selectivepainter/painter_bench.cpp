@@ -185,6 +185,13 @@ void BM_SePaStrokeSegment(benchmark::State &state)
     state.counters["ms_redraw"] = bestRedraw;
     state.counters["x_copy"] = best / copy;
 }
-BENCHMARK(BM_SePaStrokeSegment)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Arg(707)->Arg(200);
+// 1414 is the largest brush, 707 the standard mask's default at this size.
+BENCHMARK(BM_SePaStrokeSegment)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Arg(1414)
+    ->Arg(707)
+    ->Arg(200);
 
 } // namespace painter_bench

@@ -7,11 +7,12 @@
 
 #include <vector>
 
-namespace stencils_bench {
+namespace stencils_bench
+{
 
 // Stencils on the 24-megapixel fixture: a full table of 500 spot corrections applied in
-// place, the variation view, and one source search at painter quality (the radius in
-// pixels as the argument; scale 1, the whole image is searched).
+// place, the variation view, and one source search at the quality the painter starts with
+// (level 1; scale 1, the whole image is searched).
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -36,8 +37,8 @@ void BM_ApplyStencils(benchmark::State &state)
     const MP_StencilTable table = spotTable(float(state.range(0)));
     std::vector<uint16_t> image = qm_bench::fixtureCopy();
     for (auto _ : state) {
-        MP_ApplyStencils(table.count, table.dstX, table.dstY, table.radius, table.srcX, table.srcY, W, H,
-                         image.data(), image.data());
+        MP_ApplyStencils(table.count, table.dstX, table.dstY, table.radius, table.srcX, table.srcY, W, H, image.data(),
+                         image.data());
         benchmark::DoNotOptimize(image.data());
     }
     state.counters["radius"] = double(state.range(0));
@@ -57,20 +58,28 @@ void BM_StencilVariation(benchmark::State &state)
 }
 BENCHMARK(BM_StencilVariation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// range(0): the radius in pixels; range(1): 0 the destination in the smooth sky near the
+// top, 1 in the fine texture near the bottom, where many candidates cost nearly the same.
+// 100 pixels is the painter's default for a new correction on this fixture, 200 its largest.
 void BM_StencilFindBestMatch(benchmark::State &state)
 {
     qm_bench::startEngine();
     MP_UI_SetStencilMatchQuality(1);
-    const MP_StencilTable table = spotTable(float(state.range(0)));
+    MP_StencilTable table = spotTable(float(state.range(0)));
+    if (state.range(1) == 1)
+        table.dstY[7] = 0.85f;
     const uint16_t *image = qm_bench::fixtureRGB16().data();
     for (auto _ : state) {
         float x = 0.0f, y = 0.0f;
-        benchmark::DoNotOptimize(MP_StencilFindBestMatch(1.0f, 20, 7, table.dstX, table.dstY, table.radius, W, H,
-                                                         image, &x, &y));
+        benchmark::DoNotOptimize(
+            MP_StencilFindBestMatch(1.0f, 20, 7, table.dstX, table.dstY, table.radius, W, H, image, &x, &y));
     }
     qm_bench::setFixturePixelsProcessed(state);
     state.counters["radius"] = double(state.range(0));
 }
-BENCHMARK(BM_StencilFindBestMatch)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StencilFindBestMatch)
+    ->ArgsProduct({{10, 40, 100, 200}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace stencils_bench

@@ -14,9 +14,11 @@
 
 #include "core/engine_init.h"
 #include "core/engine_state.h"
+#include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/sliders.h"
 #include "foundation/main_window_hooks.h"
 #include "foundation/program_state.h"
+#include "foundation/progress_service.h"
 #include "foundation/shortcut_manager.h"
 #include "hdr/exposure_label.h"
 #include "options/options_model.h"
@@ -33,16 +35,20 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <cmath>
 #include <functional>
@@ -358,6 +364,88 @@ TEST_F(StencilPainterWindow, KeysRecalculationAndQualityActOnTheSelection)
         emit shortcut(QKeySequence(Qt::Key_E))->activated();
         EXPECT_FALSE(Find<QPushButton>("m_pStencilActiveButton")->isChecked());
     });
+    EXPECT_TRUE(shown);
+}
+
+// A search that goes on until it is stopped (at most a minute, so that a broken stop
+// fails the test rather than hanging it), then runs the engine's, which sees the stop.
+int endlessSearch(MP_StencilSearchControl *control, float scale, int count, int index, const float *dstX,
+                  const float *dstY, const float *radius, int width, int height, const uint16_t *image, float *outX,
+                  float *outY)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!control->cancel.load() && clock.elapsed() < 60000)
+        QThread::msleep(5);
+    return MP_StencilFindBestMatchControlled(control, scale, count, index, dstX, dstY, radius, width, height, image,
+                                             outX, outY);
+}
+
+// Searches that take long run off the window's thread: the progress window comes up,
+// modal over the painter, with a stop button. Stopping ends the search and whatever would
+// have searched next; the correction keeps its source with its search off, ready to be
+// tried again.
+TEST_F(StencilPainterWindow, ALongSearchShowsItsProgressAndStopsOnTheUsersWord)
+{
+    // Two corrections placed without a search, far apart.
+    SStencil first;
+    first.fPntDstPosRel = QPointF(0.3, 0.4);
+    first.fPntSrcPosRel = QPointF(0.3, 0.6);
+    SStencil second = first;
+    second.fPntDstPosRel = QPointF(0.8, 0.7);
+    second.fPntSrcPosRel = QPointF(0.6, 0.2);
+    m_Painter->SetStencil(0, first);
+    m_Painter->SetStencil(1, second);
+
+    // Clicks the stop button of each progress window once it shows; counts the clicks.
+    int stops = 0;
+    QPointer<HDRProgressWindow> stopped;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *window = qobject_cast<HDRProgressWindow *>(widget);
+            if (!window || window == stopped || !window->isVisible() || !window->StopButton()->isVisible())
+                continue;
+            stopped = window;
+            EXPECT_EQ(window->windowModality(), Qt::ApplicationModal) << "the painter's modality would block it";
+            ++stops;
+            QTest::mouseClick(window->StopButton(), Qt::LeftButton);
+            return;
+        }
+    });
+    watcher.start(20);
+
+    const CStencilLabel::SearchFunction engine = CStencilLabel::SetSearchFunction(endlessSearch);
+    const bool shown = Run([&] {
+        // Searching all again stops with the first correction; the second is not reached.
+        ClickButton("m_pRecalcAllButton");
+        EXPECT_EQ(stops, 1);
+        EXPECT_FALSE(m_Painter->GetStencil(0).bFindBestMatch);
+        EXPECT_EQ(m_Painter->GetStencil(0).fPntSrcPosRel, first.fPntSrcPosRel);
+        EXPECT_TRUE(m_Painter->GetStencil(1).bFindBestMatch);
+        EXPECT_EQ(m_Painter->GetStencil(1).fPntSrcPosRel, second.fPntSrcPosRel);
+
+        // A new correction's own search, stopped: it stays at the template's source.
+        ClickButton("m_pNewStencilButton");
+        Click(At(kSpeck));
+        EXPECT_EQ(stops, 2);
+        ASSERT_EQ(m_Painter->GetStencilCount(), 3u);
+        const unsigned placed = Label()->GetSelectedIndex();
+        ASSERT_LT(placed, 3u);
+        EXPECT_FALSE(m_Painter->GetStencil(int(placed)).bFindBestMatch);
+        EXPECT_EQ(m_Painter->GetStencil(int(placed)).fPntSrcPosRel, QPointF(0.5, 0.5));
+        EXPECT_TRUE(Find<QPushButton>("m_pBestMatchButton")->isEnabled()) << "the search can be tried again";
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            EXPECT_FALSE(widget->inherits("HDRProgressWindow") && widget->isVisible()) << "the window went";
+
+        // With the engine's search back, the button finds a source off the destination.
+        CStencilLabel::SetSearchFunction(engine);
+        ClickButton("m_pBestMatchButton");
+        EXPECT_TRUE(m_Painter->GetStencil(int(placed)).bFindBestMatch);
+        EXPECT_NE(m_Painter->GetStencil(int(placed)).fPntSrcPosRel, QPointF(0.5, 0.5));
+        EXPECT_EQ(stops, 2) << "a short search shows no window";
+    });
+    CStencilLabel::SetSearchFunction(engine);
     EXPECT_TRUE(shown);
 }
 

@@ -2,18 +2,22 @@
 #include "core/engine_init.h"
 #include "core/engine_state.h"
 #include "core/params.h"
+#include "core/simd_dispatch.h"
 #include "core/stencil_settings.h"
 #include "core/stencils.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-namespace stencils_test {
+namespace stencils_test
+{
 
-class Stencils : public ::testing::Test {
+class Stencils : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite()
     {
@@ -82,7 +86,7 @@ TEST_F(Stencils, CopyWeightsFallOffTowardsTheRim)
     // weight = trunc((1 - (r^2 / 4)^2) x 4096): 4096 at the centre, 3840 at r = 1,
     // 3072 at r^2 = 2, nothing from r = 2 on.
     const Case cases[] = {{0, 0, 40000}, {1, 0, 38000}, {0, -1, 38000}, {1, 1, 32000}, {-1, 1, 32000},
-                          {2, 0, 8000},  {0, 2, 8000},  {2, 2, 8000},  {3, 0, 8000}};
+                          {2, 0, 8000},  {0, 2, 8000},  {2, 2, 8000},   {3, 0, 8000}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
         EXPECT_EQ(pixel(dst, w, 4 + c.dx, 4 + c.dy)[0], c.expected);
@@ -145,7 +149,7 @@ TEST_F(Stencils, MatchQualityLevels)
         int rings;
         float outer, density;
     };
-    const Case cases[] = {{-3, 3, 1.0f, 0.2f}, {0, 3, 1.0f, 0.2f},  {1, 5, 1.0f, 0.25f},  {2, 7, 1.0f, 0.3f},
+    const Case cases[] = {{-3, 3, 1.0f, 0.2f}, {0, 3, 1.0f, 0.2f},  {1, 5, 1.0f, 0.25f}, {2, 7, 1.0f, 0.3f},
                           {3, 9, 1.1f, 0.35f}, {4, 11, 1.2f, 0.4f}, {99, 2, 1.0f, 0.1f}, {100, 3, 1.0f, 0.2f}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.level);
@@ -199,9 +203,8 @@ TEST_F(Stencils, SearchKeepsSourcesOffEveryDestinationDisk)
         SCOPED_TRACE(index);
         for (float scale : {1.0f, 0.5f}) {
             float x = -5.0f, y = -5.0f;
-            ASSERT_EQ(MP_StencilFindBestMatch(scale, t.count, index, t.dstX, t.dstY, t.radius, w, h, img.data(),
-                                              &x, &y),
-                      0);
+            ASSERT_EQ(
+                MP_StencilFindBestMatch(scale, t.count, index, t.dstX, t.dstY, t.radius, w, h, img.data(), &x, &y), 0);
             // At scale 1 the working image is the image: positions are whole pixels.
             if (scale < 1.0f)
                 continue;
@@ -213,6 +216,124 @@ TEST_F(Stencils, SearchKeepsSourcesOffEveryDestinationDisk)
             }
         }
     }
+}
+
+// A picture for the pinned searches: 0 noise, 1 a gradient with fine noise (near ties),
+// 2 flat (every candidate ties), 3 blocks of four greys (exact ties in rows).
+Image searchPicture(int kind, int w, int h)
+{
+    Image img(size_t(w) * size_t(h) * 3);
+    uint32_t seed = 12345u;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                seed = seed * 1664525u + 1013904223u;
+                const int noise = int(seed >> 16);
+                int v = 0;
+                switch (kind) {
+                case 0:
+                    v = noise;
+                    break;
+                case 1:
+                    v = 200 * x + 150 * y + 3000 * c + (noise & 255);
+                    break;
+                case 2:
+                    v = 30000;
+                    break;
+                default:
+                    v = ((x / 9 + y / 13) % 4) * 15000 + 100 * c;
+                    break;
+                }
+                img[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = uint16_t(std::clamp(v, 0, 65535));
+            }
+    return img;
+}
+
+struct PinnedSearch {
+    const char *what;
+    int picture;
+    float dstX, dstY, radius;
+    int level;
+    int expected[3][2]; // found pixel at 1, 3 and 8 threads
+};
+
+// Pictures on which many candidates cost nearly or exactly the same, so that which one the
+// search takes hangs on its order and on the split of the columns into one slice per
+// thread: the sources found are pinned at one thread, three and eight, at every
+// instruction set, with a second destination disk shutting out candidates. Work on the
+// search's speed must not move a source by one pixel.
+TEST_F(Stencils, SearchResultsStayAsRecorded)
+{
+    const int w = 151, h = 113;
+    const PinnedSearch cases[] = {
+        {"noise, centre", 0, 0.5f, 0.5f, 0.04f, 1, {{41, 105}, {41, 105}, {41, 105}}},
+        {"gradient, centre", 1, 0.5f, 0.5f, 0.06f, 1, {{64, 71}, {64, 71}, {64, 71}}},
+        {"gradient, near the left edge, wide rings", 1, 0.03f, 0.6f, 0.08f, 4, {{37, 23}, {37, 23}, {37, 23}}},
+        {"flat, centre", 2, 0.5f, 0.5f, 0.05f, 1, {{5, 5}, {6, 5}, {8, 5}}},
+        {"flat, corner, wide rings", 2, 0.98f, 0.02f, 0.1f, 3, {{11, 11}, {12, 11}, {16, 11}}},
+        {"blocks, centre", 3, 0.4f, 0.45f, 0.07f, 2, {{15, 11}, {15, 11}, {24, 50}}},
+        {"blocks, lowest quality", 3, 0.7f, 0.3f, 0.05f, 0, {{15, 5}, {15, 5}, {24, 44}}},
+    };
+    const mp_simd::Level level = mp_simd::level();
+    const int threadCounts[3] = {1, 3, 8};
+    for (int t = 0; t < 3; ++t) {
+        MP_UI_Init("", threadCounts[t], 1920, 1080);
+        MP_UI_SetLogOutput(0);
+        for (const mp_simd::Level simd : {mp_simd::supportedLevel(), mp_simd::Level::Baseline}) {
+            mp_simd::setLevel(simd);
+            for (const PinnedSearch &c : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << c.what << ", threads " << threadCounts[t] << ", level " << int(simd));
+                const Image img = searchPicture(c.picture, w, h);
+                MP_StencilTable table = oneStencil(c.dstX, c.dstY, 0.0f, 0.0f, c.radius);
+                table.count = 2;
+                table.dstX[1] = 0.3f;
+                table.dstY[1] = 0.8f;
+                table.radius[1] = 0.05f;
+                MP_UI_SetStencilMatchQuality(c.level);
+                float x = -9.0f, y = -9.0f;
+                ASSERT_EQ(MP_StencilFindBestMatch(1.0f, table.count, 0, table.dstX, table.dstY, table.radius, w, h,
+                                                  img.data(), &x, &y),
+                          0);
+                EXPECT_EQ(x, float(c.expected[t][0]) / float(w));
+                EXPECT_EQ(y, float(c.expected[t][1]) / float(h));
+            }
+        }
+    }
+    mp_simd::setLevel(level);
+    MP_UI_Init("", 4, 1920, 1080);
+    MP_UI_SetLogOutput(0);
+}
+
+// A search watched through its control counts every row of candidates by its end and finds
+// what the plain search finds; one whose cancel is set stops with -4 and no source.
+TEST_F(Stencils, ControlledSearchCountsRowsAndStops)
+{
+    const int w = 120, h = 90;
+    const Image img = searchPicture(0, w, h);
+    const MP_StencilTable t = oneStencil(0.5f, 0.5f, 0.0f, 0.0f, 0.05f);
+    MP_UI_SetStencilMatchQuality(1);
+    float plainX = 0.0f, plainY = 0.0f;
+    ASSERT_EQ(MP_StencilFindBestMatch(1.0f, 1, 0, t.dstX, t.dstY, t.radius, w, h, img.data(), &plainX, &plainY), 0);
+
+    MP_StencilSearchControl control;
+    float x = 0.0f, y = 0.0f;
+    ASSERT_EQ(
+        MP_StencilFindBestMatchControlled(&control, 1.0f, 1, 0, t.dstX, t.dstY, t.radius, w, h, img.data(), &x, &y), 0);
+    EXPECT_EQ(x, plainX);
+    EXPECT_EQ(y, plainY);
+    // Candidates keep trunc(0.05 x 90) = 4 rows from the top and the bottom.
+    EXPECT_EQ(control.rowsTotal.load(), h - 2 * 4);
+    EXPECT_EQ(control.rowsDone.load(), control.rowsTotal.load());
+
+    MP_StencilSearchControl cancelled;
+    cancelled.cancel = true;
+    EXPECT_EQ(
+        MP_StencilFindBestMatchControlled(&cancelled, 1.0f, 1, 0, t.dstX, t.dstY, t.radius, w, h, img.data(), &x, &y),
+        -4);
+    EXPECT_EQ(x, -1.0f);
+    EXPECT_EQ(y, -1.0f);
+    EXPECT_EQ(cancelled.rowsDone.load(), 0);
 }
 
 TEST_F(Stencils, SearchFailuresReportTheirCodes)

@@ -2,6 +2,7 @@
 #include "operators/detail/camera_shake.h"
 #include "support/operator_bench.h"
 #include "support/peer_bench.h"
+#include "support/vips_in_process.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -16,13 +17,16 @@ namespace camera_shake_bench
 // full size: the scales of radii 25, 12, 6, 3 and 1, about a tenth of each kernel's cells
 // kept. Beside them `vips sharpen` of libvips-tools on the same pixels at its defaults, as
 // a separate process with as many threads; its copy case (`vips copy`) measures the
-// process start and the file traffic, and the label gives the sharpening alone. The
-// operators' cases run after the peer's and give their time over it.
+// process start and the file traffic, and the label gives the sharpening alone; the
+// in-process case times the same sharpening inside this program on the picture in memory.
+// The operators' cases run after the peer's and give their time over its whole run
+// (x_vips) and over its in-process run (x_vips_inproc).
 
 const QString kShakePeerFolder = QStringLiteral("qm_shake_sharpen_bench");
 
 double g_shakePeerCopyMs = -1.0;
 double g_shakePeerSharpenMs = -1.0;
+double g_shakePeerSharpenInProcessMs = -1.0;
 
 void BM_PeerVipsCopyForShake(benchmark::State &state)
 {
@@ -38,6 +42,12 @@ void BM_PeerVipsSharpenForShake(benchmark::State &state)
 }
 BENCHMARK(BM_PeerVipsSharpenForShake)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+void BM_PeerVipsSharpenInProcessForShake(benchmark::State &state)
+{
+    g_shakePeerSharpenInProcessMs = qm_bench::runVipsInProcess(state, qm_bench::fixtureVipsPicture(), "sharpen");
+}
+BENCHMARK(BM_PeerVipsSharpenInProcessForShake)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 std::unique_ptr<MP_Params> shakeDefaults()
 {
     auto params = qm_bench::toneParams();
@@ -52,6 +62,8 @@ void setPeerRatio(benchmark::State &state, double ms)
 {
     if (g_shakePeerSharpenMs > 0.0)
         state.counters["x_vips"] = ms / g_shakePeerSharpenMs;
+    if (g_shakePeerSharpenInProcessMs > 0.0)
+        state.counters["x_vips_inproc"] = ms / g_shakePeerSharpenInProcessMs;
 }
 
 // Arg 0 the direct path, arg 1 with the final mix (opacity 70 %).

@@ -3,6 +3,7 @@
 #include "support/fixture.h"
 #include "support/operator_bench.h"
 #include "support/peer_bench.h"
+#include "support/vips_in_process.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -17,13 +18,16 @@ namespace chroma_sharpen_bench
 // curve, full opacity, beside `vips sharpen` of libvips-tools on the same pixels at its
 // defaults, run as a separate process with as many threads. The peer's time includes its
 // process start and the reading and writing of the image in its own uncompressed format;
-// the copy case (`vips copy`) measures that share. The operator's case runs last: x_copy
-// is its time over a one-thread copy of the fixture, x_vips over the peer's.
+// the copy case (`vips copy`) measures that share, and the in-process case times the same
+// sharpening inside this program on the picture in memory. The operator's case runs last:
+// x_copy is its time over a one-thread copy of the fixture, x_vips over the peer's whole
+// run and x_vips_inproc over its in-process run.
 
 const QString kChromaSharpenPeerFolder = QStringLiteral("qm_chroma_sharpen_bench");
 
 double g_chromaSharpenPeerCopyMs = -1.0;
 double g_chromaSharpenPeerMs = -1.0;
+double g_chromaSharpenPeerInProcessMs = -1.0;
 
 void BM_ChromaSharpenPeerVipsCopy(benchmark::State &state)
 {
@@ -39,6 +43,12 @@ void BM_ChromaSharpenPeerVipsSharpen(benchmark::State &state)
 }
 BENCHMARK(BM_ChromaSharpenPeerVipsSharpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+void BM_ChromaSharpenPeerVipsSharpenInProcess(benchmark::State &state)
+{
+    g_chromaSharpenPeerInProcessMs = qm_bench::runVipsInProcess(state, qm_bench::fixtureVipsPicture(), "sharpen");
+}
+BENCHMARK(BM_ChromaSharpenPeerVipsSharpenInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 void BM_ChromaSharpen(benchmark::State &state)
 {
     auto params = qm_bench::toneParams();
@@ -50,6 +60,8 @@ void BM_ChromaSharpen(benchmark::State &state)
     const double ms = qm_bench::runOperatorAgainstCopy(state, MP_calcPixelHDSharpen, *params);
     if (g_chromaSharpenPeerMs > 0.0)
         state.counters["x_vips"] = ms / g_chromaSharpenPeerMs;
+    if (g_chromaSharpenPeerInProcessMs > 0.0)
+        state.counters["x_vips_inproc"] = ms / g_chromaSharpenPeerInProcessMs;
 }
 // Three runs: the first takes its float planes fresh from the system, the others from the
 // engine's pool, as a run again on a picture of the same size does.

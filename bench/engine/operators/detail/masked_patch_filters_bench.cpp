@@ -3,6 +3,7 @@
 #include "support/fixture.h"
 #include "support/operator_bench.h"
 #include "support/peer_bench.h"
+#include "support/vips_in_process.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -13,13 +14,14 @@ namespace masked_patch_filters_bench
 {
 
 // The peers first, each with its copy case (process start and image in and out): `gmic
-// -denoise` as the patch-filter bench runs it, and `vips sharpen` at its defaults.
+// -denoise` as the patch-filter bench runs it, and `vips sharpen` at its defaults, the
+// latter also inside this program on the picture in memory.
 // Each peer keeps its own folder: the runners write the fixture in the peer's own format.
 const QString kMaskedGmicFolder = QStringLiteral("qm_masked_patch_gmic_bench");
 const QString kMaskedVipsFolder = QStringLiteral("qm_masked_patch_vips_bench");
 
 double g_maskedGmicCopyMs = -1.0, g_maskedGmicMs = -1.0;
-double g_maskedVipsCopyMs = -1.0, g_maskedVipsMs = -1.0;
+double g_maskedVipsCopyMs = -1.0, g_maskedVipsMs = -1.0, g_maskedVipsInProcessMs = -1.0;
 
 void BM_MaskedPeerGmicCopy(benchmark::State &state)
 {
@@ -51,10 +53,17 @@ void BM_MaskedPeerVipsSharpen(benchmark::State &state)
 }
 BENCHMARK(BM_MaskedPeerVipsSharpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+void BM_MaskedPeerVipsSharpenInProcess(benchmark::State &state)
+{
+    g_maskedVipsInProcessMs = qm_bench::runVipsInProcess(state, qm_bench::fixtureVipsPicture(), "sharpen");
+}
+BENCHMARK(BM_MaskedPeerVipsSharpenInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // Each operator in place on a copy of the fixture at its catalogue defaults (HD patch 2
 // and search 3; the artefact operator patch 1 and search 2), flat masking curve, full
 // opacity. x_copy is the time over a one-thread copy of the fixture in the same run,
-// x_peer over the peer's whole run and x_peer_alone over its run less its copy case.
+// x_peer over the peer's whole run and x_peer_alone over its run less its copy case; the
+// sharpening also x_vips_inproc over the in-process vips run.
 struct MaskedCase {
     const char *name;
     qm_bench::OperatorEntry entry;
@@ -89,6 +98,8 @@ void BM_MaskedPatchFilter(benchmark::State &state)
         if (peer > peerCopy && peerCopy >= 0.0)
             state.counters["x_peer_alone"] = ms / (peer - peerCopy);
     }
+    if (c.sharpen && g_maskedVipsInProcessMs > 0.0)
+        state.counters["x_vips_inproc"] = ms / g_maskedVipsInProcessMs;
 }
 BENCHMARK(BM_MaskedPatchFilter)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

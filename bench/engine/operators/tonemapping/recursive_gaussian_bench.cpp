@@ -4,6 +4,7 @@
 #include "support/fixture.h"
 #include "support/operator_bench.h"
 #include "support/peer_bench.h"
+#include "support/vips_in_process.h"
 
 #include <QDir>
 #include <QProcess>
@@ -23,7 +24,8 @@ namespace recursive_gaussian_bench {
 // its own uncompressed format; the copy case (`vips copy`, the same input and output
 // without the blur) measures that share, and the label gives the blur's time without it.
 // vips cuts its kernel where the Gaussian falls below min-ampl (0.2 by default); the
-// "accurate" cases ask for 0.005, which the recursive filter's tails correspond to.
+// "accurate" cases ask for 0.005, which the recursive filter's tails correspond to. The
+// in-process cases time the same blurs inside this program on the plane in memory.
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -106,6 +108,25 @@ void BM_PeerVipsGaussblur(benchmark::State &state)
                        std::to_string(int(ms - g_copyMs)) + " ms");
 }
 BENCHMARK(BM_PeerVipsGaussblur)
+    ->Args({5, 0})
+    ->Args({50, 0})
+    ->Args({5, 1})
+    ->Args({50, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+void BM_PeerVipsGaussblurInProcess(benchmark::State &state)
+{
+    const bool accurate = state.range(1) != 0;
+    std::vector<std::pair<std::string, std::string>> arguments{{"sigma", std::to_string(state.range(0))},
+                                                               {"precision", "float"}};
+    if (accurate)
+        arguments.emplace_back("min_ampl", "0.005");
+    qm_bench::runVipsInProcess(state, {greenPlane().data(), W, H, true}, "gaussblur", arguments);
+    state.counters["sigma"] = double(state.range(0));
+}
+BENCHMARK(BM_PeerVipsGaussblurInProcess)
     ->Args({5, 0})
     ->Args({50, 0})
     ->Args({5, 1})
