@@ -2,7 +2,7 @@
 
 #include "batch/benchmark_speedometer.h"
 
-#include "shell/program_version.h"
+#include "foundation/program_version.h"
 
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/tool_tips.h"

@@ -5,8 +5,8 @@
 #include "core/resample.h"
 #include "core/task_queue.h"
 #include "core/work_buffers.h"
+#include "files/crop_caption.h"
 #include "foundation/progress_service.h"
-#include "tools/crop_caption.h"
 #include "views/caption_shadow.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // image, burn the caption into it (full-intensity text with a soft dark shadow and an
 // optional darkened box behind it) and scale the result to the requested size.
 
-#include "tools/crop_data.h"
+#include "files/crop_data.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,6 +4,7 @@
 #include "core/image_conversion.h"
 #include "core/image_statistics.h"
 #include "core/resample.h"
+#include "files/bitmap_conversion.h"
 #include "files/freeimage_files.h"
 #include "files/image_metadata.h"
 #include "files/mask_pictures.h"
@@ -11,7 +12,6 @@
 #include "foundation/file_dialog_memory.h"
 #include "foundation/options_access.h"
 #include "foundation/progress_service.h"
-#include "model/bitmap_conversion.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #include "files/mask_pictures.h"
 
-#include "model/bitmap_conversion.h"
+#include "files/bitmap_conversion.h"
 
 #include <cstddef>
 #include <memory>

@@ -4,6 +4,7 @@
 #include <QMetaEnum>
 #include <QSettings>
 #include <QShortcut>
+#include <QWidget>
 
 #include <algorithm>
 

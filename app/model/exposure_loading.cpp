@@ -4,7 +4,7 @@
 
 #include "model/exposure.h"
 
-#include "model/bitmap_conversion.h"
+#include "files/bitmap_conversion.h"
 #include "model/raw_import_settings.h"
 
 #include "foundation/program_state.h"
@@ -30,7 +30,6 @@
 
 namespace
 {
-
 
 // Requests of the combined pass.
 constexpr int kDarkAreas = 1;

@@ -6,10 +6,10 @@
 #include "model/mask_presets.h"
 
 #include "foundation/progress_service.h"
+#include "model/painter_masks.h"
+#include "model/raw_module_data.h"
 #include "pipeline/kernel_call.h"
 #include "pipeline/pipeline_hooks.h"
-#include "raw/raw_module_data.h"
-#include "selectivepainter/selective_painter.h"
 
 #include "core/color_math.h"
 #include "core/engine_buffers.h"
@@ -20,6 +20,7 @@
 #include "core/resample.h"
 #include "core/scalar_math.h"
 #include "masks/grey16_masks.h"
+#include "masks/sp_effects.h"
 
 #include <QCoreApplication>
 
@@ -31,6 +32,8 @@
 #include <memory>
 #include <new>
 #include <vector>
+
+PainterMasksSource g_PainterMasks = nullptr;
 
 namespace
 {
@@ -838,12 +841,13 @@ void CExposureSeries::CalcRAWAdjustOnMasks(const SRawModuleData *values)
 {
     const int logOutput = MP_UI_GetLogOutput();
     MP_UI_SetLogOutput(0);
-    if (!values || !IsRAWGeometryNeeded(values) || !g_pSelectivePainter) {
+    const SPEffectParams *painterMasks = g_PainterMasks ? g_PainterMasks() : nullptr;
+    if (!values || !IsRAWGeometryNeeded(values) || !painterMasks) {
         MP_UI_SetLogOutput(logOutput);
         return;
     }
 
-    const SPEffectParams masks = *g_pSelectivePainter->GetCalcParameters();
+    const SPEffectParams masks = *painterMasks;
     const int width = masks.mask_width;
     const int height = masks.mask_height;
     std::unique_ptr<uint16_t[]> scratch;

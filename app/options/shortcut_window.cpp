@@ -1,6 +1,6 @@
 #include "options/shortcut_window.h"
 
-#include "shell/program_version.h"
+#include "foundation/program_version.h"
 
 #include "foundation/GUI/tool_tips.h"
 #include "foundation/Helper/user_folder.h"

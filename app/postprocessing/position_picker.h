@@ -7,6 +7,7 @@
 // The picker keeps no link to an operator: the dock copies values in and out.
 
 #include "foundation/global_state.h"
+#include "tools/geometry_positions.h"
 
 #include <QWidget>
 
@@ -16,7 +17,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 
-class HDRPositionPicker : public QWidget, public IGlobalStateReceiver
+class HDRPositionPicker : public QWidget, public IGlobalStateReceiver, public IGeometryPositions
 {
     Q_OBJECT
 public:
@@ -35,7 +36,7 @@ public:
     void setStoredPosition(float x, float y, unsigned n) { setDefaultPosition(x, y, n); }
     void setDefaultPosition(float x, float y, unsigned n);
     // The defaults become the current value, by mode; redraws when asked.
-    void applyPositions(bool redraw);
+    void applyPositions(bool redraw) override;
     void setPositionType(int type) { m_iMarkerStyle = type; }
     // Curve mode: loads preset index (0 custom loads nothing) of the group; in every mode
     // the current points then become the defaults.
@@ -50,9 +51,10 @@ public:
     void copyCurrentPositions(float *out) const;
     void copyPositions(float *out) const;
     // The eight floats of geometry shape n (0..31): points 4n..4n+3.
-    void getGeometry(float out[8], unsigned n) const;
-    void setGeometry(const float values[8], unsigned n);
-    void emitValueUpdated() { emit valueUpdated(); }
+    void getGeometry(float out[8], unsigned n) const override;
+    void setGeometry(const float values[8], unsigned n) override;
+    void emitValueUpdated() override { emit valueUpdated(); }
+    QObject *PositionsObject() override { return this; }
     // The mode's rule for a requested position of point n, in place.
     void constrainPosition(float *x, float *y, unsigned n) const;
     void movePosition(float x, float y, unsigned n);
@@ -116,7 +118,7 @@ private:
     CPostProcessing *m_pPostProcessing = nullptr;
     QLabel *m_pPicture = nullptr;
     QComboBox *m_pPresetCombo = nullptr;
-    QSpinBox *m_pSpinBoxes[3] = {}; // X, Y in point mode; R, G, B in colour mode
+    QSpinBox *m_pSpinBoxes[3] = {};           // X, Y in point mode; R, G, B in colour mode
     QPushButton *m_pPipetteButton = nullptr;  // colour mode
     QPushButton *m_pPositionButton = nullptr; // point mode
     bool m_bPressedInImage = false;           // a press in the view was picked this capture

@@ -3,11 +3,11 @@
 
 #include "postprocessing/post_processing_dock.h"
 
+#include "foundation/main_window_hooks.h"
+#include "foundation/timed_steps.h"
 #include "postprocessing/operator_lists.h"
 #include "postprocessing/position_picker.h"
 #include "postprocessing/presets_dock_link.h"
-#include "foundation/main_window_hooks.h"
-#include "shell/timed_steps.h"
 
 #include "pipeline/post_processing.h"
 

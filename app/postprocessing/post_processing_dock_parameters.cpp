@@ -5,6 +5,8 @@
 
 #include "postprocessing/post_processing_dock.h"
 
+#include "foundation/blend_mode_choice.h"
+
 #include "postprocessing/operator_lists.h"
 #include "postprocessing/position_picker.h"
 
@@ -38,109 +40,10 @@
 namespace
 {
 
-// The blend modes in the order the user picks them; a null text is a separator. The
-// number is what the engine's layer blend understands and what the entries store.
-const struct {
-    const char *text;
-    int mode;
-} g_BlendModes[] = {
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Normal"), 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Aufhellen"), 1},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Abdunkeln"), 2},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Durchschnitt"), 4},
-    {nullptr, 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Addieren"), 45},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode begrenzt Addieren"), 46},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Differenz Addieren"), 47},
-    {nullptr, 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Multiplizieren"), 3},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Länge"), 5},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Doppelte Stärke"), 6},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Kubisch"), 26},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Euklidisch"), 27},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Überblenden"), 30},
-    {nullptr, 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Differenz"), 7},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Negation"), 8},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Ausschluss"), 10},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Invers Addieren"), 31},
-    {nullptr, 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Negativ Multiplizieren"), 9},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Weiches Licht"), 12},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Hartes Licht"), 13},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Lineares Licht"), 18},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Strahlendes Licht"), 19},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Lichtpunkt"), 20},
-    {nullptr, 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Linear abwedeln"), 16},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Linear nachbelichten"), 17},
-    {nullptr, 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Reflektieren"), 22},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Leuchten"), 23},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Harte Mischung"), 21},
-    {nullptr, 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Quadratische Division"), 11},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Phoenix"), 24},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Division"), 25},
-    {nullptr, 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode tiefe Schatten"), 43},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Schatten dominieren"), 32},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Schatten/Midtone dominieren"), 82},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Mitteltöne dominieren"), 33},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Midtone/Lichter dominieren"), 83},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Lichter dominieren"), 34},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode helle Lichter"), 44},
-    {nullptr, 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Rotkanal"), 37},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Grünkanal"), 38},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Blaukanal"), 39},
-    {nullptr, 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode kein Rotkanal"), 40},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode kein Grünkanal"), 41},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode kein Blaukanal"), 42},
-    {nullptr, 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSV Farbton"), 50},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSV Sättigung"), 51},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSV Farbe"), 52},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSV Luminanz"), 53},
-    {nullptr, 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSV Geometrisch"), 54},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSV Minimum Luminanz"), 55},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSV Maximum Luminanz"), 56},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSV Minimum Farbe"), 57},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSV Maximum Farbe"), 58},
-    {nullptr, 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSL Farbton"), 60},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSL Sättigung"), 61},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSL Farbe"), 62},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSL Luminanz"), 63},
-    {nullptr, 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSL Geometrisch"), 64},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSL Minimum Luminanz"), 65},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSL Maximum Luminanz"), 66},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSL Minimum Farbe"), 67},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode HSL Maximum Farbe"), 68},
-    {nullptr, 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Neutralgrau erhalten"), 71},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Luminanzdifferenz begrenzen"), 69},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Sättigungsdifferenz begrenzen"), 70},
-    {nullptr, 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode RGB Differenz begrenzen"), 72},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Rot Differenz begrenzen"), 73},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Grün Differenz begrenzen"), 74},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Blau Differenz begrenzen"), 75},
-    {nullptr, 0},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Warme Töne schützen"), 76},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Nur warme Töne"), 77},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Kühle Töne schützen"), 78},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Nur Kühle Töne"), 79},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Organisches Grün schützen"), 80},
-    {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Blendmode Nur Organisches Grün"), 81},
-};
-
 QString Translated(const QDomElement &element, const char *attribute)
 {
-    return QCoreApplication::translate("PPOperators.xml", element.attribute(QLatin1String(attribute)).toUtf8().constData());
+    return QCoreApplication::translate("PPOperators.xml",
+                                       element.attribute(QLatin1String(attribute)).toUtf8().constData());
 }
 
 bool Shown(const QDomElement &element)
@@ -176,26 +79,19 @@ bool PickerValuesDiffer(const float *table, const float *values, int count)
 
 void HDRPostProcessingDockWidget::fillBlendModeComboBox(QComboBox *combo)
 {
-    if (!combo)
-        return;
-    for (const auto &mode : g_BlendModes) {
-        if (mode.text)
-            combo->addItem(QIcon(), tr(mode.text), mode.mode);
-        else
-            combo->insertSeparator(combo->count());
-    }
+    FillBlendModeComboBox(combo);
 }
 
 // ---- Building the pages
 
 void HDRPostProcessingDockWidget::AddParameterPage(const SPPOperator &record, const QDomElement &op,
-                                                  SCatalogueTimings &timings)
+                                                   SCatalogueTimings &timings)
 {
     auto *page = new QGroupBox(record.Name);
     m_pParameterStack->addWidget(page);
     m_ParameterPages.append({page, op, false});
     m_ParameterWidgets.append(SParameterWidgets());
-    static const char *const names[SCatalogueTimings::eKinds] = {"combo", "geometry", "slider",  "spline",
+    static const char *const names[SCatalogueTimings::eKinds] = {"combo", "geometry", "slider", "spline",
                                                                  "line",  "position", "color"};
     for (int kind = 0; kind < SCatalogueTimings::eKinds; ++kind)
         timings.counts[kind] += int(ElementsNamed(op, names[kind]).size());
@@ -269,7 +165,8 @@ void HDRPostProcessingDockWidget::BuildParameterControls(int index)
             browser->setFixedSize(32, large ? 32 : 26);
             browser->setFlat(true);
             browser->setObjectName(QStringLiteral("layerModeBrowserButton"));
-            connect(browser, &QPushButton::clicked, this, &HDRPostProcessingDockWidget::layermodeTypBrowserButtonClicked);
+            connect(browser, &QPushButton::clicked, this,
+                    &HDRPostProcessingDockWidget::layermodeTypBrowserButtonClicked);
             row->addWidget(browser);
         }
         auto *combo = new GUI::CComboBox(page);
@@ -367,10 +264,11 @@ void HDRPostProcessingDockWidget::BuildParameterControls(int index)
         button->setParent(page);
         button->setVisible(shown);
         row->addWidget(button);
-        auto *slider = new HDRSlider(page, Translated(element, "name"), Translated(element, "low"),
-                                     Translated(element, "high"), element.attribute(QStringLiteral("unit")), minimum,
-                                     maximum, 5, unsigned(std::max(0, element.attribute(QStringLiteral("grating")).toInt())),
-                                     false, Translated(element, "style"), false, 1);
+        auto *slider =
+            new HDRSlider(page, Translated(element, "name"), Translated(element, "low"), Translated(element, "high"),
+                          element.attribute(QStringLiteral("unit")), minimum, maximum, 5,
+                          unsigned(std::max(0, element.attribute(QStringLiteral("grating")).toInt())), false,
+                          Translated(element, "style"), false, 1);
         slider->setFixedWidth(extra - buttonWidth + 224);
         slider->setToolTip(ToolTipText(Translated(element, "tooltip")));
         // A texture slider only carries the chosen texture number; its button stands in.
@@ -435,13 +333,11 @@ void HDRPostProcessingDockWidget::BuildParameterControls(int index)
 void HDRPostProcessingDockWidget::PrintCatalogueTimings(const SCatalogueTimings &timings, double initMs, int examined,
                                                         double baseMs, int accepted)
 {
-    static const char *const labels[SCatalogueTimings::eKinds] = {" eCOMBO  ", " eGEO    ", " eSLIDER ",
-                                                                  " eSPLINE ", " eLINE   ", " ePOS    ",
-                                                                  " eCOLOR  "};
-    static const int order[SCatalogueTimings::eKinds] = {SCatalogueTimings::eCombo,    SCatalogueTimings::eGeometry,
-                                                         SCatalogueTimings::eSlider,   SCatalogueTimings::eSpline,
-                                                         SCatalogueTimings::eLine,     SCatalogueTimings::ePosition,
-                                                         SCatalogueTimings::eColor};
+    static const char *const labels[SCatalogueTimings::eKinds] = {" eCOMBO  ", " eGEO    ", " eSLIDER ", " eSPLINE ",
+                                                                  " eLINE   ", " ePOS    ", " eCOLOR  "};
+    static const int order[SCatalogueTimings::eKinds] = {
+        SCatalogueTimings::eCombo, SCatalogueTimings::eGeometry, SCatalogueTimings::eSlider, SCatalogueTimings::eSpline,
+        SCatalogueTimings::eLine,  SCatalogueTimings::ePosition, SCatalogueTimings::eColor};
     std::printf(" init    %d ms (%d)\n", int(initMs), examined);
     std::printf(" base    %d ms (%d)\n", int(baseMs), accepted);
     double total = initMs + baseMs;
@@ -570,8 +466,7 @@ void HDRPostProcessingDockWidget::parameterValueChanged()
 {
     const int row = m_pStackList->currentRow();
     QVector<SPPOperator> *entries = StackEntries();
-    if (m_pStackList->count() == 0 || row < 0 || !entries || row >= entries->size() ||
-        m_OperatorCatalogue.size() == 0)
+    if (m_pStackList->count() == 0 || row < 0 || !entries || row >= entries->size() || m_OperatorCatalogue.size() == 0)
         return;
     const int index = operatorIndexOfRow(row);
     const SParameterWidgets &widgets = ParameterWidgets(index);
@@ -739,9 +634,9 @@ void HDRPostProcessingDockWidget::decorateOperatorItem(QListWidgetItem *item, ui
     item->setData(eLayerIconRole, icon);
     QString description;
     if (m_OperatorCatalogue.size() > 0) {
-        const QByteArray key =
-            (QStringLiteral("tooltip ") + m_OperatorCatalogue[findOperatorRow(item->data(Qt::UserRole).toUInt())].Kernel)
-                .toUtf8();
+        const QByteArray key = (QStringLiteral("tooltip ") +
+                                m_OperatorCatalogue[findOperatorRow(item->data(Qt::UserRole).toUInt())].Kernel)
+                                   .toUtf8();
         description = QCoreApplication::translate("PPOperators.xml", key.constData());
     }
     item->setToolTip(ToolTipText(tr("Layer Effekt: ") + layer + QStringLiteral("<br/><br/>") + description));

@@ -1,6 +1,6 @@
 #include "projects/project_files.h"
 
-#include "shell/program_version.h"
+#include "foundation/program_version.h"
 
 #include "foundation/project_keys.h"
 #include "foundation/project_participants.h"
@@ -18,8 +18,8 @@ SProjectPaths ProjectPathsFor(const QString &projectPath)
     paths.name = dot >= 0 ? fileName.left(dot) : fileName;
     paths.oldFormat = paths.projectFile.contains(QLatin1String(kOldProjectExtension));
     const QString folderPart = slash >= 0 ? paths.folder + QLatin1Char('/') : QString();
-    paths.dataFolder = folderPart + paths.name +
-                       QLatin1String(paths.oldFormat ? kOldProjectDataExtension : kProjectDataExtension);
+    paths.dataFolder =
+        folderPart + paths.name + QLatin1String(paths.oldFormat ? kOldProjectDataExtension : kProjectDataExtension);
     return paths;
 }
 
@@ -52,8 +52,8 @@ SProjectHeader ReadProjectHeader(const QSettings &settings)
     const CProjectKeys keys(settings);
     SProjectHeader header;
     // An unreadable version is not guessed: CheckProjectCompatibility refuses it.
-    header.version = keys.Has(QStringLiteral("Version")) ? keys.Int(QStringLiteral("Version"), kProjectFormatVersion + 1)
-                                                         : 0;
+    header.version =
+        keys.Has(QStringLiteral("Version")) ? keys.Int(QStringLiteral("Version"), kProjectFormatVersion + 1) : 0;
     header.versionMajor = keys.Int(QStringLiteral("VersionMajor"), 0);
     header.versionMinor = keys.Int(QStringLiteral("VersionMinor"), 0);
     header.versionBuild = keys.Int(QStringLiteral("VersionBuild"), 0);
@@ -84,8 +84,7 @@ EProjectCompatibility CheckProjectCompatibility(const SProjectHeader &header)
 {
     if (header.version > kProjectFormatVersion)
         return EProjectCompatibility::FormatTooNew;
-    if (ComposedProgramVersion(header.versionMajor, header.versionMinor, header.versionBuild) >
-        kProjectProgramVersion)
+    if (ComposedProgramVersion(header.versionMajor, header.versionMinor, header.versionBuild) > kProjectProgramVersion)
         return EProjectCompatibility::ProgramTooNew;
     return EProjectCompatibility::Compatible;
 }

@@ -3,7 +3,7 @@
 #include "projects/project_files.h"
 #include "projects/project_folders.h"
 
-#include "shell/program_version.h"
+#include "foundation/program_version.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,10 +90,9 @@ bool CProjectSaveTransaction::Begin()
         return Fail(m_sProjectFile);
     probe.close();
     // A replaced project file keeps its permissions, a new one gets the usual ones.
-    QFile::setPermissions(m_sTemporaryFile,
-                          QFile::exists(m_sProjectFile)
-                              ? QFile::permissions(m_sProjectFile)
-                              : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(m_sTemporaryFile, QFile::exists(m_sProjectFile) ? QFile::permissions(m_sProjectFile)
+                                                                          : QFile::ReadOwner | QFile::WriteOwner |
+                                                                                QFile::ReadGroup | QFile::ReadOther);
     return true;
 }
 

@@ -12,7 +12,7 @@
 #include "foundation/GUI/dialog.h"
 #include "foundation/GUI/section_frames.h"
 #include "foundation/project_participants.h"
-#include "raw/raw_module_data.h"
+#include "model/raw_module_data.h"
 
 class QShowEvent;
 

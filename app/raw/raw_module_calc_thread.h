@@ -4,7 +4,7 @@
 // label that starts it hears its end as a queued finished() on the GUI thread.
 
 #include "foundation/Helper/bounded_values.h"
-#include "raw/raw_module_data.h"
+#include "model/raw_module_data.h"
 
 #include <QThread>
 

@@ -6,7 +6,7 @@
 // which count as positions but carry no values. The lists are registered once, when the
 // group panel is built (CRawModuleGroupData::SetUpPresets), and only read after.
 
-#include "raw/raw_module_data.h"
+#include "model/raw_module_data.h"
 
 #include <QString>
 

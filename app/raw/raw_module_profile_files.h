@@ -8,7 +8,7 @@
 // through the guarded ini reader, and written whole into a file beside the old one that
 // then takes its place, so that a failed write leaves the earlier profile as it was.
 
-#include "raw/raw_module_data.h"
+#include "model/raw_module_data.h"
 
 #include <QMetaType>
 #include <QString>

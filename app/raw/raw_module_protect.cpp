@@ -1,7 +1,7 @@
 #include "raw/raw_module_protect.h"
 
+#include "model/raw_module_data.h"
 #include "raw/raw_module.h"
-#include "raw/raw_module_data.h"
 
 #include "postprocessing/post_processing_dock.h"
 
@@ -110,9 +110,8 @@ void CRawModuleProtectAera::OnEffectSelected(int iIdx)
         return;
     const QVariant data = m_pEffectBox->itemData(iIdx, Qt::UserRole);
     m_Data.iType = data.isValid() ? data.toInt() : 0;
-    protectAeraLog(QStringLiteral("CRawModuleProtectAera::OnEffectSelected() - Idx: %1 / Type: %2")
-                       .arg(iIdx)
-                       .arg(m_Data.iType));
+    protectAeraLog(
+        QStringLiteral("CRawModuleProtectAera::OnEffectSelected() - Idx: %1 / Type: %2").arg(iIdx).arg(m_Data.iType));
     emit SigUpdate(7);
 }
 

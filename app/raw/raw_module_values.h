@@ -12,7 +12,7 @@
 // 2 check boxes) held by one CRawModuleValueContainer. Items 4, 68 and 72 (colour picker,
 // grid, rotate picker) are custom controls and stand in no table.
 
-#include "raw/raw_module_data.h"
+#include "model/raw_module_data.h"
 
 #include <QObject>
 #include <QString>

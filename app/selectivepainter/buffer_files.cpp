@@ -1,9 +1,9 @@
 #include "selectivepainter/buffer_files.h"
 
-#include "files/data_buffer_files.h"
 #include "foundation/Helper/exceptions.h"
 #include "foundation/Helper/image_buffers.h"
 #include "model/buffer_files.h"
+#include "model/data_buffer_files.h"
 
 #include <QByteArray>
 

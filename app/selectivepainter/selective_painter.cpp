@@ -1,5 +1,7 @@
 #include "selectivepainter/selective_painter.h"
 
+#include "model/painter_masks.h"
+
 #include "selectivepainter/central_controls.h"
 #include "selectivepainter/colour_wheel.h"
 #include "selectivepainter/container_mask_host.h"
@@ -20,14 +22,13 @@
 #include "foundation/Helper/exceptions.h"
 #include "foundation/Helper/image_buffers.h"
 #include "foundation/Helper/rect_f.h"
+#include "foundation/blend_mode_choice.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/main_window_hooks.h"
 #include "masks/create_mask_buffer.h"
 #include "model/series_project_image.h"
-#include "postprocessing/post_processing_dock.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -40,6 +41,16 @@
 #include <utility>
 
 CSelectivePainter *g_pSelectivePainter = nullptr;
+
+// The series reaches the current painter's masks through this source.
+namespace
+{
+SPEffectParams *CurrentPainterMasks()
+{
+    return g_pSelectivePainter ? g_pSelectivePainter->GetCalcParameters() : nullptr;
+}
+const bool g_bPainterMasksNamed = (g_PainterMasks = &CurrentPainterMasks, true);
+} // namespace
 
 QString CSelectivePainter::GetSettingsFileName(const QString &folder)
 {
@@ -246,8 +257,8 @@ CSelectivePainter::CSelectivePainter(QWidget *parent)
     m_pMainControls = new CSePa_MainControls(this, this, canvas);
     m_pMaskDisplay = new CSePa_MaskDisplayControls(this, this);
     hosts.imageHost.maskDisplay = m_pMaskDisplay;
-    m_pMaskControls = new CSePa_MaskControls(
-        &hosts.maskHost, this, [](QComboBox *layerFX) { HDRPostProcessingDockWidget::fillBlendModeComboBox(layerFX); });
+    m_pMaskControls =
+        new CSePa_MaskControls(&hosts.maskHost, this, [](QComboBox *layerFX) { FillBlendModeComboBox(layerFX); });
     hosts.maskHost.m_PanelUsable = [this] { return IsCanvasPageFree(); };
     hosts.maskHost.m_PickMode = [this] { return m_pCentralControls->GetPerspectivePickMode(); };
     hosts.maskHost.m_CanvasShortSide = [canvas] {

@@ -1,6 +1,6 @@
 #include "shell/about_window.h"
 
-#include "shell/program_version.h"
+#include "foundation/program_version.h"
 
 #include "core/engine_state.h"
 

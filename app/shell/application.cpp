@@ -1,7 +1,7 @@
 #include "shell/application.h"
 
+#include "foundation/program_version.h"
 #include "shell/main_window.h"
-#include "shell/program_version.h"
 #include "shell/second_start_messages.h"
 
 #include "core/engine_state.h"

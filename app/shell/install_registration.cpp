@@ -1,6 +1,6 @@
 #include "shell/install_registration.h"
 
-#include "shell/program_version.h"
+#include "foundation/program_version.h"
 
 #include "platform/desktop_integration.h"
 #include "platform/user_registry.h"

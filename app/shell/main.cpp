@@ -3,13 +3,13 @@
 // installer's language-only run stores the language and ends. Every other start logs
 // its steps to "startup.log" in the user folder until the event loop runs.
 
+#include "foundation/program_version.h"
+#include "foundation/timed_steps.h"
 #include "shell/application.h"
 #include "shell/install_registration.h"
 #include "shell/main_window.h"
-#include "shell/program_version.h"
 #include "shell/second_start_messages.h"
 #include "shell/startup.h"
-#include "shell/timed_steps.h"
 
 #include "core/engine_init.h"
 #include "core/engine_state.h"
@@ -22,8 +22,8 @@
 #include "foundation/global_state.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
-#include "platform/tsan_child_processes.h"
 #include "opencl/opencl_manager.h"
+#include "platform/tsan_child_processes.h"
 
 #include "platform/termination_signals.h"
 

@@ -5,7 +5,7 @@
 #include "selectivepainter/selective_painter.h"
 #include "tools/stencil_painter.h"
 
-#include "shell/timed_steps.h"
+#include "foundation/timed_steps.h"
 
 #include "model/exposure_series.h"
 #include "postprocessing/post_processing_dock.h"
@@ -21,8 +21,8 @@
 #include "foundation/program_state.h"
 #include "model/exposure_series.h"
 
-#include <QDockWidget>
 #include <QApplication>
+#include <QDockWidget>
 #include <QIcon>
 
 #include <utility>
@@ -150,4 +150,3 @@ int HDRMainWindow::PickerRadiusForScreenWidth(int screenWidth)
     const int d = screenWidth < 2560 ? 60 : (screenWidth < 3840 ? 140 : 250);
     return d / 50 + 4;
 }
-

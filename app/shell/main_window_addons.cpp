@@ -9,7 +9,7 @@
 #include "foundation/dialog_bases.h"
 #include "foundation/file_dialog_memory.h"
 #include "foundation/options_access.h"
-#include "shell/program_version.h"
+#include "foundation/program_version.h"
 
 #include <QCoreApplication>
 #include <QDir>

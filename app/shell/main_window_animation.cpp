@@ -14,12 +14,12 @@
 #include "files/before_after_frames.h"
 #include "files/image_writer.h"
 #include "files/web_animation.h"
-#include "foundation/progress_service.h"
-#include "options/options_model.h"
-#include "shell/program_version.h"
-#include "tools/crop_window.h"
 #include "foundation/file_dialog_memory.h"
+#include "foundation/program_version.h"
+#include "foundation/progress_service.h"
 #include "foundation/save_file_dialog.h"
+#include "options/options_model.h"
+#include "tools/crop_window.h"
 
 #include <QDateTime>
 #include <QDesktopServices>

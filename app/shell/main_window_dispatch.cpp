@@ -7,7 +7,7 @@
 
 #include "shell/main_window.h"
 
-#include "shell/program_version.h"
+#include "foundation/program_version.h"
 
 #include "batch/batch_window.h"
 #include "options/options_model.h"

@@ -7,8 +7,8 @@
 
 #include "shell/main_window.h"
 
+#include "foundation/program_version.h"
 #include "shell/file_downloader.h"
-#include "shell/program_version.h"
 #include "shell/version_check.h"
 
 #include "core/engine_state.h"

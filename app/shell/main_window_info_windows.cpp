@@ -4,7 +4,7 @@
 
 #include "shell/main_window.h"
 
-#include "shell/timed_steps.h"
+#include "foundation/timed_steps.h"
 
 #include "batch/benchmark_window.h"
 #include "options/shortcut_window.h"

@@ -5,7 +5,7 @@
 
 #include "shell/main_window.h"
 
-#include "shell/program_version.h"
+#include "foundation/program_version.h"
 
 #include "model/exposure_series.h"
 #include "model/hdr_operator_settings.h"
@@ -141,7 +141,8 @@ bool HDRMainWindow::WriteProject()
                 std::printf("copyDir: %s -> %s\n", qPrintable(source), qPrintable(destination));
                 if (!copyDir(source, destination, true))
                     IProject::ReportSaveFailure(FileError(destination));
-                HDRProgressThread::SetProgress(ProgressSteps::kSaveProject, float(level + 1) / float(m_iUndoLevel + 1) * 0.25f + 0.75f);
+                HDRProgressThread::SetProgress(ProgressSteps::kSaveProject,
+                                               float(level + 1) / float(m_iUndoLevel + 1) * 0.25f + 0.75f);
             }
             QSettings timeline(dataFolder + QStringLiteral("/timeline.ini"), QSettings::IniFormat);
             timeline.setValue(QStringLiteral("undolevel"), m_iUndoLevel);

@@ -6,7 +6,7 @@
 
 #include "shell/main_window.h"
 
-#include "shell/timed_steps.h"
+#include "foundation/timed_steps.h"
 
 #include "model/exposure_series.h"
 

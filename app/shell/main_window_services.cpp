@@ -3,8 +3,8 @@
 
 #include "shell/main_window.h"
 
-#include "shell/program_version.h"
-#include "shell/timed_steps.h"
+#include "foundation/program_version.h"
+#include "foundation/timed_steps.h"
 
 #include "foundation/desktop_queries.h"
 #include "foundation/dialog_bases.h"

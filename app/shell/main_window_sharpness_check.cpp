@@ -9,8 +9,8 @@
 #include "shell/frame_stacking.h"
 #include "shell/sharpness_statistics.h"
 
+#include "files/bitmap_conversion.h"
 #include "model/alignment_thread.h"
-#include "model/bitmap_conversion.h"
 
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"

@@ -16,8 +16,8 @@
 #include "shell/light_frame_matching.h"
 #include "shell/save_formats.h"
 
+#include "files/bitmap_conversion.h"
 #include "model/alignment_thread.h"
-#include "model/bitmap_conversion.h"
 #include "model/raw_import_settings.h"
 
 #include "core/color_math.h"
@@ -31,10 +31,10 @@
 #include "foundation/Helper/user_folder.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/dialog_bases.h"
+#include "foundation/file_dialog_memory.h"
 #include "foundation/progress_service.h"
 #include "hdr/align_settings.h"
 #include "options/options_model.h"
-#include "foundation/file_dialog_memory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -465,7 +465,8 @@ QString HDRMainWindow::SaveStackedResult(const uint16_t *image, const float *ima
     while (again) {
         QString filter = SaveFormatFilter(formats.value(kStackFormatKey, 2u).toUInt());
         const QString resultsFolder = m_pOptionsModel->GetResultsFolder();
-        const QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(CFileDialogMemory::DefaultKey()) : resultsFolder;
+        const QString folder =
+            resultsFolder.isEmpty() ? GetLastDialogPath(CFileDialogMemory::DefaultKey()) : resultsFolder;
         Print(folder + QLatin1Char('\n'));
         const QString name = StackedResultBaseName(masterPath, frameCount, MasterSuffix(kind), tr("MyImage"));
         // A name typed without an ending gets the chosen filter's, which the writer needs;

@@ -4,7 +4,7 @@
 
 #include "shell/main_window.h"
 
-#include "shell/program_version.h"
+#include "foundation/program_version.h"
 
 #include "model/exposure_series.h"
 

@@ -4,7 +4,7 @@
 
 #include "shell/startup.h"
 
-#include "shell/program_version.h"
+#include "foundation/program_version.h"
 
 #include <QFileInfo>
 #include <QLinearGradient>

@@ -1,7 +1,7 @@
 #include "shell/startup.h"
 
 #include "foundation/Helper/user_folder.h"
-#include "shell/program_version.h"
+#include "foundation/program_version.h"
 
 #include "platform/stdout_redirect.h"
 

@@ -5,8 +5,8 @@
 
 #include "core/engine_state.h"
 #include "core/types.h"
+#include "foundation/timed_steps.h"
 #include "opencl/opencl_manager.h"
-#include "shell/timed_steps.h"
 
 #include <QProcess>
 

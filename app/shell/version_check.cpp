@@ -1,6 +1,6 @@
 #include "shell/version_check.h"
 
-#include "shell/program_version.h"
+#include "foundation/program_version.h"
 
 #include <QCoreApplication>
 #include <QSettings>

@@ -1,5 +1,6 @@
 #include "tools/crop_controls.h"
 
+#include "files/crop_data.h"
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/hide_capsules.h"
 #include "foundation/GUI/metrics.h"
@@ -8,7 +9,6 @@
 #include "foundation/GUI/tool_tips.h"
 #include "foundation/Helper/maths_and_geometry.h"
 #include "foundation/main_window_hooks.h"
-#include "tools/crop_data.h"
 #include "tools/crop_label.h"
 #include "tools/crop_window.h"
 

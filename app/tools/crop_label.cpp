@@ -1,11 +1,11 @@
 #include "tools/crop_label.h"
 
 #include "core/engine_state.h"
+#include "files/crop_caption.h"
+#include "files/crop_data.h"
 #include "foundation/GUI/drawing_helpers.h"
 #include "foundation/Helper/maths_and_geometry.h"
 #include "foundation/shortcut_manager.h"
-#include "tools/crop_caption.h"
-#include "tools/crop_data.h"
 #include "tools/crop_window.h"
 
 #include <QMouseEvent>
@@ -146,11 +146,18 @@ void CCropLabel::CSelection::UpdateHandles()
     const int minimum = MinimumSize();
     const bool fixedAspect = m_pLabel->Window()->CropData().fAspect > 0.0f;
     const bool wide = r - l >= minimum, high = b - t >= minimum;
-    const QPoint positions[9] = {{l, t},           {r, t},           {r, b},           {l, b},
-                                 {(l + r) / 2, t}, {(l + r) / 2, b}, {l, (t + b) / 2}, {r, (t + b) / 2},
-                                 {(l + r) / 2, (t + b) / 2}};
-    const bool visible[9] = {!fixedAspect && wide && high, !fixedAspect && wide && high, !fixedAspect && wide && high,
-                             !fixedAspect && wide && high, high, high, wide, wide, true};
+    const QPoint positions[9] = {{l, t},           {r, t},           {r, b},
+                                 {l, b},           {(l + r) / 2, t}, {(l + r) / 2, b},
+                                 {l, (t + b) / 2}, {r, (t + b) / 2}, {(l + r) / 2, (t + b) / 2}};
+    const bool visible[9] = {!fixedAspect && wide && high,
+                             !fixedAspect && wide && high,
+                             !fixedAspect && wide && high,
+                             !fixedAspect && wide && high,
+                             high,
+                             high,
+                             wide,
+                             wide,
+                             true};
     for (int i = 0; i < 9; ++i) {
         m_apHandles[size_t(i)]->m_ptPosition = positions[i];
         m_apHandles[size_t(i)]->m_bVisible = visible[i];
@@ -423,8 +430,7 @@ void CCropLabel::SetUpShortcuts(CShortcutManager &manager)
     for (int variant = 0; variant < 3; ++variant)
         for (int action = 0; action < 4; ++action) {
             // An action without a configured key has no shortcut and is skipped.
-            QShortcut *shortcut =
-                manager.CreateShortcut(this, QString::fromLatin1(kCropMoveActions[action]), variant);
+            QShortcut *shortcut = manager.CreateShortcut(this, QString::fromLatin1(kCropMoveActions[action]), variant);
             if (!shortcut)
                 continue;
             shortcut->setAutoRepeat(false);
@@ -646,8 +652,12 @@ void CCropLabel::PaintSpiralStep(QPainter &painter, int type, int left, int top,
         return;
     const float e = std::clamp(ratio, 0.1f, 0.9f), f = std::clamp(1.0f - ratio, 0.1f, 0.9f);
     const bool fx = crop.bHelperFlipX, fy = crop.bHelperFlipY;
-    const auto cutX = [&](float fraction) { return std::clamp(left + Helper::Round(float(right - left) * fraction), left, right); };
-    const auto cutY = [&](float fraction) { return std::clamp(top + Helper::Round(float(bottom - top) * fraction), top, bottom); };
+    const auto cutX = [&](float fraction) {
+        return std::clamp(left + Helper::Round(float(right - left) * fraction), left, right);
+    };
+    const auto cutY = [&](float fraction) {
+        return std::clamp(top + Helper::Round(float(bottom - top) * fraction), top, bottom);
+    };
     QRect square, rest;
     switch (type) {
     case 0: {
@@ -702,7 +712,8 @@ void CCropLabel::PaintSpiralStep(QPainter &painter, int type, int left, int top,
     const int qw = square.right() - square.left() + 1, qh = square.bottom() - square.top() + 1;
     static constexpr int kCropArcStart[4] = {90, 0, 270, 180};
     const QPoint shift[4] = {{0, 0}, {-qw, 0}, {-qw, -qh}, {0, -qh}};
-    QRect ellipse(square.topLeft() + shift[quadrant], QSize(Helper::Round(2.0f * float(qw)), Helper::Round(2.0f * float(qh))));
+    QRect ellipse(square.topLeft() + shift[quadrant],
+                  QSize(Helper::Round(2.0f * float(qw)), Helper::Round(2.0f * float(qh))));
     ellipse.adjust(0, 0, -1, -1);
     painter.setPen(QPen(Qt::lightGray, 1, Qt::DashLine));
     GUI::DrawShadowedArc(painter, ellipse, kCropArcStart[quadrant], 90, 1);

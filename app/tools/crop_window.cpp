@@ -4,6 +4,7 @@
 #include "tools/crop_window.h"
 
 #include "core/engine_state.h"
+#include "files/crop_caption.h"
 #include "foundation/GUI/style_tags.h"
 #include "foundation/GUI/tool_tips.h"
 #include "foundation/Helper/maths_and_geometry.h"
@@ -12,7 +13,6 @@
 #include "foundation/thread_safe_pixmap.h"
 #include "model/exposure_series.h"
 #include "pipeline/post_processing.h"
-#include "tools/crop_caption.h"
 #include "tools/crop_controls.h"
 #include "tools/crop_label.h"
 #include "tools/scale_save_window.h"

@@ -4,10 +4,10 @@
 // and the web-animation export), mode 1 the crop of the exposure series. The window edits
 // one crop description and hands back a copy; whoever opened it crops.
 
+#include "files/crop_data.h"
 #include "foundation/GUI/dialog.h"
 #include "foundation/Helper/image_buffers.h"
 #include "foundation/project_participants.h"
-#include "tools/crop_data.h"
 
 class CCropBottomControls;
 class CCropLabel;

@@ -273,13 +273,13 @@ void CGeometryLabel::InvertAll()
         InvertGeometry(n);
 }
 
-void CGeometryLabel::LoadFromPicker(const HDRPositionPicker *picker)
+void CGeometryLabel::LoadFromPicker(const IGeometryPositions *picker)
 {
     for (CGeometry *geometry : m_apGeometries)
         geometry->LoadFromPicker(picker);
 }
 
-void CGeometryLabel::StoreToPicker(HDRPositionPicker *picker) const
+void CGeometryLabel::StoreToPicker(IGeometryPositions *picker) const
 {
     for (const CGeometry *geometry : m_apGeometries)
         geometry->StoreToPicker(picker);

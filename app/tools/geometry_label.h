@@ -14,7 +14,7 @@
 
 class CGeometry;
 class CGeometryPainter;
-class HDRPositionPicker;
+class IGeometryPositions;
 
 class CGeometryLabel : public GUI::CBaseLabel
 {
@@ -49,8 +49,8 @@ public:
     int UsedCount() const;
     bool HasEmptySlot() const;
 
-    void LoadFromPicker(const HDRPositionPicker *picker);
-    void StoreToPicker(HDRPositionPicker *picker) const;
+    void LoadFromPicker(const IGeometryPositions *picker);
+    void StoreToPicker(IGeometryPositions *picker) const;
 
     CGeometry *Geometry(int index) const { return m_apGeometries[size_t(index)]; }
     CGeometryPainter *Painter() const { return m_pPainter; }

@@ -4,9 +4,9 @@
 #include "foundation/GUI/message_helpers.h"
 #include "foundation/main_window_hooks.h"
 #include "foundation/shortcut_manager.h"
-#include "postprocessing/position_picker.h"
 #include "tools/geometry_label.h"
 #include "tools/geometry_painter_controls.h"
+#include "tools/geometry_positions.h"
 #include "tools/geometry_shapes.h"
 
 #include <QCursor>
@@ -27,7 +27,7 @@ namespace
 {
 // Steps of the move keys in view pixels, by OnMoveGeometry index: left, right, up, down
 // alone, with Shift, with Control.
-constexpr int kGePaMoveSteps[12][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1},  {-5, 0},  {5, 0},
+constexpr int kGePaMoveSteps[12][2] = {{-1, 0}, {1, 0}, {0, -1},  {0, 1},  {-5, 0},  {5, 0},
                                        {0, -5}, {0, 5}, {-10, 0}, {10, 0}, {0, -10}, {0, 10}};
 constexpr int kGePaTimerMs = 100;
 } // namespace
@@ -94,11 +94,12 @@ float CGeometryPainter::DisplayStrength() const
     return m_pBottomControls ? m_pBottomControls->DisplayStrength() : 0.5f;
 }
 
-bool CGeometryPainter::Show(HDRPositionPicker *picker, const QString &caption)
+bool CGeometryPainter::Show(IGeometryPositions *picker, const QString &caption)
 {
     bool result = false;
     if (picker) {
         m_pPositionPicker = picker;
+        m_pPickerObject = picker->PositionsObject();
         m_pTitleLabel->setText(caption);
         m_pLabel->LoadFromPicker(picker);
         result = GUI::CDialog::Show() != GUI::CDialog::eCONTROLLED_CLOSED;
@@ -160,22 +161,28 @@ void CGeometryPainter::OnUpdateGeometry()
 {
     std::printf("CGeometryPainter::OnUpdateGeometry\n");
     std::fflush(stdout);
-    if (!m_pPositionPicker)
+    IGeometryPositions *picker = PositionPicker();
+    if (!picker)
         return;
-    m_pPositionPicker->applyPositions(true);
-    m_pLabel->StoreToPicker(m_pPositionPicker);
-    m_pPositionPicker->emitValueUpdated();
+    picker->applyPositions(true);
+    m_pLabel->StoreToPicker(picker);
+    picker->emitValueUpdated();
 }
 
 void CGeometryPainter::OnReset()
 {
-    if (!m_pPositionPicker)
+    IGeometryPositions *picker = PositionPicker();
+    if (!picker)
         return;
     if (!GUI::SecurityQuery(this, tr("Alle Geometrien löschen"), tr("Sollen alle Geometrien wirklich gelöscht werden?"),
                             tr("Ja"), tr("Nein")))
         return;
-    m_pPositionPicker->applyPositions(true);
-    m_pLabel->LoadFromPicker(m_pPositionPicker);
+    // The question ran the event loop: the picker may have gone with its operator.
+    picker = PositionPicker();
+    if (!picker)
+        return;
+    picker->applyPositions(true);
+    m_pLabel->LoadFromPicker(picker);
     OnUpdateGeometry();
 }
 
@@ -199,7 +206,7 @@ void CGeometryPainter::OnFinish()
 
 void CGeometryPainter::OnTimer()
 {
-    if (!m_pPositionPicker || !isVisible())
+    if (!PositionPicker() || !isVisible())
         return;
     const double elapsed = MP_GetElapsedMs(m_dLastTick);
     m_dLastTick = MP_GetTimeStamp();

@@ -8,7 +8,7 @@
 // the painter's preview (UpdateIfVisible).
 
 #include "foundation/GUI/dialog.h"
-#include "postprocessing/position_picker.h"
+#include "tools/geometry_positions.h"
 
 #include <QPointer>
 
@@ -31,7 +31,7 @@ public:
 
     // Runs the painter modally on the picker's shapes with the caption in the title row.
     // False without a picker (nothing shown) or when the program closed the window.
-    bool Show(HDRPositionPicker *picker, const QString &caption);
+    bool Show(IGeometryPositions *picker, const QString &caption);
     // The keys of category "GeometryPainter"; they work only while the mouse is over the
     // window.
     void InitShortcuts(CShortcutManager *manager);
@@ -46,7 +46,8 @@ public:
     CGeometryLabel *Label() const { return m_pLabel; }
     CGePaTopControls *TopControls() const { return m_pTopControls; }
     CGePaBottomControls *BottomControls() const { return m_pBottomControls; }
-    HDRPositionPicker *PositionPicker() const { return m_pPositionPicker; }
+    // The picker the painter works on; null once it is gone.
+    IGeometryPositions *PositionPicker() const { return m_pPickerObject ? m_pPositionPicker : nullptr; }
 
 public slots:
     void OnUpdate();
@@ -70,7 +71,8 @@ private:
     bool m_bShortcutsCreated = false;
     bool m_bMouseInside = false;
     // Remembered after closing; null once the operator's page that owned it is gone.
-    QPointer<HDRPositionPicker> m_pPositionPicker;
+    IGeometryPositions *m_pPositionPicker = nullptr;
+    QPointer<QObject> m_pPickerObject;
     CGeometryLabel *m_pLabel = nullptr;
     QLabel *m_pTitleLabel = nullptr;
     CGePaTopControls *m_pTopControls = nullptr;

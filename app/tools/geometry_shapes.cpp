@@ -3,9 +3,9 @@
 #include "foundation/GUI/drawing_helpers.h"
 #include "foundation/Helper/maths_and_geometry.h"
 #include "foundation/Helper/text_utilities.h"
-#include "postprocessing/position_picker.h"
 #include "tools/geometry_label.h"
 #include "tools/geometry_painter.h"
+#include "tools/geometry_positions.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,10 +21,14 @@ namespace
 // The handles in creation order: the four corners clockwise from the top left, then the
 // middles of the left, top, right and bottom edges.
 constexpr int kGeometryHandleDirections[CGeometry::eHANDLES] = {
-    SGeometryHandle::eDIR_LEFT | SGeometryHandle::eDIR_TOP,     SGeometryHandle::eDIR_TOP | SGeometryHandle::eDIR_RIGHT,
-    SGeometryHandle::eDIR_RIGHT | SGeometryHandle::eDIR_BOTTOM, SGeometryHandle::eDIR_LEFT | SGeometryHandle::eDIR_BOTTOM,
-    SGeometryHandle::eDIR_LEFT,                                 SGeometryHandle::eDIR_TOP,
-    SGeometryHandle::eDIR_RIGHT,                                SGeometryHandle::eDIR_BOTTOM};
+    SGeometryHandle::eDIR_LEFT | SGeometryHandle::eDIR_TOP,
+    SGeometryHandle::eDIR_TOP | SGeometryHandle::eDIR_RIGHT,
+    SGeometryHandle::eDIR_RIGHT | SGeometryHandle::eDIR_BOTTOM,
+    SGeometryHandle::eDIR_LEFT | SGeometryHandle::eDIR_BOTTOM,
+    SGeometryHandle::eDIR_LEFT,
+    SGeometryHandle::eDIR_TOP,
+    SGeometryHandle::eDIR_RIGHT,
+    SGeometryHandle::eDIR_BOTTOM};
 
 // The smallest half size a handle drag leaves, in view pixels: the shape never flips.
 constexpr int kGeometryMinHalfSize = 11;
@@ -102,8 +106,8 @@ void SGeometryHandle::Update()
         return;
     const QPoint c = pGeometry->GetCenterPixel();
     // An edge on the image border needs more room: the handle would sit half outside.
-    const auto place = [](int dir, int lowBit, int highBit, int low, int high, int centre, int imageLow,
-                          int imageHigh, int *at) {
+    const auto place = [](int dir, int lowBit, int highBit, int low, int high, int centre, int imageLow, int imageHigh,
+                          int *at) {
         if (dir & lowBit) {
             *at = low;
             return centre - low >= (low == imageLow ? 22 : 10);
@@ -116,8 +120,10 @@ void SGeometryHandle::Update()
         return std::max(high - centre, centre - low) >= 43;
     };
     int x = 0, y = 0;
-    const bool fitsX = place(iDirection, eDIR_LEFT, eDIR_RIGHT, r.left, r.right, c.x(), image.Left(), image.Right(), &x);
-    const bool fitsY = place(iDirection, eDIR_TOP, eDIR_BOTTOM, r.top, r.bottom, c.y(), image.Top(), image.Bottom(), &y);
+    const bool fitsX =
+        place(iDirection, eDIR_LEFT, eDIR_RIGHT, r.left, r.right, c.x(), image.Left(), image.Right(), &x);
+    const bool fitsY =
+        place(iDirection, eDIR_TOP, eDIR_BOTTOM, r.top, r.bottom, c.y(), image.Top(), image.Bottom(), &y);
     Position = QPoint(x, y);
     bVisible = fitsX && fitsY;
 }
@@ -205,11 +211,14 @@ void SGeometryHandle::Paint(QPainter &painter) const
 // CGeometry
 
 CGeometry::CGeometry(CGeometryLabel *label, int index)
-    : m_iIndex(index), m_pLabel(label),
-      m_apHandles{SGeometryHandle(this, kGeometryHandleDirections[0]), SGeometryHandle(this, kGeometryHandleDirections[1]),
-                  SGeometryHandle(this, kGeometryHandleDirections[2]), SGeometryHandle(this, kGeometryHandleDirections[3]),
-                  SGeometryHandle(this, kGeometryHandleDirections[4]), SGeometryHandle(this, kGeometryHandleDirections[5]),
-                  SGeometryHandle(this, kGeometryHandleDirections[6]), SGeometryHandle(this, kGeometryHandleDirections[7])}
+    : m_iIndex(index), m_pLabel(label), m_apHandles{SGeometryHandle(this, kGeometryHandleDirections[0]),
+                                                    SGeometryHandle(this, kGeometryHandleDirections[1]),
+                                                    SGeometryHandle(this, kGeometryHandleDirections[2]),
+                                                    SGeometryHandle(this, kGeometryHandleDirections[3]),
+                                                    SGeometryHandle(this, kGeometryHandleDirections[4]),
+                                                    SGeometryHandle(this, kGeometryHandleDirections[5]),
+                                                    SGeometryHandle(this, kGeometryHandleDirections[6]),
+                                                    SGeometryHandle(this, kGeometryHandleDirections[7])}
 {
     Reset();
 }
@@ -242,7 +251,7 @@ void CGeometry::CopyFrom(const CGeometry &other)
     m_Data = other.m_Data;
 }
 
-void CGeometry::LoadFromPicker(const HDRPositionPicker *picker)
+void CGeometry::LoadFromPicker(const IGeometryPositions *picker)
 {
     Reset();
     if (!picker)
@@ -250,7 +259,7 @@ void CGeometry::LoadFromPicker(const HDRPositionPicker *picker)
     float values[8];
     picker->getGeometry(values, unsigned(m_iIndex));
     const int type = std::isfinite(values[0]) && std::fabs(values[0]) < 8.0f ? Helper::Round(values[0]) : 0;
-    m_Data.eType = type == 1 ? SGeometryData::eGEOMETRY_POSITIVE
+    m_Data.eType = type == 1   ? SGeometryData::eGEOMETRY_POSITIVE
                    : type == 2 ? SGeometryData::eGEOMETRY_NEGATIVE
                                : SGeometryData::eGEOMETRY_NONE;
     m_Data.fHalfWidth.SetValue(geometryPickerValue(values[1]));
@@ -262,7 +271,7 @@ void CGeometry::LoadFromPicker(const HDRPositionPicker *picker)
     m_Data.fCenterY.SetValue(geometryPickerValue(values[7]));
 }
 
-void CGeometry::StoreToPicker(HDRPositionPicker *picker) const
+void CGeometry::StoreToPicker(IGeometryPositions *picker) const
 {
     if (!picker)
         return;

@@ -19,7 +19,7 @@
 
 class CGeometry;
 class CGeometryLabel;
-class HDRPositionPicker;
+class IGeometryPositions;
 class QMouseEvent;
 class QPainter;
 
@@ -92,8 +92,8 @@ public:
     // As Reset, then the other slot's record.
     void CopyFrom(const CGeometry &other);
     // Geometry m_iIndex of the picker; without a picker the slot stays empty.
-    void LoadFromPicker(const HDRPositionPicker *picker);
-    void StoreToPicker(HDRPositionPicker *picker) const;
+    void LoadFromPicker(const IGeometryPositions *picker);
+    void StoreToPicker(IGeometryPositions *picker) const;
     // The eight floats into floats 8 * index .. 8 * index + 7 of 256, when the painter
     // shows all shapes or this one is hovered or selected.
     void WriteParams(float *params) const;

@@ -1,5 +1,6 @@
 #include "tools/scale_save_window.h"
 
+#include "files/crop_data.h"
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/metrics.h"
 #include "foundation/GUI/spin_boxes.h"
@@ -7,7 +8,6 @@
 #include "foundation/Helper/maths_and_geometry.h"
 #include "foundation/Helper/text_utilities.h"
 #include "foundation/main_window_hooks.h"
-#include "tools/crop_data.h"
 #include "tools/crop_window.h"
 
 #include <QCoreApplication>

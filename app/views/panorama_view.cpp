@@ -1,18 +1,17 @@
 #include "views/panorama_view.h"
 
-#include "shell/main_window.h"
 #include "foundation/main_window_hooks.h"
 
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
 #include "foundation/GUI/push_buttons.h"
+#include "foundation/GUI/tool_tips.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/application_cursors.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/thread_safe_pixmap.h"
 #include "views/panorama_rendering.h"
-#include "foundation/GUI/tool_tips.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -38,7 +37,7 @@ const uint16_t *MainWindowImage(int *width, int *height)
 {
     *width = 0;
     *height = 0;
-    return g_pMainWindow ? g_pMainWindow->GetCurrentImage(width, height) : nullptr;
+    return g_MainWindowHooks ? g_MainWindowHooks->GetCurrentImage(width, height) : nullptr;
 }
 
 } // namespace

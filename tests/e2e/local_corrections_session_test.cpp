@@ -8,12 +8,13 @@
 
 #include "program_session.h"
 
+#include "app/batch/batch_test_support.h"
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
 #include "app/shell/modal_script.h"
 #include "app/tools/crop_test_support.h"
-#include "app/batch/batch_test_support.h"
 
+#include "files/crop_data.h"
 #include "foundation/hdr_slider.h"
 #include "foundation/interface_style.h"
 #include "options/options_model.h"
@@ -27,7 +28,6 @@
 #include "selectivepainter/paint_param.h"
 #include "selectivepainter/painter_canvas.h"
 #include "selectivepainter/selective_painter.h"
-#include "tools/crop_data.h"
 #include "tools/crop_window.h"
 #include "tools/stencil_label.h"
 #include "tools/stencil_painter.h"

@@ -16,7 +16,7 @@
 //               then the value bytes
 //   the rest    the pixel bytes, repeated over every row
 
-#include "model/bitmap_conversion.h"
+#include "files/bitmap_conversion.h"
 #include "model/exposure_metadata.h"
 #include "model/exposure_series.h"
 
@@ -46,26 +46,38 @@ struct SKind {
 
 // What FreeImage's decoders hand over, and two types the conversion must refuse.
 constexpr SKind kKinds[] = {
-    {FIT_BITMAP, 1},  {FIT_BITMAP, 4},   {FIT_BITMAP, 8},    {FIT_BITMAP, 16},  {FIT_BITMAP, 24},
-    {FIT_BITMAP, 32}, {FIT_UINT16, 16},  {FIT_RGB16, 48},    {FIT_RGBA16, 64},  {FIT_FLOAT, 32},
-    {FIT_RGBF, 96},   {FIT_RGBAF, 128},  {FIT_INT16, 16},    {FIT_DOUBLE, 64},
+    {FIT_BITMAP, 1},  {FIT_BITMAP, 4},  {FIT_BITMAP, 8}, {FIT_BITMAP, 16}, {FIT_BITMAP, 24},
+    {FIT_BITMAP, 32}, {FIT_UINT16, 16}, {FIT_RGB16, 48}, {FIT_RGBA16, 64}, {FIT_FLOAT, 32},
+    {FIT_RGBF, 96},   {FIT_RGBAF, 128}, {FIT_INT16, 16}, {FIT_DOUBLE, 64},
 };
 
-constexpr FREE_IMAGE_MDMODEL kModels[] = {FIMD_COMMENTS, FIMD_EXIF_MAIN, FIMD_EXIF_EXIF, FIMD_EXIF_GPS,
+constexpr FREE_IMAGE_MDMODEL kModels[] = {FIMD_COMMENTS,     FIMD_EXIF_MAIN,      FIMD_EXIF_EXIF, FIMD_EXIF_GPS,
                                           FIMD_EXIF_INTEROP, FIMD_EXIF_MAKERNOTE, FIMD_IPTC};
 
 // The keys the reader looks at, and one it does not.
-constexpr const char *kKeys[] = {"ExposureTime", "XResolution",   "YResolution",     "ISOSpeedRatings",
-                                 "Tag 0x8832",   "Make",          "Model",           "FNumber",
-                                 "FocalLength",  "DateTime",      "DateTimeOriginal", "GPSLatitudeRef",
-                                 "GPSLongitudeRef", "GPSLatitude", "GPSLongitude",   "Other"};
+constexpr const char *kKeys[] = {"ExposureTime",
+                                 "XResolution",
+                                 "YResolution",
+                                 "ISOSpeedRatings",
+                                 "Tag 0x8832",
+                                 "Make",
+                                 "Model",
+                                 "FNumber",
+                                 "FocalLength",
+                                 "DateTime",
+                                 "DateTimeOriginal",
+                                 "GPSLatitudeRef",
+                                 "GPSLongitudeRef",
+                                 "GPSLatitude",
+                                 "GPSLongitude",
+                                 "Other"};
 
 struct SValueType {
     FREE_IMAGE_MDTYPE type;
     unsigned size;
 };
 
-constexpr SValueType kValueTypes[] = {{FIDT_ASCII, 1}, {FIDT_BYTE, 1},      {FIDT_UNDEFINED, 1}, {FIDT_SHORT, 2},
+constexpr SValueType kValueTypes[] = {{FIDT_ASCII, 1}, {FIDT_BYTE, 1},     {FIDT_UNDEFINED, 1}, {FIDT_SHORT, 2},
                                       {FIDT_LONG, 4},  {FIDT_RATIONAL, 8}, {FIDT_SRATIONAL, 8}, {FIDT_SSHORT, 2},
                                       {FIDT_SLONG, 4}, {FIDT_FLOAT, 4},    {FIDT_DOUBLE, 8}};
 
@@ -78,7 +90,7 @@ constexpr unsigned kLargestSide = 256;
 
 class CReader
 {
-  public:
+public:
     CReader(const uint8_t *data, size_t size) : m_data(data), m_size(size) {}
 
     uint8_t Byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
@@ -90,7 +102,7 @@ class CReader
         return p;
     }
 
-  private:
+private:
     const uint8_t *m_data;
     size_t m_size;
     size_t m_pos = 0;

@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #ifdef QM_TEST_PROGRAM
+#include "foundation/program_version.h"
 #include "shell/application.h"
-#include "shell/program_version.h"
 #include "shell/startup.h"
 #endif
 
@@ -23,7 +23,8 @@
 #include <QCoreApplication>
 #endif
 
-namespace {
+namespace
+{
 
 // A HOME and working directory below root, with the environment pointing at them.
 void enterFolders(const std::filesystem::path &root)

@@ -1,6 +1,6 @@
 #include "raw/cameras/rawformat_window.h"
 
-#include "shell/program_version.h"
+#include "foundation/program_version.h"
 
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/tool_tips.h"

@@ -1,5 +1,5 @@
 #include "model/exposure_series.h"
-#include "raw/raw_module_data.h"
+#include "model/raw_module_data.h"
 
 #include "support/fixture.h"
 #include "support/operator_bench.h"
@@ -8,7 +8,8 @@
 
 #include <vector>
 
-namespace exposure_series_raw_bench {
+namespace exposure_series_raw_bench
+{
 
 // The RAW development of one 24-megapixel buffer with every stage of the chain switched
 // on (the source copied into the result, then each operator in place), as the

@@ -2,7 +2,7 @@
 // the conversion rules give, the import adjustments run as the RAW window asks, and bad
 // input is refused with a message instead of loading something broken.
 
-#include "model/bitmap_conversion.h"
+#include "files/bitmap_conversion.h"
 #include "model/exposure.h"
 #include "model/exposure_series.h"
 #include "model_test_support.h"
@@ -24,14 +24,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
-namespace exposure_loading_test {
+namespace exposure_loading_test
+{
 
 using namespace qm_test;
 
@@ -165,9 +165,10 @@ TEST_F(ExposureLoading, EveryAcceptedKindBecomesTheSixteenBitImageTheRulesGive)
             decoded = loadByContent(file, c.format == FIF_JPEG ? JPEG_ACCURATE : 0);
             ASSERT_TRUE(decoded);
             FIBITMAP *raw = decoded.get();
-            expected = FreeImage_GetImageType(raw) == FIT_BITMAP
-                           ? Sample([=](int x, int y, int ch) { return bitmapChannel(raw, x, y, ch) * 256.0; })
-                           : stretched([=](int x, int y, int ch) { return bitmapChannel(raw, x, y, ch); }, width, height);
+            expected =
+                FreeImage_GetImageType(raw) == FIT_BITMAP
+                    ? Sample([=](int x, int y, int ch) { return bitmapChannel(raw, x, y, ch) * 256.0; })
+                    : stretched([=](int x, int y, int ch) { return bitmapChannel(raw, x, y, ch); }, width, height);
         }
         const std::unique_ptr<CExposure> exposure = prepared(file);
         ASSERT_TRUE(exposure);
@@ -277,11 +278,15 @@ TEST_F(ExposureLoading, BadInputGivesAMessageAndLoadsNothing)
     ASSERT_GT(frame, 0);
     jpeg.replace(frame + 5, 4, QByteArray("\xEA\x60\xEA\x60", 4)); // 60000 x 60000
     writeBytes(path(QStringLiteral("vast.jpg")), jpeg);
-    writeBytes(path(QStringLiteral("vast.tif")),
-               tiffFile({{tiffLong(256, 60000), tiffLong(257, 60000), tiffShort(258, {8}), tiffShort(259, {1}),
-                          tiffShort(262, {1}), {273, 4, 1, QByteArray(), kTrailer}, tiffShort(277, {1}),
-                          tiffLong(279, 16)}},
-                        QByteArray(16, '\0')));
+    writeBytes(path(QStringLiteral("vast.tif")), tiffFile({{tiffLong(256, 60000),
+                                                            tiffLong(257, 60000),
+                                                            tiffShort(258, {8}),
+                                                            tiffShort(259, {1}),
+                                                            tiffShort(262, {1}),
+                                                            {273, 4, 1, QByteArray(), kTrailer},
+                                                            tiffShort(277, {1}),
+                                                            tiffLong(279, 16)}},
+                                                          QByteArray(16, '\0')));
     for (const char *name : {"vast.jpg", "vast.tif"}) {
         const QString file = path(QString::fromLatin1(name));
         ASSERT_NE(ImageFileFormat(file), FIF_UNKNOWN) << name;

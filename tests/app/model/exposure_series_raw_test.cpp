@@ -4,8 +4,8 @@
 #include "series_test_support.h"
 
 #include "foundation/options_access.h"
+#include "model/raw_module_data.h"
 #include "pipeline/kernel_call.h"
-#include "raw/raw_module_data.h"
 #include "selectivepainter/selective_painter.h"
 #include "support/engine_fixtures.h"
 
@@ -21,7 +21,8 @@
 #include <utility>
 #include <vector>
 
-namespace exposure_series_raw_test {
+namespace exposure_series_raw_test
+{
 
 using namespace qm_test;
 
@@ -574,8 +575,8 @@ TEST_F(RawDevelopment, GeometryStageCorrectsThePicture)
     ASSERT_EQ(g_Runs[0].kernel, "MP_calcPixelRAWGeometry");
     auto params = std::make_unique<MP_Params>(*g_Runs[0].params);
     std::vector<uint16_t> expected = source;
-    ASSERT_EQ(MP_CalcPixelByName("MP_calcPixelRAWGeometry", W, H, expected.data(), expected.data(), 6, 6,
-                                 params.get(), -1, 0.0f, 0.0f),
+    ASSERT_EQ(MP_CalcPixelByName("MP_calcPixelRAWGeometry", W, H, expected.data(), expected.data(), 6, 6, params.get(),
+                                 -1, 0.0f, 0.0f),
               0);
     EXPECT_EQ(developed, expected);
     EXPECT_NE(developed, source);

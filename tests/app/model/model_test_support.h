@@ -6,7 +6,7 @@
 #include "app/files/file_test_support.h"
 
 #include "model/raw_import_settings.h"
-#include "raw/raw_module_data.h"
+#include "model/raw_module_data.h"
 
 #include <FreeImage.h>
 #include <QByteArray>

@@ -7,6 +7,7 @@
 // document it develops goes. Under the sanitizers a freed series read fails the test.
 
 #include "modal_script.h"
+#include "support/quietly.h"
 #include "window_fixture.h"
 
 #include "app/files/file_test_support.h"

@@ -1,12 +1,12 @@
-#include "tools/crop_caption.h"
+#include "files/crop_caption.h"
 
+#include "files/crop_data.h"
 #include "foundation/Helper/maths_and_geometry.h"
-#include "tools/crop_data.h"
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "files/data_buffer_files.h"
+#include "model/data_buffer_files.h"
 #include "foundation/Helper/exceptions.h"
 #include "foundation/Helper/image_buffers.h"
 

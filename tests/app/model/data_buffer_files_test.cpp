@@ -1,7 +1,7 @@
 // Data-buffer files: written and read back in parallel, with and without compression,
 // in pieces of any cut; and files that a later session must refuse rather than read.
 
-#include "files/data_buffer_files.h"
+#include "model/data_buffer_files.h"
 
 #include "model/buffer_files.h"
 
@@ -17,7 +17,8 @@
 #include <numeric>
 #include <vector>
 
-namespace data_buffer_files_test {
+namespace data_buffer_files_test
+{
 
 class DataBufferFiles : public ::testing::Test
 {

@@ -1,4 +1,4 @@
-#include "model/bitmap_conversion.h"
+#include "files/bitmap_conversion.h"
 
 #include "foundation/options_access.h"
 

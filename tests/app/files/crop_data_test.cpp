@@ -1,7 +1,7 @@
 // The crop description record, the aspect table and the selection in pixels, including
 // descriptions that make no sense.
 
-#include "tools/crop_data.h"
+#include "files/crop_data.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@
 #include <limits>
 #include <vector>
 
-namespace crop_data_test {
+namespace crop_data_test
+{
 
 SCropData cropDataSelection(float left, float top, float right, float bottom, float aspect = -1.0f)
 {
@@ -30,9 +31,9 @@ TEST(CropData, ResetKeepsOnlyTheImagesOwnRatio)
 {
     SCropData crop;
     EXPECT_FALSE(crop.bCropUsed);
-    EXPECT_EQ(std::vector<float>({crop.rectCrop.Left(), crop.rectCrop.Top(), crop.rectCrop.Right(),
-                                  crop.rectCrop.Bottom()}),
-              std::vector<float>({0, 0, 1, 1}));
+    EXPECT_EQ(
+        std::vector<float>({crop.rectCrop.Left(), crop.rectCrop.Top(), crop.rectCrop.Right(), crop.rectCrop.Bottom()}),
+        std::vector<float>({0, 0, 1, 1}));
     EXPECT_EQ(crop.rectCrop.BottomRight().X().Max(), 1.0f);
     EXPECT_EQ(crop.fAspect, -1.0f);
     EXPECT_EQ(crop.aspectRatio.eRatio, CAspectRatio::eFREE);
@@ -184,8 +185,7 @@ TEST(CropData, DescriptionsThatMakeNoSenseMeanTheWholeImage)
     for (const auto &c : cases) {
         const SCropRect r = CalcCropRect(c.crop, 600, 400);
         EXPECT_EQ(cropDataEdges(r), c.expected) << c.name;
-        EXPECT_TRUE(r.Width() >= 1 && r.Height() >= 1 && r.left >= 0 && r.right <= 600 && r.top >= 0 &&
-                    r.bottom <= 400)
+        EXPECT_TRUE(r.Width() >= 1 && r.Height() >= 1 && r.left >= 0 && r.right <= 600 && r.top >= 0 && r.bottom <= 400)
             << c.name;
     }
     EXPECT_EQ(cropDataEdges(CalcCropRect(cropDataSelection(0, 0, 1, 1), 0, 400)), std::vector<int>({0, 0, 0, 0}));

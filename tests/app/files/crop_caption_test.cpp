@@ -1,9 +1,9 @@
 // The caption drawn into a rectangle: where the text lands, the preview's band, and the
 // sizes that draw nothing.
 
-#include "tools/crop_caption.h"
+#include "files/crop_caption.h"
 
-#include "tools/crop_data.h"
+#include "files/crop_data.h"
 #include "tools/crop_window.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,8 @@
 #include <QImage>
 #include <QPainter>
 
-namespace crop_caption_test {
+namespace crop_caption_test
+{
 
 SCropData cropCaptionData(const char *text, int size, bool bottom, bool background)
 {
@@ -62,8 +63,8 @@ TEST(CropCaption, TextSitsInsideTheMarginsAtItsSide)
 {
     const QSize size(300, 200);
     for (const bool bottom : {true, false}) {
-        const std::vector<int> ink =
-            cropCaptionInk(cropCaptionDrawn(cropCaptionData("Hafen", 2, bottom, false), cropCaptionTarget(0, 0, 300, 200), false, size));
+        const std::vector<int> ink = cropCaptionInk(cropCaptionDrawn(cropCaptionData("Hafen", 2, bottom, false),
+                                                                     cropCaptionTarget(0, 0, 300, 200), false, size));
         ASSERT_NE(ink[0], -1) << bottom;
         // Margin 200 / 20 = 10 pixels at top and bottom; the text in its own half, centred.
         EXPECT_GE(ink[1], 10) << bottom;
@@ -74,8 +75,8 @@ TEST(CropCaption, TextSitsInsideTheMarginsAtItsSide)
     // Larger sizes give larger text.
     int previous = 0;
     for (int textSize = 0; textSize < 3; ++textSize) {
-        const std::vector<int> ink =
-            cropCaptionInk(cropCaptionDrawn(cropCaptionData("Hafen", textSize, true, false), cropCaptionTarget(0, 0, 300, 200), false, size));
+        const std::vector<int> ink = cropCaptionInk(cropCaptionDrawn(cropCaptionData("Hafen", textSize, true, false),
+                                                                     cropCaptionTarget(0, 0, 300, 200), false, size));
         EXPECT_GT(ink[2] - ink[0], previous) << textSize;
         previous = ink[2] - ink[0];
     }

@@ -1,4 +1,4 @@
-#include "raw/raw_module_data.h"
+#include "model/raw_module_data.h"
 
 #include "foundation/Helper/maths_and_geometry.h"
 

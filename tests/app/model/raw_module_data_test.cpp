@@ -1,7 +1,7 @@
 // The RAW value block: its reset state, reading and writing by id held to 0..1, the names of the ids, and the
 // comparison that decides whether values differ.
 
-#include "raw/raw_module_data.h"
+#include "model/raw_module_data.h"
 
 #include <QStringList>
 
