@@ -3,7 +3,6 @@
 #include "core/engine_buffers.h"
 #include "files/image_file_reading.h"
 #include "foundation/progress_service.h"
-#include "views/display_conversion.h"
 #include "operators/artwork/brush_strokes.h"
 #include "operators/artwork/chalk.h"
 #include "operators/artwork/lens_glow_fog.h"
@@ -13,21 +12,24 @@
 #include "operators/effects/cubes.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
-#include "operators/structure/glow_light_frame.h"
-#include "operators/structure/light_shapes.h"
+#include "operators/structure/dust_particles.h"
 #include "operators/structure/embossed_materials.h"
 #include "operators/structure/film_frame_projection.h"
+#include "operators/structure/glow_light_frame.h"
+#include "operators/structure/light_shapes.h"
 #include "operators/structure/lit_reliefs.h"
-#include "operators/structure/dust_particles.h"
 #include "operators/structure/micro_structure.h"
 #include "operators/structure/spot_firework.h"
 #include "operators/structure/structure_vignette.h"
 #include "operators/structure/toned_overlays.h"
+#include "views/display_conversion.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QtEndian>
 
 #include <algorithm>
@@ -91,6 +93,53 @@ void textureLoadingReduce(int slot, int width, int height)
     MP_UI_ConvertRGB48ToRGB24(width, height, width, height, wide, narrow);
     // The slot frees its RGB48 block as it takes the new one; size and kind stay.
     MP_UI_SetTexture(slot, width, height, narrow, 3);
+}
+
+// What a load put into a slot from a shipped file. The program's resources cannot change
+// while it runs, so a slot that still holds such a load (the same file in the same form,
+// and the slot untouched since, by its generation) is left as it is when the catalogue is
+// loaded again, as every further main window of one process does.
+struct SShippedLoad {
+    QString path;
+    QString form;
+    quint64 generation = 0;
+};
+
+QHash<int, SShippedLoad> &shippedLoads()
+{
+    static QHash<int, SShippedLoad> loads;
+    return loads;
+}
+
+QMutex &shippedLoadsLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QString loadForm(char loader, int width, int height, int kind, bool reduced)
+{
+    return QStringLiteral("%1 %2x%3 %4 %5").arg(QLatin1Char(loader)).arg(width).arg(height).arg(kind).arg(reduced);
+}
+
+bool stillHoldsShippedLoad(int slot, const QString &path, const QString &form)
+{
+    if (!path.startsWith(QLatin1Char(':')) || !MP_UI_GetTextureData(slot))
+        return false;
+    const QMutexLocker locked(&shippedLoadsLock());
+    const auto it = shippedLoads().constFind(slot);
+    return it != shippedLoads().cend() && it->path == path && it->form == form &&
+           it->generation == MP_UI_GetTextureGeneration(slot);
+}
+
+// Called after every load attempt: only a slot filled from a shipped file is remembered.
+void noteLoad(int slot, const QString &path, const QString &form, bool loaded)
+{
+    const QMutexLocker locked(&shippedLoadsLock());
+    if (loaded && path.startsWith(QLatin1Char(':')))
+        shippedLoads().insert(slot, SShippedLoad{path, form, MP_UI_GetTextureGeneration(slot)});
+    else
+        shippedLoads().remove(slot);
 }
 
 } // namespace
@@ -159,8 +208,9 @@ bool CTextureLoading::LoadTexture(const QString &name, int slot, int width, int 
     // under-filled.
     if (!MP_UI_GetTextureNeeded(slot) || width < 1 || height < 1 || bytesPerPixel != kBytesPerPixel)
         return false;
-    const bool loaded = [&] {
-        const QString path = ChooseTextureFile(name, folders);
+    const QString path = ChooseTextureFile(name, folders);
+    const QString form = loadForm('t', width, height, kind, reduceToRGB24);
+    const bool loaded = stillHoldsShippedLoad(slot, path, form) || [&] {
         if (path.isEmpty()) {
             MP_UI_FreeTexture(slot);
             return false;
@@ -203,8 +253,11 @@ bool CTextureLoading::LoadTexture(const QString &name, int slot, int width, int 
         }
         if (reduceToRGB24)
             textureLoadingReduce(slot, width, height);
+        noteLoad(slot, path, form, true);
         return true;
     }();
+    if (!loaded)
+        noteLoad(slot, path, form, false);
     HDRProgressThread::SetProgress(kTextureLoadingStep, LoadedShare());
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return loaded;
@@ -333,6 +386,10 @@ bool CTextureLoading::LoadTexture8(const QString &name, int slot, int width, int
     // as 16-bit RGB and reduced to the slot's 8 bits.
     if (IsImageStandIn(path) || (!path.isEmpty() && QFileInfo(path).size() == bytes * 2))
         return LoadTexture(name, slot, width, height, kBytesPerPixel, kind, true, folders);
+    const QString form = loadForm('8', width, height, kind, false);
+    if (stillHoldsShippedLoad(slot, path, form))
+        return true;
+    noteLoad(slot, path, form, false);
     QFile file(path);
     // An operator indexes the slot by its size: a file of another size is no texture.
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() != bytes) {
@@ -347,6 +404,7 @@ bool CTextureLoading::LoadTexture8(const QString &name, int slot, int width, int
         MP_UI_FreeTexture(slot);
         return false;
     }
+    noteLoad(slot, path, form, true);
     return true;
 }
 
@@ -409,8 +467,8 @@ int CTextureLoading::LoadStructureToneTextures(const QStringList &folders)
                                 loadOfSize(MP_STRUCTURE_LIGHT_SIZE)) +
            loadNumberedTextures("an_double%1.dat", 2, MP_STRUCTURE_DOUBLE_FIRST_SLOT, MP_STRUCTURE_DOUBLE_COUNT,
                                 [&](const QString &name, int slot) {
-                                    return LoadTexture8(name, slot, MP_STRUCTURE_DOUBLE_SIZE,
-                                                        MP_STRUCTURE_DOUBLE_SIZE, kStructureToneKind, folders);
+                                    return LoadTexture8(name, slot, MP_STRUCTURE_DOUBLE_SIZE, MP_STRUCTURE_DOUBLE_SIZE,
+                                                        kStructureToneKind, folders);
                                 });
 }
 
@@ -481,8 +539,8 @@ int CTextureLoading::LoadStructureDustTextures(const QStringList &folders)
     constexpr int kStructureDustKind = 0;
     return loadNumberedTextures("an_Staub%1.dat", 2, MP_STRUCTURE_DUST_FIRST_SLOT, MP_STRUCTURE_DUST_COUNT,
                                 [&](const QString &name, int slot) {
-                                    return LoadTextureOfSize(name, slot, MP_STRUCTURE_DUST_SIZE,
-                                                             MP_STRUCTURE_DUST_SIZE, kStructureDustKind, folders);
+                                    return LoadTextureOfSize(name, slot, MP_STRUCTURE_DUST_SIZE, MP_STRUCTURE_DUST_SIZE,
+                                                             kStructureDustKind, folders);
                                 });
 }
 
@@ -501,6 +559,10 @@ bool CTextureLoading::LoadSpotTexture(const QString &name, int slot, int kind, c
     if (CTextureLoading::IsImageStandIn(path) || (!path.isEmpty() && QFileInfo(path).size() == slotBytes))
         return CTextureLoading::LoadTexture(name, slot, MP_STRUCTURE_SPOT_SIZE, MP_STRUCTURE_SPOT_SIZE, 6, kind, true,
                                             folders);
+    const QString form = loadForm('s', MP_STRUCTURE_SPOT_SIZE, MP_STRUCTURE_SPOT_SIZE, kind, false);
+    if (stillHoldsShippedLoad(slot, path, form))
+        return true;
+    noteLoad(slot, path, form, false);
     QFile file(path);
     const qint64 bytes = qint64(kSpotFileSide) * kSpotFileSide * 3;
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() != bytes) {
@@ -548,6 +610,7 @@ bool CTextureLoading::LoadSpotTexture(const QString &name, int slot, int kind, c
         for (int i = 0; i < rowValues; ++i)
             out[i] = uint8_t(int(double(top[i] + (bottom[i] - top[i]) * wy) + 0.5));
     }
+    noteLoad(slot, path, form, true);
     return true;
 }
 
@@ -555,10 +618,9 @@ int CTextureLoading::LoadStructureSpotTextures(const QStringList &folders)
 {
     // Thumbnails show the spots in their colours.
     constexpr int kStructureSpotKind = 1;
-    return loadNumberedTextures("li_spot%1.dat", 2, MP_STRUCTURE_SPOT_FIRST_SLOT, MP_STRUCTURE_SPOT_COUNT,
-                                [&](const QString &name, int slot) {
-                                    return LoadSpotTexture(name, slot, kStructureSpotKind, folders);
-                                });
+    return loadNumberedTextures(
+        "li_spot%1.dat", 2, MP_STRUCTURE_SPOT_FIRST_SLOT, MP_STRUCTURE_SPOT_COUNT,
+        [&](const QString &name, int slot) { return LoadSpotTexture(name, slot, kStructureSpotKind, folders); });
 }
 
 int CTextureLoading::LoadStructureFireworkTextures(const QStringList &folders)
@@ -580,7 +642,8 @@ int CTextureLoading::LoadStructureEmbossTextures(const QStringList &folders)
         return LoadTexture8(name, slot, MP_STRUCTURE_EMBOSS_SIZE, MP_STRUCTURE_EMBOSS_SIZE, kStructureEmbossKind,
                             folders);
     };
-    return loadNumberedTextures("2d_Fabric%1.dat", 2, MP_STRUCTURE_CLOTH_FIRST_SLOT, MP_STRUCTURE_MATERIAL_COUNT, load) +
+    return loadNumberedTextures("2d_Fabric%1.dat", 2, MP_STRUCTURE_CLOTH_FIRST_SLOT, MP_STRUCTURE_MATERIAL_COUNT,
+                                load) +
            loadNumberedTextures("2d_crack%1.dat", 2, MP_STRUCTURE_CRACK_FIRST_SLOT, MP_STRUCTURE_MATERIAL_COUNT, load) +
            loadNumberedTextures("2d_paper%1.dat", 2, MP_STRUCTURE_PAPER_FIRST_SLOT, MP_STRUCTURE_MATERIAL_COUNT, load) +
            loadNumberedTextures("2d_linen%1.dat", 2, MP_STRUCTURE_LINEN_FIRST_SLOT, MP_STRUCTURE_MATERIAL_COUNT, load) +

@@ -2,6 +2,7 @@
 
 #include "core/engine_state.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -206,11 +207,21 @@ void MP_ClearAutoAdaptBuffer()
 
 // ---- Texture table
 
+namespace
+{
+std::atomic<uint64_t> g_TextureGenerations{0};
+uint64_t nextTextureGeneration()
+{
+    return ++g_TextureGenerations;
+}
+} // namespace
+
 void MP_UI_InitTextureTable()
 {
     for (MP_TextureSlot &slot : MP_TextureTable) {
         std::free(slot.pixels);
         slot = MP_TextureSlot{};
+        slot.generation = nextTextureGeneration();
     }
 }
 
@@ -240,6 +251,7 @@ void MP_UI_AllocTexture(int index, int width, int height, int channels, int id)
     slot->height = height;
     slot->channels = channels;
     slot->id = id;
+    slot->generation = nextTextureGeneration();
 }
 
 void MP_UI_SetTexture(int index, int width, int height, uint8_t *pixels, int channels)
@@ -254,6 +266,7 @@ void MP_UI_SetTexture(int index, int width, int height, uint8_t *pixels, int cha
     slot->width = pixels ? width : -1;
     slot->height = pixels ? height : -1;
     slot->channels = pixels ? channels : 0;
+    slot->generation = nextTextureGeneration();
 }
 
 void MP_UI_FreeTexture(int index)
@@ -267,6 +280,7 @@ void MP_UI_FreeTexture(int index)
     slot->height = -1;
     slot->channels = 0;
     slot->id = -1;
+    slot->generation = nextTextureGeneration();
 }
 
 void MP_UI_FreeAllTextures()
@@ -276,7 +290,20 @@ void MP_UI_FreeAllTextures()
         slot.pixels = nullptr;
         slot.width = -1;
         slot.height = -1;
+        slot.generation = nextTextureGeneration();
     }
+}
+
+uint64_t MP_UI_GetTextureGeneration(int index)
+{
+    const MP_TextureSlot *slot = slotAt(index);
+    return slot ? slot->generation : 0;
+}
+
+void MP_UI_TextureWritten(int index)
+{
+    if (MP_TextureSlot *slot = slotAt(index))
+        slot->generation = nextTextureGeneration();
 }
 
 uint8_t *MP_UI_GetTextureData(int index)

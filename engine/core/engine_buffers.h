@@ -93,9 +93,10 @@ struct MP_TextureSlot {
     uint8_t *pixels = nullptr; // width x height x channels bytes, rows top to bottom
     int width = -1;            // -1 while empty
     int height = -1;
-    int channels = 0;          // samples per pixel
-    int needed = 0;            // the texture library must load this slot
-    int id = -1;               // the loader's kind of texture
+    int channels = 0;        // samples per pixel
+    int needed = 0;          // the texture library must load this slot
+    int id = -1;             // the loader's kind of texture
+    uint64_t generation = 0; // changes whenever the slot's block or its pixels change
 };
 extern MP_TextureSlot MP_TextureTable[MP_TEXTURE_SLOTS];
 
@@ -115,6 +116,11 @@ void MP_UI_FreeAllTextures();
 uint8_t *MP_UI_GetTextureData(int index);
 int MP_UI_GetTextureWidth(int index);
 int MP_UI_GetTextureHeight(int index);
+// A number that is new after every change of the slot (allocated, handed a block, freed,
+// or written by an operator through MP_UI_TextureWritten) and never repeats: a loader that
+// noted it after filling the slot knows the slot still holds what it put there.
+uint64_t MP_UI_GetTextureGeneration(int index);
+void MP_UI_TextureWritten(int index);
 // The slot record, or null outside 0..1279.
 const MP_TextureSlot *MP_UI_GetTextureSlot(int index);
 // Bytes held by all textures together.

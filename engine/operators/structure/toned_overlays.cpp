@@ -323,6 +323,7 @@ int32_t MP_calcPixelStructureDouble(int32_t width, int32_t height, uint16_t *sou
         for (size_t i = 0; i < values; ++i)
             ownExposure[i] = uint8_t(scaled[i] >> 8);
         std::memcpy(MP_UI_GetTextureData(texture.slot), ownExposure.get(), values);
+        MP_UI_TextureWritten(texture.slot);
         exposure = ownExposure.get();
     }
 

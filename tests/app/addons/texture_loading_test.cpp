@@ -9,8 +9,8 @@
 #include "core/params.h"
 #include "operators/artwork/lens_glow_fog.h"
 #include "operators/artwork/moon.h"
-#include "operators/effects/cubes.h"
 #include "operators/effects/bubbles.h"
+#include "operators/effects/cubes.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
 #include "operators/structure/dust_particles.h"
@@ -39,7 +39,8 @@
 #include <tuple>
 #include <vector>
 
-namespace texture_loading_test {
+namespace texture_loading_test
+{
 
 constexpr int kFirstSlot = 950;
 
@@ -135,6 +136,34 @@ TEST_F(TextureLoading, LoadsTheSamplesFromTheFirstFolderThatHasThem)
     EXPECT_EQ(slotValues(979), stored);
     // The samples differ from one another.
     EXPECT_NE(slotValues(978), slotValues(979));
+}
+
+// Loading the set again (every further main window of a process does) keeps the blocks of
+// shipped samples that are still as loaded, reads again what was changed since, and lets
+// a user's file take its slot over.
+TEST_F(TextureLoading, ALoadAgainKeepsUnchangedShippedSamplesAndReadsChangedOnes)
+{
+    const QStringList folders = {m_first.path()};
+    ASSERT_EQ(CTextureLoading::LoadColorSchemeTextures(folders), 30);
+    const std::vector<uint16_t> shipped = slotValues(960);
+    const uint64_t kept = MP_UI_GetTextureGeneration(961);
+    // An operator writes into a slot; a slot is freed; a user's file appears for a third.
+    reinterpret_cast<uint16_t *>(MP_UI_GetTextureData(960))[0] ^= 0xffff;
+    MP_UI_TextureWritten(960);
+    MP_UI_FreeTexture(962);
+    const std::vector<uint16_t> user = ramp(50 * 50 * 3, 7);
+    writeTexture(m_first, QStringLiteral("2d_harmonic14.dat"), user);
+
+    ASSERT_EQ(CTextureLoading::LoadColorSchemeTextures(folders), 30);
+    EXPECT_EQ(MP_UI_GetTextureGeneration(961), kept);
+    EXPECT_EQ(slotValues(960), shipped);
+    EXPECT_FALSE(slotValues(962).empty());
+    EXPECT_EQ(slotValues(963), user);
+    // And the user's file gone, the shipped sample comes back.
+    ASSERT_TRUE(QFile::remove(QDir(m_first.path()).filePath(QStringLiteral("2d_harmonic14.dat"))));
+    ASSERT_EQ(CTextureLoading::LoadColorSchemeTextures(folders), 30);
+    EXPECT_NE(slotValues(963), user);
+    EXPECT_EQ(slotValues(963).size(), user.size());
 }
 
 TEST_F(TextureLoading, ShortAndLongFilesAndMissingOnes)
@@ -560,7 +589,8 @@ TEST_F(TextureLoading, LoadsTheDustSpotAndFireworkSetsAndRefusesOtherSizes)
     }
     EXPECT_EQ(bursts.size(), size_t(MP_STRUCTURE_FIREWORK_COUNT));
     constexpr int tile = MP_STRUCTURE_DUST_TILE;
-    for (int slot = MP_STRUCTURE_DUST_FIRST_SLOT; slot < MP_STRUCTURE_DUST_FIRST_SLOT + MP_STRUCTURE_DUST_COUNT; ++slot) {
+    for (int slot = MP_STRUCTURE_DUST_FIRST_SLOT; slot < MP_STRUCTURE_DUST_FIRST_SLOT + MP_STRUCTURE_DUST_COUNT;
+         ++slot) {
         const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
         ASSERT_NE(record->pixels, nullptr) << slot;
         ASSERT_EQ(record->width, MP_STRUCTURE_DUST_SIZE);
@@ -571,14 +601,16 @@ TEST_F(TextureLoading, LoadsTheDustSpotAndFireworkSetsAndRefusesOtherSizes)
             int dust = 0;
             for (int y = 0; y < tile; ++y)
                 for (int x = 0; x < tile; ++x)
-                    dust += texels[(size_t((t / 4) * tile + y) * MP_STRUCTURE_DUST_SIZE + size_t((t % 4) * tile + x)) * 3 +
-                                   1] < 65000;
+                    dust +=
+                        texels[(size_t((t / 4) * tile + y) * MP_STRUCTURE_DUST_SIZE + size_t((t % 4) * tile + x)) * 3 +
+                               1] < 65000;
             EXPECT_GT(dust, 0) << "slot " << slot << ", tile " << t;
             EXPECT_LT(dust, tile * tile / 2) << "slot " << slot << ", tile " << t;
         }
     }
     constexpr int side = MP_STRUCTURE_SPOT_SIZE;
-    for (int slot = MP_STRUCTURE_SPOT_FIRST_SLOT; slot < MP_STRUCTURE_SPOT_FIRST_SLOT + MP_STRUCTURE_SPOT_COUNT; ++slot) {
+    for (int slot = MP_STRUCTURE_SPOT_FIRST_SLOT; slot < MP_STRUCTURE_SPOT_FIRST_SLOT + MP_STRUCTURE_SPOT_COUNT;
+         ++slot) {
         const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
         ASSERT_NE(record->pixels, nullptr) << slot;
         ASSERT_EQ(record->width, side);
@@ -743,8 +775,10 @@ TEST_F(TextureLoading, LoadsTheLightShapeSetsAndRefusesOtherSizes)
     EXPECT_EQ(CTextureLoading::LoadLightShapeTextures({}), 80);
     struct Set {
         int first, count;
-    } sets[] = {{MP_LIGHT_GLOW_FIRST_SLOT, MP_LIGHT_GLOW_COUNT},     {MP_LIGHT_BORDER_FIRST_SLOT, MP_LIGHT_BORDER_COUNT},
-                {MP_LIGHT_LEAK_FIRST_SLOT, MP_LIGHT_LEAK_COUNT},     {MP_LIGHT_WINDOW_FIRST_SLOT, MP_LIGHT_WINDOW_COUNT},
+    } sets[] = {{MP_LIGHT_GLOW_FIRST_SLOT, MP_LIGHT_GLOW_COUNT},
+                {MP_LIGHT_BORDER_FIRST_SLOT, MP_LIGHT_BORDER_COUNT},
+                {MP_LIGHT_LEAK_FIRST_SLOT, MP_LIGHT_LEAK_COUNT},
+                {MP_LIGHT_WINDOW_FIRST_SLOT, MP_LIGHT_WINDOW_COUNT},
                 {MP_LIGHT_LASER_FIRST_SLOT, MP_LIGHT_LASER_COUNT}};
     constexpr int size = MP_LIGHT_SHAPE_TEXTURE_SIZE;
     std::set<std::vector<uint8_t>> pictures;
@@ -988,10 +1022,7 @@ protected:
     void TearDown() override { MP_UI_FreeTexture(kSearchSlot); }
 
     QStringList folders() const { return {m_addon.path(), m_user.path(), m_program.path()}; }
-    const QTemporaryDir &folder(char which) const
-    {
-        return which == 'a' ? m_addon : which == 'u' ? m_user : m_program;
-    }
+    const QTemporaryDir &folder(char which) const { return which == 'a' ? m_addon : which == 'u' ? m_user : m_program; }
     static void touch(const QTemporaryDir &dir, const QString &name)
     {
         QFile file(QDir(dir.path()).filePath(name));
@@ -1008,8 +1039,8 @@ protected:
             image[i + 2] = blue;
         }
         const qm_test::Bitmap bitmap = qm_test::rgb16Bitmap(image, width, height);
-        ASSERT_TRUE(FreeImage_Save(FIF_TIFF, bitmap.get(),
-                                   QFile::encodeName(QDir(dir.path()).filePath(name)).constData(), 0));
+        ASSERT_TRUE(
+            FreeImage_Save(FIF_TIFF, bitmap.get(), QFile::encodeName(QDir(dir.path()).filePath(name)).constData(), 0));
     }
     static void writeDat(const QTemporaryDir &dir, const QString &name, int pixels, uint16_t value)
     {
@@ -1035,13 +1066,22 @@ TEST_F(TextureSearch, TheFolderComesFirstThenThePictureBeforeTheFile)
         char chosenFolder; // 0: nothing found
         const char *chosen;
     } cases[] = {
-        {"addon file before user picture", "li_glow01.dat", {{'a', "li_glow01.dat"}, {'u', "li_glow01.tif"}}, 'a',
+        {"addon file before user picture",
+         "li_glow01.dat",
+         {{'a', "li_glow01.dat"}, {'u', "li_glow01.tif"}},
+         'a',
          "li_glow01.dat"},
-        {"user picture before program file", "2d_crack01.dat", {{'u', "2d_crack01.jpg"}, {'p', "2d_crack01.dat"}}, 'u',
+        {"user picture before program file",
+         "2d_crack01.dat",
+         {{'u', "2d_crack01.jpg"}, {'p', "2d_crack01.dat"}},
+         'u',
          "2d_crack01.jpg"},
         {"tif before jpg before file", "x.dat", {{'p', "x.dat"}, {'p', "x.jpg"}, {'p', "x.tif"}}, 'p', "x.tif"},
         {"every .dat removed", "foo.dat.dat", {{'u', "foo.dat.dat"}, {'u', "foo.tif"}}, 'u', "foo.tif"},
-        {"the file itself by its full name", "foo.dat.dat", {{'p', "foo.dat"}, {'p', "foo.dat.dat"}}, 'p',
+        {"the file itself by its full name",
+         "foo.dat.dat",
+         {{'p', "foo.dat"}, {'p', "foo.dat.dat"}},
+         'p',
          "foo.dat.dat"},
         {"upper-case ending stays", "FOO.DAT", {{'a', "FOO.tif"}, {'u', "FOO.DAT.jpg"}}, 'u', "FOO.DAT.jpg"},
         {"nowhere", "none.dat", {{'a', "none.png"}, {'u', "other.dat"}}, 0, ""},
@@ -1068,8 +1108,8 @@ TEST_F(TextureSearch, APictureStandsInRescaledToTheSlotAndIsReducedOnRequest)
     // A picture of another size and shape than the slot, over a texture file of the program.
     writeTiff(m_user, QStringLiteral("2d_crack01.tif"), 20, 15, 0x8000, 0x4000, 0x2000);
     writeDat(m_program, QStringLiteral("2d_crack01.dat"), 8 * 6, 0x1111);
-    ASSERT_TRUE(CTextureLoading::LoadTexture(QStringLiteral("2d_crack01.dat"), kSearchSlot, 8, 6, 6, 2, false,
-                                             folders()));
+    ASSERT_TRUE(
+        CTextureLoading::LoadTexture(QStringLiteral("2d_crack01.dat"), kSearchSlot, 8, 6, 6, 2, false, folders()));
     const MP_TextureSlot *slot = MP_UI_GetTextureSlot(kSearchSlot);
     ASSERT_NE(slot->pixels, nullptr);
     EXPECT_EQ(slot->width, 8);
@@ -1085,8 +1125,8 @@ TEST_F(TextureSearch, APictureStandsInRescaledToTheSlotAndIsReducedOnRequest)
 
     // Reduced: the high bytes, three a pixel; size and kind stay.
     writeTiff(m_user, QStringLiteral("2d_crack01.tif"), 20, 15, 0x80FF, 0x40FF, 0x2080);
-    ASSERT_TRUE(CTextureLoading::LoadTexture(QStringLiteral("2d_crack01.dat"), kSearchSlot, 8, 6, 6, 2, true,
-                                             folders()));
+    ASSERT_TRUE(
+        CTextureLoading::LoadTexture(QStringLiteral("2d_crack01.dat"), kSearchSlot, 8, 6, 6, 2, true, folders()));
     slot = MP_UI_GetTextureSlot(kSearchSlot);
     EXPECT_EQ(slot->channels, 3);
     EXPECT_EQ(slot->width, 8);
