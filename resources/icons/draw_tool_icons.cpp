@@ -20,6 +20,8 @@
 //   cd own && QT_QPA_PLATFORM=offscreen /tmp/draw_tool_icons
 
 #include <QColor>
+#include "icon_drawing.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -34,25 +36,7 @@
 namespace
 {
 
-const QColor kLight(225, 225, 225);
-const QColor kDark(70, 70, 70);
-const QColor kFrame(40, 40, 40);
-const QColor kMark(255, 140, 0);
-
-using Painting = std::function<void(QPainter &, double side)>;
-
-void Save(const QString &name, const Painting &paint)
-{
-    for (int side : {16, 32}) {
-        QImage picture(side, side, QImage::Format_ARGB32);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paint(painter, side);
-        painter.end();
-        picture.save(QStringLiteral("%1_%2.png").arg(side).arg(name));
-    }
-}
+using namespace icon_drawing;
 
 // A light picture in a dark frame, with the given lines in the mark colour over it.
 Painting FramedPicture(const std::function<void(QPainter &, const QRectF &)> &lines)

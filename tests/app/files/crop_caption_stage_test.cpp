@@ -1,5 +1,6 @@
 #include "files/crop_caption_stage.h"
 
+#include "app/files/crop_caption_support.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
 #include "core/resample.h"
@@ -40,17 +41,6 @@ std::vector<uint16_t> pixelsOf(const SStagedImage &staged)
     for (int y = 0; y < staged.height; ++y)
         out.insert(out.end(), staged.Row(y), staged.Row(y) + size_t(staged.width) * 3);
     return out;
-}
-
-SCropData caption(const char *text, int size, bool bottom, bool background)
-{
-    SCropData crop;
-    crop.strText = QString::fromLatin1(text);
-    crop.strFont = QStringLiteral("DejaVu Sans");
-    crop.iTextSize = size;
-    crop.bTextBottom = bottom;
-    crop.bTextBackground = background;
-    return crop;
 }
 
 class CropCaptionStage : public ::testing::Test
@@ -106,7 +96,8 @@ TEST_F(CropCaptionStage, CaptionIsBurntInWithAShadowOnItsSide)
         bool bottom;
     } cases[] = {{"at the bottom", true}, {"at the top", false}};
     for (const Case &c : cases) {
-        const SStagedImage staged = RunCropCaptionScale(caption("Hafen", 2, c.bottom, false), grey.data(), 300, 200);
+        const SStagedImage staged =
+            RunCropCaptionScale(qm_test::CaptionData("Hafen", 2, c.bottom, false), grey.data(), 300, 200);
         ASSERT_EQ(staged.width, 300);
         int text = 0, shadow = 0, textInOwnHalf = 0;
         for (int y = 0; y < 200; ++y)
@@ -125,8 +116,9 @@ TEST_F(CropCaptionStage, CaptionIsBurntInWithAShadowOnItsSide)
     }
 
     // The background box darkens around the text on top of the shadow.
-    const SStagedImage plain = RunCropCaptionScale(caption("Hafen", 2, true, false), grey.data(), 300, 200);
-    const SStagedImage boxed = RunCropCaptionScale(caption("Hafen", 2, true, true), grey.data(), 300, 200);
+    const SStagedImage plain =
+        RunCropCaptionScale(qm_test::CaptionData("Hafen", 2, true, false), grey.data(), 300, 200);
+    const SStagedImage boxed = RunCropCaptionScale(qm_test::CaptionData("Hafen", 2, true, true), grey.data(), 300, 200);
     int darker = 0;
     for (size_t i = 0; i < size_t(300) * 200 * 3; ++i) {
         ASSERT_LE(boxed.pixels[i], plain.pixels[i]) << i;
@@ -141,7 +133,8 @@ TEST_F(CropCaptionStage, CaptionOfAVeryWideCropIsPaintedAtHalfSize)
     // sampled back, so text comes in blocks of 2 x 2 crop pixels.
     const int width = 40000, height = 120;
     const std::vector<uint16_t> grey(size_t(width) * height * 3, kGrey);
-    const SStagedImage staged = RunCropCaptionScale(caption("MMMM", 2, true, false), grey.data(), width, height);
+    const SStagedImage staged =
+        RunCropCaptionScale(qm_test::CaptionData("MMMM", 2, true, false), grey.data(), width, height);
     ASSERT_EQ(staged.width, width);
     auto isText = [&](int x, int y) { return staged.pixels[(size_t(y) * width + x) * 3] == kTextOverGrey; };
     int text = 0;
@@ -177,9 +170,9 @@ TEST_F(CropCaptionStage, BandsOnSeveralThreadsGiveTheSameBytesAsOne)
         int width, height;
         SCropData crop;
     } cases[] = {
-        {"boxed caption of a crop", 320, 210, caption("Hafen am Abend", 2, true, true)},
-        {"caption at the top", 257, 131, caption("MMMM", 1, false, false)},
-        {"reduced caption", 33000, 40, caption("Hafen", 2, true, true)},
+        {"boxed caption of a crop", 320, 210, qm_test::CaptionData("Hafen am Abend", 2, true, true)},
+        {"caption at the top", 257, 131, qm_test::CaptionData("MMMM", 1, false, false)},
+        {"reduced caption", 33000, 40, qm_test::CaptionData("Hafen", 2, true, true)},
     };
     cases[0].crop.SetCrop(0.1f, 0.05f, 0.93f, 0.9f);
     for (Case &c : cases) {

@@ -3,6 +3,7 @@
 
 #include "files/crop_caption.h"
 
+#include "app/files/crop_caption_support.h"
 #include "files/crop_data.h"
 #include "tools/crop_window.h"
 
@@ -13,17 +14,6 @@
 
 namespace crop_caption_test
 {
-
-SCropData cropCaptionData(const char *text, int size, bool bottom, bool background)
-{
-    SCropData crop;
-    crop.strText = QString::fromLatin1(text);
-    crop.strFont = QStringLiteral("DejaVu Sans");
-    crop.iTextSize = size;
-    crop.bTextBottom = bottom;
-    crop.bTextBackground = background;
-    return crop;
-}
 
 Helper::CBoundedRect cropCaptionTarget(int left, int top, int right, int bottom)
 {
@@ -63,7 +53,7 @@ TEST(CropCaption, TextSitsInsideTheMarginsAtItsSide)
 {
     const QSize size(300, 200);
     for (const bool bottom : {true, false}) {
-        const std::vector<int> ink = cropCaptionInk(cropCaptionDrawn(cropCaptionData("Hafen", 2, bottom, false),
+        const std::vector<int> ink = cropCaptionInk(cropCaptionDrawn(qm_test::CaptionData("Hafen", 2, bottom, false),
                                                                      cropCaptionTarget(0, 0, 300, 200), false, size));
         ASSERT_NE(ink[0], -1) << bottom;
         // Margin 200 / 20 = 10 pixels at top and bottom; the text in its own half, centred.
@@ -75,8 +65,8 @@ TEST(CropCaption, TextSitsInsideTheMarginsAtItsSide)
     // Larger sizes give larger text.
     int previous = 0;
     for (int textSize = 0; textSize < 3; ++textSize) {
-        const std::vector<int> ink = cropCaptionInk(cropCaptionDrawn(cropCaptionData("Hafen", textSize, true, false),
-                                                                     cropCaptionTarget(0, 0, 300, 200), false, size));
+        const std::vector<int> ink = cropCaptionInk(cropCaptionDrawn(
+            qm_test::CaptionData("Hafen", textSize, true, false), cropCaptionTarget(0, 0, 300, 200), false, size));
         EXPECT_GT(ink[2] - ink[0], previous) << textSize;
         previous = ink[2] - ink[0];
     }
@@ -89,10 +79,10 @@ TEST(CropCaption, NothingForSizesOutsideTheThreeOrAnEmptyTarget)
         SCropData crop;
         Helper::CBoundedRect target;
     } cases[] = {
-        {"size 3", cropCaptionData("Hafen", 3, true, true), cropCaptionTarget(0, 0, 300, 200)},
-        {"size -1", cropCaptionData("Hafen", -1, true, true), cropCaptionTarget(0, 0, 300, 200)},
-        {"no width", cropCaptionData("Hafen", 1, true, true), cropCaptionTarget(50, 0, 50, 200)},
-        {"no text, no band", cropCaptionData("", 1, true, true), cropCaptionTarget(0, 0, 300, 200)},
+        {"size 3", qm_test::CaptionData("Hafen", 3, true, true), cropCaptionTarget(0, 0, 300, 200)},
+        {"size -1", qm_test::CaptionData("Hafen", -1, true, true), cropCaptionTarget(0, 0, 300, 200)},
+        {"no width", qm_test::CaptionData("Hafen", 1, true, true), cropCaptionTarget(50, 0, 50, 200)},
+        {"no text, no band", qm_test::CaptionData("", 1, true, true), cropCaptionTarget(0, 0, 300, 200)},
     };
     for (const auto &c : cases)
         EXPECT_EQ(cropCaptionInk(cropCaptionDrawn(c.crop, c.target, true, QSize(300, 200))),
@@ -103,7 +93,7 @@ TEST(CropCaption, NothingForSizesOutsideTheThreeOrAnEmptyTarget)
 TEST(CropCaption, PreviewBandStaysInsideTheTarget)
 {
     // A large caption in a small target: the widened band is cut at the target's edges.
-    const SCropData crop = cropCaptionData("WWWWWWWWWWWW", 2, true, true);
+    const SCropData crop = qm_test::CaptionData("WWWWWWWWWWWW", 2, true, true);
     const QImage preview = cropCaptionDrawn(crop, cropCaptionTarget(20, 10, 120, 70), true, QSize(200, 100));
     const std::vector<int> ink = cropCaptionInk(preview);
     ASSERT_NE(ink[0], -1);

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace recursive_gaussian_bench {
+namespace recursive_gaussian_bench
+{
 
 // The recursive Gaussian of the retinex on a 24-megapixel float plane (the fixture's green
 // channel) at sigma 5 and 50, rows then columns on the engine's threads; beside it the box
@@ -107,14 +108,13 @@ void BM_PeerVipsGaussblur(benchmark::State &state)
         state.SetLabel(std::string(accurate ? "min-ampl 0.005" : "default min-ampl 0.2") + ", blur alone about " +
                        std::to_string(int(ms - g_copyMs)) + " ms");
 }
-BENCHMARK(BM_PeerVipsGaussblur)
-    ->Args({5, 0})
-    ->Args({50, 0})
-    ->Args({5, 1})
-    ->Args({50, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+// Sigma 5 and 50, each with the peer's default and its accurate kernel reach.
+void PeerGaussblurCases(benchmark::internal::Benchmark *cases)
+{
+    cases->Args({5, 0})->Args({50, 0})->Args({5, 1})->Args({50, 1});
+    cases->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+}
+BENCHMARK(BM_PeerVipsGaussblur)->Apply(PeerGaussblurCases);
 
 void BM_PeerVipsGaussblurInProcess(benchmark::State &state)
 {
@@ -126,13 +126,6 @@ void BM_PeerVipsGaussblurInProcess(benchmark::State &state)
     qm_bench::runVipsInProcess(state, {greenPlane().data(), W, H, true}, "gaussblur", arguments);
     state.counters["sigma"] = double(state.range(0));
 }
-BENCHMARK(BM_PeerVipsGaussblurInProcess)
-    ->Args({5, 0})
-    ->Args({50, 0})
-    ->Args({5, 1})
-    ->Args({50, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_PeerVipsGaussblurInProcess)->Apply(PeerGaussblurCases);
 
 } // namespace recursive_gaussian_bench
