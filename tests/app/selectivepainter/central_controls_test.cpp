@@ -309,13 +309,15 @@ TEST_F(CentralControlsInTheWindow, PagesOpenFromTheMaskPanelAndEscapeReturnsToTh
             // The texture set shows a picture in each slot at the slot's size: the
             // placeholder, as the set is empty.
             if (page.page == CSePa_CentralControls::ePageSelector) {
-                const auto thumbnails = central->findChildren<CSePa_TextureThumbnail *>();
+                auto *selector = central->findChild<CSePa_Selector *>();
+                ASSERT_NE(selector, nullptr);
+                const QImage shown = selector->grab().toImage();
+                const auto thumbnails = selector->findChildren<CSePa_TextureThumbnail *>();
                 ASSERT_FALSE(thumbnails.isEmpty());
                 for (CSePa_TextureThumbnail *slot : thumbnails) {
                     ASSERT_TRUE(slot->isVisible()) << slot->objectName().toStdString();
                     EXPECT_EQ(slot->iconSize(), slot->size() - QSize(10, 10));
-                    const QImage shown = slot->grab().toImage();
-                    const QRgb centre = shown.pixel(shown.rect().center()) & 0xFFFFFF;
+                    const QRgb centre = shown.pixel(slot->mapTo(selector, slot->rect().center())) & 0xFFFFFF;
                     EXPECT_TRUE(centre == 0x585858 || centre == 0xA8A8A8)
                         << slot->objectName().toStdString() << " shows " << std::hex << centre;
                 }
