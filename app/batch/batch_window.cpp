@@ -227,7 +227,9 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
     {
         auto *column = new QVBoxLayout(m_pProcessingGroup);
         auto *row = new QHBoxLayout;
-        row->addWidget(batchFixedLabel(tr("HDR Vorbereitung velquin:"), 100, m_pProcessingGroup));
+        m_pHdrPreparationLabel =
+            batchFixedLabel(tr("HDR Vorbereitung velquin:"), kBatchFieldLabelWidth, m_pProcessingGroup);
+        row->addWidget(m_pHdrPreparationLabel);
         m_pRawDevelopmentButton =
             new QPushButton(QIcon::fromTheme(QStringLiteral("rawdevelopmentSmall")), QString(), m_pProcessingGroup);
         m_pRawDevelopmentButton->setObjectName(QStringLiteral("batch_raw_development"));
@@ -563,6 +565,7 @@ void HDRBatchWindow::FitLabelsToTheirTexts()
     for (QLabel *label : std::as_const(m_FieldLabels))
         label->setFixedWidth(width);
     m_pPresetLabel->setFixedWidth(std::max(kBatchPresetLabelWidth, textWidth(m_pPresetLabel)));
+    m_pHdrPreparationLabel->setFixedWidth(std::max(kBatchFieldLabelWidth, textWidth(m_pHdrPreparationLabel)));
 }
 
 void HDRBatchWindow::showEvent(QShowEvent *event)

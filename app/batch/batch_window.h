@@ -215,13 +215,14 @@ private:
     void WriteLogFile(const QStringList &lines);
     HDRRAWDevelopmentWindow *RawDevelopmentWindow() const;
     // The labels before the fields share one column width: their layout's, or the widest
-    // text in the current language and font; the preset label likewise.
+    // text in the current language and font; the preset and HDR preparation labels likewise.
     void FitLabelsToTheirTexts();
 
     QGroupBox *m_pProcessingGroup = nullptr;
     QGroupBox *m_pOutputGroup = nullptr;
     QWidget *m_pFormatLabel = nullptr;
     QLabel *m_pPresetLabel = nullptr;
+    QLabel *m_pHdrPreparationLabel = nullptr;
     QList<QLabel *> m_FieldLabels;
     QPushButton *m_pResetButton = nullptr;
     QPushButton *m_pCancelButton = nullptr;

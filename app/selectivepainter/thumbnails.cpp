@@ -75,9 +75,10 @@ void CSePa_Thumbnail::SetThumbnailSize(const QSize &target)
     if (target.width() <= 0 || target.height() <= 0)
         return;
     const QSize size(std::max(target.width(), kThumbnailMinSide), std::max(target.height(), kThumbnailMinSide));
-    if (size != this->size() || minimumSize() != size || maximumSize() != size) {
+    const QSize icon = size - QSize(kThumbnailIconMargin, kThumbnailIconMargin);
+    if (size != this->size() || minimumSize() != size || maximumSize() != size || iconSize() != icon) {
         setFixedSize(size);
-        setIconSize(size - QSize(kThumbnailIconMargin, kThumbnailIconMargin));
+        setIconSize(icon);
         m_iAppliedMode = 0;
     }
     SetIconMode();
@@ -129,42 +130,48 @@ void CSePa_Thumbnail::SetIconMode()
 {
     if (m_iRequestedMode == m_iAppliedMode)
         return;
+    bool drawn = true;
     switch (m_iRequestedMode) {
     case eIM_NONE:
         if (!icon().isNull())
             setIcon(QIcon());
         break;
     case eIM_CHESSBOARD:
-        RenderChessboard();
+        drawn = RenderChessboard();
         break;
     case eIM_IMAGE:
-        RenderImage();
+        drawn = RenderImage();
         break;
     case eIM_TEXTURE:
-        RenderTexture();
+        drawn = RenderTexture();
         break;
     default:
         break;
     }
-    m_iAppliedMode = m_iRequestedMode;
+    // A picture asked for before the thumbnail had room for it stays due: the next call,
+    // at the latest the one that gives the thumbnail its size, draws it.
+    if (drawn)
+        m_iAppliedMode = m_iRequestedMode;
 }
 
-void CSePa_Thumbnail::RenderChessboard()
+bool CSePa_Thumbnail::RenderChessboard()
 {
     const QSize size = iconSize();
     if (size.width() < kThumbnailMinIcon || size.height() < kThumbnailMinIcon)
-        return;
+        return false;
     QImage image(size, QImage::Format_ARGB32);
-    if (Helper::DrawCheckerboard(image, 8, QColor(0x585858), QColor(0xA8A8A8)))
-        setIcon(QIcon(QPixmap::fromImage(image)));
+    if (!Helper::DrawCheckerboard(image, 8, QColor(0x585858), QColor(0xA8A8A8)))
+        return false;
+    setIcon(QIcon(QPixmap::fromImage(image)));
+    return true;
 }
 
-void CSePa_Thumbnail::RenderImage()
+bool CSePa_Thumbnail::RenderImage()
 {
     const QSize size = iconSize();
     if (size.width() < kThumbnailMinIcon || size.height() < kThumbnailMinIcon || !m_pImage || m_iImageWidth <= 0 ||
         m_iImageHeight <= 0)
-        return;
+        return false;
     const QSize fitted = Helper::FitToAspectRatio(size, QSize(m_iImageWidth, m_iImageHeight), 0);
     if (fitted.width() <= 0 || fitted.height() <= 0)
         throw Helper::CExceptionInvalidParameter();
@@ -172,7 +179,7 @@ void CSePa_Thumbnail::RenderImage()
     quint16 *resampled = thumbnailScratchFor(thumbnailRgb48Scratch(), pixels * 3);
     quint32 *argb = thumbnailScratchFor(thumbnailArgbScratch(), pixels);
     if (!resampled || !argb)
-        return;
+        return false;
     MP_MT_ResampleRGB16(float(fitted.width()), float(fitted.height()), float(fitted.width()), float(m_iImageWidth),
                         float(m_iImageHeight), 0.0f, 0.0f, float(m_iImageWidth), float(m_iImageHeight), m_pImage,
                         resampled);
@@ -182,21 +189,21 @@ void CSePa_Thumbnail::RenderImage()
     CThreadSafePixmap pixmap(&image);
     CThreadSafePixmap::CreatePixmapThreadSafe(&pixmap);
     setIcon(QIcon(pixmap.m_Pixmap));
+    return true;
 }
 
-void CSePa_Thumbnail::RenderTexture()
+bool CSePa_Thumbnail::RenderTexture()
 {
     const QSize size = iconSize();
     const int w = size.width();
     const int h = size.height();
     if (w < kThumbnailMinIcon || h < kThumbnailMinIcon || m_iTextureSlot < 0)
-        return;
+        return false;
     quint32 *argb = thumbnailScratchFor(thumbnailArgbScratch(), qint64(w) * h);
     if (!argb || MP_UI_RenderTextureThumbnail(w, h, argb, m_iTextureSlot) != 1) {
         // An empty slot shows the placeholder, never the texture the slot held before (the
         // user picks an empty slot to load a texture into it).
-        RenderChessboard();
-        return;
+        return RenderChessboard();
     }
     QImage image(reinterpret_cast<uchar *>(argb), w, h, w * 4, QImage::Format_ARGB32);
     if (m_bSelected) {
@@ -219,6 +226,7 @@ void CSePa_Thumbnail::RenderTexture()
         }
     }
     setIcon(QIcon(QPixmap::fromImage(image)));
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -48,7 +48,8 @@ public:
     ~CSePa_Thumbnail() override;
 
     // Nothing for a target without positive sides; otherwise the button takes the target
-    // (each side at least 20) as its fixed size and an icon 10 pixels smaller each way.
+    // (each side at least 20) as its fixed size and an icon 10 pixels smaller each way, and
+    // draws the picture it is due.
     void SetThumbnailSize(const QSize &target);
     void Clear();
     // An RGB48 image (rows packed) that the caller keeps alive while the thumbnail may
@@ -58,9 +59,10 @@ public:
     // rendered anew also for the same slot, whose texture may have been replaced.
     void SetTexture(int slot, bool selected = false);
 
-    // Turns the requested mode into the icon; nothing when it is already applied. Throws
-    // Helper::CExceptionInvalidParameter for an image that fits the icon with no pixel on
-    // one side (the mode then stays unapplied).
+    // Turns the requested mode into the icon; nothing when it is already applied. An icon
+    // below 10 pixels a side draws nothing and leaves the mode unapplied, for a later call
+    // to draw. Throws Helper::CExceptionInvalidParameter for an image that fits the icon
+    // with no pixel on one side (the mode then stays unapplied).
     void SetIconMode();
 
     int AppliedIconMode() const { return m_iAppliedMode; }
@@ -69,9 +71,10 @@ public:
     bool IsSelected() const { return m_bSelected; }
 
 private:
-    void RenderChessboard();
-    void RenderImage();
-    void RenderTexture();
+    // Each says whether it made the icon.
+    bool RenderChessboard();
+    bool RenderImage();
+    bool RenderTexture();
 
     bool m_bChessboardWhenEmpty;
     bool m_bSelected = false;

@@ -13,6 +13,7 @@
 #include "selectivepainter/painter_canvas.h"
 #include "selectivepainter/selective_painter.h"
 #include "selectivepainter/texture_selector.h"
+#include "selectivepainter/thumbnails.h"
 
 #include "../foundation/fake_main_window.h"
 
@@ -305,6 +306,22 @@ TEST_F(CentralControlsInTheWindow, PagesOpenFromTheMaskPanelAndEscapeReturnsToTh
             ClickChild(masks, "SP_MaskActivate");
             ClickChild(masks, page.opener);
             EXPECT_EQ(central->GetCurrentPage(), page.page);
+            // The texture set shows a picture in each slot at the slot's size: the
+            // placeholder, as the set is empty.
+            if (page.page == CSePa_CentralControls::ePageSelector) {
+                auto *selector = central->findChild<CSePa_Selector *>();
+                ASSERT_NE(selector, nullptr);
+                const QImage shown = selector->grab().toImage();
+                const auto thumbnails = selector->findChildren<CSePa_TextureThumbnail *>();
+                ASSERT_FALSE(thumbnails.isEmpty());
+                for (CSePa_TextureThumbnail *slot : thumbnails) {
+                    ASSERT_TRUE(slot->isVisible()) << slot->objectName().toStdString();
+                    EXPECT_EQ(slot->iconSize(), slot->size() - QSize(10, 10));
+                    const QRgb centre = shown.pixel(slot->mapTo(selector, slot->rect().center())) & 0xFFFFFF;
+                    EXPECT_TRUE(centre == 0x585858 || centre == 0xA8A8A8)
+                        << slot->objectName().toStdString() << " shows " << std::hex << centre;
+                }
+            }
             QTest::keyClick(window, Qt::Key_Escape);
             EXPECT_EQ(central->GetCurrentPage(), CSePa_CentralControls::ePageCanvas);
             EXPECT_TRUE(window->isVisible());

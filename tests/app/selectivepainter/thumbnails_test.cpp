@@ -181,7 +181,9 @@ TEST_F(SePaThumbnail, SameSlotWithNewTextureRendersAgain)
     EXPECT_EQ(IconImage(thumbnail).pixel(20, 20), Opaque(qRgb(10, 90, 250)));
 }
 
-TEST_F(SePaThumbnail, IconBelowTenPixelsMakesNoIconButCountsAsApplied)
+// A picture asked for while the icon has no room for it is drawn once the thumbnail gets
+// its size, also when the button already had that size.
+TEST_F(SePaThumbnail, PictureAskedForBeforeTheThumbnailHadRoomIsDrawnOnceItHasIt)
 {
     std::vector<uint16_t> image(4 * 4 * 3, 30000);
     const struct {
@@ -200,7 +202,14 @@ TEST_F(SePaThumbnail, IconBelowTenPixelsMakesNoIconButCountsAsApplied)
         thumbnail.setIconSize(QSize(9, 40));
         c.set(thumbnail);
         EXPECT_TRUE(thumbnail.icon().isNull());
+        EXPECT_NE(thumbnail.AppliedIconMode(), c.mode);
+
+        thumbnail.SetThumbnailSize(QSize(50, 50));
         EXPECT_EQ(thumbnail.AppliedIconMode(), c.mode);
+        const QImage drawn = thumbnail.icon().pixmap(thumbnail.iconSize()).toImage();
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_EQ(drawn.width(), 40);
+        EXPECT_NE(qAlpha(drawn.pixel(drawn.width() / 2, drawn.height() / 2)), 0);
     }
 }
 

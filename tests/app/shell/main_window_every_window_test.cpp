@@ -341,32 +341,38 @@ TEST_F(MainWindowEveryWindow, EveryButtonShowsAPictureOrATextAndEveryLabelItsWho
                 QTest::mouseClick(button, Qt::LeftButton);
         };
     };
-    InspectModal(QStringLiteral("selective painter"), dockButton("m_pSelectivePainterOpenButton"),
-                 [this](QWidget *painter) {
-                     const auto click = [painter](const char *name) {
-                         auto *button = painter->findChild<QAbstractButton *>(QLatin1String(name));
-                         ASSERT_NE(button, nullptr) << name;
-                         QTest::mouseClick(button, Qt::LeftButton);
-                     };
-                     // The texture set and the colour wheel, which the painter fills as it
-                     // shows them in its centre.
-                     click("SP_ModeTexture");
-                     click("SePaTextureSelector");
-                     click("TextureSelectorCloseButton");
-                     click("SP_ModeColorize");
-                     click("SP_3D_ColorPick");
-                     click("ColorWheelClose");
-                     // The controls of each kind of mask.
-                     for (const char *mode :
-                          {"SP_ModeEffects", "SP_ModeComposite", "SP_Mode3D", "SP_ModeColorFilter", "SP_ModeTexture"}) {
-                         click(mode);
-                         Inspect(painter, QStringLiteral("selective painter, ") + QLatin1String(mode));
-                     }
-                     // The gradient choice of the mask panel.
-                     auto *gradients = painter->findChild<CGradientDialog *>();
-                     ASSERT_NE(gradients, nullptr);
-                     InspectModal(QStringLiteral("painter's gradients"), [gradients] { gradients->exec(); });
-                 });
+    InspectModal(
+        QStringLiteral("selective painter"), dockButton("m_pSelectivePainterOpenButton"), [this](QWidget *painter) {
+            // Only what the user can see and use is clicked: a click on a hidden button would
+            // reach what the user cannot.
+            const auto click = [painter](const char *name) {
+                auto *button = painter->findChild<QAbstractButton *>(QLatin1String(name));
+                ASSERT_NE(button, nullptr) << name;
+                ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name;
+                QTest::mouseClick(button, Qt::LeftButton);
+            };
+            // The texture set and the colour wheel, which the painter fills as it shows them in
+            // its centre. A type's page, and with it the texture or colour choice, shows once
+            // its mask is switched on.
+            click("SP_ModeTexture");
+            click("SP_MaskActivate");
+            click("SePaTextureSelector");
+            click("TextureSelectorCloseButton");
+            click("SP_ModeColorize");
+            click("SP_MaskActivate");
+            click("SP_3D_ColorPick");
+            click("ColorWheelClose");
+            // The controls of each kind of mask the painter offers (it offers no 3D masks, whose
+            // button stays hidden).
+            for (const char *mode : {"SP_ModeEffects", "SP_ModeComposite", "SP_ModeColorFilter", "SP_ModeTexture"}) {
+                click(mode);
+                Inspect(painter, QStringLiteral("selective painter, ") + QLatin1String(mode));
+            }
+            // The gradient choice of the mask panel.
+            auto *gradients = painter->findChild<CGradientDialog *>();
+            ASSERT_NE(gradients, nullptr);
+            InspectModal(QStringLiteral("painter's gradients"), [gradients] { gradients->exec(); });
+        });
     // An exposure handed over to the painter: the transfer window first.
     InspectModal(QStringLiteral("painter's hand-over"), [this] {
         auto *transfer = m_Window->findChild<QAbstractButton *>(QStringLiteral("m_pTransferImageButton"));
