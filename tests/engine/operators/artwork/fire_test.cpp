@@ -231,9 +231,9 @@ TEST_F(Fire, OutputsMatchTheRecordedHashes)
                 params->p[4][0] = c.wind;
                 params->p[5][0] = c.cohesion;
                 detail_test::expectRecordedHash(detail_test::imageHash(run(*params, source, width, height)), c.hash,
-                                                "scale " + std::to_string(c.scale) + " wind " +
-                                                    std::to_string(c.wind) + ", threads " + std::to_string(threads) +
-                                                    ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
+                                                "scale " + std::to_string(c.scale) + " wind " + std::to_string(c.wind) +
+                                                    ", threads " + std::to_string(threads) + ", level " +
+                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
             }
         }
 }

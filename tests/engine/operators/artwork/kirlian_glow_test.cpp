@@ -271,9 +271,9 @@ TEST_F(KirlianGlow, OutputsMatchTheRecordedHashes)
                     detail_test::setShapes(*params, kGeometryRow);
                 }
                 detail_test::expectRecordedHash(detail_test::imageHash(run(*params, source, width, height)), c.hash,
-                                                "base " + std::to_string(c.base) + " noise " +
-                                                    std::to_string(c.noise) + ", threads " + std::to_string(threads) +
-                                                    ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
+                                                "base " + std::to_string(c.base) + " noise " + std::to_string(c.noise) +
+                                                    ", threads " + std::to_string(threads) + ", level " +
+                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
             }
         }
 }

@@ -213,8 +213,8 @@ TEST_F(Smoke, OutputsMatchTheRecordedHashes)
                 params->p[6][0] = c.variation;
                 detail_test::expectRecordedHash(detail_test::imageHash(run(*params, source, width, height)), c.hash,
                                                 "wind " + std::to_string(c.wind) + ", threads " +
-                                                    std::to_string(threads) + ", level " +
-                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
+                                                    std::to_string(threads) + ", level " + std::to_string(int(level)) +
+                                                    (wide ? " wide" : ""));
             }
         }
 }
