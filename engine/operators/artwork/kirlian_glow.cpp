@@ -287,19 +287,30 @@ struct KirlianStreaks {
             ny = ny < lastRow ? ny : lastRow;
             const KirlianInts moved = live & ((nx != cx) | (ny != cy));
             if (kirlianAnyLane(moved)) {
+                // The new pixels' raw terms lane by lane, then scaled for all lanes at once
+                // (a lane divides as a lone streak does).
+                KirlianFloats rawX = noiseX, rawY = noiseY, rawPullX = pullX, rawPullY = pullY;
                 for (int lane = 0; lane < kKirlianLanes; ++lane) {
                     if (!moved[lane])
                         continue;
                     keep(lane);
                     const size_t here = size_t(ny[lane]) * size_t(width) + size_t(nx[lane]);
                     if constexpr (NoiseOn) {
-                        noiseX[lane] = float(noise[2 * here]) * noiseScale / 65535.0f;
-                        noiseY[lane] = float(noise[2 * here + 1]) * noiseScale / 65535.0f;
+                        rawX[lane] = float(noise[2 * here]);
+                        rawY[lane] = float(noise[2 * here + 1]);
                     }
                     if constexpr (CohesionOn) {
-                        pullX[lane] = (float(map[3 * here]) - 32767.0f) * cohesion / 65535.0f;
-                        pullY[lane] = (float(map[3 * here + 2]) - 32767.0f) * cohesion / 65535.0f;
+                        rawPullX[lane] = float(map[3 * here]);
+                        rawPullY[lane] = float(map[3 * here + 2]);
                     }
+                }
+                if constexpr (NoiseOn) {
+                    noiseX = moved ? rawX * noiseScale / 65535.0f : noiseX;
+                    noiseY = moved ? rawY * noiseScale / 65535.0f : noiseY;
+                }
+                if constexpr (CohesionOn) {
+                    pullX = moved ? (rawPullX - 32767.0f) * cohesion / 65535.0f : pullX;
+                    pullY = moved ? (rawPullY - 32767.0f) * cohesion / 65535.0f : pullY;
                 }
                 cx = moved ? nx : cx;
                 cy = moved ? ny : cy;
