@@ -169,6 +169,23 @@ private:
     std::vector<KirlianVisit> m_visits;
 };
 
+// The engine's generator advanced `steps` times at once: the state after them is
+// multiplier x state + increment (mod 2^32).
+void kirlianJump(uint64_t steps, uint32_t &multiplier, uint32_t &increment)
+{
+    uint32_t stepMultiplier = 214013u, stepIncrement = 2531011u;
+    multiplier = 1u;
+    increment = 0u;
+    for (; steps != 0; steps >>= 1) {
+        if (steps & 1u) {
+            multiplier *= stepMultiplier;
+            increment = increment * stepMultiplier + stepIncrement;
+        }
+        stepIncrement = stepIncrement * (stepMultiplier + 1u);
+        stepMultiplier *= stepMultiplier;
+    }
+}
+
 // The settings and images a streak reads.
 struct KirlianStreaks {
     const uint16_t *smoothed; // A
@@ -417,13 +434,19 @@ int32_t MP_calcPixelKirlian(int32_t width, int32_t height, uint16_t *source, uin
         return mapResult;
 
     if (noiseOn) {
-        // The engine's generator, on a stream of this run's own: row by row, nx then ny.
+        // The engine's generator, on a stream of this run's own: row by row, nx then ny;
+        // each band of rows starts where the stream stands after the rows before it.
         int16_t *noise = noiseBuffer.as<int16_t>();
-        uint32_t state = uint32_t(kKirlianNoiseSeed);
-        for (size_t i = 0; i < 2 * pixels; ++i) {
-            state = state * 214013u + 2531011u;
-            noise[i] = int16_t(int((state >> 16) & 0x7FFFu) * 2 - 32767);
-        }
+        MP_RunSinglePass(height, [noise, width](int firstRow, int endRow) {
+            const size_t first = 2 * size_t(firstRow) * size_t(width), end = 2 * size_t(endRow) * size_t(width);
+            uint32_t multiplier, increment;
+            kirlianJump(first, multiplier, increment);
+            uint32_t state = multiplier * uint32_t(kKirlianNoiseSeed) + increment;
+            for (size_t i = first; i < end; ++i) {
+                state = state * 214013u + 2531011u;
+                noise[i] = int16_t(int((state >> 16) & 0x7FFFu) * 2 - 32767);
+            }
+        });
     }
     std::fill(glow, glow + pixels * 3, 0.0f);
 
