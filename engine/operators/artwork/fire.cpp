@@ -17,6 +17,7 @@
 #include "operators/operator_frame.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -82,21 +83,35 @@ struct FireFlames {
         return true;
     }
 
-    // One step of a flame; false when it has ended. Its sums go to the task's strip.
-    bool advance(Lane &lane, const MP_GlowStrip<3> &strip) const
+    // One step of a flame; false when it has ended. Its sums go to the task's own strip
+    // of columns origin .. origin + columns - 1 (plain additions) and, where the flame
+    // leaves the strip, straight into the glow (atomic additions).
+    bool advance(Lane &lane, int64_t *strip, int origin, int columns, int64_t *glow) const
     {
         if (lane.remaining <= 0 ||
             !(lane.x >= 0.0f && lane.x < float(width) && lane.y >= 0.0f && lane.y < float(height)))
             return false;
         --lane.remaining;
+        const size_t height64 = size_t(height);
         const int column = int(lane.x), row = int(lane.y);
+        const size_t at = size_t(column) * height64 + size_t(row);
         // c i x 2^32 is exact in single precision: a power of two only moves the exponent.
         int64_t add[3];
         for (int k = 0; k < 3; ++k)
             add[k] = int64_t(lane.c[k] * lane.intensity * float(kFireFixedUnit));
-        strip.add(column, row, add);
+        if (unsigned(column - origin) < unsigned(columns)) {
+            int64_t *sum = strip + (size_t(column - origin) * height64 + size_t(row)) * 3;
+            sum[0] += add[0];
+            sum[1] += add[1];
+            sum[2] += add[2];
+        } else {
+            int64_t *sum = glow + at * 3;
+            for (int k = 0; k < 3; ++k)
+                if (add[k] != 0)
+                    std::atomic_ref<int64_t>(sum[k]).fetch_add(add[k], std::memory_order_relaxed);
+        }
         lane.intensity *= decay;
-        const uint16_t *m = map + (size_t(column) * size_t(height) + size_t(row)) * 3;
+        const uint16_t *m = map + at * 3;
         lane.vx += (float(m[0]) - 32767.0f) * stepScale;
         lane.vy += (float(m[2]) - 32767.0f) * stepScale;
         lane.x += lane.vx;
@@ -109,8 +124,10 @@ struct FireFlames {
     // The flames of column x, several in flight at once: each step waits for the map
     // value its position points at, and the steps of different flames do not wait for
     // each other, so the processor overlaps them.
-    void traceColumn(int x, const MP_GlowStrip<3> &strip) const
+    void traceColumn(int x, const MP_GlowStrip<3> &target) const
     {
+        int64_t *const strip = target.strip, *const glow = target.sums;
+        const int origin = target.origin, columns = target.span;
         constexpr int kLanes = 8;
         Lane lanes[kLanes];
         int active = 0, next = 0;
@@ -124,7 +141,7 @@ struct FireFlames {
             ++active;
         while (active > 0)
             for (int l = 0; l < active;) {
-                if (advance(lanes[l], strip) || refill(lanes[l]))
+                if (advance(lanes[l], strip, origin, columns, glow) || refill(lanes[l]))
                     ++l;
                 else
                     lanes[l] = lanes[--active];

@@ -25,22 +25,14 @@ template <int Values> struct MP_GlowStrip {
     int64_t *sums;
     int origin, span, height;
 
-    int64_t *at(int column, int row, bool &own) const
-    {
-        own = unsigned(column - origin) < unsigned(span);
-        const size_t pixel = own ? size_t(column - origin) * size_t(height) + size_t(row)
-                                 : size_t(column) * size_t(height) + size_t(row);
-        return (own ? strip : sums) + pixel * size_t(Values);
-    }
-
     void add(int column, int row, const int64_t *add) const
     {
-        bool own;
-        int64_t *sum = at(column, row, own);
-        if (own) {
+        if (unsigned(column - origin) < unsigned(span)) {
+            int64_t *sum = strip + (size_t(column - origin) * size_t(height) + size_t(row)) * Values;
             for (int k = 0; k < Values; ++k)
                 sum[k] += add[k];
         } else {
+            int64_t *sum = sums + (size_t(column) * size_t(height) + size_t(row)) * Values;
             for (int k = 0; k < Values; ++k)
                 if (add[k] != 0)
                     std::atomic_ref<int64_t>(sum[k]).fetch_add(add[k], std::memory_order_relaxed);

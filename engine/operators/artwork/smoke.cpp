@@ -146,8 +146,10 @@ struct SmokeParticles {
     // The particles of column x (they start at even columns and rows), several in flight
     // at once: each step waits for the map value its position points at, and the steps of
     // different particles do not wait for each other, so the processor overlaps them.
-    void traceColumn(int x, const MP_GlowStrip<1> &strip) const
+    void traceColumn(int x, const MP_GlowStrip<1> &target) const
     {
+        // A copy the compiler can keep in registers.
+        const MP_GlowStrip<1> strip = target;
         if (x % 2 != 0)
             return;
         constexpr int kLanes = 8;
