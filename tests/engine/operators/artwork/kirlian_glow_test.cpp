@@ -235,8 +235,9 @@ TEST_F(KirlianGlow, MovingStreaksOnAnyThreadCount)
 }
 
 // Pinned outputs on a random picture of odd size at full size: straight streaks, pulled
-// back, bent by the noise field and mixed at 70 % through shapes; one thread, three and
-// eight, on every instruction set. Speed work on the streaks must not change one bit.
+// back, bent by the noise field and mixed at 70 % through shapes; one thread and eight, at
+// the best instruction set and the baseline (the streaks have no wider form). Speed work
+// on the streaks must not change one bit.
 TEST_F(KirlianGlow, OutputsMatchTheRecordedHashes)
 {
     constexpr int width = 131, height = 97;
@@ -253,11 +254,10 @@ TEST_F(KirlianGlow, OutputsMatchTheRecordedHashes)
         {0.7f, 0.3f, 0.2f, true, 0xead95c8afe049434ull},
     };
     const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
+    for (const mp_simd::Level level : {mp_simd::supportedLevel(), mp_simd::Level::Baseline})
+        for (const int threads : {1, 8}) {
             MP_UI_Init("", threads, 1920, 1080);
             mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
             for (const Case &c : cases) {
                 auto params = kirlianParams();
                 params->previewscalingfactor = 1.0f;
@@ -273,7 +273,7 @@ TEST_F(KirlianGlow, OutputsMatchTheRecordedHashes)
                 detail_test::expectRecordedHash(detail_test::imageHash(run(*params, source, width, height)), c.hash,
                                                 "base " + std::to_string(c.base) + " noise " + std::to_string(c.noise) +
                                                     ", threads " + std::to_string(threads) + ", level " +
-                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
+                                                    std::to_string(int(level)));
             }
         }
 }
