@@ -12,6 +12,7 @@
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "operators/artwork/glow_gradient.h"
+#include "operators/artwork/glow_strips.h"
 #include "operators/effects/effect_frame.h"
 #include "operators/operator_frame.h"
 
@@ -21,7 +22,6 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace
 {
@@ -33,11 +33,6 @@ constexpr double kFireFixedUnit = 4294967296.0;
 constexpr double kFireFixedInverse = 1.0 / 4294967296.0;
 // Images at least this wide or high keep the unscaled gradient channels.
 constexpr int kFireRescaleLimit = 32767;
-// Columns a flame task's own sums reach past its block on either side (flames drift a
-// long way sideways), and the most memory all tasks' strips together may take: a
-// narrower margin where the picture is so high that they would take more.
-constexpr int kFireStripMargin = 192;
-constexpr uint64_t kFireStripBudget = uint64_t(512) << 20;
 
 float fireSlider(const MP_Params *params, int row)
 {
@@ -49,7 +44,6 @@ struct FireFlames {
     int width = 0, height = 0;
     const uint16_t *source = nullptr; // image layout
     const uint16_t *map = nullptr;    // the gradient map, transposed: pixel (x, y) at x x height + y
-    int64_t *glow = nullptr;          // fixed-point sums, transposed like the map
     const MP_Params *params = nullptr;
     bool geometry = false;
     float startIntensity = 0.0f, decay = 0.0f, wind = 0.0f;
@@ -92,7 +86,7 @@ struct FireFlames {
     // One step of a flame; false when it has ended. Its sums go to the task's own strip
     // of columns origin .. origin + columns - 1 (plain additions) and, where the flame
     // leaves the strip, straight into the glow (atomic additions).
-    bool advance(Lane &lane, int64_t *strip, int origin, int columns) const
+    bool advance(Lane &lane, int64_t *strip, int origin, int columns, int64_t *glow) const
     {
         if (lane.remaining <= 0 ||
             !(lane.x >= 0.0f && lane.x < float(width) && lane.y >= 0.0f && lane.y < float(height)))
@@ -130,8 +124,10 @@ struct FireFlames {
     // The flames of column x, several in flight at once: each step waits for the map
     // value its position points at, and the steps of different flames do not wait for
     // each other, so the processor overlaps them.
-    void traceColumn(int x, int64_t *strip, int origin, int columns) const
+    void traceColumn(int x, const MP_GlowStrip<3> &target) const
     {
+        int64_t *const strip = target.strip, *const glow = target.sums;
+        const int origin = target.origin, columns = target.span;
         constexpr int kLanes = 8;
         Lane lanes[kLanes];
         int active = 0, next = 0;
@@ -145,7 +141,7 @@ struct FireFlames {
             ++active;
         while (active > 0)
             for (int l = 0; l < active;) {
-                if (advance(lanes[l], strip, origin, columns) || refill(lanes[l]))
+                if (advance(lanes[l], strip, origin, columns, glow) || refill(lanes[l]))
                     ++l;
                 else
                     lanes[l] = lanes[--active];
@@ -191,7 +187,6 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
     flames.height = height;
     flames.source = source;
     flames.map = turned;
-    flames.glow = glow;
     flames.params = params;
     flames.geometry = params->geometry_needed != 0;
     const float heat = fireSlider(params, 2);
@@ -213,74 +208,11 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
                     size_t(endRow - firstRow) * size_t(height) * 3 * sizeof(int64_t));
     });
 
-    // Passes of about 64 columns per thread, a wait and a progress report after each.
-    // Within a pass every task takes a block of whole columns and sums its flames into a
-    // strip of its own that reaches a margin of columns past the block on both sides:
-    // plain additions into memory the task keeps warm, where an atomic addition into the
-    // whole glow costs many times as much. Only what leaves the strip is added
-    // atomically. After the wait the strips are added into the glow, column by column.
-    // All of it in integers, so the order does not matter.
-    const int threads = std::max(1, MP_UI_GetThreadCount());
-    const int passes = std::max(1, width / (64 * threads));
-    const int bands = std::max(1, MP_BandsPerThread * threads);
-    const auto passEndOf = [&](int pass) { return int(std::min<int64_t>(width, int64_t(pass) * width / passes)); };
-    int widestBand = 1;
-    for (int pass = 1, start = 0; pass <= passes; start = passEndOf(pass), ++pass)
-        widestBand = std::max(widestBand, (passEndOf(pass) - start + bands - 1) / bands);
-    int margin = kFireStripMargin;
-    while (margin > 0 && uint64_t(widestBand + 2 * margin) * uint64_t(height) * 3 * sizeof(int64_t) * uint64_t(bands) >
-                             kFireStripBudget)
-        margin /= 2;
-    const int stripColumns = widestBand + 2 * margin;
-    const size_t stripValues = size_t(stripColumns) * size_t(height) * 3;
-    const MP_WorkBuffer stripBuffer = MP_GetWorkBuffer<int64_t>(stripValues * size_t(bands));
-    if (!stripBuffer)
-        return MP_OUTOFMEMORY;
-    int64_t *strips = stripBuffer.as<int64_t>();
-    std::vector<int> stripOrigin(static_cast<size_t>(bands)), stripWidth(static_cast<size_t>(bands));
-    int passStart = 0;
-    for (int pass = 1; pass <= passes; ++pass) {
-        const int passEnd = passEndOf(pass);
-        const int columns = passEnd - passStart;
-        if (columns > 0) {
-            const int first = passStart;
-            const int used = std::min(bands, columns);
-            MP_RunBandPass(used, used, [&](int firstBand, int endBand) {
-                for (int band = firstBand; band < endBand; ++band) {
-                    const int c0 = first + int(int64_t(band) * columns / used);
-                    const int c1 = first + int(int64_t(band + 1) * columns / used);
-                    const int origin = c0 - margin;
-                    const int span = c1 - c0 + 2 * margin;
-                    int64_t *strip = strips + size_t(band) * stripValues;
-                    std::memset(strip, 0, size_t(span) * size_t(height) * 3 * sizeof(int64_t));
-                    stripOrigin[size_t(band)] = origin;
-                    stripWidth[size_t(band)] = span;
-                    for (int x = c0; x < c1; ++x)
-                        flames.traceColumn(x, strip, origin, span);
-                }
-            });
-            const int mergeFirst = std::max(0, first - margin);
-            const int mergeEnd = std::min(width, passEnd + margin);
-            MP_RunSinglePass(mergeEnd - mergeFirst, [&](int begin, int end) {
-                const size_t columnValues = size_t(height) * 3;
-                for (int column = mergeFirst + begin; column < mergeFirst + end; ++column) {
-                    int64_t *to = glow + size_t(column) * columnValues;
-                    for (int band = 0; band < used; ++band) {
-                        const int at = column - stripOrigin[size_t(band)];
-                        if (at < 0 || at >= stripWidth[size_t(band)])
-                            continue;
-                        const int64_t *from = strips + size_t(band) * stripValues + size_t(at) * columnValues;
-                        for (size_t i = 0; i < columnValues; ++i)
-                            to[i] += from[i];
-                    }
-                }
-            });
-            passStart = passEnd;
-        }
-        if (MP_UI_GetAbort() != 0)
-            return MP_ABORTED;
-        MP_ReportOperatorProgress(float(passEnd) / float(width));
-    }
+    // About 64 columns per thread and pass.
+    const int32_t traced = MP_GlowTraceColumns<3>(
+        width, height, glow, 64, [&](int x, const MP_GlowStrip<3> &strip) { flames.traceColumn(x, strip); });
+    if (traced != MP_SUCCESS)
+        return traced;
     turnedBuffer = MP_WorkBuffer();
 
     // The sums as floats, in place over the first half of their buffer: value i takes the

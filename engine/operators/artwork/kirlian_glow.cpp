@@ -123,6 +123,69 @@ private:
     std::vector<std::unique_ptr<float[]>> m_owned;
 };
 
+// Streaks traced side by side, a lane each.
+constexpr int kKirlianLanes = 8;
+using KirlianFloats = float __attribute__((vector_size(4 * kKirlianLanes)));
+using KirlianInts = int32_t __attribute__((vector_size(4 * kKirlianLanes)));
+
+inline bool kirlianAnyLane(const KirlianInts &mask)
+{
+    uint64_t words[kKirlianLanes / 2];
+    std::memcpy(words, &mask, sizeof words);
+    uint64_t any = 0;
+    for (const uint64_t word : words)
+        any |= word;
+    return any != 0;
+}
+
+// The lanes' streaks as they start.
+struct KirlianLanes {
+    KirlianFloats px, py, vx, vy, k0, k1, k2, dk0, dk1, dk2;
+    KirlianInts remaining;
+};
+
+// What a streak adds to one pixel it stayed on, before it moved on.
+struct KirlianVisit {
+    int32_t x, y;
+    float sum[3];
+};
+
+// Each lane's visits in order: a streak visits at most one pixel a step.
+class KirlianVisits
+{
+public:
+    explicit KirlianVisits(int mostSteps) : m_perLane(size_t(mostSteps) + 1), m_visits(m_perLane * kKirlianLanes) {}
+
+    const KirlianVisit *of(int lane) const { return m_visits.data() + size_t(lane) * m_perLane; }
+    void add(int lane, int32_t x, int32_t y, float sum0, float sum1, float sum2)
+    {
+        m_visits[size_t(lane) * m_perLane + size_t(count[lane]++)] = KirlianVisit{x, y, {sum0, sum1, sum2}};
+    }
+
+    int count[kKirlianLanes] = {};
+
+private:
+    size_t m_perLane;
+    std::vector<KirlianVisit> m_visits;
+};
+
+// The engine's generator advanced `steps` times at once: the state after them is
+// multiplier x state + increment (mod 2^32).
+void kirlianJump(uint64_t steps, uint32_t &multiplier, uint32_t &increment)
+{
+    uint32_t stepMultiplier = 214013u, stepIncrement = 2531011u;
+    multiplier = 1u;
+    increment = 0u;
+    for (; steps != 0; steps >>= 1) {
+        if (steps & 1u) {
+            multiplier *= stepMultiplier;
+            increment = increment * stepMultiplier + stepIncrement;
+        }
+        stepIncrement = stepIncrement * (stepMultiplier + 1u);
+        stepMultiplier *= stepMultiplier;
+    }
+}
+
 // The settings and images a streak reads.
 struct KirlianStreaks {
     const uint16_t *smoothed; // A
@@ -136,91 +199,162 @@ struct KirlianStreaks {
     float noiseScale;          // q
     float tint[3];
 
-    // The streak of pixel (x, y) into `glow`; false when a tile cannot be had.
-    bool trace(int x, int y, KirlianPartGlow &glow) const
+    // The streaks of pixels from .. to - 1 (in memory order) into `glow`, in the order of
+    // the pixels; false when a tile cannot be had.
+    bool trace(size_t from, size_t to, KirlianPartGlow &glow, KirlianVisits &visits) const
     {
         const bool noiseOn = noise && noiseScale >= 0.001f;
         const bool cohesionOn = std::fabs(cohesion) >= 0.001f;
         if (noiseOn)
-            return cohesionOn ? traceWith<true, true>(x, y, glow) : traceWith<true, false>(x, y, glow);
-        return cohesionOn ? traceWith<false, true>(x, y, glow) : traceWith<false, false>(x, y, glow);
+            return cohesionOn ? traceWith<true, true>(from, to, glow, visits)
+                              : traceWith<true, false>(from, to, glow, visits);
+        return cohesionOn ? traceWith<false, true>(from, to, glow, visits)
+                          : traceWith<false, false>(from, to, glow, visits);
     }
 
-    // The streak with the noise and cohesion terms on or off. A streak stays on one pixel
-    // for many steps: its additions there are summed aside and added to the pixel when
-    // it moves on, and the pixel's terms of the speed are worked out once.
-    template <bool NoiseOn, bool CohesionOn> bool traceWith(int x, int y, KirlianPartGlow &glow) const
+    // The streaks kKirlianLanes at a time, one in each lane, with the noise and cohesion
+    // terms on or off: every lane performs the operations of a lone streak in its order,
+    // and the sum a streak gathers on a pixel is kept aside (with the pixel) when it moves
+    // on. The lanes' sums are then added into the glow streak by streak, so that every
+    // pixel adds them in the order of the pixels that started them.
+    template <bool NoiseOn, bool CohesionOn>
+    bool traceWith(size_t from, size_t to, KirlianPartGlow &glow, KirlianVisits &visits) const
+    {
+        size_t next = from;
+        while (next < to) {
+            KirlianLanes lanes{};
+            int started = 0;
+            for (; next < to && started < kKirlianLanes; ++next)
+                started += begin(int(next % size_t(width)), int(next / size_t(width)), lanes, started);
+            if (started == 0)
+                break;
+            run<NoiseOn, CohesionOn>(lanes, visits);
+            for (int lane = 0; lane < started; ++lane) {
+                const KirlianVisit *visit = visits.of(lane);
+                for (int v = 0; v < visits.count[lane]; ++v, ++visit) {
+                    float *g = glow.at(visit->x, visit->y);
+                    if (!g)
+                        return false;
+                    g[0] += visit->sum[0];
+                    g[1] += visit->sum[1];
+                    g[2] += visit->sum[2];
+                }
+            }
+        }
+        return true;
+    }
+
+    // Sets up the streak of pixel (x, y) in `lane`; 0 when the pixel starts none.
+    int begin(int x, int y, KirlianLanes &lanes, int lane) const
     {
         const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
         const float ct = float(map[at + 1]) / 65535.0f - 0.5f;
         float o = (2.0f * std::fabs(ct) - 0.005f) * lengthScale;
         if (!(o >= 1.0f))
-            return true;
+            return 0;
         o = std::min(o, float(mostSteps));
-        const int count = int(o);
-        float k0 = float(smoothed[at]) / 65535.0f, k1 = float(smoothed[at + 1]) / 65535.0f,
-              k2 = float(smoothed[at + 2]) / 65535.0f;
-        const float dk0 = (tint[0] - k0) / o, dk1 = (tint[1] - k1) / o, dk2 = (tint[2] - k2) / o;
-        float i = start;
-        float px = float(x), py = float(y);
-        float vx = (float(map[at]) / 65535.0f - 0.5f) * direction;
-        float vy = (float(map[at + 2]) / 65535.0f - 0.5f) * direction;
-        const float fw = float(width), fh = float(height);
-        int cx = -1, cy = -1;
-        float *g = nullptr;
-        float sum0 = 0.0f, sum1 = 0.0f, sum2 = 0.0f;
-        float noiseX = 0.0f, noiseY = 0.0f, pullX = 0.0f, pullY = 0.0f;
-        for (int step = 0; step < count; ++step) {
+        lanes.remaining[lane] = int(o);
+        const float k0 = float(smoothed[at]) / 65535.0f, k1 = float(smoothed[at + 1]) / 65535.0f,
+                    k2 = float(smoothed[at + 2]) / 65535.0f;
+        lanes.k0[lane] = k0;
+        lanes.k1[lane] = k1;
+        lanes.k2[lane] = k2;
+        lanes.dk0[lane] = (tint[0] - k0) / o;
+        lanes.dk1[lane] = (tint[1] - k1) / o;
+        lanes.dk2[lane] = (tint[2] - k2) / o;
+        lanes.px[lane] = float(x);
+        lanes.py[lane] = float(y);
+        lanes.vx[lane] = (float(map[at]) / 65535.0f - 0.5f) * direction;
+        lanes.vy[lane] = (float(map[at + 2]) / 65535.0f - 0.5f) * direction;
+        return 1;
+    }
+
+    // Runs the lanes until every streak has ended, each lane's visits into `visits`.
+    template <bool NoiseOn, bool CohesionOn> void run(KirlianLanes &l, KirlianVisits &visits) const
+    {
+        const KirlianFloats fw = KirlianFloats{} + float(width), fh = KirlianFloats{} + float(height);
+        const KirlianInts lastColumn = KirlianInts{} + (width - 1), lastRow = KirlianInts{} + (height - 1);
+        const KirlianFloats zero{};
+        KirlianFloats i = KirlianFloats{} + start;
+        KirlianInts cx = KirlianInts{} - 1, cy = KirlianInts{} - 1;
+        KirlianFloats sum0{}, sum1{}, sum2{};
+        KirlianFloats noiseX{}, noiseY{}, pullX{}, pullY{};
+        KirlianInts alive = l.remaining > 0;
+        for (int lane = 0; lane < kKirlianLanes; ++lane)
+            visits.count[lane] = 0;
+        const auto keep = [&](int lane) {
+            if (cx[lane] >= 0)
+                visits.add(lane, cx[lane], cy[lane], sum0[lane], sum1[lane], sum2[lane]);
+        };
+        for (;;) {
             // NaN fails these tests too and ends the streak.
-            if (!(px >= 0.0f && px < fw && py >= 0.0f && py < fh))
+            const KirlianInts live =
+                alive & (l.remaining > 0) & (l.px >= zero) & (l.px < fw) & (l.py >= zero) & (l.py < fh);
+            const KirlianInts ended = alive & ~live;
+            if (kirlianAnyLane(ended))
+                for (int lane = 0; lane < kKirlianLanes; ++lane)
+                    if (ended[lane])
+                        keep(lane);
+            alive = live;
+            if (!kirlianAnyLane(live))
                 break;
-            const int nx = std::min(int(px), width - 1), ny = std::min(int(py), height - 1);
-            if (nx != cx || ny != cy) {
-                if (g) {
-                    g[0] += sum0;
-                    g[1] += sum1;
-                    g[2] += sum2;
+            KirlianInts nx = __builtin_convertvector(l.px, KirlianInts);
+            KirlianInts ny = __builtin_convertvector(l.py, KirlianInts);
+            nx = nx < lastColumn ? nx : lastColumn;
+            ny = ny < lastRow ? ny : lastRow;
+            const KirlianInts moved = live & ((nx != cx) | (ny != cy));
+            if (kirlianAnyLane(moved)) {
+                // The new pixels' raw terms lane by lane, then scaled for all lanes at once
+                // (a lane divides as a lone streak does).
+                KirlianFloats rawX = noiseX, rawY = noiseY, rawPullX = pullX, rawPullY = pullY;
+                for (int lane = 0; lane < kKirlianLanes; ++lane) {
+                    if (!moved[lane])
+                        continue;
+                    keep(lane);
+                    const size_t here = size_t(ny[lane]) * size_t(width) + size_t(nx[lane]);
+                    if constexpr (NoiseOn) {
+                        rawX[lane] = float(noise[2 * here]);
+                        rawY[lane] = float(noise[2 * here + 1]);
+                    }
+                    if constexpr (CohesionOn) {
+                        rawPullX[lane] = float(map[3 * here]);
+                        rawPullY[lane] = float(map[3 * here + 2]);
+                    }
                 }
-                g = glow.at(nx, ny);
-                if (!g)
-                    return false;
-                sum0 = sum1 = sum2 = 0.0f;
-                cx = nx;
-                cy = ny;
-                const size_t here = size_t(cy) * size_t(width) + size_t(cx);
                 if constexpr (NoiseOn) {
-                    noiseX = float(noise[2 * here]) * noiseScale / 65535.0f;
-                    noiseY = float(noise[2 * here + 1]) * noiseScale / 65535.0f;
+                    noiseX = moved ? rawX * noiseScale / 65535.0f : noiseX;
+                    noiseY = moved ? rawY * noiseScale / 65535.0f : noiseY;
                 }
                 if constexpr (CohesionOn) {
-                    pullX = (float(map[3 * here]) - 32767.0f) * cohesion / 65535.0f;
-                    pullY = (float(map[3 * here + 2]) - 32767.0f) * cohesion / 65535.0f;
+                    pullX = moved ? (rawPullX - 32767.0f) * cohesion / 65535.0f : pullX;
+                    pullY = moved ? (rawPullY - 32767.0f) * cohesion / 65535.0f : pullY;
                 }
+                cx = moved ? nx : cx;
+                cy = moved ? ny : cy;
+                sum0 = moved ? zero : sum0;
+                sum1 = moved ? zero : sum1;
+                sum2 = moved ? zero : sum2;
             }
-            sum0 += k0 * i;
-            sum1 += k1 * i;
-            sum2 += k2 * i;
+            // Ended lanes go on computing; nothing of theirs is kept.
+            sum0 += l.k0 * i;
+            sum1 += l.k1 * i;
+            sum2 += l.k2 * i;
             i *= decay;
             if constexpr (NoiseOn) {
-                vx += noiseX;
-                vy += noiseY;
+                l.vx += noiseX;
+                l.vy += noiseY;
             }
             if constexpr (CohesionOn) {
-                vx += pullX;
-                vy += pullY;
+                l.vx += pullX;
+                l.vy += pullY;
             }
-            px += vx;
-            py += vy;
-            k0 += dk0;
-            k1 += dk1;
-            k2 += dk2;
+            l.px += l.vx;
+            l.py += l.vy;
+            l.k0 += l.dk0;
+            l.k1 += l.dk1;
+            l.k2 += l.dk2;
+            l.remaining -= 1;
         }
-        if (g) {
-            g[0] += sum0;
-            g[1] += sum1;
-            g[2] += sum2;
-        }
-        return true;
     }
 };
 
@@ -300,13 +434,19 @@ int32_t MP_calcPixelKirlian(int32_t width, int32_t height, uint16_t *source, uin
         return mapResult;
 
     if (noiseOn) {
-        // The engine's generator, on a stream of this run's own: row by row, nx then ny.
+        // The engine's generator, on a stream of this run's own: row by row, nx then ny;
+        // each band of rows starts where the stream stands after the rows before it.
         int16_t *noise = noiseBuffer.as<int16_t>();
-        uint32_t state = uint32_t(kKirlianNoiseSeed);
-        for (size_t i = 0; i < 2 * pixels; ++i) {
-            state = state * 214013u + 2531011u;
-            noise[i] = int16_t(int((state >> 16) & 0x7FFFu) * 2 - 32767);
-        }
+        MP_RunSinglePass(height, [noise, width](int firstRow, int endRow) {
+            const size_t first = 2 * size_t(firstRow) * size_t(width), end = 2 * size_t(endRow) * size_t(width);
+            uint32_t multiplier, increment;
+            kirlianJump(first, multiplier, increment);
+            uint32_t state = multiplier * uint32_t(kKirlianNoiseSeed) + increment;
+            for (size_t i = first; i < end; ++i) {
+                state = state * 214013u + 2531011u;
+                noise[i] = int16_t(int((state >> 16) & 0x7FFFu) * 2 - 32767);
+            }
+        });
     }
     std::fill(glow, glow + pixels * 3, 0.0f);
 
@@ -337,10 +477,14 @@ int32_t MP_calcPixelKirlian(int32_t width, int32_t height, uint16_t *source, uin
         streaks.tint[c] = MP_Clamp01(tint[2 + c]) / tintLength;
 
     std::vector<KirlianPartGlow> parts;
+    std::vector<KirlianVisits> visits;
     try {
         parts.reserve(kKirlianParts);
-        for (int part = 0; part < kKirlianParts; ++part)
+        visits.reserve(kKirlianParts);
+        for (int part = 0; part < kKirlianParts; ++part) {
             parts.emplace_back(width, height);
+            visits.emplace_back(streaks.mostSteps);
+        }
     } catch (const std::bad_alloc &) {
         return MP_OUTOFMEMORY;
     }
@@ -353,11 +497,10 @@ int32_t MP_calcPixelKirlian(int32_t width, int32_t height, uint16_t *source, uin
             for (int part = firstPart; part < endPart; ++part) {
                 const size_t from = firstPixel + passPixels * size_t(part) / kKirlianParts;
                 const size_t to = firstPixel + passPixels * size_t(part + 1) / kKirlianParts;
-                for (size_t i = from; i < to; ++i)
-                    if (!streaks.trace(int(i % size_t(width)), int(i / size_t(width)), parts[size_t(part)])) {
-                        outOfMemory = true;
-                        return;
-                    }
+                if (!streaks.trace(from, to, parts[size_t(part)], visits[size_t(part)])) {
+                    outOfMemory = true;
+                    return;
+                }
             }
         });
         if (outOfMemory)

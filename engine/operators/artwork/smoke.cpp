@@ -12,11 +12,11 @@
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "operators/artwork/glow_gradient.h"
+#include "operators/artwork/glow_strips.h"
 #include "operators/effects/effect_frame.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -53,7 +53,6 @@ struct SmokeRandom {
 struct SmokeParticles {
     int width = 0, height = 0;
     const uint16_t *map = nullptr; // the gradient map, transposed: pixel (x, y) at x x height + y
-    int64_t *density = nullptr;    // fixed-point sums, transposed like the map
     const MP_Params *params = nullptr;
     bool geometry = false;
     float startIntensity = 0.0f, decay = 0.0f, wind = 0.0f, cohesion = 0.0f, swirl = 0.0f;
@@ -90,44 +89,89 @@ struct SmokeParticles {
         f3 = ((z[3] + z[4] + z[5]) * 0.333f - 0.2f) * swirl * 1.4f;
     }
 
-    // The particle that starts at pixel (x, y), traced to its end.
-    void trace(int x, int y) const
+    // One particle in flight.
+    struct Lane {
+        float px, py, vx, vy, age, ageStep, intensity;
+        int remaining;
+    };
+
+    // Starts the particle of pixel (x, y) in `lane`; false when the pixel starts none.
+    bool ignite(int x, int y, Lane &lane) const
     {
-        const size_t heightSize = size_t(height);
-        const uint16_t *start = map + (size_t(x) * heightSize + size_t(y)) * 3;
+        const uint16_t *start = map + (size_t(x) * size_t(height) + size_t(y)) * 3;
         const float ct = float(start[1]) * MP_INV_65535 - 0.5f;
         const float gm = geometry ? MP_calcGeometryMethodOpacity(x, y, width, height, kSmokeGeometryRow, params) : 1.0f;
         float o = (2.0f * std::fabs(ct) - 0.001f) * spread * gm;
         if (!(o >= 1.0f) || maxSteps < 1)
-            return;
+            return false;
         o = std::min(o, float(maxSteps));
-        const int count = int(o);
-        const float ageStep = 1.0f / o;
-        float px = float(x) + 0.5f, py = float(y) + 0.5f;
-        float vx = float(start[0]) * MP_INV_65535 - 0.5f + wind, vy = -0.8f;
-        float age = 0.0f, intensity = startIntensity;
-        for (int n = 0; n < count; ++n) {
-            if (!(px >= 0.0f && px < float(width) && py >= 0.0f && py < float(height)))
-                return;
-            const int column = int(px), row = int(py);
-            const size_t at = size_t(column) * heightSize + size_t(row);
-            // a i x 2^32 is exact in single precision: a power of two only moves the exponent.
-            const int64_t add = int64_t(age * intensity * float(kSmokeFixedUnit));
-            if (add != 0)
-                std::atomic_ref<int64_t>(density[at]).fetch_add(add, std::memory_order_relaxed);
-            const uint16_t *m = map + at * 3;
-            const float f0 = (float(m[0]) * MP_INV_65535 - 0.5f) * cohesion;
-            const float f1 = (float(m[2]) * MP_INV_65535 - 0.5f) * cohesion;
-            float f2, f3;
-            turbulence(column, row, f2, f3);
-            const float q = age * age;
-            vx = (q * q * f2 + vx + f0) * 0.998f;
-            vy = (q * q * f3 + vy + f1) * 0.998f - (1.0f - q) * 0.008f;
-            px += vx;
-            py += vy;
-            age += ageStep;
-            intensity *= decay;
-        }
+        lane.remaining = int(o);
+        lane.ageStep = 1.0f / o;
+        lane.px = float(x) + 0.5f;
+        lane.py = float(y) + 0.5f;
+        lane.vx = float(start[0]) * MP_INV_65535 - 0.5f + wind;
+        lane.vy = -0.8f;
+        lane.age = 0.0f;
+        lane.intensity = startIntensity;
+        return true;
+    }
+
+    // One step of a particle; false when it has ended. Its density goes to the task's strip.
+    bool advance(Lane &lane, const MP_GlowStrip<1> &strip) const
+    {
+        if (lane.remaining <= 0 ||
+            !(lane.px >= 0.0f && lane.px < float(width) && lane.py >= 0.0f && lane.py < float(height)))
+            return false;
+        --lane.remaining;
+        const int column = int(lane.px), row = int(lane.py);
+        // a i x 2^32 is exact in single precision: a power of two only moves the exponent.
+        const int64_t add = int64_t(lane.age * lane.intensity * float(kSmokeFixedUnit));
+        if (add != 0)
+            strip.add(column, row, &add);
+        const uint16_t *m = map + (size_t(column) * size_t(height) + size_t(row)) * 3;
+        const float f0 = (float(m[0]) * MP_INV_65535 - 0.5f) * cohesion;
+        const float f1 = (float(m[2]) * MP_INV_65535 - 0.5f) * cohesion;
+        float f2, f3;
+        turbulence(column, row, f2, f3);
+        const float q = lane.age * lane.age;
+        lane.vx = (q * q * f2 + lane.vx + f0) * 0.998f;
+        lane.vy = (q * q * f3 + lane.vy + f1) * 0.998f - (1.0f - q) * 0.008f;
+        lane.px += lane.vx;
+        lane.py += lane.vy;
+        lane.age += lane.ageStep;
+        lane.intensity *= decay;
+        return true;
+    }
+
+    // The particles of column x (they start at even columns and rows), several in flight
+    // at once: each step waits for the map value its position points at, and the steps of
+    // different particles do not wait for each other, so the processor overlaps them.
+    void traceColumn(int x, const MP_GlowStrip<1> &target) const
+    {
+        // A copy the compiler can keep in registers.
+        const MP_GlowStrip<1> strip = target;
+        if (x % 2 != 0)
+            return;
+        constexpr int kLanes = 8;
+        Lane lanes[kLanes];
+        int active = 0, next = 0;
+        const auto refill = [&](Lane &lane) {
+            for (; next < height; next += 2)
+                if (ignite(x, next, lane)) {
+                    next += 2;
+                    return true;
+                }
+            return false;
+        };
+        while (active < kLanes && refill(lanes[active]))
+            ++active;
+        while (active > 0)
+            for (int l = 0; l < active;) {
+                if (advance(lanes[l], strip) || refill(lanes[l]))
+                    ++l;
+                else
+                    lanes[l] = lanes[--active];
+            }
     }
 };
 
@@ -163,7 +207,6 @@ int32_t MP_calcPixelSmoke(int32_t width, int32_t height, uint16_t *source, uint1
     particles.width = width;
     particles.height = height;
     particles.map = turned;
-    particles.density = density;
     particles.params = params;
     particles.geometry = params->geometry_needed != 0;
     const float thickness = 1.2f * smokeSlider(params, 2);
@@ -212,29 +255,13 @@ int32_t MP_calcPixelSmoke(int32_t width, int32_t height, uint16_t *source, uint1
                     size_t(endRow - firstRow) * size_t(height) * sizeof(int64_t));
     });
 
-    // Passes over blocks of columns, a wait and a progress report after each. Particles
-    // start at even columns and rows of the whole picture, so the passes and bands only
-    // share the work out and never change which particles exist.
-    const int threads = std::max(1, MP_UI_GetThreadCount());
-    const int passes = std::max(1, width / (8 * threads));
-    const int bands = std::max(1, MP_BandsPerThread * threads);
-    int passStart = 0;
-    for (int pass = 1; pass <= passes; ++pass) {
-        const int passEnd = int(std::min<int64_t>(width, int64_t(pass) * width / passes));
-        // The even columns of [passStart, passEnd).
-        const int firstColumn = (passStart + 1) / 2, endColumn = (passEnd + 1) / 2;
-        const int columns = endColumn - firstColumn;
-        if (columns > 0)
-            MP_RunBandPass(columns, std::min(bands, columns), [&](int begin, int end) {
-                for (int c = firstColumn + begin; c < firstColumn + end; ++c)
-                    for (int y = 0; y < height; y += 2)
-                        particles.trace(2 * c, y);
-            });
-        passStart = passEnd;
-        if (MP_UI_GetAbort() != 0)
-            return MP_ABORTED;
-        MP_ReportOperatorProgress(float(passEnd) / float(width));
-    }
+    // About 64 columns per thread and pass. Particles start at even columns and rows of the
+    // whole picture, so the passes and tasks only share the work out and never change which
+    // particles exist.
+    const int32_t traced = MP_GlowTraceColumns<1>(
+        width, height, density, 64, [&](int x, const MP_GlowStrip<1> &strip) { particles.traceColumn(x, strip); });
+    if (traced != MP_SUCCESS)
+        return traced;
     turnedBuffer = MP_WorkBuffer();
 
     // The sums as floats, in place over the first half of their buffer: value i takes the

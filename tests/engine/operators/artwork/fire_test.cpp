@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace fire_test
@@ -201,6 +202,40 @@ TEST_F(Fire, SameResultForAnyThreadCountAndInPlace)
     const Image oneThread = run(*gale, wide, wideWidth, wideHeight);
     MP_UI_Init("", 4, 1920, 1080);
     EXPECT_EQ(oneThread, fourThreads);
+}
+
+// Pinned outputs on a random picture of odd size, calm and in a gale (flames blown past
+// their task's strip), one at a small preview scale: one thread, three and eight, on
+// every instruction set. Speed work on the flames must not change one bit.
+TEST_F(Fire, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 131, height = 97;
+    const Image source = detail_test::randomPicture(width, height, 0xF12Eu);
+    struct Case {
+        float scale, wind, cohesion;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {1.0f, 0.5f, 0.5f, 0x3d263b835530b5d1ull},
+        {1.0f, 1.0f, 0.9f, 0x749d52c5be8c681full},
+        {0.2f, 0.1f, 0.2f, 0x283a47353b8fa541ull},
+    };
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
+        for (const int threads : {1, 3, 8}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            for (const Case &c : cases) {
+                auto params = fireParams(c.scale);
+                params->p[4][0] = c.wind;
+                params->p[5][0] = c.cohesion;
+                detail_test::expectRecordedHash(detail_test::imageHash(run(*params, source, width, height)), c.hash,
+                                                "scale " + std::to_string(c.scale) + " wind " + std::to_string(c.wind) +
+                                                    ", threads " + std::to_string(threads) + ", level " +
+                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
+            }
+        }
 }
 
 // Opacity mixes the result with the source (before the clamp, so a pixel the flames

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kirlian_glow_test
@@ -231,6 +232,50 @@ TEST_F(KirlianGlow, MovingStreaksOnAnyThreadCount)
     auto faint = kirlianParams();
     faint->p[kNoiseRow][0] = 0.04f;
     EXPECT_EQ(run(*faint, source, width, height), run(*calm, source, width, height));
+}
+
+// Pinned outputs on a random picture of odd size at full size: straight streaks, pulled
+// back, bent by the noise field and mixed at 70 % through shapes; one thread and eight, at
+// the best instruction set and the baseline (the streaks have no wider form). Speed work
+// on the streaks must not change one bit.
+TEST_F(KirlianGlow, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 131, height = 97;
+    const Image source = detail_test::randomPicture(width, height, 0xC0FFEEu);
+    struct Case {
+        float base, cohesion, noise;
+        bool mixed;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {1.0f, 0.5f, 0.0f, false, 0x09e648d2b05ea6a1ull},
+        {0.1f, 0.9f, 0.0f, false, 0xc2004cb33f624e70ull},
+        {1.0f, 0.8f, 0.5f, false, 0x2fd2f3888c998994ull},
+        {0.7f, 0.3f, 0.2f, true, 0xead95c8afe049434ull},
+    };
+    const detail_test::SimdRestorer restore;
+    for (const mp_simd::Level level : {mp_simd::supportedLevel(), mp_simd::Level::Baseline})
+        for (const int threads : {1, 8}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            for (const Case &c : cases) {
+                auto params = kirlianParams();
+                params->previewscalingfactor = 1.0f;
+                MP_CalcKernelLx(25, params.get());
+                params->p[kBaseRow][0] = c.base;
+                params->p[kCohesionRow][0] = c.cohesion;
+                params->p[kNoiseRow][0] = c.noise;
+                params->p[kOriginalRow][0] = 0.4f;
+                if (c.mixed) {
+                    setLayer(*params, kLayerRow, 0.0f, 70.0f);
+                    detail_test::setShapes(*params, kGeometryRow);
+                }
+                detail_test::expectRecordedHash(detail_test::imageHash(run(*params, source, width, height)), c.hash,
+                                                "base " + std::to_string(c.base) + " noise " + std::to_string(c.noise) +
+                                                    ", threads " + std::to_string(threads) + ", level " +
+                                                    std::to_string(int(level)));
+            }
+        }
 }
 
 // Tiny pictures at the largest reaches: nothing is read outside the picture, the tables or
