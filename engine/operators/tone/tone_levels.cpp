@@ -204,7 +204,7 @@ int32_t MP_calcPixelpercentbwpoint(int32_t width, int32_t height, uint16_t *sour
         const auto samples = [levelled](float r, float g, float b) {
             return levelled(MP_Color{r * MP_INV_65535, g * MP_INV_65535, b * MP_INV_65535});
         };
-        MP_RunSinglePass(height, [&](int firstRow, int endRow) {
+        MP_RunSinglePass<true>(height, [&](int firstRow, int endRow) {
             MP_SampleChunkRows(source, destination, width, firstRow, endRow, samples, MP_StoreUnit);
         });
     }
