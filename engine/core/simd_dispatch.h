@@ -27,10 +27,10 @@ Level supportedLevel();
 // level now in use. For tests and comparisons; not to be changed while bands run.
 Level setLevel(Level wanted);
 
-// Whether the few loops written or compiled for AVX-512 (with its 16-bit dot products,
-// VNNI) use it: at the AVX2 level, where the processor has it, unless turned off. They
-// compute the same bits as the AVX2 forms. setAvx512 is for tests and comparisons, like
-// setLevel; it returns the previous choice.
+// Whether the loops written or compiled for AVX-512 (with its 16-bit dot products, VNNI)
+// use it: at the AVX2 level, where the processor has it, unless turned off. Among them are
+// the band functions of the operator frame. They compute the same bits as the AVX2 forms.
+// setAvx512 is for tests and comparisons, like setLevel; it returns the previous choice.
 bool avx512();
 bool setAvx512(bool wanted);
 

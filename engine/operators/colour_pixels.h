@@ -31,7 +31,8 @@ void MP_RunColourPixels(MP_OperatorFrame &frame, const uint16_t *source, uint16_
     // colour loop reads memory it does not write and vectorises when the source is the
     // destination.
     const int width = frame.width();
-    frame.runRows(
+    MP_RunRowPasses<true>(
+        frame.height(), progressInterval,
         [&, width](int firstRow, int endRow) {
             const std::remove_reference_t<ColourFn> colourOf = colour;
             constexpr int kSize = MP_MixChunk::kSize;
@@ -58,8 +59,7 @@ void MP_RunColourPixels(MP_OperatorFrame &frame, const uint16_t *source, uint16_
                     }
                 }
             }
-        },
-        progressInterval);
+        });
 }
 
 // A 16-bit sample from a value on the 0..65535 scale, clamped and truncated.

@@ -120,16 +120,24 @@ template <class Fn> struct RangeJob : MP_JobBlock {
 };
 
 // The band's call, compiled for each instruction-set level (core/simd_dispatch.h): the
-// loops of every band lambda are vectorised where the processor allows.
-template <class Fn> void runRange(TaskFuncParams task)
+// loops of every band lambda are vectorised where the processor allows. Wide: sixteen
+// floats at a time where the processor has AVX-512, for the float chunks of the per-pixel
+// paths, whose divisions, roots and long chains of products bound them by arithmetic
+// rather than by memory: they run up to twice as fast there, with the same bits. Loops
+// over 16-bit samples and tables stay at AVX2, where the wider form only costs.
+template <class Fn, bool Wide = false> void runRange(TaskFuncParams task)
 {
-    MP_RunSimd(*static_cast<RangeJob<Fn> *>(task.job)->fn, task.firstRow, task.endRow);
+    if constexpr (Wide)
+        MP_RunSimdWide(*static_cast<RangeJob<Fn> *>(task.job)->fn, task.firstRow, task.endRow);
+    else
+        MP_RunSimd(*static_cast<RangeJob<Fn> *>(task.job)->fn, task.firstRow, task.endRow);
 }
 
 // rows(firstRow, endRow) once per band of a pass schedule (height, threads, progress
 // interval), concurrently.
 using PassSchedule = void (*)(MP_TaskFunc, TaskFuncParams *, int, int, int);
-template <class RowFn> void runRangePasses(PassSchedule schedule, int height, int progressInterval, RowFn &&rows)
+template <bool Wide = false, class RowFn>
+void runRangePasses(PassSchedule schedule, int height, int progressInterval, RowFn &&rows)
 {
     using Fn = std::remove_reference_t<RowFn>;
     RangeJob<Fn> job;
@@ -137,7 +145,7 @@ template <class RowFn> void runRangePasses(PassSchedule schedule, int height, in
     job.fn = &rows;
     TaskFuncParams task{};
     task.job = &job;
-    schedule(&runRange<Fn>, &task, height, MP_UI_GetThreadCount(), progressInterval);
+    schedule(&runRange<Fn, Wide>, &task, height, MP_UI_GetThreadCount(), progressInterval);
 }
 
 } // namespace mp_frame
@@ -145,13 +153,14 @@ template <class RowFn> void runRangePasses(PassSchedule schedule, int height, in
 // The multi-pass split of the operators: about 64 rows per thread and pass, a wait after
 // each pass, and progress after passes whose index is a multiple of progressInterval
 // (0: no reports; 8 for most operators, 4 for some).
-template <class RowFn> void MP_RunRowPasses(int height, int progressInterval, RowFn &&rows)
+// Wide: the bands compiled for AVX-512 where the processor has it (mp_frame::runRange).
+template <bool Wide = false, class RowFn> void MP_RunRowPasses(int height, int progressInterval, RowFn &&rows)
 {
-    mp_frame::runRangePasses(&MP_MT_RunMultiPassSplit, height, progressInterval, rows);
+    mp_frame::runRangePasses<Wide>(&MP_MT_RunMultiPassSplit, height, progressInterval, rows);
 }
 
 // One pass of `bands` bands over the rows, empty bands skipped; no progress.
-template <class RowFn> void MP_RunBandPass(int height, int bands, RowFn &&rows)
+template <bool Wide = false, class RowFn> void MP_RunBandPass(int height, int bands, RowFn &&rows)
 {
     using Fn = std::remove_reference_t<RowFn>;
     mp_frame::RangeJob<Fn> job;
@@ -159,13 +168,13 @@ template <class RowFn> void MP_RunBandPass(int height, int bands, RowFn &&rows)
     job.fn = &rows;
     TaskFuncParams task{};
     task.job = &job;
-    MP_MT_RunRowBands(&mp_frame::runRange<Fn>, &task, height, bands);
+    MP_MT_RunRowBands(&mp_frame::runRange<Fn, Wide>, &task, height, bands);
 }
 
 // One pass of MP_BandsPerThread x T bands, empty bands skipped; no progress.
-template <class RowFn> void MP_RunSinglePass(int height, RowFn &&rows)
+template <bool Wide = false, class RowFn> void MP_RunSinglePass(int height, RowFn &&rows)
 {
-    MP_RunBandPass(height, MP_BandsPerThread * MP_UI_GetThreadCount(), rows);
+    MP_RunBandPass<Wide>(height, MP_BandsPerThread * MP_UI_GetThreadCount(), rows);
 }
 
 // One pass of MP_QueuedBandsPerThread x T bands, empty bands skipped; no progress. The
@@ -173,9 +182,9 @@ template <class RowFn> void MP_RunSinglePass(int height, RowFn &&rows)
 // other work the pass does not wait long for one slow thread, as a pass of one band per
 // thread (or a wait after every 64 rows per thread) does.
 constexpr int MP_QueuedBandsPerThread = 4;
-template <class RowFn> void MP_RunQueuedPass(int height, RowFn &&rows)
+template <bool Wide = false, class RowFn> void MP_RunQueuedPass(int height, RowFn &&rows)
 {
-    MP_RunBandPass(height, MP_QueuedBandsPerThread * MP_UI_GetThreadCount(), rows);
+    MP_RunBandPass<Wide>(height, MP_QueuedBandsPerThread * MP_UI_GetThreadCount(), rows);
 }
 
 // A 65536-entry table in `slices` slices (every slice queued); fill(first, end).
@@ -198,9 +207,10 @@ int MP_ToneTableSlices();
 int MP_CappedBandCount(int64_t pixelCount, int threads);
 
 // One pass of MP_CappedBandCount bands over the rows, empty bands skipped; no progress.
-template <class RowFn> void MP_RunCappedPass(int width, int height, RowFn &&rows)
+template <bool Wide = false, class RowFn> void MP_RunCappedPass(int width, int height, RowFn &&rows)
 {
-    MP_RunBandPass(height, MP_CappedBandCount(int64_t(width) * int64_t(height), MP_UI_GetThreadCount()), rows);
+    MP_RunBandPass<Wide>(height, MP_CappedBandCount(int64_t(width) * int64_t(height), MP_UI_GetThreadCount()),
+                         rows);
 }
 
 // ---- Rows in float chunks, for the direct paths.
@@ -361,7 +371,7 @@ public:
         const uint16_t *source = m_job.source;
         uint16_t *destination = m_job.destination;
         const int width = m_job.width;
-        MP_RunRowPasses(m_job.height, progressInterval, [&](int firstRow, int endRow) {
+        MP_RunRowPasses<true>(m_job.height, progressInterval, [&](int firstRow, int endRow) {
             MP_SampleChunkRows(source, destination, width, firstRow, endRow, pixel, store);
         });
     }
@@ -376,7 +386,7 @@ public:
         const uint16_t *source = m_job.source;
         uint16_t *destination = m_job.destination;
         const int width = m_job.width;
-        MP_RunRowPasses(m_job.height, progressInterval, [&](int firstRow, int endRow) {
+        MP_RunRowPasses<true>(m_job.height, progressInterval, [&](int firstRow, int endRow) {
             MP_SampleBlockRows(source, destination, width, firstRow, endRow, block, store);
         });
     }
@@ -390,7 +400,7 @@ public:
     // runMixedBlocks in one queued pass (MP_RunQueuedPass), without progress reports.
     template <class BlockFn> void runMixedBlocksQueued(BlockFn &&block)
     {
-        MP_RunQueuedPass(m_job.height, [&](int firstRow, int endRow) { mixBlockRows(firstRow, endRow, block); });
+        MP_RunQueuedPass<true>(m_job.height, [&](int firstRow, int endRow) { mixBlockRows(firstRow, endRow, block); });
     }
 
     // runMixed or, when no mix is needed, the direct rows, for an operator whose
@@ -541,16 +551,16 @@ template <class BlockFn> void MP_OperatorFrame::mixBlockRows(int firstRow, int e
 
 template <class BlockFn> void MP_OperatorFrame::runMixedBlocks(BlockFn &&block, int progressInterval)
 {
-    MP_RunRowPasses(m_job.height, progressInterval,
-                    [&](int firstRow, int endRow) { mixBlockRows(firstRow, endRow, block); });
+    MP_RunRowPasses<true>(m_job.height, progressInterval,
+                          [&](int firstRow, int endRow) { mixBlockRows(firstRow, endRow, block); });
 }
 
 template <class PixelFn> void MP_OperatorFrame::runMixed(PixelFn &&pixel, int progressInterval)
 {
     const auto base = [](const uint16_t *px) { return MP_ColorFromRGB16(px); };
     const auto processed = [pixel](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
-    MP_RunRowPasses(m_job.height, progressInterval,
-                    [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
+    MP_RunRowPasses<true>(m_job.height, progressInterval,
+                          [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
 }
 
 template <class BlockFn>
@@ -588,30 +598,32 @@ void MP_OperatorFrame::mixPassRows(int firstRow, int endRow, int passes, BlockFn
 
 template <class BlockFn> void MP_OperatorFrame::runMixedPasses(int passes, BlockFn &&block)
 {
-    MP_RunQueuedPass(m_job.height, [&](int firstRow, int endRow) { mixPassRows(firstRow, endRow, passes, block); });
+    MP_RunQueuedPass<true>(m_job.height,
+                           [&](int firstRow, int endRow) { mixPassRows(firstRow, endRow, passes, block); });
 }
 
 template <class PixelFn> void MP_OperatorFrame::runMixedSinglePass(PixelFn &&pixel)
 {
     const auto base = [](const uint16_t *px) { return MP_ColorFromRGB16(px); };
     const auto processed = [pixel](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
-    MP_RunSinglePass(m_job.height, [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
+    MP_RunSinglePass<true>(m_job.height,
+                           [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
 }
 
 template <class PixelFn> void MP_OperatorFrame::runMixedCapped(PixelFn &&pixel)
 {
     const auto base = [](const uint16_t *px) { return MP_ColorFromRGB16(px); };
     const auto processed = [pixel](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
-    MP_RunCappedPass(m_job.width, m_job.height,
-                     [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
+    MP_RunCappedPass<true>(m_job.width, m_job.height,
+                           [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
 }
 
 template <class BaseFn, class PixelFn>
 void MP_OperatorFrame::runMixedOver(BaseFn &&base, PixelFn &&pixel, int progressInterval)
 {
     const auto processed = [pixel](int, int, const uint16_t *, const MP_Color &baseColour) { return pixel(baseColour); };
-    MP_RunRowPasses(m_job.height, progressInterval,
-                    [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
+    MP_RunRowPasses<true>(m_job.height, progressInterval,
+                          [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
 }
 
 // ---- Gain tables and the colour map of the curve operators.

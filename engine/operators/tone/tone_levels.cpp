@@ -191,7 +191,7 @@ int32_t MP_calcPixelpercentbwpoint(int32_t width, int32_t height, uint16_t *sour
     levels.shadowScale = 1.0f / (levels.middle - levels.shadow + 0.001f);
 
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
-    const auto levelled = [&](const MP_Color &c) {
+    const auto levelled = [levels, lumr, lumg, lumb](const MP_Color &c) {
         const float gain = percentGain(levels, lumr * c.r + lumg * c.g + lumb * c.b);
         return MP_Color{c.r * gain, c.g * gain, c.b * gain};
     };
@@ -199,12 +199,13 @@ int32_t MP_calcPixelpercentbwpoint(int32_t width, int32_t height, uint16_t *sour
     if (frame.mixNeeded()) {
         frame.runMixedSinglePass([&](int, int, const uint16_t *px) { return levelled(MP_ColorFromRGB16(px)); });
     } else {
-        MP_RunSinglePass(height, [&](int firstRow, int endRow) {
-            const size_t end = size_t(endRow) * size_t(width) * 3;
-            for (size_t i = size_t(firstRow) * size_t(width) * 3; i < end; i += 3) {
-                const MP_Color c = levelled(MP_ColorFromRGB16(source + i));
-                MP_StoreRGB16({MP_Clamp01(c.r), MP_Clamp01(c.g), MP_Clamp01(c.b)}, destination + i);
-            }
+        // In chunks of float samples: a loop over the 16-bit pixels in place would not
+        // vectorise, as the compiler cannot tell its stores from the samples it reads next.
+        const auto samples = [levelled](float r, float g, float b) {
+            return levelled(MP_Color{r * MP_INV_65535, g * MP_INV_65535, b * MP_INV_65535});
+        };
+        MP_RunSinglePass<true>(height, [&](int firstRow, int endRow) {
+            MP_SampleChunkRows(source, destination, width, firstRow, endRow, samples, MP_StoreUnit);
         });
     }
     return MP_SUCCESS;

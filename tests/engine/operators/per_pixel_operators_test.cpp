@@ -86,32 +86,45 @@ std::vector<uint16_t> output(const Case &c, Path path)
     return c.readsDestination ? current : image;
 }
 
-// The pixel loops run compiled for the level given, restored afterwards.
+// The pixel loops run compiled for the level given, with or without AVX-512's registers,
+// restored afterwards.
 class SimdLevel
 {
 public:
-    explicit SimdLevel(mp_simd::Level level) : m_saved(mp_simd::level()) { mp_simd::setLevel(level); }
-    ~SimdLevel() { mp_simd::setLevel(m_saved); }
+    SimdLevel(mp_simd::Level level, bool wide)
+        : m_saved(mp_simd::level()), m_savedWide(mp_simd::setAvx512(wide))
+    {
+        mp_simd::setLevel(level);
+    }
+    ~SimdLevel()
+    {
+        mp_simd::setLevel(m_saved);
+        mp_simd::setAvx512(m_savedWide);
+    }
 
 private:
     mp_simd::Level m_saved;
+    bool m_savedWide;
 };
 
 TEST(PerPixelOperators, OutputsMatchTheRecordedHashesAtEveryThreadCountAndInstructionSet)
 {
     // QM_PRINT_PER_PIXEL_HASHES=1 prints the table of the code as it stands.
     const bool print = std::getenv("QM_PRINT_PER_PIXEL_HASHES") != nullptr;
-    // Every thread count with the best instruction set, and one with the baseline.
+    // Every thread count with the best instruction set, one with AVX2 but not AVX-512
+    // (where the processor has both) and one with the baseline.
     const struct {
         int threads;
         mp_simd::Level level;
-    } runs[] = {{1, mp_simd::supportedLevel()},
-                {3, mp_simd::supportedLevel()},
-                {8, mp_simd::supportedLevel()},
-                {5, mp_simd::Level::Baseline}};
+        bool wide;
+    } runs[] = {{1, mp_simd::supportedLevel(), true},
+                {3, mp_simd::supportedLevel(), true},
+                {8, mp_simd::supportedLevel(), true},
+                {4, mp_simd::supportedLevel(), false},
+                {5, mp_simd::Level::Baseline, false}};
     for (const auto &run : runs) {
         const int threads = run.threads;
-        const SimdLevel level(run.level);
+        const SimdLevel level(run.level, run.wide);
         startEngine(threads);
         for (const Case &c : qm_per_pixel::cases()) {
             for (const Path path : qm_per_pixel::kPaths) {
@@ -133,7 +146,7 @@ TEST(PerPixelOperators, OutputsMatchTheRecordedHashesAtEveryThreadCountAndInstru
                 const Recorded *r = recorded(c.name, key.c_str());
                 ASSERT_NE(r, nullptr) << c.name << " " << key << " has no recorded hash";
                 EXPECT_EQ(hash, r->hash) << c.name << " " << key << " with " << threads << " threads, instruction-set level "
-                                       << int(run.level);
+                                       << int(run.level) << (run.wide ? " (AVX-512 allowed)" : "");
             }
         }
     }
