@@ -71,11 +71,17 @@ HDRPostProcessingDockWidget::HDRPostProcessingDockWidget(const QString &title, Q
     RunTimedStep("InitializeWebAnimArea", [this] { InitializeWebAnimArea(); });
     RunTimedStep("InitializeFilterStack", [this, parent] { InitializeFilterStack(parent); });
     RunTimedStep("AddEffectsToStackedWidget", [this] {
-        QDomDocument document;
-        QString error;
-        if (!COperatorCatalogue::Parse(COperatorCatalogue::BuiltInPath(), document, &error))
-            std::printf("ERROR in PPOperators.xml: %s\n", error.toUtf8().constData());
-        AddEffectsToStackedWidget(document);
+        // The built-in catalogue cannot change while the program runs: it is parsed once, and
+        // every further dock of the process (the tests build hundreds) reads the same tree,
+        // which nothing writes to.
+        static const QDomDocument builtIn = [] {
+            QDomDocument document;
+            QString error;
+            if (!COperatorCatalogue::Parse(COperatorCatalogue::BuiltInPath(), document, &error))
+                std::printf("ERROR in PPOperators.xml: %s\n", error.toUtf8().constData());
+            return document;
+        }();
+        AddEffectsToStackedWidget(builtIn);
     });
     RunTimedStep("Addons AddEffectsToStackedWidget", [this] { AddAddonEffectsToStackedWidget(); });
     AddEffectsToListWidgets();
