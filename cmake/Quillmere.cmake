@@ -180,13 +180,15 @@ function(qm_add_test_executable target)
         # state a test could leave behind, so a process each (and, in the sanitizer build,
         # its start and its leak scan at exit, most of such a test's time) bought nothing.
         set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
-        # Under the sanitizers the suites that build the main window for every test run
-        # as one process each, like the other suites: a process per test would pay the
-        # sanitizers' start, the program's first window and the leak scan at exit again
-        # for every test. Each test still gets folders of its own (the test main).
-        set(join_split OFF)
-        if(QM_SANITIZE)
-            set(join_split ON)
+        # The suites that build the main window for every test run as one process each
+        # too: a process per test would pay the program's first window (and under the
+        # sanitizers their start and the leak scan at exit) again for every test, and a
+        # window after the first finds the catalogue and textures already read. Each test
+        # still gets folders of its own (the test main). The thread sanitizer's runs keep a
+        # process per test.
+        set(join_split ON)
+        if(QM_TSAN)
+            set(join_split OFF)
         endif()
         string(CONCAT content
             "set(QM_SUITE_EXE \"$<TARGET_FILE:${target}>\")\n"
