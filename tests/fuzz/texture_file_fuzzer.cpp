@@ -482,22 +482,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             MP_UI_FreeTexture(slot);
         }
     }
-    // The first chalk paper's slot, read as 8-bit RGB.
+    // The first chalk paper's slot, read as 8-bit RGB; a file in the usual 16-bit form of
+    // the same size is taken too, reduced to the high bytes of its values.
     constexpr int kPaperSlot = 510;
     MP_UI_SetTextureNeeded(kPaperSlot, 1);
     const bool loaded = CTextureLoading::LoadTexture8(name, kPaperSlot, width, height, 0, {folder.path()});
     const MP_TextureSlot *record = MP_UI_GetTextureSlot(kPaperSlot);
     const long long paperBytes = 3LL * width * height;
-    if (loaded != (paperBytes > 0 && bytes.size() == paperBytes))
+    const bool wideForm = paperBytes > 0 && bytes.size() == 2 * paperBytes;
+    if (loaded != (paperBytes > 0 && (bytes.size() == paperBytes || wideForm)))
         fail("an 8-bit file loaded against its size", kPaperSlot, width, height);
     if (!loaded) {
         if (record && record->pixels)
             fail("a refused 8-bit file left pixels", kPaperSlot, width, height);
         return 0;
     }
-    if (!record || record->width != width || record->height != height || record->channels != 3 ||
-        std::memcmp(record->pixels, bytes.constData(), size_t(paperBytes)) != 0)
-        fail("an 8-bit slot not as the file holds it", kPaperSlot, width, height);
+    if (!record || record->width != width || record->height != height || record->channels != 3)
+        fail("an 8-bit slot of another layout", kPaperSlot, width, height);
+    for (long long i = 0; i < paperBytes; ++i) {
+        const uint8_t expected = wideForm ? uint8_t(bytes[qsizetype(2 * i + 1)]) : uint8_t(bytes[qsizetype(i)]);
+        if (record->pixels[i] != expected)
+            fail("an 8-bit slot not as the file holds it", kPaperSlot, width, height);
+    }
     MP_UI_FreeTexture(kPaperSlot);
     return 0;
 }
