@@ -116,6 +116,14 @@ function(qm_unity_batches target)
     endif()
 endfunction()
 
+# A target's unity batches start from a precompiled header of cmake/precompiled/: parsing
+# the Qt headers again in every batch was a third of the widget code's compile time.
+function(qm_precompiled_headers target header)
+    if(QM_PRECOMPILED_HEADERS)
+        target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/precompiled/${header})
+    endif()
+endfunction()
+
 # Every .qrc below resources/ is compiled into the given target. The texture pictures are
 # megabytes of samples: rcc's two-pass mode writes them straight into the object file, where
 # the usual mode hands the compiler a C++ array of every byte (half a minute a build).
@@ -162,6 +170,12 @@ function(qm_add_test_executable target)
         target_link_libraries(${target} PRIVATE qm_test_support ${libs})
     endif()
     qm_unity_batches(${target})
+    if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND NOT QM_SANITIZE AND NOT QM_TSAN)
+        # The tests' own code at -O1, as in the sanitizer builds: it checks and compares,
+        # while the code under test keeps the program's -O2. Optimising the test files took
+        # a third of their compile time for no measurable gain in the run.
+        target_compile_options(${target} PRIVATE -O1)
+    endif()
     if(QM_SANITIZE)
         # A position-dependent executable has its addresses fixed at link time: the
         # sanitizers' tables of the program's code no longer cost a million relocations at
