@@ -190,9 +190,10 @@ function(qm_add_test_executable target)
         set(test_timeout 900)
     endif()
     if(ARG_SUITES)
-        # Every suite in one process: these tests compute on small images and share no
-        # state a test could leave behind, so a process each (and, in the sanitizer build,
-        # its start and its leak scan at exit, most of such a test's time) bought nothing.
+        # Every suite in one process, and a dozen suites to a process: these tests compute
+        # on small images and share no state a test could leave behind, so a process each
+        # (and, in the sanitizer build, its start and its leak scan at exit, most of such a
+        # test's time) bought nothing.
         set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
         # The suites that build the main window for every test run as one process each
         # too: a process per test would pay the program's first window (and under the
@@ -208,6 +209,7 @@ function(qm_add_test_executable target)
             "set(QM_SUITE_EXE \"$<TARGET_FILE:${target}>\")\n"
             "set(QM_SUITE_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")\n"
             "set(QM_SUITE_TIMEOUT 900)\n"
+            "set(QM_SUITE_GROUP_SIZE 12)\n"
             "set(QM_SUITE_SPLIT \"${ARG_SPLIT}\")\n"
             "set(QM_SUITE_JOIN_SPLIT ${join_split})\n"
             "set(QM_SPLIT_SUITE_TIMEOUT 1800)\n"
