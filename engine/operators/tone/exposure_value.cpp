@@ -25,25 +25,44 @@ struct Stretch {
 };
 
 // The darkest and brightest pixel means of the image through the curve (tone table A),
-// row by row in bands and then over the rows. The smallest and largest of the channel
-// sums do not depend on the order they are visited in.
+// row by row in bands and then over the rows. No sum is -0 (the curve holds powers of
+// non-negative values) and every comparison passes a NaN over, so the smallest and
+// largest of the channel sums do not depend on the order they are visited in: each row keeps them per lane of a vector, in
+// a loop without a chain through one pair of values, and the lanes meet at the row's end.
 Stretch darkeningStretch(const MP_Table16<float> &curve, const uint16_t *source, int width, int height, float v)
 {
     Stretch stretch;
     stretch.weight = std::fabs(v) * 0.1f;
     std::vector<float> rowLo(static_cast<size_t>(height)), rowHi(static_cast<size_t>(height));
-    MP_RunRowPasses(height, 8, [&](int firstRow, int endRow) {
+    MP_RunRowPasses<true>(height, 8, [&](int firstRow, int endRow) {
+        constexpr int kLanes = 16;
         for (int y = firstRow; y < endRow; ++y) {
             const uint16_t *px = source + size_t(y) * size_t(width) * 3;
-            float lo = 1e9f;
-            float hi = 0.0f;
-            for (int x = 0; x < width; ++x, px += 3) {
-                const float sum = curve[px[0]] + curve[px[1]] + curve[px[2]];
-                lo = sum < lo ? sum : lo;
-                hi = sum > hi ? sum : hi;
+            alignas(64) float lo[kLanes], hi[kLanes];
+            for (int j = 0; j < kLanes; ++j) {
+                lo[j] = 1e9f;
+                hi[j] = 0.0f;
             }
-            rowLo[size_t(y)] = lo;
-            rowHi[size_t(y)] = hi;
+            int x = 0;
+            for (; x + kLanes <= width; x += kLanes, px += 3 * kLanes) {
+                for (int j = 0; j < kLanes; ++j) {
+                    const float sum = curve[px[3 * j]] + curve[px[3 * j + 1]] + curve[px[3 * j + 2]];
+                    lo[j] = sum < lo[j] ? sum : lo[j];
+                    hi[j] = sum > hi[j] ? sum : hi[j];
+                }
+            }
+            for (int j = 0; x < width; ++x, ++j, px += 3) {
+                const float sum = curve[px[0]] + curve[px[1]] + curve[px[2]];
+                lo[j] = sum < lo[j] ? sum : lo[j];
+                hi[j] = sum > hi[j] ? sum : hi[j];
+            }
+            float rowLow = lo[0], rowHigh = hi[0];
+            for (int j = 1; j < kLanes; ++j) {
+                rowLow = lo[j] < rowLow ? lo[j] : rowLow;
+                rowHigh = hi[j] > rowHigh ? hi[j] : rowHigh;
+            }
+            rowLo[size_t(y)] = rowLow;
+            rowHi[size_t(y)] = rowHigh;
         }
     });
     float lo = 1e9f;

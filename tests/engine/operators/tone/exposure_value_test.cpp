@@ -75,6 +75,26 @@ TEST_F(ExposureValue, DarkeningStretchesTowardTheImageRange)
                1.0, "darkened colour");
 }
 
+TEST_F(ExposureValue, DarkeningFindsTheImageRangeWhereverItsEndsLie)
+{
+    // The row is read in groups of pixels with a rest at its end: the darkest and the
+    // brightest pixel set the stretch from any place in it, so a grey pixel comes out the
+    // same wherever they are, and differently without them.
+    constexpr size_t kWidth = 37;
+    const Pixel grey{20000, 21000, 19000}, dark{900, 1200, 700}, bright{61000, 60000, 62000};
+    const auto greyAfter = [&](size_t darkAt, size_t brightAt) {
+        std::vector<Pixel> pixels(kWidth, grey);
+        pixels[darkAt] = dark;
+        pixels[brightAt] = bright;
+        const size_t probe = darkAt != 1 && brightAt != 1 ? 1 : (darkAt != 2 && brightAt != 2 ? 2 : 3);
+        return pixelAt(run(0.1f, 0.3f, pixels), probe);
+    };
+    const Pixel expected = greyAfter(0, kWidth - 1);
+    EXPECT_NE(expected, pixelAt(run(0.1f, 0.3f, std::vector<Pixel>(kWidth, grey)), 1));
+    for (size_t at = 0; at < kWidth; ++at)
+        EXPECT_EQ(greyAfter(at, (at + 17) % kWidth), expected) << "darkest at " << at;
+}
+
 TEST_F(ExposureValue, FlatDarkenedImageStaysFinite)
 {
     // Every pixel has the same mean: lo = hi, so the range becomes lo .. lo + 0.001 and the
