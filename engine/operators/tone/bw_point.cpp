@@ -100,11 +100,8 @@ void MP_CalcBWPointTable(int first, int end, float lummin, float lummax, uint16_
         return;
     }
     const float scale = 1.0f / range;
-    for (int i = first; i < end; ++i) {
-        float v = (float(i) * MP_CURVE_K - lummin) * scale;
-        v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-        table[i] = uint16_t(int(v * 65535.0f));
-    }
+    for (int i = first; i < end; ++i)
+        table[i] = uint16_t(MP_BWPointLevel(float(i), lummin, scale));
 }
 
 int32_t MP_calcPixelbwpoint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,

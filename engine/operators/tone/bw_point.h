@@ -14,6 +14,8 @@
 // scratch buffer (so an image held there cannot be handed to them); when it cannot be had
 // they leave the destination untouched and return -1.
 
+#include "core/tone_curve.h"
+
 #include <cstdint>
 
 struct MP_Params;
@@ -47,3 +49,13 @@ int32_t MP_calcPixelManualRGBpoint(int32_t width, int32_t height, uint16_t *sour
 // Fills table[first .. end-1] with the stretch from lummin to lummax; the identity when
 // lummax is not above lummin.
 void MP_CalcBWPointTable(int first, int end, float lummin, float lummax, uint16_t *table);
+
+// The entry of that table at `sample` (a 16-bit value as a float) before its cut to 16
+// bits, for scale = 1 / (lummax - lummin) with lummax above lummin: for pixel loops that
+// compute the stretch in their vectors rather than look it up value by value.
+inline int MP_BWPointLevel(float sample, float lummin, float scale)
+{
+    float v = (sample * MP_CURVE_K - lummin) * scale;
+    v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    return int(v * 65535.0f);
+}

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 
 namespace
 {
@@ -110,7 +111,7 @@ int32_t runChain(int32_t width, int32_t height, uint16_t *source, uint16_t *dest
     return MP_SUCCESS;
 }
 
-// The stretch's levels of the fused run (as floats in tone table B for the mix).
+// The stretch's levels of the fused run without a mix.
 MP_CalcLocal<uint16_t[MP_TONE_TABLE_SIZE]> g_fusedStretchLevels;
 
 // The chain without an image between its steps: every pixel is a function of its source
@@ -125,7 +126,6 @@ int32_t runFused(int32_t width, int32_t height, const uint16_t *source, uint16_t
     const MP_CompositeRecord curve = curveRecord(*params);
     MP_ToneTableSet &tones = MP_CalcToneTables();
     float *const gainTable = tones[0];
-    float *const stretchTable = tones[1];
     uint16_t *const stretchLevels = g_fusedStretchLevels.get();
     {
         const float *rows[1] = {curve.get()->p[kChainedFirstRow]};
@@ -209,18 +209,10 @@ int32_t runFused(int32_t width, int32_t height, const uint16_t *source, uint16_t
     });
     float black = 0.0f, white = 1.0f;
     MP_WeighedBWPoints(counts, int64_t(width) * int64_t(height) * 3, 0.0f, black, white);
-    MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) {
-        MP_CalcBWPointTable(first, end, black, white, stretchLevels);
-        for (int i = first; i < end; ++i)
-            stretchTable[i] = float(stretchLevels[i]);
-    });
 
-    const auto stretched = [curved, stretchTable](float r, float g, float b) {
-        const MP_Color c = curved(r, g, b);
-        const auto &levels = MP_AsTable16(stretchTable);
-        return MP_Color{levels[int(c.r)], levels[int(c.g)], levels[int(c.b)]};
-    };
     if (!mix) {
+        MP_RunTableSlices(MP_ToneTableSlices(),
+                          [=](int first, int end) { MP_CalcBWPointTable(first, end, black, white, stretchLevels); });
         const size_t values = size_t(width) * 3;
         MP_RunQueuedPass(height, [=](int firstRow, int endRow) {
             for (size_t i = size_t(firstRow) * values; i < size_t(endRow) * values; ++i)
@@ -233,16 +225,36 @@ int32_t runFused(int32_t width, int32_t height, const uint16_t *source, uint16_t
         // the chunk is mixed into the destination. The stretched level in 0..1 units, as
         // the mix reads a processed image.
         constexpr int kSize = MP_MixChunk::kSize;
-        frame.runMixedBlocksQueued([=](int x0, int y, const float(&)[3][kSize], float(&out)[3][kSize], int count) {
-            const uint16_t *px = source + (size_t(y) * size_t(width) + size_t(x0)) * 3;
-            MP_CHUNK_LOOP_INDEPENDENT
-            for (int i = 0; i < count; ++i) {
-                const MP_Color c = stretched(float(px[3 * i]), float(px[3 * i + 1]), float(px[3 * i + 2]));
-                out[0][i] = c.r * MP_INV_65535;
-                out[1][i] = c.g * MP_INV_65535;
-                out[2][i] = c.b * MP_INV_65535;
-            }
-        });
+        // The stretch's table entries computed in the chunk's vectors rather than looked
+        // up. The weighed points always leave a range (the white point lies past the
+        // black one); the table's identity for an empty one is kept all the same, decided
+        // once for the run.
+        const float scale = 1.0f / (white - black);
+        const auto mixStretched = [&](auto keepLevels) {
+            const auto stretched = [curved, black, scale](float r, float g, float b) {
+                const MP_Color c = curved(r, g, b);
+                if constexpr (decltype(keepLevels)::value)
+                    return c;
+                const auto level = [=](float x) { return float(MP_BWPointLevel(x, black, scale) & 0xFFFF); };
+                return MP_Color{level(c.r), level(c.g), level(c.b)};
+            };
+            frame.runMixedBlocksQueued(
+                [=](int x0, int y, const float(&)[3][kSize], float(&out)[3][kSize], int count) {
+                    const uint16_t *px = source + (size_t(y) * size_t(width) + size_t(x0)) * 3;
+                    MP_CHUNK_LOOP_INDEPENDENT
+                    for (int i = 0; i < count; ++i) {
+                        const MP_Color c =
+                            stretched(float(px[3 * i]), float(px[3 * i + 1]), float(px[3 * i + 2]));
+                        out[0][i] = c.r * MP_INV_65535;
+                        out[1][i] = c.g * MP_INV_65535;
+                        out[2][i] = c.b * MP_INV_65535;
+                    }
+                });
+        };
+        if (white - black > 0.0f)
+            mixStretched(std::false_type{});
+        else
+            mixStretched(std::true_type{});
     }
     MP_ReportOperatorDone();
     return MP_SUCCESS;
