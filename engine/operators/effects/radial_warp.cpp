@@ -188,7 +188,7 @@ struct WarpRun {
                 const __m512i at = _mm512_add_epi32(_mm512_add_epi32(pixel, pixel), pixel);
                 const __mmask16 inside = _mm512_cmpneq_epi32_mask(at, lastAt);
                 const __m512i first = _mm512_mask_i32gather_epi64(lastSamples, __mmask8(inside),
-                                                                  _mm512_castsi512_si256(at), samples, 2);
+                                                                  _mm512_maskz_extracti64x4_epi64(__mmask8(0xff), at, 0), samples, 2);
                 const __m512i second = _mm512_mask_i32gather_epi64(
                     lastSamples, __mmask8(inside >> 8), _mm512_maskz_extracti64x4_epi64(__mmask8(0xff), at, 1), samples, 2);
                 sum0l = _mm512_add_epi64(sum0l, _mm512_and_si512(first, low));
