@@ -9,6 +9,7 @@
 #include "core/tone_curve.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
+#include "operators/channel_planes.h"
 #include "operators/detail/neighbourhood_weights.h"
 #include "operators/operator_frame.h"
 
@@ -220,11 +221,13 @@ bandingSumsWide(const NoiseWalk &walk, const NoiseRadialWeights &radial, const f
         for (int kx = -h; kx <= h; kx += walk.step) {
             const size_t n = rowStart + size_t(ptrdiff_t(kx));
             const __m512i a = _mm512_maskz_abs_epi32(all, _mm512_sub_epi32(centre, bandingSamples(plane + n)));
-            const __m512 e = _mm512_mul_ps(_mm512_mask_i32gather_ps(_mm512_setzero_ps(), all, a, difference, 4), _mm512_set1_ps(radial.at(ky, kx)));
+            const __m512 e = _mm512_mul_ps(_mm512_mask_i32gather_ps(_mm512_setzero_ps(), all, a, difference, 4),
+                                           _mm512_set1_ps(radial.at(ky, kx)));
             weight = _mm512_add_ps(weight, e);
             spread = _mm512_add_ps(spread, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, a), e));
             red = _mm512_add_ps(red, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, bandingSamples(planes[0] + n)), e));
-            green = _mm512_add_ps(green, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, bandingSamples(planes[1] + n)), e));
+            green =
+                _mm512_add_ps(green, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, bandingSamples(planes[1] + n)), e));
             blue = _mm512_add_ps(blue, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, bandingSamples(planes[2] + n)), e));
         }
     }
@@ -378,18 +381,12 @@ int32_t runNoiseReduction(NoiseKind kind, int32_t width, int32_t height, const u
         if (kind == NoiseKind::Banding && !walk.panorama && mp_simd::avx512()) {
             const int widest = noiseWidestRow(walk);
             if (width - 2 * widest >= kBandingLanes)
-                channelBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
+                channelBuffer = MP_MT_SplitChannelPlanes(source, width, height);
             if (channelBuffer) {
                 wideFrom = widest;
                 wideEnd = width - widest;
-                uint16_t *channels = channelBuffer.as<uint16_t>();
                 for (int ch = 0; ch < 3; ++ch)
-                    planes[ch] = channels + size_t(ch) * pixels;
-                MP_RunSinglePass(height, [&](int firstRow, int endRow) {
-                    for (size_t i = size_t(firstRow) * rowLength, end = size_t(endRow) * rowLength; i < end; ++i)
-                        for (int ch = 0; ch < 3; ++ch)
-                            channels[size_t(ch) * pixels + i] = source[3 * i + size_t(ch)];
-                });
+                    planes[ch] = channelBuffer.as<uint16_t>() + size_t(ch) * pixels;
             }
         }
 #endif

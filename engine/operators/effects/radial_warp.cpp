@@ -178,6 +178,7 @@ struct WarpRun {
             // The masked forms with every lane set: the plain ones start from a register
             // this compiler takes for unset.
             const __mmask16 all = 0xffff;
+            const __mmask8 all8 = 0xff;
             for (int k = 0; k < together; ++k) {
                 px = _mm512_add_ps(px, _mm512_mul_ps(_mm512_sub_ps(centreX, px), fraction));
                 py = _mm512_add_ps(py, _mm512_mul_ps(_mm512_sub_ps(centreY, py), fraction));
@@ -187,16 +188,16 @@ struct WarpRun {
                 // Sample index 3 p, read as 2-byte units.
                 const __m512i at = _mm512_add_epi32(_mm512_add_epi32(pixel, pixel), pixel);
                 const __mmask16 inside = _mm512_cmpneq_epi32_mask(at, lastAt);
-                const __m512i first = _mm512_mask_i32gather_epi64(lastSamples, __mmask8(inside),
-                                                                  _mm512_maskz_extracti64x4_epi64(__mmask8(0xff), at, 0), samples, 2);
+                const __m512i first = _mm512_mask_i32gather_epi64(
+                    lastSamples, __mmask8(inside), _mm512_maskz_extracti64x4_epi64(all8, at, 0), samples, 2);
                 const __m512i second = _mm512_mask_i32gather_epi64(
-                    lastSamples, __mmask8(inside >> 8), _mm512_maskz_extracti64x4_epi64(__mmask8(0xff), at, 1), samples, 2);
+                    lastSamples, __mmask8(inside >> 8), _mm512_maskz_extracti64x4_epi64(all8, at, 1), samples, 2);
                 sum0l = _mm512_add_epi64(sum0l, _mm512_and_si512(first, low));
-                sum1l = _mm512_add_epi64(sum1l, _mm512_and_si512(_mm512_maskz_srli_epi64(__mmask8(0xff), first, 16), low));
-                sum2l = _mm512_add_epi64(sum2l, _mm512_and_si512(_mm512_maskz_srli_epi64(__mmask8(0xff), first, 32), low));
+                sum1l = _mm512_add_epi64(sum1l, _mm512_and_si512(_mm512_maskz_srli_epi64(all8, first, 16), low));
+                sum2l = _mm512_add_epi64(sum2l, _mm512_and_si512(_mm512_maskz_srli_epi64(all8, first, 32), low));
                 sum0h = _mm512_add_epi64(sum0h, _mm512_and_si512(second, low));
-                sum1h = _mm512_add_epi64(sum1h, _mm512_and_si512(_mm512_maskz_srli_epi64(__mmask8(0xff), second, 16), low));
-                sum2h = _mm512_add_epi64(sum2h, _mm512_and_si512(_mm512_maskz_srli_epi64(__mmask8(0xff), second, 32), low));
+                sum1h = _mm512_add_epi64(sum1h, _mm512_and_si512(_mm512_maskz_srli_epi64(all8, second, 16), low));
+                sum2h = _mm512_add_epi64(sum2h, _mm512_and_si512(_mm512_maskz_srli_epi64(all8, second, 32), low));
             }
             alignas(64) long long sums[3][16];
             _mm512_store_ps(sx, px);
