@@ -4,13 +4,21 @@
 // report that first call (a blur showed 725 ms against 37 ms in steady state). Cases that
 // measure a first call on purpose do so inside their loop (releasing the buffers first),
 // so the untimed pass leaves them as they are. A --benchmark_min_warmup_time given on
-// the command line wins.
+// the command line wins. The process runs with a temporary HOME and working directory, as
+// the tests do: the cases that build windows or load textures never read or write the
+// user's own settings and files.
 
 #include "support/late_registration.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace qm_bench
@@ -41,8 +49,48 @@ void runLateRegistrations()
 
 } // namespace qm_bench
 
+namespace
+{
+
+// A fresh HOME and working directory below a temporary folder, with the environment pointing
+// at them; returns the folder (removed at the end). The OpenCL driver keeps its compiled
+// kernels below HOME: they go to a cache that outlives the run instead, so that the device
+// cases do not compile the kernel source again in every run.
+std::filesystem::path enterSandbox()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillmere-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::exit(2);
+    }
+    const std::filesystem::path root(pattern);
+    std::filesystem::create_directories(root / "home");
+    std::filesystem::create_directories(root / "work");
+    setenv("HOME", (root / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "home" / ".config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root / "home" / ".local" / "share").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root / "home" / ".cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+#ifdef QM_BENCH_KERNEL_CACHE
+    std::error_code ignored;
+    std::filesystem::create_directories(QM_BENCH_KERNEL_CACHE, ignored);
+    setenv("POCL_CACHE_DIR", QM_BENCH_KERNEL_CACHE, 0);
+#endif
+    std::filesystem::current_path(root / "work");
+    return root;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    const std::filesystem::path sandbox = enterSandbox();
+    const auto leaveSandbox = [&sandbox](int result) {
+        std::error_code ignored;
+        std::filesystem::current_path(sandbox.parent_path(), ignored);
+        std::filesystem::remove_all(sandbox, ignored);
+        return result;
+    };
     std::vector<char *> arguments(argv, argv + argc);
     bool warmUpGiven = false;
     for (int i = 1; i < argc; ++i)
@@ -56,8 +104,8 @@ int main(int argc, char **argv)
     qm_bench::runLateRegistrations();
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
-        return 1;
+        return leaveSandbox(1);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return leaveSandbox(0);
 }

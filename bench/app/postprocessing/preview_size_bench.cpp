@@ -68,20 +68,20 @@ const std::vector<uint16_t> &previewPicture()
 
 // The stack entry each catalogue operator gets when the user adds it in the dock (the
 // defaults of its controls), by kernel; built once in a dock of its own, with the
-// program's textures loaded as at the first document.
+// program's textures loaded as at the first document. The catalogue loads only the slots
+// marked as needed, and the dock marks the ranges of its texture sliders while it builds
+// its pages: loaded before the dock, the texture operators would find empty slots and
+// return at once. No user folder is searched: the compiled-in textures are the program's.
 const QVector<SPPOperator> &defaultEntries()
 {
     static const QVector<SPPOperator> entries = [] {
         qm_bench::guiApplication();
         qm_bench::startEngine();
-        {
-            qm_bench::QuietStdout quiet;
-            CTextureCatalogue::LoadAll(CTextureCatalogue::Categories(CAddonTable()), {});
-        }
         QVector<SPPOperator> made;
         CPostProcessing set;
         qm_bench::QuietStdout quiet;
         HDRPostProcessingDockWidget dock(QStringLiteral("bench"));
+        CTextureCatalogue::LoadAll(CTextureCatalogue::Categories(CAddonTable()), {});
         dock.setCurrentPostProcessing(&set);
         auto *list = dock.findChild<QListWidget *>(QStringLiteral("m_pFilterList"));
         for (int row = 0; list && row < list->count(); ++row) {

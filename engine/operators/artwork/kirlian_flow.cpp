@@ -7,6 +7,7 @@
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/scalar_math.h"
+#include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
@@ -20,6 +21,10 @@
 #include <cstdint>
 #include <utility>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 
@@ -27,8 +32,9 @@ constexpr int kKirlianFlowLengthRow = 1, kKirlianFlowCohesionRow = 2, kKirlianFl
               kKirlianFlowGeometryRow = 4;
 // The constant upward pull of the fluid variant, in pixels per step and step.
 constexpr float kKirlianFlowLift = -0.15f;
-// Lines traced at once by one task.
+// Lines traced at once by one task: plainly, and in the vector lanes of the wide form.
 constexpr int kKirlianFlowLanes = 8;
+constexpr int kKirlianFlowWideLanes = 16;
 // Share of the progress window the gradient map takes.
 constexpr float kKirlianFlowMapShare = 0.3f;
 
@@ -109,31 +115,198 @@ struct KirlianFlowTrace {
             if (!any)
                 break;
         }
+        for (int l = 0; l < n; ++l)
+            storeMean(xs[l], ys[l], sum[l], steps[l]);
+    }
+
+    // The mean of one finished line.
+    void storeMean(int x, int y, const uint64_t *sum, int steps) const
+    {
+        float *out = mean + (size_t(x) * sx + size_t(y) * sy) * 3;
+        // In double, so that a line over one colour gives that colour exactly.
+        const double d = double(std::max(1, steps));
+        for (int c = 0; c < 3; ++c)
+            out[c] = float(double(sum[c]) / d);
+    }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+    // The lines of up to 32 start pixels in two groups of sixteen vector lanes, each lane
+    // doing a plain step's single-precision operations in their order. Each step waits for
+    // the map value its position points at: two groups keep twice the lines in flight.
+    // A pixel's three samples (and the map's) come with one 64-bit gather (its channels
+    // and the next pixel's first); the last pixel of the picture has no next one, so its
+    // lanes take its values from a register instead of reading past the end.
+    struct WideGroup {
+        __m512 px, py, vx, vy;
+        __m512i count, steps, sum0l, sum1l, sum2l, sum0h, sum1h, sum2h;
+        __mmask16 alive;
+    };
+
+    struct WideConstants {
+        __m512i lastSource, lastMap, lastIndex, columns, rows, strideX, strideY, low, one;
+        __m512 fw, fh, zero, centre, unit;
+        const long long *sourceWords, *mapWords;
+    };
+
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline void
+    startWide(WideGroup &g, const int *xs, const int *ys, int n) const
+    {
+        alignas(64) int counts[kKirlianFlowWideLanes] = {};
+        alignas(64) float startX[kKirlianFlowWideLanes] = {}, startY[kKirlianFlowWideLanes] = {};
         for (int l = 0; l < n; ++l) {
-            float *out = mean + (size_t(xs[l]) * sx + size_t(ys[l]) * sy) * 3;
-            // In double, so that a line over one colour gives that colour exactly.
-            const double d = double(std::max(1, steps[l]));
-            for (int c = 0; c < 3; ++c)
-                out[c] = float(double(sum[l][c]) / d);
+            counts[l] = countOf(xs[l], ys[l]);
+            startX[l] = float(xs[l]) + 0.5f;
+            startY[l] = float(ys[l]) + 0.5f;
+        }
+        g.px = _mm512_load_ps(startX);
+        g.py = _mm512_load_ps(startY);
+        g.vx = g.vy = _mm512_setzero_ps();
+        g.count = _mm512_load_si512(counts);
+        g.steps = g.sum0l = g.sum1l = g.sum2l = g.sum0h = g.sum1h = g.sum2h = _mm512_setzero_si512();
+        g.alive = __mmask16((1u << n) - 1u);
+    }
+
+    // One step of a group's live lanes; false once none is left.
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline bool
+    stepWide(WideGroup &g, int k, const WideConstants &c) const
+    {
+        if (g.alive == 0)
+            return false;
+        // Ordered comparisons: a position that is no number ends the line as well.
+        __mmask16 alive = g.alive & _mm512_cmpgt_epi32_mask(g.count, _mm512_set1_epi32(k));
+        alive &= _mm512_cmp_ps_mask(g.px, c.zero, _CMP_GE_OQ) & _mm512_cmp_ps_mask(g.px, c.fw, _CMP_LT_OQ) &
+                 _mm512_cmp_ps_mask(g.py, c.zero, _CMP_GE_OQ) & _mm512_cmp_ps_mask(g.py, c.fh, _CMP_LT_OQ);
+        const __m512i ix = _mm512_maskz_cvttps_epi32(alive, g.px), iy = _mm512_maskz_cvttps_epi32(alive, g.py);
+        alive &= _mm512_cmplt_epi32_mask(ix, c.columns) & _mm512_cmplt_epi32_mask(iy, c.rows);
+        g.alive = alive;
+        if (alive == 0)
+            return false;
+        // The masked forms with every lane set: the plain ones start from a register this
+        // compiler takes for unset.
+        const __mmask8 all8 = 0xff;
+        const __m512i pixel = _mm512_add_epi32(_mm512_mullo_epi32(ix, c.strideX), _mm512_mullo_epi32(iy, c.strideY));
+        const __m512i at = _mm512_add_epi32(_mm512_add_epi32(pixel, pixel), pixel);
+        const __mmask16 inside = alive & _mm512_cmpneq_epi32_mask(at, c.lastIndex);
+        const __m256i atLow = _mm512_maskz_extracti64x4_epi64(all8, at, 0);
+        const __m256i atHigh = _mm512_maskz_extracti64x4_epi64(all8, at, 1);
+        const __mmask8 aliveLow = __mmask8(alive), aliveHigh = __mmask8(alive >> 8);
+        const __mmask8 insideLow = __mmask8(inside), insideHigh = __mmask8(inside >> 8);
+        // Lanes that ended take nothing; lanes on the last pixel take it from the register.
+        const __m512i s0 = _mm512_mask_i32gather_epi64(_mm512_maskz_mov_epi64(aliveLow, c.lastSource), insideLow,
+                                                       atLow, c.sourceWords, 2);
+        const __m512i s1 = _mm512_mask_i32gather_epi64(_mm512_maskz_mov_epi64(aliveHigh, c.lastSource), insideHigh,
+                                                       atHigh, c.sourceWords, 2);
+        const __m512i m0 = _mm512_mask_i32gather_epi64(c.lastMap, insideLow, atLow, c.mapWords, 2);
+        const __m512i m1 = _mm512_mask_i32gather_epi64(c.lastMap, insideHigh, atHigh, c.mapWords, 2);
+        g.sum0l = _mm512_add_epi64(g.sum0l, _mm512_and_si512(s0, c.low));
+        g.sum1l = _mm512_add_epi64(g.sum1l, _mm512_and_si512(_mm512_maskz_srli_epi64(all8, s0, 16), c.low));
+        g.sum2l = _mm512_add_epi64(g.sum2l, _mm512_and_si512(_mm512_maskz_srli_epi64(all8, s0, 32), c.low));
+        g.sum0h = _mm512_add_epi64(g.sum0h, _mm512_and_si512(s1, c.low));
+        g.sum1h = _mm512_add_epi64(g.sum1h, _mm512_and_si512(_mm512_maskz_srli_epi64(all8, s1, 16), c.low));
+        g.sum2h = _mm512_add_epi64(g.sum2h, _mm512_and_si512(_mm512_maskz_srli_epi64(all8, s1, 32), c.low));
+        g.steps = _mm512_mask_add_epi32(g.steps, alive, g.steps, c.one);
+        // The map's first and third channels of all sixteen lanes, exactly as floats.
+        const __m512 mapX =
+            _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtepi64_ps(_mm512_and_si512(m0, c.low))),
+                               _mm512_cvtepi64_ps(_mm512_and_si512(m1, c.low)), 1);
+        const __m512 mapY = _mm512_insertf32x8(
+            _mm512_castps256_ps512(_mm512_cvtepi64_ps(_mm512_and_si512(_mm512_maskz_srli_epi64(all8, m0, 32), c.low))),
+            _mm512_cvtepi64_ps(_mm512_and_si512(_mm512_maskz_srli_epi64(all8, m1, 32), c.low)), 1);
+        g.vx = _mm512_mask_add_ps(g.vx, alive, g.vx, _mm512_mul_ps(_mm512_sub_ps(mapX, c.centre), c.unit));
+        g.vy = _mm512_mask_add_ps(g.vy, alive, g.vy, _mm512_mul_ps(_mm512_sub_ps(mapY, c.centre), c.unit));
+        g.px = _mm512_mask_add_ps(g.px, alive, g.px, g.vx);
+        g.py = _mm512_mask_add_ps(g.py, alive, g.py, g.vy);
+        return true;
+    }
+
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline void
+    storeWide(const WideGroup &g, const int *xs, const int *ys, int n) const
+    {
+        alignas(64) uint64_t sums[3][kKirlianFlowWideLanes];
+        alignas(64) int taken[kKirlianFlowWideLanes];
+        _mm512_store_si512(sums[0], g.sum0l);
+        _mm512_store_si512(sums[0] + 8, g.sum0h);
+        _mm512_store_si512(sums[1], g.sum1l);
+        _mm512_store_si512(sums[1] + 8, g.sum1h);
+        _mm512_store_si512(sums[2], g.sum2l);
+        _mm512_store_si512(sums[2] + 8, g.sum2h);
+        _mm512_store_si512(taken, g.steps);
+        for (int l = 0; l < n; ++l) {
+            const uint64_t sum[3] = {sums[0][l], sums[1][l], sums[2][l]};
+            storeMean(xs[l], ys[l], sum, taken[l]);
         }
     }
+
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void traceWide(const int *xs, const int *ys,
+                                                                              int n) const
+    {
+        const int lastAt = int(((size_t(width) - 1) * sx + (size_t(height) - 1) * sy) * 3);
+        const auto packed = [lastAt](const uint16_t *picture) {
+            const uint16_t *p = picture + lastAt;
+            return int64_t(uint64_t(p[0]) | uint64_t(p[1]) << 16 | uint64_t(p[2]) << 32);
+        };
+        WideConstants c;
+        c.lastSource = _mm512_set1_epi64(packed(source));
+        c.lastMap = _mm512_set1_epi64(packed(map));
+        c.lastIndex = _mm512_set1_epi32(lastAt);
+        c.columns = _mm512_set1_epi32(width);
+        c.rows = _mm512_set1_epi32(height);
+        c.strideX = _mm512_set1_epi32(int(sx));
+        c.strideY = _mm512_set1_epi32(int(sy));
+        c.low = _mm512_set1_epi64(0xffff);
+        c.one = _mm512_set1_epi32(1);
+        c.fw = _mm512_set1_ps(float(width));
+        c.fh = _mm512_set1_ps(float(height));
+        c.zero = _mm512_setzero_ps();
+        c.centre = _mm512_set1_ps(32767.0f);
+        c.unit = _mm512_set1_ps(1.0f / 32767.0f);
+        c.sourceWords = reinterpret_cast<const long long *>(source);
+        c.mapWords = reinterpret_cast<const long long *>(map);
+        const int first = std::min(n, kKirlianFlowWideLanes), second = n - first;
+        WideGroup a, b;
+        startWide(a, xs, ys, first);
+        startWide(b, xs + first, ys + first, second);
+        for (int k = 0;; ++k) {
+            const bool left = stepWide(a, k, c);
+            if (!(stepWide(b, k, c) || left))
+                break;
+        }
+        storeWide(a, xs, ys, first);
+        storeWide(b, xs + first, ys + first, second);
+    }
+#endif
 
     // The start pixels first, first + step ... below end of image row (rows: true) or
     // column `outer`.
     void traceShare(bool rows, int outer, int first, int step, int end) const
     {
-        int xs[kKirlianFlowLanes], ys[kKirlianFlowLanes];
+#if defined(__x86_64__) && defined(__GNUC__)
+        const bool wide = mp_simd::avx512();
+#else
+        const bool wide = false;
+#endif
+        const int lanes = wide ? 2 * kKirlianFlowWideLanes : kKirlianFlowLanes;
+        int xs[2 * kKirlianFlowWideLanes], ys[2 * kKirlianFlowWideLanes];
+        const auto trace = [&](int n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+            if (wide) {
+                traceWide(xs, ys, n);
+                return;
+            }
+#endif
+            traceLanes(xs, ys, n);
+        };
         int n = 0;
         for (int i = first; i < end; i += step) {
             xs[n] = rows ? i : outer;
             ys[n] = rows ? outer : i;
-            if (++n == kKirlianFlowLanes) {
-                traceLanes(xs, ys, n);
+            if (++n == lanes) {
+                trace(n);
                 n = 0;
             }
         }
         if (n > 0)
-            traceLanes(xs, ys, n);
+            trace(n);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "operators/detail/chroma_balance.h"
 
+#include "core/blend_modes.h"
 #include "core/color_math.h"
 #include "core/engine_state.h"
 #include "core/params.h"
@@ -32,43 +33,54 @@ struct ChromaBalance {
     const float *curve; // (ln(1 + x) / ln 2)^gamma at x = i / 65535
     const float *mask;
 
-    // The balanced colour of c (0..1) before the masking curve.
-    MP_Color balanced(const MP_Color &c, float weight) const
+    // The result colours (0..1, with the masking curve) of a chunk's pixels from their
+    // samples in[c][i] times `scale`. The rounds run over the whole chunk one after the
+    // other, each a branch-free loop over the pixels that vectorises: a pixel's rounds
+    // are a chain of roots and divisions that would otherwise leave the processor
+    // waiting. A round without luminance weights to restore with keeps its colour.
+    void block(const float (&in)[3][MP_MixChunk::kSize], float (&out)[3][MP_MixChunk::kSize], int count,
+               float scale) const
     {
-        float t[3] = {c.r, c.g, c.b};
-        for (int round = 0; round < rounds; ++round) {
-            const float l = lumr * t[0] + lumg * t[1] + lumb * t[2];
-            float q[3];
-            for (int i = 0; i < 3; ++i)
-                q[i] = t[i] * t[i] + 0.001f;
-            // Weights adding up to more than 1 can lift l above 1: no root of a negative.
-            const float k = std::sqrt(std::max(1.0f - l, 0.0f) / (q[0] * q[0] + q[1] * q[1] + q[2] * q[2])) * strength;
-            float e[3];
-            for (int i = 0; i < 3; ++i)
-                e[i] = std::max(t[i] - k * q[i], 0.001f);
-            const float below = lumr * e[0] + lumg * e[1] + lumb * e[2];
-            // Without luminance weights nothing can be restored: the round changes nothing.
-            if (!(below > 0.0f))
-                continue;
-            const float f = l * weight / below;
-            for (int i = 0; i < 3; ++i)
-                t[i] = std::min((1.0f - weight) * t[i] + e[i] * f, 1.0f);
+        constexpr int kSize = MP_MixChunk::kSize;
+        alignas(64) float t[3][kSize], weights[kSize], luminances[kSize];
+        MP_CHUNK_LOOP_INDEPENDENT
+        for (int i = 0; i < count; ++i) {
+            const float r = in[0][i] * scale, g = in[1][i] * scale, b = in[2][i] * scale;
+            t[0][i] = r;
+            t[1][i] = g;
+            t[2][i] = b;
+            const float l0 = lumr * r + lumg * g + lumb * b;
+            luminances[i] = l0;
+            weights[i] = std::min(15.0f * l0, 1.0f);
         }
-        const float curved[3] = {curve[balanceIndex(t[0])], curve[balanceIndex(t[1])], curve[balanceIndex(t[2])]};
-        const float curvedSum = curved[0] + curved[1] + curved[2];
-        const float ratio = curvedSum > 0.0f ? (t[0] + t[1] + t[2]) / curvedSum : 1.0f;
-        return {std::min(curved[0] * ratio, 1.0f), std::min(curved[1] * ratio, 1.0f),
-                std::min(curved[2] * ratio, 1.0f)};
-    }
-
-    // The result colour with the masking curve, 0..1.
-    MP_Color operator()(const MP_Color &c) const
-    {
-        const float l0 = lumr * c.r + lumg * c.g + lumb * c.b;
-        const float weight = std::min(15.0f * l0, 1.0f);
-        const MP_Color o = balanced(c, weight);
-        const float m = mask[balanceIndex(l0)];
-        return {(1.0f - m) * c.r + m * o.r, (1.0f - m) * c.g + m * o.g, (1.0f - m) * c.b + m * o.b};
+        for (int round = 0; round < rounds; ++round) {
+            MP_CHUNK_LOOP_INDEPENDENT
+            for (int i = 0; i < count; ++i) {
+                const float t0 = t[0][i], t1 = t[1][i], t2 = t[2][i], weight = weights[i];
+                const float l = lumr * t0 + lumg * t1 + lumb * t2;
+                const float q0 = t0 * t0 + 0.001f, q1 = t1 * t1 + 0.001f, q2 = t2 * t2 + 0.001f;
+                // Weights adding up to more than 1 can lift l above 1: no root of a negative.
+                const float k = std::sqrt(std::max(1.0f - l, 0.0f) / (q0 * q0 + q1 * q1 + q2 * q2)) * strength;
+                const float e0 = std::max(t0 - k * q0, 0.001f), e1 = std::max(t1 - k * q1, 0.001f),
+                            e2 = std::max(t2 - k * q2, 0.001f);
+                const float below = lumr * e0 + lumg * e1 + lumb * e2;
+                const float f = l * weight / below;
+                const bool restored = below > 0.0f;
+                t[0][i] = restored ? std::min((1.0f - weight) * t0 + e0 * f, 1.0f) : t0;
+                t[1][i] = restored ? std::min((1.0f - weight) * t1 + e1 * f, 1.0f) : t1;
+                t[2][i] = restored ? std::min((1.0f - weight) * t2 + e2 * f, 1.0f) : t2;
+            }
+        }
+        for (int i = 0; i < count; ++i) {
+            const float c[3] = {in[0][i] * scale, in[1][i] * scale, in[2][i] * scale};
+            const float curved[3] = {curve[balanceIndex(t[0][i])], curve[balanceIndex(t[1][i])],
+                                     curve[balanceIndex(t[2][i])]};
+            const float curvedSum = curved[0] + curved[1] + curved[2];
+            const float ratio = curvedSum > 0.0f ? (t[0][i] + t[1][i] + t[2][i]) / curvedSum : 1.0f;
+            const float m = mask[balanceIndex(luminances[i])];
+            for (int ch = 0; ch < 3; ++ch)
+                out[ch][i] = (1.0f - m) * c[ch] + m * std::min(curved[ch] * ratio, 1.0f);
+        }
     }
 };
 
@@ -99,18 +111,19 @@ int32_t MP_calcPixelBalanceChroma(int32_t width, int32_t height, uint16_t *sourc
     });
 
     const ChromaBalance balance{params->lumr, params->lumg, params->lumb, strength, rounds, curve, mask};
+    constexpr int kSize = MP_MixChunk::kSize;
     if (frame.mixNeeded()) {
-        frame.runMixed([=](int, int, const uint16_t *px) { return balance(MP_ColorFromRGB16(px)); }, 1);
-    } else {
-        frame.runPixels(
-            [=](size_t i) {
-                const MP_Color out = balance(MP_ColorFromRGB16(source + i));
-                uint16_t *px = destination + i;
-                px[0] = MP_StoreUnit(out.r);
-                px[1] = MP_StoreUnit(out.g);
-                px[2] = MP_StoreUnit(out.b);
+        frame.runMixedBlocks(
+            [balance](int, int, const float (&in)[3][kSize], float (&out)[3][kSize], int count) {
+                balance.block(in, out, count, 1.0f);
             },
             1);
+    } else {
+        frame.runSampleBlocks(
+            [balance](int, int, const float (&in)[3][kSize], float (&out)[3][kSize], int count) {
+                balance.block(in, out, count, MP_INV_65535);
+            },
+            [](float v) { return MP_StoreUnit(v); }, 1);
     }
     return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
 }

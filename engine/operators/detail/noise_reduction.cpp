@@ -5,8 +5,11 @@
 #include "core/engine_init.h"
 #include "core/engine_state.h"
 #include "core/params.h"
+#include "core/simd_dispatch.h"
 #include "core/tone_curve.h"
 #include "core/types.h"
+#include "core/work_buffers.h"
+#include "operators/channel_planes.h"
 #include "operators/detail/neighbourhood_weights.h"
 #include "operators/operator_frame.h"
 
@@ -17,6 +20,10 @@
 #include <memory>
 #include <new>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -174,6 +181,67 @@ struct BandingSums {
     float weight = 0.0f, difference = 0.0f, channel[3] = {0.0f, 0.0f, 0.0f};
 };
 
+// The widest column reach of any row of a walk.
+int noiseWidestRow(const NoiseWalk &walk)
+{
+    int widest = 0;
+    for (int ky = -walk.reach; ky <= walk.reach; ++ky)
+        widest = std::max(widest, std::clamp(int(walk.halfWidths[ky]), 0, walk.columnLimit));
+    return widest;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+constexpr int kBandingLanes = 16;
+
+// The banding sums of the sixteen pixels x .. x + 15 of row y, whose walks (outside
+// panorama mode) stay inside the picture's columns: every lane visits the same offsets in
+// the same order as the plain walk, so each lane's sums are that walk's, sample for
+// sample. planes: the source's channels each in a plane of its own.
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline __m512i
+bandingSamples(const uint16_t *at)
+{
+    return _mm512_maskz_cvtepu16_epi32(__mmask16(0xffff), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)));
+}
+
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void
+bandingSumsWide(const NoiseWalk &walk, const NoiseRadialWeights &radial, const float *difference,
+                const uint16_t *plane, const uint16_t *const (&planes)[3], int x, int y, BandingSums *sums)
+{
+    const size_t width = size_t(walk.width);
+    // The masked forms with every lane set: the plain ones start from a register this
+    // compiler takes for unset.
+    const __mmask16 all = 0xffff;
+    const __m512i centre = bandingSamples(plane + size_t(y) * width + size_t(x));
+    __m512 weight = _mm512_setzero_ps(), spread = weight, red = weight, green = weight, blue = weight;
+    const int firstRow = walk.firstOnGrid(y, walk.reach);
+    const int lastRow = std::min(walk.reach, walk.height - 1 - y);
+    for (int ky = firstRow; ky <= lastRow; ky += walk.step) {
+        const int h = std::clamp(int(walk.halfWidths[ky]), 0, walk.columnLimit);
+        const size_t rowStart = size_t(y + ky) * width + size_t(x);
+        for (int kx = -h; kx <= h; kx += walk.step) {
+            const size_t n = rowStart + size_t(ptrdiff_t(kx));
+            const __m512i a = _mm512_maskz_abs_epi32(all, _mm512_sub_epi32(centre, bandingSamples(plane + n)));
+            const __m512 e = _mm512_mul_ps(_mm512_mask_i32gather_ps(_mm512_setzero_ps(), all, a, difference, 4),
+                                           _mm512_set1_ps(radial.at(ky, kx)));
+            weight = _mm512_add_ps(weight, e);
+            spread = _mm512_add_ps(spread, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, a), e));
+            red = _mm512_add_ps(red, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, bandingSamples(planes[0] + n)), e));
+            green =
+                _mm512_add_ps(green, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, bandingSamples(planes[1] + n)), e));
+            blue = _mm512_add_ps(blue, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, bandingSamples(planes[2] + n)), e));
+        }
+    }
+    alignas(64) float lanes[5][kBandingLanes];
+    _mm512_store_ps(lanes[0], weight);
+    _mm512_store_ps(lanes[1], spread);
+    _mm512_store_ps(lanes[2], red);
+    _mm512_store_ps(lanes[3], green);
+    _mm512_store_ps(lanes[4], blue);
+    for (int l = 0; l < kBandingLanes; ++l)
+        sums[l] = {lanes[0][l], lanes[1][l], {lanes[2][l], lanes[3][l], lanes[4][l]}};
+}
+#endif
+
 int32_t runNoiseReduction(NoiseKind kind, int32_t width, int32_t height, const uint16_t *source, uint16_t *destination,
                           MP_Params *params)
 {
@@ -286,6 +354,42 @@ int32_t runNoiseReduction(NoiseKind kind, int32_t width, int32_t height, const u
             },
             progress);
     } else {
+        // Written in 16-bit units; results are capped at 65535 where float rounding could
+        // reach one level beyond.
+        const auto store = [](float v) { return uint16_t(int(std::clamp(v, 0.0f, 65535.0f))); };
+        const auto writeBanding = [&](size_t centre, const BandingSums &sums) {
+            const uint16_t *px = source + 3 * centre;
+            uint16_t *out = output + 3 * centre;
+            if (!(sums.weight > 0.0f)) {
+                std::copy_n(px, 3, out);
+                return;
+            }
+            const float B = 1.0f / sums.weight;
+            const float q = std::min(sums.difference * B * 32.0f, 65535.0f);
+            const float u = t.detail[int(q)];
+            const float m = t.mask[plane[centre]];
+            for (int ch = 0; ch < 3; ++ch)
+                out[ch] = store(float(px[ch]) * (1.0f - m + m * u) + sums.channel[ch] * B * (1.0f - u) * m);
+        };
+        // The banding walks of sixteen neighbours at once in vector lanes where the
+        // processor has AVX-512 and the walks stay inside the picture's columns; the
+        // lanes read each channel from a plane of its own.
+        int wideFrom = width, wideEnd = 0;
+        MP_WorkBuffer channelBuffer;
+        const uint16_t *planes[3] = {nullptr, nullptr, nullptr};
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (kind == NoiseKind::Banding && !walk.panorama && mp_simd::avx512()) {
+            const int widest = noiseWidestRow(walk);
+            if (width - 2 * widest >= kBandingLanes)
+                channelBuffer = MP_MT_SplitChannelPlanes(source, width, height);
+            if (channelBuffer) {
+                wideFrom = widest;
+                wideEnd = width - widest;
+                for (int ch = 0; ch < 3; ++ch)
+                    planes[ch] = channelBuffer.as<uint16_t>() + size_t(ch) * pixels;
+            }
+        }
+#endif
         frame.runRows(
             [&](int firstRow, int endRow) {
                 for (int y = firstRow; y < endRow; ++y)
@@ -294,10 +398,17 @@ int32_t runNoiseReduction(NoiseKind kind, int32_t width, int32_t height, const u
                         const uint16_t *px = source + 3 * centre;
                         uint16_t *out = output + 3 * centre;
                         const int L = plane[centre];
-                        // Written in 16-bit units; results are capped at 65535 where
-                        // float rounding could reach one level beyond.
-                        const auto store = [](float v) { return uint16_t(int(std::clamp(v, 0.0f, 65535.0f))); };
                         if (kind == NoiseKind::Banding) {
+#if defined(__x86_64__) && defined(__GNUC__)
+                            if (x >= wideFrom && x + kBandingLanes <= wideEnd) {
+                                BandingSums lanes[kBandingLanes];
+                                bandingSumsWide(walk, radial, t.difference, plane, planes, x, y, lanes);
+                                for (int l = 0; l < kBandingLanes; ++l)
+                                    writeBanding(centre + size_t(l), lanes[l]);
+                                x += kBandingLanes - 1;
+                                continue;
+                            }
+#endif
                             BandingSums sums;
                             walk.visit(x, y, [&](int ky, int kx, size_t n) {
                                 const int a = std::abs(L - int(plane[n]));
@@ -307,17 +418,7 @@ int32_t runNoiseReduction(NoiseKind kind, int32_t width, int32_t height, const u
                                 for (int ch = 0; ch < 3; ++ch)
                                     sums.channel[ch] += float(source[3 * n + size_t(ch)]) * e;
                             });
-                            if (!(sums.weight > 0.0f)) {
-                                std::copy_n(px, 3, out);
-                                continue;
-                            }
-                            const float B = 1.0f / sums.weight;
-                            const float q = std::min(sums.difference * B * 32.0f, 65535.0f);
-                            const float u = t.detail[int(q)];
-                            const float m = t.mask[L];
-                            for (int ch = 0; ch < 3; ++ch)
-                                out[ch] =
-                                    store(float(px[ch]) * (1.0f - m + m * u) + sums.channel[ch] * B * (1.0f - u) * m);
+                            writeBanding(centre, sums);
                         } else if (kind == NoiseKind::Colour) {
                             const float *difference = t.signedDifference + kNoiseTableSize - L;
                             float weight = 0.0f, channel[3] = {0.0f, 0.0f, 0.0f};

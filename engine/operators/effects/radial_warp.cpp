@@ -140,17 +140,24 @@ struct WarpRun {
 
 #if defined(__x86_64__) && defined(__GNUC__)
     // The same sixteen or eight walks at a time in vector lanes, each lane doing a plain
-    // step's single-precision operations in their order; a pixel's three samples come
-    // with two gathers of 32 bits (channels 0 and 1, channels 1 and 2), so no read leaves
-    // the pixel. The shortest count is walked together, the rest plainly. Returns the
-    // walks done.
+    // step's single-precision operations in their order. A pixel's three samples come
+    // with one gather of 64 bits (its three channels and the next pixel's first): half the
+    // loads of two 32-bit gathers, and the loads bound the walk. The last pixel of the
+    // picture has no next one, so its lanes take its samples from a register instead of
+    // reading past the end. The shortest count is walked together, the rest plainly.
+    // Returns the walks done.
     [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] int walkWide(int y, const uint16_t *row, const int *xs,
                                                                             int count, WarpWalk *walks) const
     {
         const __m512 centreX = _mm512_set1_ps(cx), centreY = _mm512_set1_ps(cy);
         const __m512i lastColumn = _mm512_set1_epi32(lastX), lastRow = _mm512_set1_epi32(lastY);
-        const __m512i rowLength = _mm512_set1_epi32(width), low = _mm512_set1_epi32(0xffff);
-        const int *samples = reinterpret_cast<const int *>(image);
+        const __m512i rowLength = _mm512_set1_epi32(width), low = _mm512_set1_epi64(0xffff);
+        const int lastPixel = lastY * width + lastX;
+        const uint16_t *last = image + size_t(lastPixel) * 3;
+        const __m512i lastSamples =
+            _mm512_set1_epi64(int64_t(uint64_t(last[0]) | uint64_t(last[1]) << 16 | uint64_t(last[2]) << 32));
+        const __m512i lastAt = _mm512_set1_epi32(lastPixel * 3);
+        const long long *samples = reinterpret_cast<const long long *>(image);
         int i = 0;
         for (; i + 16 <= count; i += 16) {
             WarpWalk *w = walks + i;
@@ -165,37 +172,47 @@ struct WarpRun {
             }
             __m512 px = _mm512_load_ps(sx), py = _mm512_load_ps(sy);
             const __m512 fraction = _mm512_load_ps(a);
-            __m512i sum0 = _mm512_setzero_si512(), sum1 = sum0, sum2 = sum0;
+            // Lanes 0..7 and 8..15 in 64-bit sums: at most 5011 samples of 65535 each.
+            __m512i sum0l = _mm512_setzero_si512(), sum1l = sum0l, sum2l = sum0l;
+            __m512i sum0h = sum0l, sum1h = sum0l, sum2h = sum0l;
             // The masked forms with every lane set: the plain ones start from a register
             // this compiler takes for unset.
             const __mmask16 all = 0xffff;
-            const __m512i none = _mm512_setzero_si512();
+            const __mmask8 all8 = 0xff;
             for (int k = 0; k < together; ++k) {
                 px = _mm512_add_ps(px, _mm512_mul_ps(_mm512_sub_ps(centreX, px), fraction));
                 py = _mm512_add_ps(py, _mm512_mul_ps(_mm512_sub_ps(centreY, py), fraction));
                 const __m512i column = _mm512_maskz_min_epi32(all, _mm512_maskz_cvttps_epi32(all, px), lastColumn);
                 const __m512i line = _mm512_maskz_min_epi32(all, _mm512_maskz_cvttps_epi32(all, py), lastRow);
                 const __m512i pixel = _mm512_add_epi32(_mm512_mullo_epi32(line, rowLength), column);
-                // Sample index 3 p: channels 0 and 1 at 2-byte offset 3 p, channels 1 and 2 at 3 p + 1.
+                // Sample index 3 p, read as 2-byte units.
                 const __m512i at = _mm512_add_epi32(_mm512_add_epi32(pixel, pixel), pixel);
-                const __m512i first = _mm512_mask_i32gather_epi32(none, all, at, samples, 2);
-                const __m512i second =
-                    _mm512_mask_i32gather_epi32(none, all, _mm512_add_epi32(at, _mm512_set1_epi32(1)), samples, 2);
-                sum0 = _mm512_add_epi32(sum0, _mm512_and_si512(first, low));
-                sum1 = _mm512_add_epi32(sum1, _mm512_maskz_srli_epi32(all, first, 16));
-                sum2 = _mm512_add_epi32(sum2, _mm512_maskz_srli_epi32(all, second, 16));
+                const __mmask16 inside = _mm512_cmpneq_epi32_mask(at, lastAt);
+                const __m512i first = _mm512_mask_i32gather_epi64(
+                    lastSamples, __mmask8(inside), _mm512_maskz_extracti64x4_epi64(all8, at, 0), samples, 2);
+                const __m512i second = _mm512_mask_i32gather_epi64(
+                    lastSamples, __mmask8(inside >> 8), _mm512_maskz_extracti64x4_epi64(all8, at, 1), samples, 2);
+                sum0l = _mm512_add_epi64(sum0l, _mm512_and_si512(first, low));
+                sum1l = _mm512_add_epi64(sum1l, _mm512_and_si512(_mm512_maskz_srli_epi64(all8, first, 16), low));
+                sum2l = _mm512_add_epi64(sum2l, _mm512_and_si512(_mm512_maskz_srli_epi64(all8, first, 32), low));
+                sum0h = _mm512_add_epi64(sum0h, _mm512_and_si512(second, low));
+                sum1h = _mm512_add_epi64(sum1h, _mm512_and_si512(_mm512_maskz_srli_epi64(all8, second, 16), low));
+                sum2h = _mm512_add_epi64(sum2h, _mm512_and_si512(_mm512_maskz_srli_epi64(all8, second, 32), low));
             }
-            alignas(64) int sums[3][16];
+            alignas(64) long long sums[3][16];
             _mm512_store_ps(sx, px);
             _mm512_store_ps(sy, py);
-            _mm512_store_si512(sums[0], sum0);
-            _mm512_store_si512(sums[1], sum1);
-            _mm512_store_si512(sums[2], sum2);
+            _mm512_store_si512(sums[0], sum0l);
+            _mm512_store_si512(sums[0] + 8, sum0h);
+            _mm512_store_si512(sums[1], sum1l);
+            _mm512_store_si512(sums[1] + 8, sum1h);
+            _mm512_store_si512(sums[2], sum2l);
+            _mm512_store_si512(sums[2] + 8, sum2h);
             for (int l = 0; l < 16; ++l) {
                 w[l].sx = sx[l];
                 w[l].sy = sy[l];
                 for (int c = 0; c < 3; ++c)
-                    w[l].sum[c] += sums[c][l];
+                    w[l].sum[c] += int(sums[c][l]);
                 for (int k = together; k < w[l].steps; ++k)
                     step(w[l]);
             }

@@ -141,6 +141,51 @@ TEST_F(KirlianFlow, SameResultForAnyThreadCountAndInPlace)
     }
 }
 
+// Pinned outputs of both operators on a smooth picture and a random one of odd sizes: the
+// defaults, long lines steered hard and a 70 % mix gated by shapes; one, three and eight
+// threads, on every instruction set. Speed work on the lines must not change one bit.
+TEST_F(KirlianFlow, OutputsMatchTheRecordedHashes)
+{
+    struct Case {
+        const char *kernel;
+        float length, cohesion, scale;
+        bool random, shapes;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {kSoft, 0.495f, 0.25f, 1.0f, false, false, 0x3b99f24b8d5bd97bull},
+        {kFluid, 0.748f, 0.95f, 1.0f, false, false, 0xc1b64f1772c40635ull},
+        {kSoft, 1.0f, 0.9f, 0.6f, true, true, 0x6856c014ca19da50ull},
+        {kFluid, 1.0f, 0.1f, 1.0f, true, true, 0x2f4d215d8b1f54f8ull},
+        {kFluid, 0.6f, 1.0f, 1.0f, false, false, 0x6f9c4d938ee697c9ull},
+    };
+    constexpr int width = 83, height = 51;
+    const Image smooth = structured(width, height);
+    const Image random = detail_test::randomPicture(width, height, 0x5EEDu);
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
+        for (const int threads : {1, 3, 8}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            for (const Case &c : cases) {
+                auto params = flowParams(c.kernel, c.scale);
+                params->p[1][0] = c.length;
+                params->p[2][0] = c.cohesion;
+                if (c.shapes) {
+                    setLayer(*params, kLayerRow, 0.0f, 70.0f);
+                    detail_test::setShapes(*params, kGeometryRow);
+                }
+                const Image result = run(c.kernel, *params, c.random ? random : smooth, width, height);
+                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                                std::string(c.kernel) + " length " + std::to_string(c.length) +
+                                                    " cohesion " + std::to_string(c.cohesion) + ", threads " +
+                                                    std::to_string(threads) + ", level " +
+                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
+            }
+        }
+}
+
 // Opacity mixes the result with the source. A pixel outside every geometry set keeps a
 // line of one step, so its own colour, in both operators; inside, the sets change the
 // picture.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace oil_painting_test
@@ -134,6 +135,48 @@ TEST_F(OilPainting, MatchesThePlainRule)
             << c.reach << " " << c.loopstep << " " << c.panorama;
         EXPECT_NE(result, source);
     }
+}
+
+// Pinned outputs on a random picture of odd size: reach 4 at every offset, reach 9 on
+// every other one, a 70 % mix gated by shapes and panorama mode; one, three and eight
+// threads, on every instruction set.
+TEST_F(OilPainting, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 83, height = 37;
+    const Image source = detail_test::randomPicture(width, height, 0x0E1u);
+    struct Case {
+        int reach, loopstep;
+        bool mixed, panorama;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {4, 1, false, false, 0xff5086dc4b52c2c6ull},
+        {9, 2, false, false, 0x37794b59c9962494ull},
+        {6, 1, true, false, 0x5544dc54a655070full},
+        {6, 1, false, true, 0xf6cf920194be230bull},
+    };
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
+        for (const int threads : {1, 3, 8}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            for (const Case &c : cases) {
+                auto params = paintParams(c.reach, c.loopstep);
+                if (c.mixed) {
+                    setLayer(*params, kLayerRow, 0.0f, 70.0f);
+                    detail_test::setShapes(*params, kGeometryRow);
+                }
+                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+                const Image result = runInPlace(MP_calcPixelOilpaint, *params, source, width, height);
+                MP_UI_SetPanoramaMode(0);
+                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                                "reach " + std::to_string(c.reach) + (c.mixed ? " mixed" : "") +
+                                                    (c.panorama ? " panorama" : "") + ", threads " +
+                                                    std::to_string(threads) + ", level " +
+                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
+            }
+        }
 }
 
 // Tiny pictures at the largest radius, with and without panorama: the walk stays inside

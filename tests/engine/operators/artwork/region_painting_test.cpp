@@ -330,7 +330,7 @@ TEST_F(RegionPainting, OelbildGreyToleranceShrinksWithDepth)
 }
 
 // Both growers on pictures of blocks against the recursive rules, with and without
-// panorama, on one thread and on four.
+// panorama, on one, three and eight threads.
 TEST_F(RegionPainting, MatchesTheRecursiveRules)
 {
     constexpr int width = 31, height = 23;
@@ -338,7 +338,7 @@ TEST_F(RegionPainting, MatchesTheRecursiveRules)
     struct Case {
         float brush, sharpness;
     };
-    for (int threads : {1, 4}) {
+    for (int threads : {1, 3, 8}) {
         MP_UI_Init("", threads, 1920, 1080);
         for (int panorama : {0, 1}) {
             MP_UI_SetPanoramaMode(panorama);

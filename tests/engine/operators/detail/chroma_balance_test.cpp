@@ -81,6 +81,48 @@ TEST_F(BalanceChroma, MaskPathsInPlaceAndGeometry)
     expectGeometryGates(MP_calcPixelBalanceChroma, *params, kGeometryRow, converted);
 }
 
+// Pinned outputs on a random picture of odd size (rows that end inside a chunk): the
+// default, every round with a masking curve below 1, weights adding up to more than 1,
+// and a 70 % mix gated by shapes; one, three and eight threads, on every instruction set.
+TEST_F(BalanceChroma, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 151, height = 23;
+    const Image source = detail_test::randomPicture(width, height, 0xBA1A4Cu);
+    struct Case {
+        float strength, iterations, mask, weight;
+        bool mixed;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {0.5f, 0.49f, 1.0f, 0.0f, false, 0xef0cced0b7b42dfaull},
+        {1.0f, 1.0f, 0.7f, 0.0f, false, 0x19e6b29f395a5190ull},
+        {0.8f, 0.3f, 1.0f, 0.6f, false, 0x6eb1a5ff753b1526ull},
+        {0.6f, 0.7f, 0.9f, 0.0f, true, 0x8b699cb75767f406ull},
+    };
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
+        for (const int threads : {1, 3, 8}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            for (const Case &c : cases) {
+                auto params = balanceParams(c.strength, c.iterations, c.mask);
+                if (c.weight > 0.0f)
+                    params->lumr = params->lumg = params->lumb = c.weight;
+                if (c.mixed) {
+                    setLayer(*params, kLayerRow, 0.0f, 70.0f);
+                    detail_test::setShapes(*params, kGeometryRow);
+                }
+                const Image result = runInPlace(MP_calcPixelBalanceChroma, *params, source, width, height);
+                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                                "strength " + std::to_string(c.strength) + " iterations " +
+                                                    std::to_string(c.iterations) + ", threads " +
+                                                    std::to_string(threads) + ", level " +
+                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
+            }
+        }
+}
+
 // Luminance weights a damaged record may hold (none at all, or adding up to 3) and slider
 // values beyond their ends stay inside the tables and give finite colours.
 TEST_F(BalanceChroma, OddWeightsAndValuesStayInside)

@@ -3,6 +3,7 @@
 #include "core/dispatcher.h"
 #include "core/engine_state.h"
 #include "core/kernel_shape.h"
+#include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace noise_reduction_test {
 
 using namespace tone_test;
 
-constexpr int kRadiusRow = 0, kStrengthRow = 1, kMaskRow = 2, kLayerRow = 3;
+constexpr int kRadiusRow = 0, kStrengthRow = 1, kMaskRow = 2, kLayerRow = 3, kGeometryRow = 4;
 
 class NoiseReduction : public ToneOperatorTest
 {
@@ -129,6 +130,54 @@ TEST_F(NoiseReduction, RunsByName)
         if (std::string(name) != "MP_calcPixelDeNoiseColor")
             expectDirectMatchesMixed(name, *params, kLayerRow, 3, gentleImage(37, 29), 37, 29);
     }
+}
+
+// Pinned outputs of the three kinds on a random picture of odd size: reach 6 at every
+// offset, reach 10 on every other one, a 70 % mix gated by shapes and panorama mode; one,
+// three and eight threads, on every instruction set.
+TEST_F(NoiseReduction, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 97, height = 41;
+    const Image source = detail_test::randomPicture(width, height, 0xD15EA5Eu);
+    struct Case {
+        OperatorEntry entry;
+        const char *name;
+        float radius;
+        int reach, loopstep;
+        bool mixed, panorama;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {MP_calcPixelDeNoiseBanding, "banding", 0.012f, 6, 1, false, false, 0xcb3d0c465b685553ull},
+        {MP_calcPixelDeNoiseBanding, "banding", 0.02f, 10, 2, false, false, 0xe4e84e41d50b5a3full},
+        {MP_calcPixelDeNoiseBanding, "banding", 0.012f, 6, 1, true, false, 0xf41c02a7e4fd3429ull},
+        {MP_calcPixelDeNoiseBanding, "banding", 0.012f, 6, 1, false, true, 0xf7283dbd746a2fd4ull},
+        {MP_calcPixelDeNoiseColor, "colour", 0.5f, 8, 1, false, false, 0x3694936a712efdedull},
+        {MP_calcPixelDeNoiseFlatten, "flatten", 0.12f, 6, 1, false, false, 0xe43ae004fa97b962ull},
+    };
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
+        for (const int threads : {1, 3, 8}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            for (const Case &c : cases) {
+                auto params = noiseParams(c.radius, c.reach, 0.6f, 0.8f);
+                params->loopstep = c.loopstep;
+                if (c.mixed) {
+                    setLayer(*params, kLayerRow, 0.0f, 70.0f);
+                    detail_test::setShapes(*params, kGeometryRow);
+                }
+                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+                const Image result = runInPlace(c.entry, *params, source, width, height);
+                MP_UI_SetPanoramaMode(0);
+                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                                std::string(c.name) + " reach " + std::to_string(c.reach) +
+                                                    (c.mixed ? " mixed" : "") + (c.panorama ? " panorama" : "") +
+                                                    ", threads " + std::to_string(threads) + ", level " +
+                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
+            }
+        }
 }
 
 // The largest reaches and steps on tiny pictures neither crash nor read outside them, and

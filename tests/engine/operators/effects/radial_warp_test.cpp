@@ -113,8 +113,9 @@ TEST_F(RadialWarp, LayerOpacityAndGeometry)
 }
 
 // Pinned outputs on a random picture of odd size: the centre inside and at a corner, a
-// long and a short reach, the plain path and a 70 % mix gated by shapes; one thread and
-// three, on every instruction set. Speed work on the walks must not change one bit.
+// long and a short reach, the plain path and a 70 % mix gated by shapes, the centre on the
+// last pixel (whose samples end the picture); one, three and eight threads, on every
+// instruction set. Speed work on the walks must not change one bit.
 TEST_F(RadialWarp, OutputsMatchTheRecordedHashes)
 {
     constexpr int width = 123, height = 77;
@@ -129,10 +130,11 @@ TEST_F(RadialWarp, OutputsMatchTheRecordedHashes)
         {1.0f, 0.3f, 0.1f, 0.9f, false, 0x267c59f9c2bf45beull},
         {0.05f, 1.0f, 1.0f, 0.0f, false, 0x5f391d397429b71aull},
         {0.5f, 0.8f, 0.4f, 0.6f, true, 0x4f27d862c78ba516ull},
+        {0.8f, 0.6f, 1.0f, 1.0f, false, 0xa3a23dc71e1a39c6ull},
     };
     const detail_test::SimdRestorer restore;
     for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3}) {
+        for (const int threads : {1, 3, 8}) {
             MP_UI_Init("", threads, 1920, 1080);
             mp_simd::setLevel(level);
             mp_simd::setAvx512(wide);
