@@ -3,6 +3,7 @@
 #include "core/blur.h"
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
+#include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 #include "core/types.h"
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -612,27 +614,37 @@ void MP_ApplySPBrushStamp(int x, int y, int width, int height, uint16_t *mask, u
     // Without a stamp computed yet every weight is 0 and nothing would change.
     if (!shape || span.empty())
         return;
-    const int t = target;
     // The stamp is laid on twice. Each pixel's second step reads only its own first result,
-    // so both steps are taken together in one visit; a weight of 0 leaves the pixel as it is.
-    const auto step = [t, direction](int m, int w) {
-        if (direction > 0 ? m >= t : m <= t)
-            return m;
-        return ((16384 - w) * m + w * t) >> 14;
-    };
-    spBrushBands(span.firstRow, span.endRow, [&](int first, int end) {
-        for (int sy = first; sy < end; ++sy) {
-            const uint16_t *weights = shape + size_t(sy) * kSpBrushSide;
-            uint16_t *row = mask + size_t(y + sy - kSpBrushCentre) * size_t(width);
-            for (int sx = span.firstColumn; sx < span.endColumn; ++sx) {
-                const int w = weights[sx] >> 3;
-                if (w == 0)
-                    continue;
-                uint16_t &value = row[x + sx - kSpBrushCentre];
-                value = uint16_t(step(step(value, w), w));
+    // so both steps are taken together in one visit. A weight of 0 gives the pixel back as
+    // it was ((16384 m) >> 14 = m), so the rows run without a branch, as vector code.
+    const auto lay = [&](auto up) {
+        constexpr bool kUp = decltype(up)::value;
+        const int32_t t = target;
+        const auto step = [t](int32_t m, int32_t w) {
+            const int32_t moved = ((16384 - w) * m + w * t) >> 14;
+            return (kUp ? m >= t : m <= t) ? m : moved;
+        };
+        spBrushBands(span.firstRow, span.endRow, [&](int first, int end) {
+            for (int sy = first; sy < end; ++sy) {
+                const uint16_t *weights = shape + size_t(sy) * kSpBrushSide + span.firstColumn;
+                uint16_t *row =
+                    mask + size_t(y + sy - kSpBrushCentre) * size_t(width) + (x + span.firstColumn - kSpBrushCentre);
+                const int n = span.endColumn - span.firstColumn;
+                MP_RunSimd(
+                    [&](int count) {
+                        for (int i = 0; i < count; ++i) {
+                            const int32_t w = weights[i] >> 3;
+                            row[i] = uint16_t(step(step(int32_t(row[i]), w), w));
+                        }
+                    },
+                    n);
             }
-        }
-    });
+        });
+    };
+    if (direction > 0)
+        lay(std::true_type());
+    else
+        lay(std::false_type());
 }
 
 void MP_UI_SPPaintAdd(int x, int y, int width, int height, uint16_t *mask)

@@ -4,6 +4,7 @@
 
 #include "core/engine_init.h"
 #include "core/engine_state.h"
+#include "core/simd_dispatch.h"
 #include "masks/brush_paint.h"
 
 #include <gtest/gtest.h>
@@ -376,8 +377,9 @@ uint64_t brushHash(const uint16_t *values, size_t count)
 
 // The whole stamp plane and the painted and smoothed masks of a run of strokes with brushes
 // from the smallest to the largest, at the centre, by the image's edges and partly beside
-// it, one after another on one thread and on several: every value as the brush has always
-// computed it (a stamp must leave nothing of the one before it).
+// it, one after another on one thread and on several, with the processor's vector level and
+// without it: every value as the brush has always computed it (a stamp must leave nothing
+// of the one before it).
 TEST_F(BrushPaint, AStrokeRunComputesTheSameStampsAndMasks)
 {
     constexpr int w = 900, h = 700;
@@ -399,11 +401,15 @@ TEST_F(BrushPaint, AStrokeRunComputesTheSameStampsAndMasks)
         {MP_SPBRUSH_RAYCAST, 452, 100, 0.6f, 0.7f, 0.9f, 0.2f},
     };
     std::vector<uint64_t> hashes;
-    for (const int threads : {1, 3, 8}) {
+    const mp_simd::Level savedLevel = mp_simd::level();
+    for (const auto &[threads, level] :
+         {std::pair{1, mp_simd::Level::Baseline}, std::pair{3, mp_simd::supportedLevel()},
+          std::pair{8, mp_simd::Level::Baseline}, std::pair{8, mp_simd::supportedLevel()}}) {
         testing::internal::CaptureStdout();
         MP_UI_Init("", threads, 1920, 1080);
         MP_UI_SetLogOutput(0);
         testing::internal::GetCapturedStdout();
+        mp_simd::setLevel(level);
         for (size_t i = 0; i < mask.size(); ++i)
             mask[i] = uint16_t((i * 37) % 65536);
         int k = 0;
@@ -432,7 +438,8 @@ TEST_F(BrushPaint, AStrokeRunComputesTheSameStampsAndMasks)
         11382956634253732454ull, 17852847645360183692ull, 5696056984147555088ull,  1136026449022253644ull,
         28300357486099986ull,    11792611483433044124ull, 3718836996103427278ull,  10259337493493450272ull,
     };
-    ASSERT_EQ(hashes.size(), 3 * std::size(expected));
+    mp_simd::setLevel(savedLevel);
+    ASSERT_EQ(hashes.size(), 4 * std::size(expected));
     for (size_t i = 0; i < hashes.size(); ++i)
         EXPECT_EQ(hashes[i], expected[i % std::size(expected)])
             << (i % 2 ? "mask" : "stamp") << " after stroke " << i % std::size(expected) / 2 << ", run "
