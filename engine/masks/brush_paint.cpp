@@ -696,32 +696,63 @@ void MP_ApplySPBrushSmooth(int x, int y, int width, int height, uint16_t *mask)
     const int sumLeft = std::max(0, firstX - dr);
     const int sumRight = std::min(width, endX + dr);
     spBrushBands(span.firstRow, span.endRow, [&](int first, int end) {
-        // Column sums of the window's rows, then each mean from 2 dr + 1 of them.
-        std::vector<int32_t> columnSums(size_t(sumRight - sumLeft));
+        // Column sums of the window's rows, kept from row to row (the rows the window leaves
+        // taken off, those it enters added), and their running totals along the row: each
+        // mean is then one difference and one division, whatever the window's radius. The
+        // sums are whole numbers, so their order does not matter.
+        const int columns = sumRight - sumLeft;
+        std::vector<int32_t> columnSums(static_cast<size_t>(columns));
+        std::vector<uint32_t> runningSums(static_cast<size_t>(columns) + 1);
+        int top = 0, bottom = -1;
+        const auto addRow = [&](int row, int sign) {
+            const uint16_t *values = copy + size_t(row) * size_t(width) + size_t(sumLeft);
+            int32_t *sums = columnSums.data();
+            MP_RunSimd(
+                [&](int n) {
+                    for (int c = 0; c < n; ++c)
+                        sums[c] += sign * int32_t(values[c]);
+                },
+                columns);
+        };
         for (int sy = first; sy < end; ++sy) {
             const int my = y + sy - kSpBrushCentre;
-            const int top = std::max(0, my - dr), bottom = std::min(height - 1, my + dr);
-            std::fill(columnSums.begin(), columnSums.end(), 0);
-            for (int row = top; row <= bottom; ++row) {
-                const uint16_t *values = copy + size_t(row) * size_t(width);
-                for (int mx = sumLeft; mx < sumRight; ++mx)
-                    columnSums[size_t(mx - sumLeft)] += values[mx];
+            const int newTop = std::max(0, my - dr), newBottom = std::min(height - 1, my + dr);
+            if (sy == first || newTop > bottom) {
+                std::fill(columnSums.begin(), columnSums.end(), 0);
+                for (int row = newTop; row <= newBottom; ++row)
+                    addRow(row, 1);
+            } else {
+                for (int row = top; row < newTop; ++row)
+                    addRow(row, -1);
+                for (int row = bottom + 1; row <= newBottom; ++row)
+                    addRow(row, 1);
             }
+            top = newTop, bottom = newBottom;
+            runningSums[0] = 0;
+            for (int c = 0; c < columns; ++c)
+                runningSums[size_t(c) + 1] = runningSums[size_t(c)] + uint32_t(columnSums[size_t(c)]);
+
             const uint16_t *weights = shape + size_t(sy) * kSpBrushSide;
             uint16_t *out = mask + size_t(my) * size_t(width);
-            for (int sx = span.firstColumn; sx < span.endColumn; ++sx) {
-                const int u = weights[sx];
-                if (u <= 7)
-                    continue;
-                const int mx = x + sx - kSpBrushCentre;
-                const int left = std::max(0, mx - dr), right = std::min(width - 1, mx + dr);
-                int64_t sum = 0;
-                for (int c = left; c <= right; ++c)
-                    sum += columnSums[size_t(c - sumLeft)];
-                const int mean = int(sum / (int64_t(bottom - top + 1) * (right - left + 1)));
-                const int w = u / 8;
-                out[mx] = uint16_t(((16384 - w) * int(out[mx]) + mean * w) >> 14);
-            }
+            const int rows = bottom - top + 1;
+            const uint32_t *running = runningSums.data();
+            // A weight below 8 moves the pixel by 0: ((16384 m) >> 14) = m.
+            MP_RunSimd(
+                [&](int firstColumn, int endColumn) {
+                    for (int sx = firstColumn; sx < endColumn; ++sx) {
+                        const int mx = x + sx - kSpBrushCentre;
+                        const int left = std::max(0, mx - dr), right = std::min(width - 1, mx + dr);
+                        const int32_t sum = int32_t(running[right + 1 - sumLeft] - running[left - sumLeft]);
+                        const int32_t count = rows * (right - left + 1);
+                        // The quotient in double precision, held to the whole-number one.
+                        int32_t mean = int32_t(double(sum) / double(count));
+                        mean -= mean * count > sum ? 1 : 0;
+                        mean += (mean + 1) * count <= sum ? 1 : 0;
+                        const int32_t w = int32_t(weights[sx]) >> 3;
+                        out[mx] = uint16_t(((16384 - w) * int32_t(out[mx]) + mean * w) >> 14);
+                    }
+                },
+                span.firstColumn, span.endColumn);
         }
     });
 }
