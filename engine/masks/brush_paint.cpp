@@ -282,16 +282,17 @@ void spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float
         int k = 0;
         // While the next frontier has room for all four neighbours of a point, no capacity
         // check is needed: each neighbour is admitted (in the order up, left, right, down)
-        // when free, without a branch.
+        // when free. Across a quadrant of the front the same neighbours are free from point
+        // to point, so the branch is well predicted and only admitted points are written.
         for (; k < count && nextCount + 4 <= kSpBrushFrontierCapacity; ++k) {
             const uint32_t at = current[k];
             for (const ptrdiff_t step : {kUp, ptrdiff_t(-1), ptrdiff_t(1), kDown}) {
                 const uint32_t n = uint32_t(ptrdiff_t(at) + step);
                 uint8_t &mark = region[n];
-                const bool free = mark == 0;
-                mark = free ? uint8_t(2) : mark;
-                next[nextCount] = n;
-                nextCount += free ? 1 : 0;
+                if (mark == 0) {
+                    mark = 2;
+                    next[nextCount++] = n;
+                }
             }
         }
         // Near capacity a full next frontier refuses further points.
