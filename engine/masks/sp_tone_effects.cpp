@@ -255,9 +255,10 @@ template <bool Brighten, bool Smart> inline void spToneExposeBand(const SPToneJo
     }
 }
 
-// The original blend in chunks like the exposure: the pixels' weights, spread over their
-// channels, then every channel value in one straight loop of the same integer steps.
-inline void spToneOriginalBlendBand(const SPToneJob &job, int firstRow, int endRow)
+// The original blend and the effect blend in chunks like the exposure: the pixels'
+// weights, spread over their channels, then every channel value in one straight loop of
+// the same integer steps. The effect blend leaves a pixel of weight 16383 or more as it is.
+template <bool Effect> inline void spToneBlendBand(const SPToneJob &job, int firstRow, int endRow)
 {
     alignas(32) int32_t pixelWeight[kSPToneChunk];
     alignas(32) int32_t weight[kSPToneChunk * 3];
@@ -276,7 +277,12 @@ inline void spToneOriginalBlendBand(const SPToneJob &job, int firstRow, int endR
             const int values = count * 3;
             for (int i = 0; i < values; ++i) {
                 const int32_t k = weight[i];
-                d[i] = uint16_t((k * int32_t(u[i]) + (16384 - k) * int32_t(d[i])) >> 14);
+                if constexpr (Effect) {
+                    const int32_t blended = (k * int32_t(d[i]) + (16384 - k) * int32_t(u[i])) >> 14;
+                    d[i] = uint16_t(k >= 16383 ? int32_t(d[i]) : blended);
+                } else {
+                    d[i] = uint16_t((k * int32_t(u[i]) + (16384 - k) * int32_t(d[i])) >> 14);
+                }
             }
         }
     }
@@ -284,8 +290,8 @@ inline void spToneOriginalBlendBand(const SPToneJob &job, int firstRow, int endR
 
 template <class Op> inline void spToneBand(const SPToneJob &job, int firstRow, int endRow)
 {
-    if constexpr (std::is_same_v<Op, SPToneOriginalBlend>) {
-        spToneOriginalBlendBand(job, firstRow, endRow);
+    if constexpr (std::is_same_v<Op, SPToneOriginalBlend> || std::is_same_v<Op, SPToneEffectBlend>) {
+        spToneBlendBand<std::is_same_v<Op, SPToneEffectBlend>>(job, firstRow, endRow);
         return;
     }
     for (int y = firstRow; y < endRow; ++y) {
