@@ -3,6 +3,7 @@
 #include "core/blur.h"
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
+#include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 #include "core/types.h"
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -280,16 +282,17 @@ void spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float
         int k = 0;
         // While the next frontier has room for all four neighbours of a point, no capacity
         // check is needed: each neighbour is admitted (in the order up, left, right, down)
-        // when free, without a branch.
+        // when free. Across a quadrant of the front the same neighbours are free from point
+        // to point, so the branch is well predicted and only admitted points are written.
         for (; k < count && nextCount + 4 <= kSpBrushFrontierCapacity; ++k) {
             const uint32_t at = current[k];
             for (const ptrdiff_t step : {kUp, ptrdiff_t(-1), ptrdiff_t(1), kDown}) {
                 const uint32_t n = uint32_t(ptrdiff_t(at) + step);
                 uint8_t &mark = region[n];
-                const bool free = mark == 0;
-                mark = free ? uint8_t(2) : mark;
-                next[nextCount] = n;
-                nextCount += free ? 1 : 0;
+                if (mark == 0) {
+                    mark = 2;
+                    next[nextCount++] = n;
+                }
             }
         }
         // Near capacity a full next frontier refuses further points.
@@ -612,27 +615,37 @@ void MP_ApplySPBrushStamp(int x, int y, int width, int height, uint16_t *mask, u
     // Without a stamp computed yet every weight is 0 and nothing would change.
     if (!shape || span.empty())
         return;
-    const int t = target;
     // The stamp is laid on twice. Each pixel's second step reads only its own first result,
-    // so both steps are taken together in one visit; a weight of 0 leaves the pixel as it is.
-    const auto step = [t, direction](int m, int w) {
-        if (direction > 0 ? m >= t : m <= t)
-            return m;
-        return ((16384 - w) * m + w * t) >> 14;
-    };
-    spBrushBands(span.firstRow, span.endRow, [&](int first, int end) {
-        for (int sy = first; sy < end; ++sy) {
-            const uint16_t *weights = shape + size_t(sy) * kSpBrushSide;
-            uint16_t *row = mask + size_t(y + sy - kSpBrushCentre) * size_t(width);
-            for (int sx = span.firstColumn; sx < span.endColumn; ++sx) {
-                const int w = weights[sx] >> 3;
-                if (w == 0)
-                    continue;
-                uint16_t &value = row[x + sx - kSpBrushCentre];
-                value = uint16_t(step(step(value, w), w));
+    // so both steps are taken together in one visit. A weight of 0 gives the pixel back as
+    // it was ((16384 m) >> 14 = m), so the rows run without a branch, as vector code.
+    const auto lay = [&](auto up) {
+        constexpr bool kUp = decltype(up)::value;
+        const int32_t t = target;
+        const auto step = [t](int32_t m, int32_t w) {
+            const int32_t moved = ((16384 - w) * m + w * t) >> 14;
+            return (kUp ? m >= t : m <= t) ? m : moved;
+        };
+        spBrushBands(span.firstRow, span.endRow, [&](int first, int end) {
+            for (int sy = first; sy < end; ++sy) {
+                const uint16_t *weights = shape + size_t(sy) * kSpBrushSide + span.firstColumn;
+                uint16_t *row =
+                    mask + size_t(y + sy - kSpBrushCentre) * size_t(width) + (x + span.firstColumn - kSpBrushCentre);
+                const int n = span.endColumn - span.firstColumn;
+                MP_RunSimd(
+                    [&](int count) {
+                        for (int i = 0; i < count; ++i) {
+                            const int32_t w = weights[i] >> 3;
+                            row[i] = uint16_t(step(step(int32_t(row[i]), w), w));
+                        }
+                    },
+                    n);
             }
-        }
-    });
+        });
+    };
+    if (direction > 0)
+        lay(std::true_type());
+    else
+        lay(std::false_type());
 }
 
 void MP_UI_SPPaintAdd(int x, int y, int width, int height, uint16_t *mask)
@@ -684,32 +697,63 @@ void MP_ApplySPBrushSmooth(int x, int y, int width, int height, uint16_t *mask)
     const int sumLeft = std::max(0, firstX - dr);
     const int sumRight = std::min(width, endX + dr);
     spBrushBands(span.firstRow, span.endRow, [&](int first, int end) {
-        // Column sums of the window's rows, then each mean from 2 dr + 1 of them.
-        std::vector<int32_t> columnSums(size_t(sumRight - sumLeft));
+        // Column sums of the window's rows, kept from row to row (the rows the window leaves
+        // taken off, those it enters added), and their running totals along the row: each
+        // mean is then one difference and one division, whatever the window's radius. The
+        // sums are whole numbers, so their order does not matter.
+        const int columns = sumRight - sumLeft;
+        std::vector<int32_t> columnSums(static_cast<size_t>(columns));
+        std::vector<uint32_t> runningSums(static_cast<size_t>(columns) + 1);
+        int top = 0, bottom = -1;
+        const auto addRow = [&](int row, int sign) {
+            const uint16_t *values = copy + size_t(row) * size_t(width) + size_t(sumLeft);
+            int32_t *sums = columnSums.data();
+            MP_RunSimd(
+                [&](int n) {
+                    for (int c = 0; c < n; ++c)
+                        sums[c] += sign * int32_t(values[c]);
+                },
+                columns);
+        };
         for (int sy = first; sy < end; ++sy) {
             const int my = y + sy - kSpBrushCentre;
-            const int top = std::max(0, my - dr), bottom = std::min(height - 1, my + dr);
-            std::fill(columnSums.begin(), columnSums.end(), 0);
-            for (int row = top; row <= bottom; ++row) {
-                const uint16_t *values = copy + size_t(row) * size_t(width);
-                for (int mx = sumLeft; mx < sumRight; ++mx)
-                    columnSums[size_t(mx - sumLeft)] += values[mx];
+            const int newTop = std::max(0, my - dr), newBottom = std::min(height - 1, my + dr);
+            if (sy == first || newTop > bottom) {
+                std::fill(columnSums.begin(), columnSums.end(), 0);
+                for (int row = newTop; row <= newBottom; ++row)
+                    addRow(row, 1);
+            } else {
+                for (int row = top; row < newTop; ++row)
+                    addRow(row, -1);
+                for (int row = bottom + 1; row <= newBottom; ++row)
+                    addRow(row, 1);
             }
+            top = newTop, bottom = newBottom;
+            runningSums[0] = 0;
+            for (int c = 0; c < columns; ++c)
+                runningSums[size_t(c) + 1] = runningSums[size_t(c)] + uint32_t(columnSums[size_t(c)]);
+
             const uint16_t *weights = shape + size_t(sy) * kSpBrushSide;
             uint16_t *out = mask + size_t(my) * size_t(width);
-            for (int sx = span.firstColumn; sx < span.endColumn; ++sx) {
-                const int u = weights[sx];
-                if (u <= 7)
-                    continue;
-                const int mx = x + sx - kSpBrushCentre;
-                const int left = std::max(0, mx - dr), right = std::min(width - 1, mx + dr);
-                int64_t sum = 0;
-                for (int c = left; c <= right; ++c)
-                    sum += columnSums[size_t(c - sumLeft)];
-                const int mean = int(sum / (int64_t(bottom - top + 1) * (right - left + 1)));
-                const int w = u / 8;
-                out[mx] = uint16_t(((16384 - w) * int(out[mx]) + mean * w) >> 14);
-            }
+            const int rows = bottom - top + 1;
+            const uint32_t *running = runningSums.data();
+            // A weight below 8 moves the pixel by 0: ((16384 m) >> 14) = m.
+            MP_RunSimd(
+                [&](int firstColumn, int endColumn) {
+                    for (int sx = firstColumn; sx < endColumn; ++sx) {
+                        const int mx = x + sx - kSpBrushCentre;
+                        const int left = std::max(0, mx - dr), right = std::min(width - 1, mx + dr);
+                        const int32_t sum = int32_t(running[right + 1 - sumLeft] - running[left - sumLeft]);
+                        const int32_t count = rows * (right - left + 1);
+                        // The quotient in double precision, held to the whole-number one.
+                        int32_t mean = int32_t(double(sum) / double(count));
+                        mean -= mean * count > sum ? 1 : 0;
+                        mean += (mean + 1) * count <= sum ? 1 : 0;
+                        const int32_t w = int32_t(weights[sx]) >> 3;
+                        out[mx] = uint16_t(((16384 - w) * int32_t(out[mx]) + mean * w) >> 14);
+                    }
+                },
+                span.firstColumn, span.endColumn);
         }
     });
 }

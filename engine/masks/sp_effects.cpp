@@ -72,6 +72,35 @@ constexpr SPEffectType kSPEffectsLateOrder[] = {
     SPEffectType::Sharpen,
 };
 
+// Set on a thread while it runs a stretch of steps on its own rows: the steps' row passes
+// then run there at once instead of being queued.
+thread_local bool spEffectsRowsInline = false;
+
+// The tone steps change a pixel from its own values, the unprocessed pixel and its mask
+// value alone. A run of them (and the region copy before the first) is taken a few rows at
+// a time, every step over those rows before the next rows, so that the rows stay in the
+// core's cache between the steps and the threads meet once for the run, not once per step;
+// every pixel goes through the same steps in the same order.
+bool spEffectsStepIsPerPixel(const MP_SPEffectsStep &step)
+{
+    if (step.kind != SPLayerKind::Effect)
+        return false;
+    switch (SPEffectType(step.index)) {
+    case SPEffectType::OriginalBlend:
+    case SPEffectType::EffectBlend:
+    case SPEffectType::Expose_Neg:
+    case SPEffectType::Expose:
+    case SPEffectType::ColorIntensity:
+    case SPEffectType::ColorIntensity_Neg:
+    case SPEffectType::ColorShift:
+    case SPEffectType::Contrast:
+    case SPEffectType::Contrast_Neg:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool spEffectsLayerOn(const uint16_t *mask, int32_t active, float opacity)
 {
     return mask != nullptr && active == 1 && opacity > 0.0f; // a NaN opacity fails too
@@ -107,14 +136,48 @@ void spEffectsCopyBand(TaskFuncParams task)
     }
 }
 
+// A run of per-pixel steps over a band of rows, a few rows at a time.
+struct SPEffectsStepRunJob : MP_JobBlock {
+    SPEffectParams *params = nullptr;
+    const MP_SPEffectsStep *steps = nullptr;
+    int stepCount = 0;
+    int x0 = 0, x1 = 0;
+    const int32_t *columnMap = nullptr;
+    const int32_t *rowMap = nullptr;
+    uint16_t *scratch = nullptr;
+    const SPEffectsCopyJob *copy = nullptr; // the region copy first, or null
+    int rowsPerPiece = 1;
+};
+
+void spEffectsStepRunBand(TaskFuncParams task)
+{
+    const auto &job = *static_cast<const SPEffectsStepRunJob *>(task.job);
+    spEffectsRowsInline = true;
+    for (int y = task.firstRow; y < task.endRow && MP_UI_GetAbort() == 0; y += job.rowsPerPiece) {
+        const int end = std::min(task.endRow, y + job.rowsPerPiece);
+        if (job.copy) {
+            TaskFuncParams piece = task;
+            piece.job = const_cast<SPEffectsCopyJob *>(job.copy);
+            piece.firstRow = y;
+            piece.endRow = end;
+            spEffectsCopyBand(piece);
+        }
+        for (int k = 0; k < job.stepCount; ++k) {
+            const int i = job.steps[k].index;
+            kSPEffectsSlotSteps[i].entry(job.params, i, job.x0, y, job.x1, end, job.columnMap, job.rowMap, job.scratch,
+                                         job.params->effect_smart[i]);
+        }
+    }
+    spEffectsRowsInline = false;
+}
+
 // The whole source blurred into the scratch image for the Blur step; false when the blur
 // could not run (the step is then skipped rather than blending an undefined picture).
 bool spEffectsBlurSource(const SPEffectParams &params, uint16_t *scratch)
 {
     const int w = int(params.out_width);
     const int h = int(params.out_height);
-    return MP_MT_BlurRGB16BufferKernelSize(std::max(w, h) / 10, 2, w, h, params.source, scratch, 0, 6) ==
-           MP_SUCCESS;
+    return MP_MT_BlurRGB16BufferKernelSize(std::max(w, h) / 10, 2, w, h, params.source, scratch, 0, 6) == MP_SUCCESS;
 }
 
 } // namespace
@@ -228,6 +291,16 @@ int MP_SPEffectsBandEnd(int i, int y0, int y1, int bands)
 
 void MP_MT_RunSPEffectsBands(MP_TaskFunc worker, TaskFuncParams *task, int y0, int y1)
 {
+    if (spEffectsRowsInline) {
+        if (y1 > y0) {
+            task->firstRow = y0;
+            task->endRow = y1;
+            task->sliceIndex = 0;
+            task->sliceCount = 1;
+            worker(*task);
+        }
+        return;
+    }
     const int bands = 3 * std::max(1, MP_UI_GetThreadCount());
     int start = y0;
     for (int i = 1; i <= bands; ++i) {
@@ -285,21 +358,23 @@ int MP_UI_CalcSPEffects(SPEffectParams *params, unsigned flags)
         MP_CalcSPEffectsMap(rowMap.as<int32_t>(), h, int(params->mask_height));
     }
 
-    TaskFuncParams task{};
-    if (params->destination != params->source) {
-        SPEffectsCopyJob copy;
-        copy.width = w;
-        copy.height = h;
-        copy.source = params->source;
-        copy.destination = params->destination;
-        copy.stride = size_t(w) * 3;
-        copy.firstValue = size_t(region.x0) * 3;
-        copy.rowValues = size_t(region.x1 - region.x0) * 3;
+    SPEffectsCopyJob copy;
+    copy.width = w;
+    copy.height = h;
+    copy.source = params->source;
+    copy.destination = params->destination;
+    copy.stride = size_t(w) * 3;
+    copy.firstValue = size_t(region.x0) * 3;
+    copy.rowValues = size_t(region.x1 - region.x0) * 3;
+    // The region starts as the source; the copy runs with the first steps when they are
+    // per-pixel ones.
+    bool copyPending = params->destination != params->source;
+    const auto copyRegion = [&]() {
+        TaskFuncParams task{};
         task.job = &copy;
         MP_MT_RunSPEffectsBands(spEffectsCopyBand, &task, region.y0, region.y1);
-        if (MP_UI_GetAbort() != 0)
-            return MP_ABORTED;
-    }
+        copyPending = false;
+    };
 
     int32_t *const columns = columnMap.as<int32_t>();
     int32_t *const rows = rowMap.as<int32_t>();
@@ -309,6 +384,45 @@ int MP_UI_CalcSPEffects(SPEffectParams *params, unsigned flags)
     char text[160];
 
     for (int s = 0; s < plan.count; ++s) {
+        int runEnd = s;
+        while (runEnd < plan.count && spEffectsStepIsPerPixel(plan.steps[runEnd]))
+            ++runEnd;
+        if (runEnd > s) {
+            const double runStart = MP_GetTimeStamp();
+            SPEffectsStepRunJob run;
+            run.width = w;
+            run.height = h;
+            run.params = params;
+            run.steps = plan.steps + s;
+            run.stepCount = runEnd - s;
+            run.x0 = x0;
+            run.x1 = x1;
+            run.columnMap = columns;
+            run.rowMap = rows;
+            run.scratch = scratchImage;
+            run.copy = copyPending ? &copy : nullptr;
+            // Rows of the destination, the unprocessed picture and the source of about
+            // 200 KB together: they stay in the core's own cache through the run.
+            run.rowsPerPiece = std::clamp(200000 / std::max(1, (x1 - x0) * 20), 1, 64);
+            TaskFuncParams task{};
+            task.job = &run;
+            MP_MT_RunSPEffectsBands(spEffectsStepRunBand, &task, y0, y1);
+            copyPending = false;
+            // Each step's line, all with the time of the run they shared.
+            for (int k = s; k < runEnd; ++k) {
+                std::snprintf(text, sizeof text, "MP_CalcSPEffects_%s", kSPEffectsSlotSteps[plan.steps[k].index].name);
+                spEffectsTimingLine(runStart, text);
+            }
+            if (MP_UI_GetAbort() != 0)
+                return MP_ABORTED;
+            s = runEnd - 1;
+            continue;
+        }
+        if (copyPending) {
+            copyRegion();
+            if (MP_UI_GetAbort() != 0)
+                return MP_ABORTED;
+        }
         const int i = plan.steps[s].index;
         const double stepStart = MP_GetTimeStamp();
         switch (plan.steps[s].kind) {
@@ -355,6 +469,11 @@ int MP_UI_CalcSPEffects(SPEffectParams *params, unsigned flags)
             spEffectsTimingLine(stepStart, text);
             break;
         }
+        if (MP_UI_GetAbort() != 0)
+            return MP_ABORTED;
+    }
+    if (copyPending) {
+        copyRegion();
         if (MP_UI_GetAbort() != 0)
             return MP_ABORTED;
     }

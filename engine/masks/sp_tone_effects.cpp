@@ -177,12 +177,16 @@ constexpr int kSPToneChunk = 128;
 
 template <bool Brighten, bool Smart> inline void spToneExposeBand(const SPToneJob &job, int firstRow, int endRow)
 {
-    alignas(16) float weight[kSPToneChunk * 3];
-    alignas(16) float share[kSPToneChunk * 3];
-    alignas(16) float root[kSPToneChunk * 3];
-    alignas(16) int32_t rootIndex[kSPToneChunk * 3];
-    alignas(16) uint16_t result[kSPToneChunk * 3];
-    int32_t maskValue[kSPToneChunk];
+    alignas(32) float weight[kSPToneChunk * 3];
+    alignas(32) float share[kSPToneChunk * 3];
+    alignas(32) float root[kSPToneChunk * 3];
+    alignas(32) int32_t rootIndex[kSPToneChunk * 3];
+    alignas(32) uint16_t result[kSPToneChunk * 3];
+    alignas(32) uint16_t keep[kSPToneChunk * 3];
+    alignas(32) int32_t maskValue[kSPToneChunk];
+    alignas(32) float pixelWeight[kSPToneChunk];
+    alignas(32) float pixelShare[kSPToneChunk];
+    alignas(32) float red[kSPToneChunk], green[kSPToneChunk], blue[kSPToneChunk];
     for (int y = firstRow; y < endRow; ++y) {
         const uint16_t *maskRow = job.mask + size_t(job.rowMap[y]) * job.maskStride;
         uint16_t *row = job.destination + size_t(y) * job.stride;
@@ -194,20 +198,31 @@ template <bool Brighten, bool Smart> inline void spToneExposeBand(const SPToneJo
                 const int32_t m = int32_t(maskRow[job.columnMap[x0 + i]]);
                 maskValue[i] = m;
                 painted |= m != 0;
-                const float t = float((job.e * m) >> 14) * kSPToneUnit;
-                weight[i * 3] = weight[i * 3 + 1] = weight[i * 3 + 2] = t;
-                if constexpr (Smart) {
-                    const float r = float(d[i * 3]) * kSPToneUnit;
-                    const float g = float(d[i * 3 + 1]) * kSPToneUnit;
-                    const float b = float(d[i * 3 + 2]) * kSPToneUnit;
-                    const float mean = (r + g + b) * 0.333333f;
-                    // Brightening favours dark pixels, darkening bright ones.
-                    const float s = Brighten ? 1.0f - (mean * mean + mean) * 0.5f : (std::sqrt(mean) + mean) * 0.5f;
-                    share[i * 3] = share[i * 3 + 1] = share[i * 3 + 2] = s;
-                }
             }
             if (!painted)
                 continue;
+            // The per-pixel values a lane at a time, then spread over the pixel's channels.
+            for (int i = 0; i < count; ++i)
+                pixelWeight[i] = float((job.e * maskValue[i]) >> 14) * kSPToneUnit;
+            if constexpr (Smart) {
+                for (int i = 0; i < count; ++i) {
+                    red[i] = float(d[i * 3]) * kSPToneUnit;
+                    green[i] = float(d[i * 3 + 1]) * kSPToneUnit;
+                    blue[i] = float(d[i * 3 + 2]) * kSPToneUnit;
+                }
+                for (int i = 0; i < count; ++i) {
+                    const float mean = (red[i] + green[i] + blue[i]) * 0.333333f;
+                    // Brightening favours dark pixels, darkening bright ones.
+                    pixelShare[i] = Brighten ? 1.0f - (mean * mean + mean) * 0.5f : (std::sqrt(mean) + mean) * 0.5f;
+                }
+            }
+            for (int i = 0; i < count; ++i) {
+                weight[i * 3] = weight[i * 3 + 1] = weight[i * 3 + 2] = pixelWeight[i];
+                if constexpr (Smart)
+                    share[i * 3] = share[i * 3 + 1] = share[i * 3 + 2] = pixelShare[i];
+                const uint16_t k = maskValue[i] != 0 ? uint16_t(0xFFFF) : uint16_t(0);
+                keep[i * 3] = keep[i * 3 + 1] = keep[i * 3 + 2] = k;
+            }
             const int values = count * 3;
             if constexpr (Brighten) {
                 for (int i = 0; i < values; ++i) {
@@ -233,18 +248,52 @@ template <bool Brighten, bool Smart> inline void spToneExposeBand(const SPToneJo
                 const float unit = std::min(std::max(changed, 0.0f), 1.0f);
                 result[i] = uint16_t(std::min(std::max(int32_t(unit * 65535.0f), 0), 65535));
             }
+            // The results where the mask is painted, the pixels as they were elsewhere.
+            for (int i = 0; i < values; ++i)
+                d[i] = uint16_t((result[i] & keep[i]) | (d[i] & ~keep[i]));
+        }
+    }
+}
+
+// The original blend and the effect blend in chunks like the exposure: the pixels'
+// weights, spread over their channels, then every channel value in one straight loop of
+// the same integer steps. The effect blend leaves a pixel of weight 16383 or more as it is.
+template <bool Effect> inline void spToneBlendBand(const SPToneJob &job, int firstRow, int endRow)
+{
+    alignas(32) int32_t pixelWeight[kSPToneChunk];
+    alignas(32) int32_t weight[kSPToneChunk * 3];
+    for (int y = firstRow; y < endRow; ++y) {
+        const uint16_t *maskRow = job.mask + size_t(job.rowMap[y]) * job.maskStride;
+        uint16_t *row = job.destination + size_t(y) * job.stride;
+        const uint16_t *original = job.unprocessed + size_t(y) * job.stride;
+        for (int x0 = job.x0; x0 < job.x1; x0 += kSPToneChunk) {
+            const int count = std::min(kSPToneChunk, job.x1 - x0);
             for (int i = 0; i < count; ++i)
-                if (maskValue[i] != 0) {
-                    d[i * 3] = result[i * 3];
-                    d[i * 3 + 1] = result[i * 3 + 1];
-                    d[i * 3 + 2] = result[i * 3 + 2];
+                pixelWeight[i] = (job.e * int32_t(maskRow[job.columnMap[x0 + i]])) >> 16;
+            for (int i = 0; i < count; ++i)
+                weight[i * 3] = weight[i * 3 + 1] = weight[i * 3 + 2] = pixelWeight[i];
+            uint16_t *d = row + size_t(x0) * 3;
+            const uint16_t *u = original + size_t(x0) * 3;
+            const int values = count * 3;
+            for (int i = 0; i < values; ++i) {
+                const int32_t k = weight[i];
+                if constexpr (Effect) {
+                    const int32_t blended = (k * int32_t(d[i]) + (16384 - k) * int32_t(u[i])) >> 14;
+                    d[i] = uint16_t(k >= 16383 ? int32_t(d[i]) : blended);
+                } else {
+                    d[i] = uint16_t((k * int32_t(u[i]) + (16384 - k) * int32_t(d[i])) >> 14);
                 }
+            }
         }
     }
 }
 
 template <class Op> inline void spToneBand(const SPToneJob &job, int firstRow, int endRow)
 {
+    if constexpr (std::is_same_v<Op, SPToneOriginalBlend> || std::is_same_v<Op, SPToneEffectBlend>) {
+        spToneBlendBand<std::is_same_v<Op, SPToneEffectBlend>>(job, firstRow, endRow);
+        return;
+    }
     for (int y = firstRow; y < endRow; ++y) {
         const uint16_t *maskRow = job.mask + size_t(job.rowMap[y]) * job.maskStride;
         uint16_t *row = job.destination + size_t(y) * job.stride;

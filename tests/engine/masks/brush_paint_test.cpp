@@ -4,6 +4,7 @@
 
 #include "core/engine_init.h"
 #include "core/engine_state.h"
+#include "core/simd_dispatch.h"
 #include "masks/brush_paint.h"
 
 #include <gtest/gtest.h>
@@ -376,68 +377,73 @@ uint64_t brushHash(const uint16_t *values, size_t count)
 
 // The whole stamp plane and the painted and smoothed masks of a run of strokes with brushes
 // from the smallest to the largest, at the centre, by the image's edges and partly beside
-// it, one after another on one thread: every value as the brush has always computed it (a
-// stamp must leave nothing of the one before it).
+// it, one after another on one thread and on several, with the processor's vector level and
+// without it: every value as the brush has always computed it (a stamp must leave nothing
+// of the one before it).
 TEST_F(BrushPaint, AStrokeRunComputesTheSameStampsAndMasks)
 {
     constexpr int w = 900, h = 700;
     const std::vector<uint16_t> image = brushFixture(w, h);
     std::vector<uint16_t> mask(size_t(w) * size_t(h));
-    for (size_t i = 0; i < mask.size(); ++i)
-        mask[i] = uint16_t((i * 37) % 65536);
     struct Stroke {
         int type, x, y;
         float s, o, e, f;
     } strokes[] = {
-        {MP_SPBRUSH_RAYCAST, 450, 350, 1.0f, 1.0f, 0.5f, 0.5f},  {MP_SPBRUSH_RAYCAST, 460, 340, 0.14f, 0.8f, 0.5f, 0.5f},
-        {MP_SPBRUSH_REGIONGROW, 220, 230, 0.3f, 1.0f, 0.7f, 0.0f}, {MP_SPBRUSH_REGIONGROW, 5, 690, 0.2f, 0.6f, 0.2f, 1.0f},
-        {MP_SPBRUSH_RAYCAST, 890, 3, 0.05f, 1.0f, 1.0f, 0.3f},   {MP_SPBRUSH_RAYCAST, -100, 300, 0.4f, 1.0f, 0.0f, 0.8f},
-        {MP_SPBRUSH_REGIONGROW, 450, 350, 1.0f, 0.9f, 0.4f, 0.6f}, {MP_SPBRUSH_RAYCAST, 455, 355, 0.01f, 1.0f, 0.5f, 1.0f},
-        {MP_SPBRUSH_REGIONGROW, 700, 100, 0.0f, 1.0f, 0.5f, 0.5f}, {MP_SPBRUSH_RAYCAST, 452, 100, 0.6f, 0.7f, 0.9f, 0.2f},
+        {MP_SPBRUSH_RAYCAST, 450, 350, 1.0f, 1.0f, 0.5f, 0.5f},
+        {MP_SPBRUSH_RAYCAST, 460, 340, 0.14f, 0.8f, 0.5f, 0.5f},
+        {MP_SPBRUSH_REGIONGROW, 220, 230, 0.3f, 1.0f, 0.7f, 0.0f},
+        {MP_SPBRUSH_REGIONGROW, 5, 690, 0.2f, 0.6f, 0.2f, 1.0f},
+        {MP_SPBRUSH_RAYCAST, 890, 3, 0.05f, 1.0f, 1.0f, 0.3f},
+        {MP_SPBRUSH_RAYCAST, -100, 300, 0.4f, 1.0f, 0.0f, 0.8f},
+        {MP_SPBRUSH_REGIONGROW, 450, 350, 1.0f, 0.9f, 0.4f, 0.6f},
+        {MP_SPBRUSH_RAYCAST, 455, 355, 0.01f, 1.0f, 0.5f, 1.0f},
+        {MP_SPBRUSH_REGIONGROW, 700, 100, 0.0f, 1.0f, 0.5f, 0.5f},
+        {MP_SPBRUSH_RAYCAST, 452, 100, 0.6f, 0.7f, 0.9f, 0.2f},
     };
     std::vector<uint64_t> hashes;
-    int k = 0;
-    for (const Stroke &stroke : strokes) {
-        MP_CalcSPBrushShape(stroke.type, stroke.x, stroke.y, w, h, image.data(), stroke.s, stroke.o, stroke.e, stroke.f);
-        hashes.push_back(brushHash(MP_GetSPBrushShapeBuffer(), size_t(kSide) * kSide));
-        switch (k++ % 3) {
-        case 0:
-            MP_UI_SPPaintAdd(stroke.x, stroke.y, w, h, mask.data());
-            break;
-        case 1:
-            MP_UI_SPPaintSubClip(stroke.x, stroke.y, w, h, mask.data(), 20000);
-            break;
-        default:
-            MP_ApplySPBrushSmooth(stroke.x, stroke.y, w, h, mask.data());
+    const mp_simd::Level savedLevel = mp_simd::level();
+    for (const auto &[threads, level] :
+         {std::pair{1, mp_simd::Level::Baseline}, std::pair{3, mp_simd::supportedLevel()},
+          std::pair{8, mp_simd::Level::Baseline}, std::pair{8, mp_simd::supportedLevel()}}) {
+        testing::internal::CaptureStdout();
+        MP_UI_Init("", threads, 1920, 1080);
+        MP_UI_SetLogOutput(0);
+        testing::internal::GetCapturedStdout();
+        mp_simd::setLevel(level);
+        for (size_t i = 0; i < mask.size(); ++i)
+            mask[i] = uint16_t((i * 37) % 65536);
+        int k = 0;
+        for (const Stroke &stroke : strokes) {
+            MP_CalcSPBrushShape(stroke.type, stroke.x, stroke.y, w, h, image.data(), stroke.s, stroke.o, stroke.e,
+                                stroke.f);
+            hashes.push_back(brushHash(MP_GetSPBrushShapeBuffer(), size_t(kSide) * kSide));
+            switch (k++ % 3) {
+            case 0:
+                MP_UI_SPPaintAdd(stroke.x, stroke.y, w, h, mask.data());
+                break;
+            case 1:
+                MP_UI_SPPaintSubClip(stroke.x, stroke.y, w, h, mask.data(), 20000);
+                break;
+            default:
+                MP_ApplySPBrushSmooth(stroke.x, stroke.y, w, h, mask.data());
+            }
+            hashes.push_back(brushHash(mask.data(), mask.size()));
         }
-        hashes.push_back(brushHash(mask.data(), mask.size()));
     }
     // Stamp, then mask, after each stroke.
     const uint64_t expected[] = {
-        11160314866692729294ull,
-        2612540138707043836ull,
-        1833278073630664571ull,
-        10788117581650092980ull,
-        11047320383159675953ull,
-        13291942870300998316ull,
-        11902640715628188619ull,
-        12413872591801570940ull,
-        1322399986513855833ull,
-        4842104881040678590ull,
-        16085569956161497621ull,
-        13843204711998943728ull,
-        11382956634253732454ull,
-        17852847645360183692ull,
-        5696056984147555088ull,
-        1136026449022253644ull,
-        28300357486099986ull,
-        11792611483433044124ull,
-        3718836996103427278ull,
-        10259337493493450272ull,
+        11160314866692729294ull, 2612540138707043836ull,  1833278073630664571ull,  10788117581650092980ull,
+        11047320383159675953ull, 13291942870300998316ull, 11902640715628188619ull, 12413872591801570940ull,
+        1322399986513855833ull,  4842104881040678590ull,  16085569956161497621ull, 13843204711998943728ull,
+        11382956634253732454ull, 17852847645360183692ull, 5696056984147555088ull,  1136026449022253644ull,
+        28300357486099986ull,    11792611483433044124ull, 3718836996103427278ull,  10259337493493450272ull,
     };
-    ASSERT_EQ(hashes.size(), std::size(expected));
+    mp_simd::setLevel(savedLevel);
+    ASSERT_EQ(hashes.size(), 4 * std::size(expected));
     for (size_t i = 0; i < hashes.size(); ++i)
-        EXPECT_EQ(hashes[i], expected[i]) << (i % 2 ? "mask" : "stamp") << " after stroke " << i / 2;
+        EXPECT_EQ(hashes[i], expected[i % std::size(expected)])
+            << (i % 2 ? "mask" : "stamp") << " after stroke " << i % std::size(expected) / 2 << ", run "
+            << i / std::size(expected);
 }
 
 } // namespace brush_paint_test

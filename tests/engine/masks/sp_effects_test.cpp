@@ -2,6 +2,7 @@
 
 #include "core/engine_init.h"
 #include "core/engine_state.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 
 #include "support/engine_fixtures.h"
@@ -18,9 +19,11 @@
 #include <utility>
 #include <vector>
 
-namespace sp_effects_test {
+namespace sp_effects_test
+{
 
-class SPEffects : public ::testing::Test {
+class SPEffects : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -279,8 +282,7 @@ TEST_F(SPEffects, SkippedLayersAndTheActiveCount)
                                                  {SPLayerKind::Texture, 4},
                                                  {SPLayerKind::ColorFilter, 1},
                                                  {SPLayerKind::Colorize, 0}})
-        EXPECT_EQ(std::count(steps.begin(), steps.end(), skipped), 0)
-            << int(skipped.first) << " " << skipped.second;
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), skipped), 0) << int(skipped.first) << " " << skipped.second;
 
     // Only flags of exactly 1 count, whatever the masks and opacities.
     EXPECT_EQ(MP_CountSPActiveLayers(block), 55 - 3);
@@ -305,6 +307,84 @@ TEST_F(SPEffects, BandsCoverTheRowsOnce)
         EXPECT_EQ(previous, y1);
         EXPECT_EQ(MP_SPEffectsBandEnd(bands, y0, y1, bands), y1);
     }
+}
+
+uint64_t resultHash(const std::vector<uint16_t> &values)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (const uint16_t v : values) {
+        h ^= v;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// The effect layers over a picture with masks of another size, some painted and some not
+// (the steps skip unpainted pixels): every effect at once, and the per-pixel tone steps
+// alone in a brush's square, in either variant. The same values on one thread and on
+// several, and with every instruction set the steps run with.
+TEST_F(SPEffects, EffectLayersGiveTheSameValuesAtAnyThreadCountAndInstructionSet)
+{
+    constexpr int w = 203, h = 157, mw = 101, mh = 79;
+    std::vector<uint16_t> masks[SPEffectParams::kEffectMasks];
+    for (int slot = 0; slot < SPEffectParams::kEffectMasks; ++slot) {
+        masks[slot].resize(size_t(mw) * mh);
+        for (int y = 0; y < mh; ++y)
+            for (int x = 0; x < mw; ++x) {
+                const uint32_t v = (uint32_t(x * 73 + y * 151 + slot * 977) * 2654435761u) >> 16;
+                // A band of unpainted pixels across each mask, at another place per slot.
+                masks[slot][size_t(y) * mw + x] = (x + 2 * y + 5 * slot) % 37 < 9 ? 0 : uint16_t(v);
+            }
+    }
+    constexpr SPEffectType kTone[] = {SPEffectType::OriginalBlend,      SPEffectType::EffectBlend,
+                                      SPEffectType::Expose_Neg,         SPEffectType::Expose,
+                                      SPEffectType::ColorShift,         SPEffectType::ColorIntensity,
+                                      SPEffectType::ColorIntensity_Neg, SPEffectType::Contrast,
+                                      SPEffectType::Contrast_Neg};
+    struct Case {
+        bool everyEffect;
+        int smartPhase;
+        int brushX, brushY;
+        float brushScale;
+        uint64_t hash;
+    } cases[] = {
+        {true, 0, -1, -1, 0.0f, 9888461253869284348ull},
+        {false, 1, -1, -1, 0.0f, 7130021168099802718ull},
+        {false, 0, 90, 70, 0.09f, 15309027796402788895ull},
+    };
+    const mp_simd::Level savedLevel = mp_simd::level();
+    const bool savedWide = mp_simd::avx512();
+    for (const Case &c : cases) {
+        std::vector<uint64_t> hashes;
+        for (const mp_simd::Level level : {mp_simd::Level::Baseline, mp_simd::supportedLevel()})
+            for (const bool wide : {false, true})
+                for (const int threads : {1, 3, 8}) {
+                    MP_UI_Init("", threads, 1920, 1080);
+                    MP_UI_SetLogOutput(0);
+                    mp_simd::setLevel(level);
+                    mp_simd::setAvx512(wide);
+                    MP_ResetSPEffectParams(&block);
+                    images(w, h, mw, mh);
+                    for (int slot = 0; slot < SPEffectParams::kEffectMasks; ++slot) {
+                        const bool tone = std::count(std::begin(kTone), std::end(kTone), SPEffectType(slot)) > 0;
+                        if (!c.everyEffect && !tone)
+                            continue;
+                        block.effect_mask[slot] = masks[slot].data();
+                        block.effect_active[slot] = 1;
+                        block.effect_opacity[slot] = 0.35f + 0.04f * float(slot);
+                        block.effect_smart[slot] = (slot + c.smartPhase) % 2;
+                    }
+                    block.brush_x = c.brushX;
+                    block.brush_y = c.brushY;
+                    block.brush_scale = c.brushScale;
+                    ASSERT_EQ(MP_UI_CalcSPEffects(&block, SP_CALC_ALL), MP_SUCCESS);
+                    hashes.push_back(resultHash(destination));
+                }
+        for (size_t i = 0; i < hashes.size(); ++i)
+            EXPECT_EQ(hashes[i], c.hash) << "case " << (&c - cases) << " configuration " << i;
+    }
+    mp_simd::setLevel(savedLevel);
+    mp_simd::setAvx512(savedWide);
 }
 
 } // namespace sp_effects_test
