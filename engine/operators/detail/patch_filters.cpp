@@ -48,6 +48,7 @@ struct PatchRun : MP_JobBlock {
     const float *plane[4] = {nullptr, nullptr, nullptr, nullptr};
     uint16_t *destination = nullptr;
     const float *similarity = nullptr; // exp(-(j / 65535)^2 / h^2)
+    int zeroFrom = 65536;              // the table is 0 from this index on
     float inverseSquare = 0.0f;        // 1 / h^2, for the tiled path's own similarities
     const float *curve = nullptr;      // masking curve over the luminance
     int patch = 1, search = 1;
@@ -296,7 +297,8 @@ inline void patchLumAccumulate(const PatchRun &run, const float *s, ptrdiff_t at
 }
 
 // The sums of the tile of `rows` x `columns` inner pixels from (x0, y0).
-void patchLumTileSums(const PatchRun &run, bool useAvx2, int x0, int y0, int columns, int rows, PatchLumTile &tile)
+void patchLumTileSums(const PatchRun &run, bool useAvx2, bool wide, int x0, int y0, int columns, int rows,
+                      PatchLumTile &tile)
 {
     const int width = run.width, k = run.patch, l = run.search;
     const float *luminance = run.plane[3];
@@ -320,7 +322,7 @@ void patchLumTileSums(const PatchRun &run, bool useAvx2, int x0, int y0, int col
                               tile.squares, tile.threes);
         for (int i = 0; i < zRows; ++i) {
             MP_PatchRowDistances(k, tile.squares, tile.threes, i, tile.distances, zColumns);
-            MP_PatchSimilarities(useAvx2, tile.distances, run.inverseSquare, tile.similarities, zColumns);
+            MP_PatchSimilarities(useAvx2, tile.distances, run.inverseSquare, tile.similarities, zColumns, wide);
             const ptrdiff_t row = ptrdiff_t(zy0 + i) * width;
             // z in the tile, with its candidate z + o.
             if (i >= oy)
@@ -407,15 +409,18 @@ constexpr bool patchBlockHolds(int k, int q, int r, int dx)
 // loop's single-precision operations in their order: the squares are walked by row and
 // column, so that one load serves every row of the block whose patch holds it, and each
 // row's distance still takes its terms in its own order. min(distance, 65535) truncated is
-// the index, a distance that is no number included. The last lanes of a row past
-// `columns` are masked.
+// the index, a distance that is no number included. The last lanes of a row past `end`
+// are masked. A candidate whose index lies where the table holds only 0 adds nothing (0 x
+// value is +0, and the sums start at +0 and never turn -0), so its lanes are masked too
+// and a row of them passed over: at small preview factors most distant patches are such.
 #if defined(__x86_64__) && defined(__GNUC__)
 template <int K, int Channels, int R>
 [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] inline void
-patchTileBlockWide(const float *squares, const float *classWeights, const float *similarity,
+patchTileBlockWide(const float *squares, const float *classWeights, const float *similarity, int zeroFrom,
                    const float *const *values, ptrdiff_t valueStride, float *const *sums, float *norm, int first,
                    int end)
 {
+    const __m512i zero = _mm512_set1_epi32(zeroFrom);
     __m512 weight[2 * K * K + 1];
     for (int d = 0; d <= 2 * K * K; ++d)
         weight[d] = _mm512_set1_ps(classWeights[d]);
@@ -449,14 +454,17 @@ patchTileBlockWide(const float *squares, const float *classWeights, const float 
             // The masked forms with every lane set: the plain ones start from a register
             // this compiler takes for unset.
             const __m512i index = _mm512_maskz_cvttps_epi32(lanes, _mm512_maskz_min_ps(lanes, distance[r], top));
-            const __m512 s = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), lanes, index, similarity, 4);
+            const __mmask16 live = _mm512_mask_cmplt_epi32_mask(lanes, index, zero);
+            if (live == 0)
+                continue;
+            const __m512 s = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), live, index, similarity, 4);
             for (int c = 0; c < Channels; ++c) {
                 float *sum = sums[c] + r * kPatchRowTileColumns + i;
-                const __m512 value = _mm512_maskz_loadu_ps(lanes, values[c] + r * valueStride + i);
-                _mm512_mask_storeu_ps(sum, lanes, _mm512_add_ps(_mm512_maskz_loadu_ps(lanes, sum), _mm512_mul_ps(s, value)));
+                const __m512 value = _mm512_maskz_loadu_ps(live, values[c] + r * valueStride + i);
+                _mm512_mask_storeu_ps(sum, live, _mm512_add_ps(_mm512_maskz_loadu_ps(live, sum), _mm512_mul_ps(s, value)));
             }
             float *n = norm + r * kPatchRowTileColumns + i;
-            _mm512_mask_storeu_ps(n, lanes, _mm512_add_ps(_mm512_maskz_loadu_ps(lanes, n), s));
+            _mm512_mask_storeu_ps(n, live, _mm512_add_ps(_mm512_maskz_loadu_ps(live, n), s));
         }
     }
 }
@@ -465,7 +473,8 @@ patchTileBlockWide(const float *squares, const float *classWeights, const float 
 // only for the last lanes of a row.
 template <int K, int Channels, int R, bool Masked>
 [[gnu::target("avx2")]] inline void patchTileBlockAvx2Run(const float *squares, const __m256 *weight,
-                                                          const float *similarity, const float *const *values,
+                                                          const float *similarity, __m256i zeroFrom,
+                                                          const float *const *values,
                                                           ptrdiff_t valueStride, float *const *sums, float *norm, int i,
                                                           __m256i lanes)
 {
@@ -496,9 +505,12 @@ template <int K, int Channels, int R, bool Masked>
 #pragma GCC unroll 8
     for (int r = 0; r < R; ++r) {
         const __m256i index = _mm256_cvttps_epi32(_mm256_min_ps(distance[r], top));
-        const __m256 s = Masked ? _mm256_mask_i32gather_ps(_mm256_setzero_ps(), similarity, index,
-                                                           _mm256_castsi256_ps(lanes), 4)
-                                : _mm256_i32gather_ps(similarity, index, 4);
+        const __m256i live = Masked ? _mm256_and_si256(lanes, _mm256_cmpgt_epi32(zeroFrom, index))
+                                    : _mm256_cmpgt_epi32(zeroFrom, index);
+        if (_mm256_testz_si256(live, live))
+            continue;
+        const __m256 s =
+            _mm256_mask_i32gather_ps(_mm256_setzero_ps(), similarity, index, _mm256_castsi256_ps(live), 4);
         for (int c = 0; c < Channels; ++c) {
             float *sum = sums[c] + r * kPatchRowTileColumns + i;
             const float *value = values[c] + r * valueStride + i;
@@ -519,22 +531,24 @@ template <int K, int Channels, int R, bool Masked>
 
 template <int K, int Channels, int R>
 [[gnu::target("avx2")]] inline void patchTileBlockAvx2(const float *squares, const float *classWeights,
-                                                       const float *similarity, const float *const *values,
+                                                       const float *similarity, int zeroFrom,
+                                                       const float *const *values,
                                                        ptrdiff_t valueStride, float *const *sums, float *norm,
                                                        int first, int end)
 {
     __m256 weight[2 * K * K + 1];
     for (int d = 0; d <= 2 * K * K; ++d)
         weight[d] = _mm256_set1_ps(classWeights[d]);
+    const __m256i zero = _mm256_set1_epi32(zeroFrom);
     int i = first;
     for (; i + 8 <= end; i += 8)
-        patchTileBlockAvx2Run<K, Channels, R, false>(squares, weight, similarity, values, valueStride, sums, norm, i,
-                                                     _mm256_setzero_si256());
+        patchTileBlockAvx2Run<K, Channels, R, false>(squares, weight, similarity, zero, values, valueStride, sums,
+                                                     norm, i, _mm256_setzero_si256());
     if (i < end) {
         const __m256i lanes =
             _mm256_cmpgt_epi32(_mm256_set1_epi32(end - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        patchTileBlockAvx2Run<K, Channels, R, true>(squares, weight, similarity, values, valueStride, sums, norm, i,
-                                                    lanes);
+        patchTileBlockAvx2Run<K, Channels, R, true>(squares, weight, similarity, zero, values, valueStride, sums,
+                                                    norm, i, lanes);
     }
 }
 #endif
@@ -567,7 +581,7 @@ inline int patchTileLanes()
 // to four rows; the pointers at the first row.
 template <int K, int Channels>
 inline void patchTileOffset(int lanes, const float *squares, const float *classWeights, const PatchPoint *points,
-                            int pointCount, const float *similarity, const float *const *values,
+                            int pointCount, const float *similarity, int zeroFrom, const float *const *values,
                             ptrdiff_t valueStride, float *const *sums, float *norm, int rows, int first, int end)
 {
     const auto block = [&]<int R>(int r) {
@@ -581,13 +595,13 @@ inline void patchTileOffset(int lanes, const float *squares, const float *classW
         float *rowNorm = norm + r * kPatchRowTileColumns;
 #if defined(__x86_64__) && defined(__GNUC__)
         if (lanes == 16) {
-            patchTileBlockWide<K, Channels, R>(rowSquares, classWeights, similarity, rowValues, valueStride, rowSums,
-                                               rowNorm, first, end);
+            patchTileBlockWide<K, Channels, R>(rowSquares, classWeights, similarity, zeroFrom, rowValues, valueStride,
+                                               rowSums, rowNorm, first, end);
             return;
         }
         if (lanes == 8) {
-            patchTileBlockAvx2<K, Channels, R>(rowSquares, classWeights, similarity, rowValues, valueStride, rowSums,
-                                               rowNorm, first, end);
+            patchTileBlockAvx2<K, Channels, R>(rowSquares, classWeights, similarity, zeroFrom, rowValues, valueStride,
+                                               rowSums, rowNorm, first, end);
             return;
         }
 #endif
@@ -674,13 +688,13 @@ inline void patchRowTileSums(const PatchRun &run, int lanes, const PatchPoint *p
                 if (chroma) {
                     const float *values[1] = {run.plane[c] + at};
                     float *sums[1] = {tile.sums[c][rowFirst]};
-                    patchTileOffset<K, 1>(lanes, squares, classWeights, points, pointCount, similarity, values, width,
-                                          sums, tile.norms[c][rowFirst], worked, first, end);
+                    patchTileOffset<K, 1>(lanes, squares, classWeights, points, pointCount, similarity, run.zeroFrom,
+                                          values, width, sums, tile.norms[c][rowFirst], worked, first, end);
                 } else {
                     const float *values[3] = {run.plane[0] + at, run.plane[1] + at, run.plane[2] + at};
                     float *sums[3] = {tile.sums[0][rowFirst], tile.sums[1][rowFirst], tile.sums[2][rowFirst]};
-                    patchTileOffset<K, 3>(lanes, squares, classWeights, points, pointCount, similarity, values, width,
-                                          sums, tile.norms[0][rowFirst], worked, first, end);
+                    patchTileOffset<K, 3>(lanes, squares, classWeights, points, pointCount, similarity, run.zeroFrom,
+                                          values, width, sums, tile.norms[0][rowFirst], worked, first, end);
                 }
             }
         }
@@ -818,7 +832,7 @@ void patchFilterRows(TaskFuncParams task)
                 }
                 return;
             }
-            const bool useAvx2 = MP_PatchUseAvx2();
+            const bool useAvx2 = MP_PatchUseAvx2(), wide = useAvx2 && mp_simd::avx512();
             PatchLumTile tile;
             alignas(64) float tileOpacity[MP_PATCH_TILE_COLUMNS];
             const int tileFirst = std::clamp(insideFirst, patchFirst, patchEnd);
@@ -837,7 +851,7 @@ void patchFilterRows(TaskFuncParams task)
                     continue;
                 for (int x0 = tileFirst; x0 < tileEnd; x0 += MP_PATCH_TILE_COLUMNS) {
                     const int columns = std::min(MP_PATCH_TILE_COLUMNS, tileEnd - x0);
-                    patchLumTileSums(run, useAvx2, x0, inner0, columns, inner1 - inner0, tile);
+                    patchLumTileSums(run, useAvx2, wide, x0, inner0, columns, inner1 - inner0, tile);
                     for (int y = inner0; y < inner1; ++y) {
                         const int ty = y - inner0;
                         if (!run.mixing) {
@@ -910,6 +924,8 @@ int32_t runPatchFilter(const PatchOperator &op, int32_t width, int32_t height, c
     float *curve = similarity + MP_TONE_TABLE_SIZE;
     MP_FillPatchTables(h, params->p[op.curveRow], similarity, curve);
     run.similarity = similarity;
+    while (run.zeroFrom > 0 && similarity[run.zeroFrom - 1] == 0.0f)
+        --run.zeroFrom;
     run.inverseSquare = 1.0f / (h * h);
     run.curve = curve;
 
