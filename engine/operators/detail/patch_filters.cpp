@@ -365,12 +365,13 @@ inline void patchLumStoreRow(const PatchRun &run, const MP_Params *params, size_
     }
 }
 
-// The row path's inner pixels a tile at a time, for the patches of radius 1 and 2 and the
-// windows the luminance tiles do not take: per channel compared and candidate offset, the
-// squared differences of the tile and its patch margin are formed once and shared by the
-// patches that overlap there, each distance still sums its points' weighted squares in
-// the points' order, and each pixel still takes its candidates in window order, so every
-// pixel gets the bits of the row path.
+// The pixels whose patches (of radius 1 or 2) lie inside the picture, a tile at a time,
+// where the luminance tiles do not take them: per channel compared and candidate offset,
+// the squared differences of the tile and its patch margin are formed once and shared by
+// the patches that overlap there, each distance still sums its points' weighted squares
+// in the points' order, and each pixel still takes its candidates in window order (those
+// whose patches leave the picture passed over), so every pixel gets the bits of the row
+// path and of the pixel-by-pixel path along the edges.
 constexpr int kPatchRowTileRows = 8, kPatchRowTileColumns = kPatchChunk;
 constexpr int kPatchRowTileMaxK = 2;
 constexpr int kPatchRowTileStride = kPatchRowTileColumns + 2 * kPatchRowTileMaxK + 4;
