@@ -462,7 +462,8 @@ patchTileBlockWide(const float *squares, const float *classWeights, const float 
             for (int c = 0; c < Channels; ++c) {
                 float *sum = sums[c] + r * kPatchRowTileColumns + i;
                 const __m512 value = _mm512_maskz_loadu_ps(live, values[c] + r * valueStride + i);
-                _mm512_mask_storeu_ps(sum, live, _mm512_add_ps(_mm512_maskz_loadu_ps(live, sum), _mm512_mul_ps(s, value)));
+                _mm512_mask_storeu_ps(sum, live,
+                                      _mm512_add_ps(_mm512_maskz_loadu_ps(live, sum), _mm512_mul_ps(s, value)));
             }
             float *n = norm + r * kPatchRowTileColumns + i;
             _mm512_mask_storeu_ps(n, live, _mm512_add_ps(_mm512_maskz_loadu_ps(live, n), s));
@@ -475,9 +476,8 @@ patchTileBlockWide(const float *squares, const float *classWeights, const float 
 template <int K, int Channels, int R, bool Masked>
 [[gnu::target("avx2")]] inline void patchTileBlockAvx2Run(const float *squares, const __m256 *weight,
                                                           const float *similarity, __m256i zeroFrom,
-                                                          const float *const *values,
-                                                          ptrdiff_t valueStride, float *const *sums, float *norm, int i,
-                                                          __m256i lanes)
+                                                          const float *const *values, ptrdiff_t valueStride,
+                                                          float *const *sums, float *norm, int i, __m256i lanes)
 {
     const __m256 top = _mm256_set1_ps(65535.0f);
     __m256 distance[R] = {};
@@ -506,19 +506,18 @@ template <int K, int Channels, int R, bool Masked>
 #pragma GCC unroll 8
     for (int r = 0; r < R; ++r) {
         const __m256i index = _mm256_cvttps_epi32(_mm256_min_ps(distance[r], top));
-        const __m256i live = Masked ? _mm256_and_si256(lanes, _mm256_cmpgt_epi32(zeroFrom, index))
-                                    : _mm256_cmpgt_epi32(zeroFrom, index);
+        const __m256i live =
+            Masked ? _mm256_and_si256(lanes, _mm256_cmpgt_epi32(zeroFrom, index)) : _mm256_cmpgt_epi32(zeroFrom, index);
         if (_mm256_testz_si256(live, live))
             continue;
-        const __m256 s =
-            _mm256_mask_i32gather_ps(_mm256_setzero_ps(), similarity, index, _mm256_castsi256_ps(live), 4);
+        const __m256 s = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), similarity, index, _mm256_castsi256_ps(live), 4);
         for (int c = 0; c < Channels; ++c) {
             float *sum = sums[c] + r * kPatchRowTileColumns + i;
             const float *value = values[c] + r * valueStride + i;
             if (Masked)
-                _mm256_maskstore_ps(sum, lanes,
-                                    _mm256_add_ps(_mm256_maskload_ps(sum, lanes),
-                                                  _mm256_mul_ps(s, _mm256_maskload_ps(value, lanes))));
+                _mm256_maskstore_ps(
+                    sum, lanes,
+                    _mm256_add_ps(_mm256_maskload_ps(sum, lanes), _mm256_mul_ps(s, _mm256_maskload_ps(value, lanes))));
             else
                 _mm256_storeu_ps(sum, _mm256_add_ps(_mm256_loadu_ps(sum), _mm256_mul_ps(s, _mm256_loadu_ps(value))));
         }
@@ -533,9 +532,8 @@ template <int K, int Channels, int R, bool Masked>
 template <int K, int Channels, int R>
 [[gnu::target("avx2")]] inline void patchTileBlockAvx2(const float *squares, const float *classWeights,
                                                        const float *similarity, int zeroFrom,
-                                                       const float *const *values,
-                                                       ptrdiff_t valueStride, float *const *sums, float *norm,
-                                                       int first, int end)
+                                                       const float *const *values, ptrdiff_t valueStride,
+                                                       float *const *sums, float *norm, int first, int end)
 {
     __m256 weight[2 * K * K + 1];
     for (int d = 0; d <= 2 * K * K; ++d)
@@ -543,13 +541,12 @@ template <int K, int Channels, int R>
     const __m256i zero = _mm256_set1_epi32(zeroFrom);
     int i = first;
     for (; i + 8 <= end; i += 8)
-        patchTileBlockAvx2Run<K, Channels, R, false>(squares, weight, similarity, zero, values, valueStride, sums,
-                                                     norm, i, _mm256_setzero_si256());
+        patchTileBlockAvx2Run<K, Channels, R, false>(squares, weight, similarity, zero, values, valueStride, sums, norm,
+                                                     i, _mm256_setzero_si256());
     if (i < end) {
-        const __m256i lanes =
-            _mm256_cmpgt_epi32(_mm256_set1_epi32(end - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        patchTileBlockAvx2Run<K, Channels, R, true>(squares, weight, similarity, zero, values, valueStride, sums,
-                                                    norm, i, lanes);
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(end - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        patchTileBlockAvx2Run<K, Channels, R, true>(squares, weight, similarity, zero, values, valueStride, sums, norm,
+                                                    i, lanes);
     }
 }
 #endif
@@ -613,9 +610,8 @@ inline void patchTileOffset(int lanes, const float *squares, const float *classW
                 plainValues[c] = rowValues[c] + j * valueStride;
                 plainSums[c] = rowSums[c] + j * kPatchRowTileColumns;
             }
-            patchTileRowPlain<Channels>(rowSquares + (j + K) * kPatchRowTileStride + K, points, pointCount,
-                                        similarity, plainValues, plainSums, rowNorm + j * kPatchRowTileColumns,
-                                        first, end);
+            patchTileRowPlain<Channels>(rowSquares + (j + K) * kPatchRowTileStride + K, points, pointCount, similarity,
+                                        plainValues, plainSums, rowNorm + j * kPatchRowTileColumns, first, end);
         }
     };
     int r = 0;
@@ -783,11 +779,9 @@ void patchFilterRows(TaskFuncParams task)
                     for (int x0 = xa; x0 < xb; x0 += kPatchRowTileColumns) {
                         const int columns = std::min(kPatchRowTileColumns, xb - x0);
                         if (k == 1)
-                            patchRowTileSums<1>(run, lanes, tilePoints, tilePointCount, x0, y0, columns, rows,
-                                                rowTile);
+                            patchRowTileSums<1>(run, lanes, tilePoints, tilePointCount, x0, y0, columns, rows, rowTile);
                         else
-                            patchRowTileSums<2>(run, lanes, tilePoints, tilePointCount, x0, y0, columns, rows,
-                                                rowTile);
+                            patchRowTileSums<2>(run, lanes, tilePoints, tilePointCount, x0, y0, columns, rows, rowTile);
                         for (int ty = 0; ty < rows; ++ty) {
                             const int y = y0 + ty;
                             if (geometry)
@@ -842,7 +836,8 @@ void patchFilterRows(TaskFuncParams task)
                 const int y1 = std::min(task.endRow, y0 + MP_PATCH_TILE_ROWS);
                 const int patch0 = std::clamp(k, y0, y1), patch1 = std::clamp(height - k, patch0, y1);
                 // The rows whose windows stay inside the picture.
-                const int inner0 = std::clamp(l + k, patch0, patch1), inner1 = std::clamp(height - l - k, inner0, patch1);
+                const int inner0 = std::clamp(l + k, patch0, patch1),
+                          inner1 = std::clamp(height - l - k, inner0, patch1);
                 edges(y0, y1, patch0, patch1);
                 rowTiles(patch0, inner0, patchFirst, patchEnd);
                 rowTiles(inner1, patch1, patchFirst, patchEnd);
