@@ -48,6 +48,7 @@ struct PatchRun : MP_JobBlock {
     const float *plane[4] = {nullptr, nullptr, nullptr, nullptr};
     uint16_t *destination = nullptr;
     const float *similarity = nullptr; // exp(-(j / 65535)^2 / h^2)
+    int zeroFrom = 65536;              // the table is 0 from this index on
     float inverseSquare = 0.0f;        // 1 / h^2, for the tiled path's own similarities
     const float *curve = nullptr;      // masking curve over the luminance
     int patch = 1, search = 1;
@@ -296,7 +297,8 @@ inline void patchLumAccumulate(const PatchRun &run, const float *s, ptrdiff_t at
 }
 
 // The sums of the tile of `rows` x `columns` inner pixels from (x0, y0).
-void patchLumTileSums(const PatchRun &run, bool useAvx2, int x0, int y0, int columns, int rows, PatchLumTile &tile)
+void patchLumTileSums(const PatchRun &run, bool useAvx2, bool wide, int x0, int y0, int columns, int rows,
+                      PatchLumTile &tile)
 {
     const int width = run.width, k = run.patch, l = run.search;
     const float *luminance = run.plane[3];
@@ -320,7 +322,7 @@ void patchLumTileSums(const PatchRun &run, bool useAvx2, int x0, int y0, int col
                               tile.squares, tile.threes);
         for (int i = 0; i < zRows; ++i) {
             MP_PatchRowDistances(k, tile.squares, tile.threes, i, tile.distances, zColumns);
-            MP_PatchSimilarities(useAvx2, tile.distances, run.inverseSquare, tile.similarities, zColumns);
+            MP_PatchSimilarities(useAvx2, tile.distances, run.inverseSquare, tile.similarities, zColumns, wide);
             const ptrdiff_t row = ptrdiff_t(zy0 + i) * width;
             // z in the tile, with its candidate z + o.
             if (i >= oy)
@@ -363,12 +365,13 @@ inline void patchLumStoreRow(const PatchRun &run, const MP_Params *params, size_
     }
 }
 
-// The row path's inner pixels a tile at a time, for the patches of radius 1 and 2 and the
-// windows the luminance tiles do not take: per channel compared and candidate offset, the
-// squared differences of the tile and its patch margin are formed once and shared by the
-// patches that overlap there, each distance still sums its points' weighted squares in
-// the points' order, and each pixel still takes its candidates in window order, so every
-// pixel gets the bits of the row path.
+// The pixels whose patches (of radius 1 or 2) lie inside the picture, a tile at a time,
+// where the luminance tiles do not take them: per channel compared and candidate offset,
+// the squared differences of the tile and its patch margin are formed once and shared by
+// the patches that overlap there, each distance still sums its points' weighted squares
+// in the points' order, and each pixel still takes its candidates in window order (those
+// whose patches leave the picture passed over), so every pixel gets the bits of the row
+// path and of the pixel-by-pixel path along the edges.
 constexpr int kPatchRowTileRows = 8, kPatchRowTileColumns = kPatchChunk;
 constexpr int kPatchRowTileMaxK = 2;
 constexpr int kPatchRowTileStride = kPatchRowTileColumns + 2 * kPatchRowTileMaxK + 4;
@@ -385,77 +388,175 @@ inline bool patchRowTilesApply(int k)
     return k == 1 || k == 2;
 }
 
-// One tile row's candidates at one offset: per pixel i the distance sums its points'
-// weighted squares origin[offset + i] in the points' order from 0, its similarity
-// s = table[index(distance)] is looked up, and sum += s x value (one sum per channel
-// given), norm += s. In vector lanes, 16 or 8 pixels wide where the processor has them,
-// each lane doing the plain loop's single-precision operations in their order, the
-// distance kept in a register and the similarities gathered; min(distance, 65535)
-// truncated is the index, a distance that is no number included. Returns the pixels done;
-// the caller does the rest plainly.
-#if defined(__x86_64__) && defined(__GNUC__)
-template <int Channels>
-[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] inline int
-patchTileRowWide(const float *origin, const PatchPoint *points, int pointCount, const float *similarity,
-                 const float *const *values, float *const *sums, float *norm, int count)
+// The weight of a patch point depends only on its squared distance dx^2 + dy^2 from the
+// centre; a kernel that knows K holds one weight per such class in a register.
+constexpr int kPatchWeightClasses = 2 * kPatchRowTileMaxK * kPatchRowTileMaxK + 1;
+
+// Whether row r of a block (its patch's top at square row r) holds the point (q - r - K,
+// dx) of its patch, q a square row of the block.
+constexpr bool patchBlockHolds(int k, int q, int r, int dx)
 {
-    // The masked forms with every lane set: the plain ones start from a register this
-    // compiler takes for unset.
-    const __mmask16 all = 0xffff;
-    const __m512 top = _mm512_set1_ps(65535.0f);
-    int i = 0;
-    for (; i + 16 <= count; i += 16) {
-        __m512 distance = _mm512_setzero_ps();
-        for (int p = 0; p < pointCount; ++p)
-            distance = _mm512_add_ps(distance, _mm512_mul_ps(_mm512_set1_ps(points[p].weight),
-                                                             _mm512_loadu_ps(origin + points[p].offset + i)));
-        const __m512i index = _mm512_maskz_cvttps_epi32(all, _mm512_maskz_min_ps(all, distance, top));
-        const __m512 s = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), all, index, similarity, 4);
-        for (int c = 0; c < Channels; ++c)
-            _mm512_storeu_ps(sums[c] + i, _mm512_add_ps(_mm512_loadu_ps(sums[c] + i),
-                                                        _mm512_mul_ps(s, _mm512_loadu_ps(values[c] + i))));
-        _mm512_storeu_ps(norm + i, _mm512_add_ps(_mm512_loadu_ps(norm + i), s));
-    }
-    return i;
+    const int dy = q - r - k;
+    const int reach = k - (dy < 0 ? -dy : dy);
+    return reach >= 0 && dx >= -reach && dx <= reach;
 }
 
-template <int Channels>
-[[gnu::target("avx2")]] inline int patchTileRowAvx2(const float *origin, const PatchPoint *points, int pointCount,
-                                                    const float *similarity, const float *const *values,
-                                                    float *const *sums, float *norm, int count)
+// The candidates at one offset of R tile rows, from the squares of that offset (`squares`
+// at the square row of the first row's patch top, column 0 at the pixels' column -K): per
+// pixel the distance sums its points' weighted squares in the points' order (dy, then dx
+// ascending), beginning with the first term, as the plain loop does from 0; its similarity
+// s = table[index(distance)] is looked up, and sum += s x value (one sum per channel
+// given), norm += s. In vector lanes, 16 or 8 pixels wide, each lane doing the plain
+// loop's single-precision operations in their order: the squares are walked by row and
+// column, so that one load serves every row of the block whose patch holds it, and each
+// row's distance still takes its terms in its own order. min(distance, 65535) truncated is
+// the index, a distance that is no number included. The last lanes of a row past `end`
+// are masked. A candidate whose index lies where the table holds only 0 adds nothing (0 x
+// value is +0, and the sums start at +0 and never turn -0), so its lanes are masked too
+// and a row of them passed over: at small preview factors most distant patches are such.
+#if defined(__x86_64__) && defined(__GNUC__)
+template <int K, int Channels, int R>
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] inline void
+patchTileBlockWide(const float *squares, const float *classWeights, const float *similarity, int zeroFrom,
+                   const float *const *values, ptrdiff_t valueStride, float *const *sums, float *norm, int first,
+                   int end)
+{
+    const __m512i zero = _mm512_set1_epi32(zeroFrom);
+    __m512 weight[2 * K * K + 1];
+    for (int d = 0; d <= 2 * K * K; ++d)
+        weight[d] = _mm512_set1_ps(classWeights[d]);
+    const __m512 top = _mm512_set1_ps(65535.0f);
+    for (int i = first; i < end; i += 16) {
+        const __mmask16 lanes = end - i >= 16 ? __mmask16(0xffff) : __mmask16((1u << (end - i)) - 1u);
+        __m512 distance[R] = {};
+#pragma GCC unroll 16
+        for (int q = 0; q < R + 2 * K; ++q) {
+#pragma GCC unroll 8
+            for (int dx = -K; dx <= K; ++dx) {
+                bool used = false;
+#pragma GCC unroll 8
+                for (int r = 0; r < R; ++r)
+                    used = used || patchBlockHolds(K, q, r, dx);
+                if (!used)
+                    continue;
+                const __m512 square = _mm512_maskz_loadu_ps(lanes, squares + q * kPatchRowTileStride + K + dx + i);
+#pragma GCC unroll 8
+                for (int r = 0; r < R; ++r) {
+                    if (!patchBlockHolds(K, q, r, dx))
+                        continue;
+                    const int dy = q - r - K;
+                    const __m512 term = _mm512_mul_ps(weight[dx * dx + dy * dy], square);
+                    distance[r] = dy == -K ? term : _mm512_add_ps(distance[r], term);
+                }
+            }
+        }
+#pragma GCC unroll 8
+        for (int r = 0; r < R; ++r) {
+            // The masked forms with every lane set: the plain ones start from a register
+            // this compiler takes for unset.
+            const __m512i index = _mm512_maskz_cvttps_epi32(lanes, _mm512_maskz_min_ps(lanes, distance[r], top));
+            const __mmask16 live = _mm512_mask_cmplt_epi32_mask(lanes, index, zero);
+            if (live == 0)
+                continue;
+            const __m512 s = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), live, index, similarity, 4);
+            for (int c = 0; c < Channels; ++c) {
+                float *sum = sums[c] + r * kPatchRowTileColumns + i;
+                const __m512 value = _mm512_maskz_loadu_ps(live, values[c] + r * valueStride + i);
+                _mm512_mask_storeu_ps(sum, live,
+                                      _mm512_add_ps(_mm512_maskz_loadu_ps(live, sum), _mm512_mul_ps(s, value)));
+            }
+            float *n = norm + r * kPatchRowTileColumns + i;
+            _mm512_mask_storeu_ps(n, live, _mm512_add_ps(_mm512_maskz_loadu_ps(live, n), s));
+        }
+    }
+}
+
+// The same eight lanes wide; whole runs of eight load and store plainly, the masked forms
+// only for the last lanes of a row.
+template <int K, int Channels, int R, bool Masked>
+[[gnu::target("avx2")]] inline void patchTileBlockAvx2Run(const float *squares, const __m256 *weight,
+                                                          const float *similarity, __m256i zeroFrom,
+                                                          const float *const *values, ptrdiff_t valueStride,
+                                                          float *const *sums, float *norm, int i, __m256i lanes)
 {
     const __m256 top = _mm256_set1_ps(65535.0f);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m256 distance = _mm256_setzero_ps();
-        for (int p = 0; p < pointCount; ++p)
-            distance = _mm256_add_ps(distance, _mm256_mul_ps(_mm256_set1_ps(points[p].weight),
-                                                             _mm256_loadu_ps(origin + points[p].offset + i)));
-        const __m256i index = _mm256_cvttps_epi32(_mm256_min_ps(distance, top));
-        const __m256 s = _mm256_i32gather_ps(similarity, index, 4);
-        for (int c = 0; c < Channels; ++c)
-            _mm256_storeu_ps(sums[c] + i, _mm256_add_ps(_mm256_loadu_ps(sums[c] + i),
-                                                        _mm256_mul_ps(s, _mm256_loadu_ps(values[c] + i))));
-        _mm256_storeu_ps(norm + i, _mm256_add_ps(_mm256_loadu_ps(norm + i), s));
+    __m256 distance[R] = {};
+#pragma GCC unroll 16
+    for (int q = 0; q < R + 2 * K; ++q) {
+#pragma GCC unroll 8
+        for (int dx = -K; dx <= K; ++dx) {
+            bool used = false;
+#pragma GCC unroll 8
+            for (int r = 0; r < R; ++r)
+                used = used || patchBlockHolds(K, q, r, dx);
+            if (!used)
+                continue;
+            const float *from = squares + q * kPatchRowTileStride + K + dx + i;
+            const __m256 square = Masked ? _mm256_maskload_ps(from, lanes) : _mm256_loadu_ps(from);
+#pragma GCC unroll 8
+            for (int r = 0; r < R; ++r) {
+                if (!patchBlockHolds(K, q, r, dx))
+                    continue;
+                const int dy = q - r - K;
+                const __m256 term = _mm256_mul_ps(weight[dx * dx + dy * dy], square);
+                distance[r] = dy == -K ? term : _mm256_add_ps(distance[r], term);
+            }
+        }
     }
-    return i;
+#pragma GCC unroll 8
+    for (int r = 0; r < R; ++r) {
+        const __m256i index = _mm256_cvttps_epi32(_mm256_min_ps(distance[r], top));
+        const __m256i live =
+            Masked ? _mm256_and_si256(lanes, _mm256_cmpgt_epi32(zeroFrom, index)) : _mm256_cmpgt_epi32(zeroFrom, index);
+        if (_mm256_testz_si256(live, live))
+            continue;
+        const __m256 s = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), similarity, index, _mm256_castsi256_ps(live), 4);
+        for (int c = 0; c < Channels; ++c) {
+            float *sum = sums[c] + r * kPatchRowTileColumns + i;
+            const float *value = values[c] + r * valueStride + i;
+            if (Masked)
+                _mm256_maskstore_ps(
+                    sum, lanes,
+                    _mm256_add_ps(_mm256_maskload_ps(sum, lanes), _mm256_mul_ps(s, _mm256_maskload_ps(value, lanes))));
+            else
+                _mm256_storeu_ps(sum, _mm256_add_ps(_mm256_loadu_ps(sum), _mm256_mul_ps(s, _mm256_loadu_ps(value))));
+        }
+        float *n = norm + r * kPatchRowTileColumns + i;
+        if (Masked)
+            _mm256_maskstore_ps(n, lanes, _mm256_add_ps(_mm256_maskload_ps(n, lanes), s));
+        else
+            _mm256_storeu_ps(n, _mm256_add_ps(_mm256_loadu_ps(n), s));
+    }
+}
+
+template <int K, int Channels, int R>
+[[gnu::target("avx2")]] inline void patchTileBlockAvx2(const float *squares, const float *classWeights,
+                                                       const float *similarity, int zeroFrom,
+                                                       const float *const *values, ptrdiff_t valueStride,
+                                                       float *const *sums, float *norm, int first, int end)
+{
+    __m256 weight[2 * K * K + 1];
+    for (int d = 0; d <= 2 * K * K; ++d)
+        weight[d] = _mm256_set1_ps(classWeights[d]);
+    const __m256i zero = _mm256_set1_epi32(zeroFrom);
+    int i = first;
+    for (; i + 8 <= end; i += 8)
+        patchTileBlockAvx2Run<K, Channels, R, false>(squares, weight, similarity, zero, values, valueStride, sums, norm,
+                                                     i, _mm256_setzero_si256());
+    if (i < end) {
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(end - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        patchTileBlockAvx2Run<K, Channels, R, true>(squares, weight, similarity, zero, values, valueStride, sums, norm,
+                                                    i, lanes);
+    }
 }
 #endif
 
+// The plain form of one row of the above, point by point.
 template <int Channels>
-inline void patchTileRow(int lanes, const float *origin, const PatchPoint *points, int pointCount,
-                         const float *similarity, const float *const *values, float *const *sums, float *norm,
-                         int count)
+inline void patchTileRowPlain(const float *origin, const PatchPoint *points, int pointCount, const float *similarity,
+                              const float *const *values, float *const *sums, float *norm, int first, int end)
 {
-    int i = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (lanes == 16)
-        i = patchTileRowWide<Channels>(origin, points, pointCount, similarity, values, sums, norm, count);
-    else if (lanes == 8)
-        i = patchTileRowAvx2<Channels>(origin, points, pointCount, similarity, values, sums, norm, count);
-#endif
-    (void)lanes;
-    for (; i < count; ++i) {
+    for (int i = first; i < end; ++i) {
         float distance = 0.0f;
         for (int p = 0; p < pointCount; ++p)
             distance += points[p].weight * origin[points[p].offset + i];
@@ -466,7 +567,7 @@ inline void patchTileRow(int lanes, const float *origin, const PatchPoint *point
     }
 }
 
-// The lanes patchTileRow runs with at the engine's instruction set.
+// The lanes the tile kernels run with at the engine's instruction set.
 inline int patchTileLanes()
 {
     if (mp_simd::avx512())
@@ -474,50 +575,123 @@ inline int patchTileLanes()
     return MP_PatchUseAvx2() ? 8 : 1;
 }
 
+// One offset's candidates of `rows` tile rows in their columns first..end-1, in blocks of up
+// to four rows; the pointers at the first row.
+template <int K, int Channels>
+inline void patchTileOffset(int lanes, const float *squares, const float *classWeights, const PatchPoint *points,
+                            int pointCount, const float *similarity, int zeroFrom, const float *const *values,
+                            ptrdiff_t valueStride, float *const *sums, float *norm, int rows, int first, int end)
+{
+    const auto block = [&]<int R>(int r) {
+        const float *rowValues[Channels];
+        float *rowSums[Channels];
+        for (int c = 0; c < Channels; ++c) {
+            rowValues[c] = values[c] + r * valueStride;
+            rowSums[c] = sums[c] + r * kPatchRowTileColumns;
+        }
+        const float *rowSquares = squares + r * kPatchRowTileStride;
+        float *rowNorm = norm + r * kPatchRowTileColumns;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (lanes == 16) {
+            patchTileBlockWide<K, Channels, R>(rowSquares, classWeights, similarity, zeroFrom, rowValues, valueStride,
+                                               rowSums, rowNorm, first, end);
+            return;
+        }
+        if (lanes == 8) {
+            patchTileBlockAvx2<K, Channels, R>(rowSquares, classWeights, similarity, zeroFrom, rowValues, valueStride,
+                                               rowSums, rowNorm, first, end);
+            return;
+        }
+#endif
+        for (int j = 0; j < R; ++j) {
+            const float *plainValues[Channels];
+            float *plainSums[Channels];
+            for (int c = 0; c < Channels; ++c) {
+                plainValues[c] = rowValues[c] + j * valueStride;
+                plainSums[c] = rowSums[c] + j * kPatchRowTileColumns;
+            }
+            patchTileRowPlain<Channels>(rowSquares + (j + K) * kPatchRowTileStride + K, points, pointCount, similarity,
+                                        plainValues, plainSums, rowNorm + j * kPatchRowTileColumns, first, end);
+        }
+    };
+    int r = 0;
+    for (; r + 4 <= rows; r += 4)
+        block.template operator()<4>(r);
+    switch (rows - r) {
+    case 3:
+        block.template operator()<3>(r);
+        break;
+    case 2:
+        block.template operator()<2>(r);
+        break;
+    case 1:
+        block.template operator()<1>(r);
+        break;
+    default:
+        break;
+    }
+}
+
 // The sums of the `rows` x `columns` pixels from (x0, y0), every one with its whole patch
-// and window inside the picture; `points` is the whole patch with offsets in rows of the
-// tile's squares.
+// inside the picture; `points` is the whole patch with offsets in rows of the tile's
+// squares. A candidate whose patch leaves the picture is passed over, as the general path
+// passes it over: per offset only the tile rows and columns whose candidates' patches stay
+// inside are worked, and only their squares formed.
+template <int K>
 inline void patchRowTileSums(const PatchRun &run, int lanes, const PatchPoint *points, int pointCount, int x0, int y0,
                              int columns, int rows, PatchRowTile &tile)
 {
-    const int width = run.width, k = run.patch, l = run.search;
+    const int width = run.width, height = run.height, l = run.search;
     const bool chroma = run.family == PatchFamily::Chroma;
     const float *similarity = run.similarity;
-    const int squareRows = rows + 2 * k, squareColumns = columns + 2 * k;
+    float classWeights[kPatchWeightClasses] = {};
+    for (int p = 0, dy = -K; dy <= K; ++dy) {
+        const int reach = K - std::abs(dy);
+        for (int dx = -reach; dx <= reach; ++dx)
+            classWeights[dx * dx + dy * dy] = points[p++].weight;
+    }
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < rows; ++r)
             for (int i = 0; i < columns; ++i)
                 tile.sums[c][r][i] = tile.norms[c][r][i] = 0.0f;
     for (int c = 0; c < (chroma ? 3 : 1); ++c) {
         const float *plane = run.plane[chroma ? c : 3];
-        const float *corner = plane + ptrdiff_t(y0 - k) * width + (x0 - k);
         for (int oy = -l; oy <= l; ++oy) {
+            // The tile rows whose candidates' patches stay inside the picture.
+            const int rowFirst = std::clamp(K - oy - y0, 0, rows);
+            const int rowEnd = std::clamp(height - K - oy - y0, rowFirst, rows);
+            if (rowEnd == rowFirst)
+                continue;
             const int reach = l - std::abs(oy);
             for (int ox = -reach; ox <= reach; ++ox) {
+                const int first = std::clamp(K - ox - x0, 0, columns);
+                const int end = std::clamp(width - K - ox - x0, first, columns);
+                if (end == first)
+                    continue;
                 const ptrdiff_t shift = ptrdiff_t(oy) * width + ox;
-                for (int r = 0; r < squareRows; ++r) {
-                    const float *centre = corner + ptrdiff_t(r) * width;
+                for (int r = rowFirst; r < rowEnd + 2 * K; ++r) {
+                    const float *centre = plane + ptrdiff_t(y0 - K + r) * width + (x0 - K + first);
                     const float *candidate = centre + shift;
-                    float *square = tile.squares + r * kPatchRowTileStride;
-                    for (int i = 0; i < squareColumns; ++i) {
+                    float *square = tile.squares + r * kPatchRowTileStride + first;
+                    for (int i = 0; i < end + 2 * K - first; ++i) {
                         const float d = candidate[i] - centre[i];
                         square[i] = d * d;
                     }
                 }
-                for (int r = 0; r < rows; ++r) {
-                    const float *origin = tile.squares + (r + k) * kPatchRowTileStride + k;
-                    const ptrdiff_t at = ptrdiff_t(y0 + r) * width + x0 + shift;
-                    if (chroma) {
-                        const float *values[1] = {run.plane[c] + at};
-                        float *sums[1] = {tile.sums[c][r]};
-                        patchTileRow<1>(lanes, origin, points, pointCount, similarity, values, sums, tile.norms[c][r],
-                                        columns);
-                    } else {
-                        const float *values[3] = {run.plane[0] + at, run.plane[1] + at, run.plane[2] + at};
-                        float *sums[3] = {tile.sums[0][r], tile.sums[1][r], tile.sums[2][r]};
-                        patchTileRow<3>(lanes, origin, points, pointCount, similarity, values, sums, tile.norms[0][r],
-                                        columns);
-                    }
+                // The candidates of the first row worked (a row inside the picture).
+                const ptrdiff_t at = ptrdiff_t(y0 + rowFirst) * width + x0 + shift;
+                const float *squares = tile.squares + rowFirst * kPatchRowTileStride;
+                const int worked = rowEnd - rowFirst;
+                if (chroma) {
+                    const float *values[1] = {run.plane[c] + at};
+                    float *sums[1] = {tile.sums[c][rowFirst]};
+                    patchTileOffset<K, 1>(lanes, squares, classWeights, points, pointCount, similarity, run.zeroFrom,
+                                          values, width, sums, tile.norms[c][rowFirst], worked, first, end);
+                } else {
+                    const float *values[3] = {run.plane[0] + at, run.plane[1] + at, run.plane[2] + at};
+                    float *sums[3] = {tile.sums[0][rowFirst], tile.sums[1][rowFirst], tile.sums[2][rowFirst]};
+                    patchTileOffset<K, 3>(lanes, squares, classWeights, points, pointCount, similarity, run.zeroFrom,
+                                          values, width, sums, tile.norms[0][rowFirst], worked, first, end);
                 }
             }
         }
@@ -586,38 +760,30 @@ void patchFilterRows(TaskFuncParams task)
             };
 
             const bool tiled = run.family != PatchFamily::Chroma && MP_PatchTilesApply(k, l);
-            if (!tiled && !patchRowTilesApply(k)) {
+            if (!patchRowTilesApply(k)) {
                 for (int y = task.firstRow; y < task.endRow; ++y)
                     rowRun(y, task.firstColumn, task.endColumn);
                 return;
             }
-            if (!tiled) {
-                PatchRowTile rowTile;
-                const int lanes = patchTileLanes();
-                PatchPoint tilePoints[kPatchMaxPoints];
-                const int tilePointCount = patchPoints(-k, k, -k, k, k, weights, kPatchRowTileStride, tilePoints);
-                const int tileFirst = std::clamp(insideFirst, task.firstColumn, task.endColumn);
-                const int tileEnd = std::clamp(insideEnd, tileFirst, task.endColumn);
-                for (int y0 = task.firstRow; y0 < task.endRow; y0 += kPatchRowTileRows) {
-                    const int y1 = std::min(task.endRow, y0 + kPatchRowTileRows);
-                    const int inner0 = std::clamp(l + k, y0, y1), inner1 = std::clamp(height - l - k, inner0, y1);
-                    const bool tiles = inner1 > inner0 && tileEnd > tileFirst;
-                    for (int y = y0; y < y1; ++y) {
-                        if (!tiles || y < inner0 || y >= inner1) {
-                            rowRun(y, task.firstColumn, task.endColumn);
-                            continue;
-                        }
-                        rowRun(y, task.firstColumn, tileFirst);
-                        rowRun(y, tileEnd, task.endColumn);
-                    }
-                    if (!tiles)
-                        continue;
-                    for (int x0 = tileFirst; x0 < tileEnd; x0 += kPatchRowTileColumns) {
-                        const int columns = std::min(kPatchRowTileColumns, tileEnd - x0);
-                        patchRowTileSums(run, lanes, tilePoints, tilePointCount, x0, inner0, columns, inner1 - inner0,
-                                         rowTile);
-                        for (int y = inner0; y < inner1; ++y) {
-                            const int ty = y - inner0;
+            // The pixels whose patches lie wholly inside the picture take the row tiles (the
+            // luminance tiles those whose windows do too); the rest, along the edges, go one
+            // by one.
+            PatchRowTile rowTile;
+            const int lanes = patchTileLanes();
+            PatchPoint tilePoints[kPatchMaxPoints];
+            const int tilePointCount = patchPoints(-k, k, -k, k, k, weights, kPatchRowTileStride, tilePoints);
+            // The rows ya..yb-1 and columns xa..xb-1.
+            const auto rowTiles = [&](int ya, int yb, int xa, int xb) {
+                for (int y0 = ya; y0 < yb; y0 += kPatchRowTileRows) {
+                    const int rows = std::min(kPatchRowTileRows, yb - y0);
+                    for (int x0 = xa; x0 < xb; x0 += kPatchRowTileColumns) {
+                        const int columns = std::min(kPatchRowTileColumns, xb - x0);
+                        if (k == 1)
+                            patchRowTileSums<1>(run, lanes, tilePoints, tilePointCount, x0, y0, columns, rows, rowTile);
+                        else
+                            patchRowTileSums<2>(run, lanes, tilePoints, tilePointCount, x0, y0, columns, rows, rowTile);
+                        for (int ty = 0; ty < rows; ++ty) {
+                            const int y = y0 + ty;
                             if (geometry)
                                 MP_calcGeometryRowOpacity(y, x0, x0 + columns, params, opacity);
                             for (int i = 0; i < columns; ++i) {
@@ -637,30 +803,51 @@ void patchFilterRows(TaskFuncParams task)
                         }
                     }
                 }
+            };
+            // The columns with whole patches, and the rows y0..y1-1 of a step outside
+            // patch0..patch1-1 (those with whole patches) or outside those columns.
+            const int patchFirst = std::clamp(k, task.firstColumn, task.endColumn);
+            const int patchEnd = std::clamp(width - k, patchFirst, task.endColumn);
+            const auto edges = [&](int y0, int y1, int patch0, int patch1) {
+                for (int y = y0; y < y1; ++y) {
+                    if (y < patch0 || y >= patch1) {
+                        rowRun(y, task.firstColumn, task.endColumn);
+                        continue;
+                    }
+                    rowRun(y, task.firstColumn, patchFirst);
+                    rowRun(y, patchEnd, task.endColumn);
+                }
+            };
+            if (!tiled) {
+                for (int y0 = task.firstRow; y0 < task.endRow; y0 += kPatchRowTileRows) {
+                    const int y1 = std::min(task.endRow, y0 + kPatchRowTileRows);
+                    const int patch0 = std::clamp(k, y0, y1), patch1 = std::clamp(height - k, patch0, y1);
+                    edges(y0, y1, patch0, patch1);
+                    rowTiles(patch0, patch1, patchFirst, patchEnd);
+                }
                 return;
             }
-            const bool useAvx2 = MP_PatchUseAvx2();
+            const bool useAvx2 = MP_PatchUseAvx2(), wide = useAvx2 && mp_simd::avx512();
             PatchLumTile tile;
             alignas(64) float tileOpacity[MP_PATCH_TILE_COLUMNS];
-            const int tileFirst = std::clamp(insideFirst, task.firstColumn, task.endColumn);
-            const int tileEnd = std::clamp(insideEnd, tileFirst, task.endColumn);
+            const int tileFirst = std::clamp(insideFirst, patchFirst, patchEnd);
+            const int tileEnd = std::clamp(insideEnd, tileFirst, patchEnd);
             for (int y0 = task.firstRow; y0 < task.endRow; y0 += MP_PATCH_TILE_ROWS) {
                 const int y1 = std::min(task.endRow, y0 + MP_PATCH_TILE_ROWS);
+                const int patch0 = std::clamp(k, y0, y1), patch1 = std::clamp(height - k, patch0, y1);
                 // The rows whose windows stay inside the picture.
-                const int inner0 = std::clamp(l + k, y0, y1), inner1 = std::clamp(height - l - k, inner0, y1);
-                const bool tiles = inner1 > inner0 && tileEnd > tileFirst;
-                for (int y = y0; y < y1; ++y)
-                    if (!tiles || y < inner0 || y >= inner1)
-                        rowRun(y, task.firstColumn, task.endColumn);
-                if (!tiles)
+                const int inner0 = std::clamp(l + k, patch0, patch1),
+                          inner1 = std::clamp(height - l - k, inner0, patch1);
+                edges(y0, y1, patch0, patch1);
+                rowTiles(patch0, inner0, patchFirst, patchEnd);
+                rowTiles(inner1, patch1, patchFirst, patchEnd);
+                rowTiles(inner0, inner1, patchFirst, tileFirst);
+                rowTiles(inner0, inner1, tileEnd, patchEnd);
+                if (inner1 <= inner0)
                     continue;
-                for (int y = inner0; y < inner1; ++y) {
-                    rowRun(y, task.firstColumn, tileFirst);
-                    rowRun(y, tileEnd, task.endColumn);
-                }
                 for (int x0 = tileFirst; x0 < tileEnd; x0 += MP_PATCH_TILE_COLUMNS) {
                     const int columns = std::min(MP_PATCH_TILE_COLUMNS, tileEnd - x0);
-                    patchLumTileSums(run, useAvx2, x0, inner0, columns, inner1 - inner0, tile);
+                    patchLumTileSums(run, useAvx2, wide, x0, inner0, columns, inner1 - inner0, tile);
                     for (int y = inner0; y < inner1; ++y) {
                         const int ty = y - inner0;
                         if (!run.mixing) {
@@ -733,6 +920,8 @@ int32_t runPatchFilter(const PatchOperator &op, int32_t width, int32_t height, c
     float *curve = similarity + MP_TONE_TABLE_SIZE;
     MP_FillPatchTables(h, params->p[op.curveRow], similarity, curve);
     run.similarity = similarity;
+    while (run.zeroFrom > 0 && similarity[run.zeroFrom - 1] == 0.0f)
+        --run.zeroFrom;
     run.inverseSquare = 1.0f / (h * h);
     run.curve = curve;
 

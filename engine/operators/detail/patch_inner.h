@@ -96,6 +96,39 @@ inline void MP_PatchSimilaritiesPlain(const float *distance, float inverseSquare
     }
     MP_PatchSimilaritiesPlain(distances, inverseSquare, out, i, count);
 }
+
+// The same sixteen at a time where the processor has AVX-512, step for step.
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] inline void
+MP_PatchSimilaritiesWide(const float *distances, float inverseSquare, float *out, int count)
+{
+    // The masked forms with every lane set: the plain ones start from a register this
+    // compiler takes for unset.
+    const __mmask16 all = 0xffff;
+    const __m512 top = _mm512_set1_ps(65535.0f), unit = _mm512_set1_ps(MP_INV_65535);
+    const __m512 inverse = _mm512_set1_ps(inverseSquare), floor = _mm512_set1_ps(MP_PATCH_EXP_FLOOR);
+    const __m512 round = _mm512_set1_ps(MP_PATCH_EXP_ROUND), log2e = _mm512_set1_ps(MP_PATCH_EXP_LOG2E);
+    const __m512 ln2High = _mm512_set1_ps(MP_PATCH_EXP_LN2_HIGH), ln2Low = _mm512_set1_ps(MP_PATCH_EXP_LN2_LOW);
+    const __m512 one = _mm512_set1_ps(1.0f), sign = _mm512_set1_ps(-0.0f);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m512 distance = _mm512_loadu_ps(distances + i);
+        const __m512i index = _mm512_maskz_cvttps_epi32(all, _mm512_maskz_min_ps(all, distance, top));
+        const __m512 t = _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, index), unit);
+        const __m512 x =
+            _mm512_maskz_max_ps(all, _mm512_mul_ps(_mm512_mul_ps(_mm512_xor_ps(t, sign), t), inverse), floor);
+        const __m512 n = _mm512_sub_ps(_mm512_add_ps(_mm512_mul_ps(x, log2e), round), round);
+        const __m512 r = _mm512_sub_ps(_mm512_sub_ps(x, _mm512_mul_ps(n, ln2High)), _mm512_mul_ps(n, ln2Low));
+        __m512 p = _mm512_set1_ps(MP_PATCH_EXP_POLY[0]);
+        for (int k = 1; k < 5; ++k)
+            p = _mm512_add_ps(_mm512_mul_ps(p, r), _mm512_set1_ps(MP_PATCH_EXP_POLY[k]));
+        const __m512 y = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(p, _mm512_mul_ps(r, r)), r), one);
+        const __m512 scale = _mm512_castsi512_ps(_mm512_maskz_slli_epi32(
+            all, _mm512_add_epi32(_mm512_maskz_cvttps_epi32(all, n), _mm512_set1_epi32(127)), 23));
+        const __mmask16 kept = _mm512_cmp_ps_mask(x, floor, _CMP_GT_OQ);
+        _mm512_storeu_ps(out + i, _mm512_maskz_mul_ps(kept, y, scale));
+    }
+    MP_PatchSimilaritiesAvx2(distances + i, inverseSquare, out + i, count - i);
+}
 #endif
 
 inline bool MP_PatchUseAvx2()
@@ -107,9 +140,18 @@ inline bool MP_PatchUseAvx2()
 #endif
 }
 
-// The similarities of `count` distances.
-inline void MP_PatchSimilarities(bool useAvx2, const float *distances, float inverseSquare, float *out, int count)
+// The similarities of `count` distances; sixteen lanes wide with `wide` (where the engine
+// uses AVX-512), else eight with `useAvx2`.
+inline void MP_PatchSimilarities(bool useAvx2, const float *distances, float inverseSquare, float *out, int count,
+                                 bool wide = false)
 {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (wide) {
+        MP_PatchSimilaritiesWide(distances, inverseSquare, out, count);
+        return;
+    }
+#endif
+    (void)wide;
 #if defined(__x86_64__) && defined(__GNUC__)
     if (useAvx2) {
         MP_PatchSimilaritiesAvx2(distances, inverseSquare, out, count);

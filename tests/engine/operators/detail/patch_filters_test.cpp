@@ -339,8 +339,9 @@ TEST_F(PatchFilters, ExtremeSizesAndSettings)
 
 // Pinned outputs of every grade on a random picture of odd size, with a border wider than
 // the largest window and an inside worked in runs along the rows: at their catalogue
-// defaults, the smallest HD window, and a half-opaque mix gated by shapes. One thread and
-// three, on every instruction set: speed work on the sums must not change one bit.
+// defaults, the smallest HD window, and a half-opaque mix gated by shapes. One, three and
+// eight threads (tiles cut at other rows and columns), on every instruction set: speed work
+// on the sums must not change one bit.
 TEST_F(PatchFilters, OutputsMatchTheRecordedHashes)
 {
     constexpr int width = 101, height = 67;
@@ -367,7 +368,7 @@ TEST_F(PatchFilters, OutputsMatchTheRecordedHashes)
     };
     const detail_test::SimdRestorer restore;
     for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3}) {
+        for (const int threads : {1, 3, 8}) {
             MP_UI_Init("", threads, 1920, 1080);
             mp_simd::setLevel(level);
             mp_simd::setAvx512(wide);
