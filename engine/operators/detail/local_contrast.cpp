@@ -6,6 +6,7 @@
 #include "core/engine_state.h"
 #include "core/params.h"
 #include "core/progress.h"
+#include "core/simd_dispatch.h"
 #include "core/tone_curve.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
@@ -22,6 +23,10 @@
 #include <memory>
 #include <new>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -168,10 +173,38 @@ struct BilateralMean {
         int x = 0;
         for (; x < std::min(columnReach, width); ++x)
             single(x);
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (mp_simd::avx512()) {
+            for (; x + kWideBlock <= interiorEnd; x += kWideBlock)
+                if (anyMasked(maskRow + x, kWideBlock))
+                    blockAvx512(x, y, means + x);
+                else
+                    std::fill_n(means + x, kWideBlock, -1.0f);
+        } else if (mp_simd::level() == mp_simd::Level::Avx2) {
+            for (; x + kBlock <= interiorEnd; x += kBlock)
+                if (anyMasked(maskRow + x, kBlock))
+                    blockAvx2(x, y, means + x);
+                else
+                    std::fill_n(means + x, kBlock, -1.0f);
+        }
+#endif
         for (; x + kBlock <= interiorEnd; x += kBlock)
-            block(x, y, means + x);
+            if (anyMasked(maskRow + x, kBlock))
+                block(x, y, means + x);
+            else
+                std::fill_n(means + x, kBlock, -1.0f);
         for (; x < width; ++x)
             single(x);
+    }
+
+    // Whether any of `count` pixels has a mask that lets the effect in: a block of pixels
+    // all kept needs no means.
+    static bool anyMasked(const uint16_t *maskRow, int count)
+    {
+        bool any = false;
+        for (int j = 0; j < count; ++j)
+            any |= maskRow[j] > kMaskThreshold;
+        return any;
     }
 
     static constexpr int kBlock = 8;
@@ -203,6 +236,70 @@ struct BilateralMean {
         for (int j = 0; j < kBlock; ++j)
             means[j] = weightSum[j] > 0.0f ? weighted[j] / weightSum[j] : -1.0f;
     }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+    // block() with a lane per pixel. The range weight is computed, not looked up: the
+    // table holds 1 / (|d| K + 0.01) of the same single-precision steps, and each lane
+    // sums its products in the scalar order, so the means are the same bits.
+    static constexpr int kWideBlock = 16;
+
+    [[gnu::target("avx2")]] void blockAvx2(int x, int y, float *means) const
+    {
+        const uint16_t *centre = luminance + size_t(y) * size_t(width) + size_t(x);
+        const __m256i c = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(centre)));
+        const __m256 k = _mm256_set1_ps(MP_CURVE_K), offset = _mm256_set1_ps(0.01f), one = _mm256_set1_ps(1.0f);
+        __m256 weightSum = _mm256_setzero_ps(), weighted = _mm256_setzero_ps();
+        const int last = lastRow(y);
+        for (int dy = firstRow(y); dy <= last; dy += step) {
+            const int h = std::clamp(int(halfWidths[dy]), 0, columnReach);
+            const float *g = spatial + dy * spatialStride;
+            const uint16_t *row = luminance + size_t(y + dy) * size_t(width) + size_t(x);
+            for (int dx = -h; dx <= h; dx += step) {
+                const __m256i n = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + dx)));
+                const __m256 distance = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_abs_epi32(_mm256_sub_epi32(n, c))), k);
+                const __m256 range = _mm256_div_ps(one, _mm256_add_ps(distance, offset));
+                const __m256 w = _mm256_mul_ps(range, _mm256_set1_ps(g[dx]));
+                weightSum = _mm256_add_ps(weightSum, w);
+                weighted = _mm256_add_ps(weighted, _mm256_mul_ps(_mm256_cvtepi32_ps(n), w));
+            }
+        }
+        const __m256 zero = _mm256_setzero_ps();
+        const __m256 positive = _mm256_cmp_ps(weightSum, zero, _CMP_GT_OQ);
+        const __m256 mean = _mm256_div_ps(weighted, _mm256_blendv_ps(one, weightSum, positive));
+        _mm256_storeu_ps(means, _mm256_blendv_ps(_mm256_set1_ps(-1.0f), mean, positive));
+    }
+
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void blockAvx512(int x, int y, float *means) const
+    {
+        // The zero-masked forms: the plain ones start from an undefined register, which
+        // the compiler warns about.
+        constexpr __mmask16 all = 0xFFFF;
+        const uint16_t *centre = luminance + size_t(y) * size_t(width) + size_t(x);
+        const __m512i c =
+            _mm512_maskz_cvtepu16_epi32(all, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(centre)));
+        const __m512 k = _mm512_set1_ps(MP_CURVE_K), offset = _mm512_set1_ps(0.01f), one = _mm512_set1_ps(1.0f);
+        __m512 weightSum = _mm512_setzero_ps(), weighted = _mm512_setzero_ps();
+        const int last = lastRow(y);
+        for (int dy = firstRow(y); dy <= last; dy += step) {
+            const int h = std::clamp(int(halfWidths[dy]), 0, columnReach);
+            const float *g = spatial + dy * spatialStride;
+            const uint16_t *row = luminance + size_t(y + dy) * size_t(width) + size_t(x);
+            for (int dx = -h; dx <= h; dx += step) {
+                const __m512i n =
+                    _mm512_maskz_cvtepu16_epi32(all, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + dx)));
+                const __m512 distance = _mm512_mul_ps(
+                    _mm512_maskz_cvtepi32_ps(all, _mm512_maskz_abs_epi32(all, _mm512_sub_epi32(n, c))), k);
+                const __m512 range = _mm512_div_ps(one, _mm512_add_ps(distance, offset));
+                const __m512 w = _mm512_mul_ps(range, _mm512_set1_ps(g[dx]));
+                weightSum = _mm512_add_ps(weightSum, w);
+                weighted = _mm512_add_ps(weighted, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, n), w));
+            }
+        }
+        const __mmask16 positive = _mm512_cmp_ps_mask(weightSum, _mm512_setzero_ps(), _CMP_GT_OQ);
+        const __m512 mean = _mm512_maskz_div_ps(positive, weighted, weightSum);
+        _mm512_storeu_ps(means, _mm512_mask_blend_ps(positive, _mm512_set1_ps(-1.0f), mean));
+    }
+#endif
 };
 
 // The pre-denoise: the min-max noise reduction at half strength, everywhere, plainly.
