@@ -4,6 +4,7 @@
 #include "core/engine_state.h"
 #include "core/geometry_sets.h"
 #include "core/params.h"
+#include "core/simd_dispatch.h"
 #include "core/tone_curve.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
@@ -16,6 +17,10 @@
 #include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -92,6 +97,84 @@ struct DnaBlock {
         }
         return {e[0], e[1], e[2]};
     }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+    // colour() of row y's pixels from 1 on, sixteen at once, stored as MP_StoreUnit does;
+    // lumRows holds the 14-bit luminance of the rows above, at and below y. Integer sums
+    // are exact in any order, each lane adds its weights in colour()'s order and the
+    // float steps are colour()'s, so the samples are the same bits. Returns the first
+    // pixel not done.
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] int rowAvx512(int y, const int *const (&lumRows)[3],
+                                                                             uint16_t *out) const
+    {
+        // The zero-masked forms: the plain ones start from an undefined register, which
+        // the compiler warns about.
+        constexpr __mmask16 all = 0xFFFF;
+        // A channel's samples of sixteen interleaved pixels at the even 16-bit places, the
+        // odd ones zeroed: one sample per 32-bit lane.
+        alignas(64) int16_t pick[3][32];
+        for (int c = 0; c < 3; ++c)
+            for (int j = 0; j < 32; ++j)
+                pick[c][j] = int16_t(j % 2 == 0 ? 3 * (j / 2) + c : 0);
+        __m512i picks[3];
+        for (int c = 0; c < 3; ++c)
+            picks[c] = _mm512_load_si512(pick[c]);
+        const __m512 inverse = _mm512_set1_ps(MP_INV_65535), top = _mm512_set1_ps(65535.0f), one = _mm512_set1_ps(1.0f),
+                     zero = _mm512_setzero_ps();
+        const __m512i lowBits = _mm512_set1_epi32(0xFFFF);
+        const uint16_t *rows[3] = {source + size_t(aboveOf(y)) * size_t(width) * 3,
+                                   source + size_t(y) * size_t(width) * 3,
+                                   source + size_t(belowOf(y)) * size_t(width) * 3};
+        int x = 1;
+        for (; x + 16 <= width - 1; x += 16) {
+            __m512i sums[3] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
+            __m512 centre[3];
+            for (int j = 0; j < 3; ++j)
+                for (int i = -1; i <= 1; ++i) {
+                    const uint16_t *px = rows[j] + size_t(x + i) * 3;
+                    const __m512i low = _mm512_loadu_si512(px);
+                    const __m512i high = _mm512_maskz_loadu_epi16(0xFFFF, px + 32);
+                    for (int c = 0; c < 3; ++c) {
+                        const __m512i samples = _mm512_maskz_permutex2var_epi16(0x55555555u, low, picks[c], high);
+                        sums[c] = _mm512_add_epi32(sums[c], samples);
+                        if (j == 1 && i == 0)
+                            centre[c] = _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, samples), inverse);
+                    }
+                }
+            const __m512 level = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(centre[1], _mm512_set1_ps(lumg)),
+                                                             _mm512_mul_ps(centre[0], _mm512_set1_ps(lumr))),
+                                               _mm512_mul_ps(centre[2], _mm512_set1_ps(lumb)));
+            const __m512i l0 = _mm512_maskz_cvttps_epi32(all, _mm512_mul_ps(level, top));
+            __m512 weightSum = zero;
+            for (int j = 0; j < 3; ++j)
+                for (int i = -1; i <= 1; ++i) {
+                    if (j == 1 && i == 0)
+                        continue;
+                    const __m512i lum = _mm512_loadu_si512(lumRows[j] + x + i);
+                    const __m512i index =
+                        _mm512_and_si512(_mm512_maskz_abs_epi32(all, _mm512_sub_epi32(l0, lum)), lowBits);
+                    weightSum = _mm512_add_ps(weightSum, _mm512_mask_i32gather_ps(zero, all, index, workTable, 4));
+                }
+            const __m512 m = _mm512_mul_ps(weightSum, _mm512_set1_ps(0.11111111f));
+            const __m512 meanShare = _mm512_mul_ps(_mm512_sub_ps(one, m), _mm512_set1_ps(kDnaNinthOfUnit));
+            const __m512 c = _mm512_mask_i32gather_ps(zero, all, _mm512_and_si512(l0, lowBits), maskTable, 4);
+            alignas(64) int32_t stored[3][16];
+            for (int k = 0; k < 3; ++k) {
+                const __m512 filtered = _mm512_add_ps(_mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, sums[k]), meanShare),
+                                                      _mm512_mul_ps(m, centre[k]));
+                const __m512 e =
+                    _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(one, c), centre[k]), _mm512_mul_ps(c, filtered));
+                const __m512 held = _mm512_maskz_min_ps(all, _mm512_maskz_max_ps(all, e, zero), one);
+                _mm512_store_si512(stored[k], _mm512_maskz_cvttps_epi32(all, _mm512_mul_ps(held, top)));
+            }
+            uint16_t *dst = out + size_t(x) * 3;
+            for (int i = 0; i < 16; ++i)
+                for (int k = 0; k < 3; ++k)
+                    dst[3 * i + k] = uint16_t(stored[k][i]);
+        }
+        return x;
+    }
+#endif
 };
 
 // A 16-bit store of a value on the 16-bit scale that no setting can wrap: NaN and
@@ -163,12 +246,24 @@ int32_t MP_calcPixelDeNoiseAverage(int32_t width, int32_t height, uint16_t *sour
                 };
                 for (int y = firstRow; y < endRow; ++y) {
                     uint16_t *out = built + size_t(y) * rowLength * 3;
-                    for (int x = 0; x < width; ++x) {
+                    const auto single = [&](int x) {
                         const MP_Color e = block.colour(x, y, lumOfBand);
                         out[3 * x] = MP_StoreUnit(e.r);
                         out[3 * x + 1] = MP_StoreUnit(e.g);
                         out[3 * x + 2] = MP_StoreUnit(e.b);
+                    };
+                    int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+                    if (width > 2 && mp_simd::avx512()) {
+                        single(0);
+                        const int *const lumRows[3] = {lum + size_t(block.aboveOf(y) - top) * rowLength,
+                                                       lum + size_t(y - top) * rowLength,
+                                                       lum + size_t(block.belowOf(y) - top) * rowLength};
+                        x = block.rowAvx512(y, lumRows, out);
                     }
+#endif
+                    for (; x < width; ++x)
+                        single(x);
                 }
             },
             4);

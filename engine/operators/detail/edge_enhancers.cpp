@@ -5,6 +5,7 @@
 #include "core/engine_state.h"
 #include "core/params.h"
 #include "core/scalar_math.h"
+#include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 #include "core/tone_curve.h"
 #include "core/types.h"
@@ -17,6 +18,10 @@
 #include <cmath>
 #include <new>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -58,23 +63,8 @@ struct EdgeEffect {
         const float length = std::sqrt(c.r * c.r + c.g * c.g + c.b * c.b);
         float k = 1.0f;
         switch (kind) {
-        case EdgeKind::Enhance: {
-            float sum = 0.0f, weighted = 0.0f;
-            auto visit = [&](size_t, int neighbour, float spatialWeight) {
-                const int d = neighbour - centre;
-                const float w = spatialWeight * diffB[d];
-                sum += w;
-                weighted += w * diffA[d];
-            };
-            around.walk(x, y, visit);
-            const float l = sum > 0.0f ? weighted / sum : 0.0f;
-            const float f =
-                ((5.0f * l / (length + 0.001f) + 1.0f) * micro + (1.3f * l + 1.0f) * (1.0f - micro)) * macro +
-                (1.0f - macro);
-            const float v = curve[centre];
-            k = f * v + (1.0f - v);
-            break;
-        }
+        case EdgeKind::Enhance:
+            return enhanced(centre, enhanceLevel(x, y, centre), c);
         case EdgeKind::Colour: {
             const float inverse = 1.0f / (length + 0.001f);
             const float delta = std::fabs(target[0] - c.r * inverse) + std::fabs(target[1] - c.g * inverse) +
@@ -122,6 +112,134 @@ struct EdgeEffect {
         }
         return {c.r * k, c.g * k, c.b * k};
     }
+
+    // Enhance's weighted level L of pixel (x, y), whose luminance is `centre`.
+    float enhanceLevel(int x, int y, int centre) const
+    {
+        float sum = 0.0f, weighted = 0.0f;
+        auto visit = [&](size_t, int neighbour, float spatialWeight) {
+            const int d = neighbour - centre;
+            const float w = spatialWeight * diffB[d];
+            sum += w;
+            weighted += w * diffA[d];
+        };
+        around.walk(x, y, visit);
+        return sum > 0.0f ? weighted / sum : 0.0f;
+    }
+
+    // Enhance's effect colour of a pixel of luminance `centre`, level l and colour c.
+    MP_Color enhanced(int centre, float l, const MP_Color &c) const
+    {
+        const float length = std::sqrt(c.r * c.r + c.g * c.g + c.b * c.b);
+        const float f = ((5.0f * l / (length + 0.001f) + 1.0f) * micro + (1.3f * l + 1.0f) * (1.0f - micro)) * macro +
+                        (1.0f - macro);
+        const float v = curve[centre];
+        const float k = f * v + (1.0f - v);
+        return {c.r * k, c.g * k, c.b * k};
+    }
+
+    // enhanceLevel() of every pixel of row y into `levels`. Pixels whose rows all stay
+    // inside the picture go eight or sixteen at once.
+    void enhanceLevels(int y, float *levels) const
+    {
+        const uint16_t *row = around.luminance + size_t(y) * size_t(around.width);
+        const int width = around.width;
+        int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        const int interiorEnd = width - around.columnReach;
+        if (around.columnReach < interiorEnd && (mp_simd::avx512() || mp_simd::level() == mp_simd::Level::Avx2)) {
+            for (; x < around.columnReach; ++x)
+                levels[x] = enhanceLevel(x, y, row[x]);
+            x = mp_simd::avx512() ? enhanceLevelsAvx512(y, x, interiorEnd, levels)
+                                  : enhanceLevelsAvx2(y, x, interiorEnd, levels);
+        }
+#endif
+        for (; x < width; ++x)
+            levels[x] = enhanceLevel(x, y, row[x]);
+    }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+    // The interior levels from x on in whole vectors up to `end`. The table entries are
+    // computed (diffB[d] = 1 / (|d| / 65535 + 0.001), diffA[d] = -sign(d) sqrt(|d| / 65535),
+    // +0 at d = 0) in the tables' single-precision steps, and each lane sums in the walk's
+    // order, so the levels are the same bits. Returns the first pixel not done.
+    [[gnu::target("avx2")]] int enhanceLevelsAvx2(int y, int x, int end, float *levels) const
+    {
+        int firstDy, lastDy;
+        around.rowsAround(y, firstDy, lastDy);
+        const __m256 scale = _mm256_set1_ps(MP_INV_65535), offset = _mm256_set1_ps(0.001f), one = _mm256_set1_ps(1.0f),
+                     sign = _mm256_set1_ps(-0.0f), zero = _mm256_setzero_ps();
+        for (; x + 8 <= end; x += 8) {
+            const size_t at = size_t(y) * size_t(around.width) + size_t(x);
+            const __m256i centre =
+                _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(around.luminance + at)));
+            __m256 sum = zero, weighted = zero;
+            for (int dy = firstDy; dy <= lastDy; dy += around.step) {
+                const int half = std::clamp(int(around.halfWidths[dy]), 0, around.columnReach);
+                const float *weights = around.spatial + dy * around.spatialStride;
+                const uint16_t *row = around.luminance + size_t(y + dy) * size_t(around.width) + size_t(x);
+                for (int dx = -half; dx <= half; dx += around.step) {
+                    const __m256i d = _mm256_sub_epi32(
+                        _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + dx))), centre);
+                    const __m256 distance = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_abs_epi32(d)), scale);
+                    const __m256 range = _mm256_div_ps(one, _mm256_add_ps(distance, offset));
+                    const __m256 root = _mm256_sqrt_ps(distance);
+                    const __m256 signedRoot = _mm256_xor_ps(
+                        root, _mm256_and_ps(sign, _mm256_castsi256_ps(_mm256_cmpgt_epi32(d, _mm256_setzero_si256()))));
+                    const __m256 w = _mm256_mul_ps(_mm256_set1_ps(weights[dx]), range);
+                    sum = _mm256_add_ps(sum, w);
+                    weighted = _mm256_add_ps(weighted, _mm256_mul_ps(w, signedRoot));
+                }
+            }
+            const __m256 positive = _mm256_cmp_ps(sum, zero, _CMP_GT_OQ);
+            const __m256 level = _mm256_div_ps(weighted, _mm256_blendv_ps(one, sum, positive));
+            _mm256_storeu_ps(levels + x, _mm256_and_ps(level, positive));
+        }
+        return x;
+    }
+
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] int enhanceLevelsAvx512(int y, int x, int end,
+                                                                                       float *levels) const
+    {
+        // The zero-masked forms: the plain ones start from an undefined register, which
+        // the compiler warns about.
+        constexpr __mmask16 all = 0xFFFF;
+        int firstDy, lastDy;
+        around.rowsAround(y, firstDy, lastDy);
+        const __m512 scale = _mm512_set1_ps(MP_INV_65535), offset = _mm512_set1_ps(0.001f), one = _mm512_set1_ps(1.0f),
+                     zero = _mm512_setzero_ps();
+        for (; x + 16 <= end; x += 16) {
+            const size_t at = size_t(y) * size_t(around.width) + size_t(x);
+            const __m512i centre = _mm512_maskz_cvtepu16_epi32(
+                all, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(around.luminance + at)));
+            __m512 sum = zero, weighted = zero;
+            for (int dy = firstDy; dy <= lastDy; dy += around.step) {
+                const int half = std::clamp(int(around.halfWidths[dy]), 0, around.columnReach);
+                const float *weights = around.spatial + dy * around.spatialStride;
+                const uint16_t *row = around.luminance + size_t(y + dy) * size_t(around.width) + size_t(x);
+                for (int dx = -half; dx <= half; dx += around.step) {
+                    const __m512i d =
+                        _mm512_sub_epi32(_mm512_maskz_cvtepu16_epi32(
+                                             all, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + dx))),
+                                         centre);
+                    const __m512 distance =
+                        _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, _mm512_maskz_abs_epi32(all, d)), scale);
+                    const __m512 range = _mm512_div_ps(one, _mm512_add_ps(distance, offset));
+                    const __m512 root = _mm512_maskz_sqrt_ps(all, distance);
+                    // Negated where the neighbour is the brighter.
+                    const __m512 signedRoot =
+                        _mm512_mask_sub_ps(root, _mm512_cmpgt_epi32_mask(d, _mm512_setzero_si512()), zero, root);
+                    const __m512 w = _mm512_mul_ps(_mm512_set1_ps(weights[dx]), range);
+                    sum = _mm512_add_ps(sum, w);
+                    weighted = _mm512_add_ps(weighted, _mm512_mul_ps(w, signedRoot));
+                }
+            }
+            const __mmask16 positive = _mm512_cmp_ps_mask(sum, zero, _CMP_GT_OQ);
+            _mm512_storeu_ps(levels + x, _mm512_maskz_div_ps(positive, weighted, sum));
+        }
+        return x;
+    }
+#endif
 };
 
 int32_t runEdgeEnhancer(EdgeKind kind, int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
@@ -155,7 +273,8 @@ int32_t runEdgeEnhancer(EdgeKind kind, int32_t width, int32_t height, uint16_t *
 
     MP_OperatorFrame frame(width, height, source, destination, params, layerRow, geometryRow);
 
-    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, enhance ? threads : MP_BandsPerThread * threads);
+    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params,
+                          enhance ? threads : MP_BandsPerThread * threads);
 
     const float r = float(reach.reach);
     const float scale = kind == EdgeKind::Artwork ? 1.0f / (r * r) : 65535.0f / (2.0f * r * r);
@@ -218,7 +337,22 @@ int32_t runEdgeEnhancer(EdgeKind kind, int32_t width, int32_t height, uint16_t *
     } else {
         frame.runRows(
             [&](int firstRow, int endRow) {
-                for (int y = firstRow; y < endRow; ++y)
+                std::vector<float> levels(enhance ? size_t(width) : 0);
+                for (int y = firstRow; y < endRow; ++y) {
+                    if (enhance) {
+                        effect.enhanceLevels(y, levels.data());
+                        const uint16_t *row = luminance.as<uint16_t>() + size_t(y) * size_t(width);
+                        for (int x = 0; x < width; ++x) {
+                            const size_t p = size_t(y) * size_t(width) + size_t(x);
+                            const MP_Color e =
+                                effect.enhanced(row[x], levels[size_t(x)], MP_ColorFromRGB16(source + 3 * p));
+                            uint16_t *px = destination + 3 * p;
+                            px[0] = MP_StoreUnit(e.r);
+                            px[1] = MP_StoreUnit(e.g);
+                            px[2] = MP_StoreUnit(e.b);
+                        }
+                        continue;
+                    }
                     for (int x = 0; x < width; ++x) {
                         uint16_t *px = destination + (size_t(y) * size_t(width) + size_t(x)) * 3;
                         const MP_Color e = effect.colour(
@@ -227,6 +361,7 @@ int32_t runEdgeEnhancer(EdgeKind kind, int32_t width, int32_t height, uint16_t *
                         px[1] = MP_StoreUnit(e.g);
                         px[2] = MP_StoreUnit(e.b);
                     }
+                }
             },
             1);
     }

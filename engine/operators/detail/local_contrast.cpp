@@ -6,6 +6,7 @@
 #include "core/engine_state.h"
 #include "core/params.h"
 #include "core/progress.h"
+#include "core/simd_dispatch.h"
 #include "core/tone_curve.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
@@ -22,6 +23,10 @@
 #include <memory>
 #include <new>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -168,10 +173,38 @@ struct BilateralMean {
         int x = 0;
         for (; x < std::min(columnReach, width); ++x)
             single(x);
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (mp_simd::avx512()) {
+            for (; x + kWideBlock <= interiorEnd; x += kWideBlock)
+                if (anyMasked(maskRow + x, kWideBlock))
+                    blockAvx512(x, y, means + x);
+                else
+                    std::fill_n(means + x, kWideBlock, -1.0f);
+        } else if (mp_simd::level() == mp_simd::Level::Avx2) {
+            for (; x + kBlock <= interiorEnd; x += kBlock)
+                if (anyMasked(maskRow + x, kBlock))
+                    blockAvx2(x, y, means + x);
+                else
+                    std::fill_n(means + x, kBlock, -1.0f);
+        }
+#endif
         for (; x + kBlock <= interiorEnd; x += kBlock)
-            block(x, y, means + x);
+            if (anyMasked(maskRow + x, kBlock))
+                block(x, y, means + x);
+            else
+                std::fill_n(means + x, kBlock, -1.0f);
         for (; x < width; ++x)
             single(x);
+    }
+
+    // Whether any of `count` pixels has a mask that lets the effect in: a block of pixels
+    // all kept needs no means.
+    static bool anyMasked(const uint16_t *maskRow, int count)
+    {
+        bool any = false;
+        for (int j = 0; j < count; ++j)
+            any |= maskRow[j] > kMaskThreshold;
+        return any;
     }
 
     static constexpr int kBlock = 8;
@@ -203,6 +236,200 @@ struct BilateralMean {
         for (int j = 0; j < kBlock; ++j)
             means[j] = weightSum[j] > 0.0f ? weighted[j] / weightSum[j] : -1.0f;
     }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+    // block() with a lane per pixel. The range weight is computed, not looked up: the
+    // table holds 1 / (|d| K + 0.01) of the same single-precision steps, and each lane
+    // sums its products in the scalar order, so the means are the same bits.
+    static constexpr int kWideBlock = 16;
+
+    [[gnu::target("avx2")]] void blockAvx2(int x, int y, float *means) const
+    {
+        const uint16_t *centre = luminance + size_t(y) * size_t(width) + size_t(x);
+        const __m256i c = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(centre)));
+        const __m256 k = _mm256_set1_ps(MP_CURVE_K), offset = _mm256_set1_ps(0.01f), one = _mm256_set1_ps(1.0f);
+        __m256 weightSum = _mm256_setzero_ps(), weighted = _mm256_setzero_ps();
+        const int last = lastRow(y);
+        for (int dy = firstRow(y); dy <= last; dy += step) {
+            const int h = std::clamp(int(halfWidths[dy]), 0, columnReach);
+            const float *g = spatial + dy * spatialStride;
+            const uint16_t *row = luminance + size_t(y + dy) * size_t(width) + size_t(x);
+            for (int dx = -h; dx <= h; dx += step) {
+                const __m256i n = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + dx)));
+                const __m256 distance = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_abs_epi32(_mm256_sub_epi32(n, c))), k);
+                const __m256 range = _mm256_div_ps(one, _mm256_add_ps(distance, offset));
+                const __m256 w = _mm256_mul_ps(range, _mm256_set1_ps(g[dx]));
+                weightSum = _mm256_add_ps(weightSum, w);
+                weighted = _mm256_add_ps(weighted, _mm256_mul_ps(_mm256_cvtepi32_ps(n), w));
+            }
+        }
+        const __m256 zero = _mm256_setzero_ps();
+        const __m256 positive = _mm256_cmp_ps(weightSum, zero, _CMP_GT_OQ);
+        const __m256 mean = _mm256_div_ps(weighted, _mm256_blendv_ps(one, weightSum, positive));
+        _mm256_storeu_ps(means, _mm256_blendv_ps(_mm256_set1_ps(-1.0f), mean, positive));
+    }
+
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void blockAvx512(int x, int y, float *means) const
+    {
+        // The zero-masked forms: the plain ones start from an undefined register, which
+        // the compiler warns about.
+        constexpr __mmask16 all = 0xFFFF;
+        const uint16_t *centre = luminance + size_t(y) * size_t(width) + size_t(x);
+        const __m512i c =
+            _mm512_maskz_cvtepu16_epi32(all, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(centre)));
+        const __m512 k = _mm512_set1_ps(MP_CURVE_K), offset = _mm512_set1_ps(0.01f), one = _mm512_set1_ps(1.0f);
+        __m512 weightSum = _mm512_setzero_ps(), weighted = _mm512_setzero_ps();
+        const int last = lastRow(y);
+        for (int dy = firstRow(y); dy <= last; dy += step) {
+            const int h = std::clamp(int(halfWidths[dy]), 0, columnReach);
+            const float *g = spatial + dy * spatialStride;
+            const uint16_t *row = luminance + size_t(y + dy) * size_t(width) + size_t(x);
+            for (int dx = -h; dx <= h; dx += step) {
+                const __m512i n =
+                    _mm512_maskz_cvtepu16_epi32(all, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + dx)));
+                const __m512 distance = _mm512_mul_ps(
+                    _mm512_maskz_cvtepi32_ps(all, _mm512_maskz_abs_epi32(all, _mm512_sub_epi32(n, c))), k);
+                const __m512 range = _mm512_div_ps(one, _mm512_add_ps(distance, offset));
+                const __m512 w = _mm512_mul_ps(range, _mm512_set1_ps(g[dx]));
+                weightSum = _mm512_add_ps(weightSum, w);
+                weighted = _mm512_add_ps(weighted, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, n), w));
+            }
+        }
+        const __mmask16 positive = _mm512_cmp_ps_mask(weightSum, _mm512_setzero_ps(), _CMP_GT_OQ);
+        const __m512 mean = _mm512_maskz_div_ps(positive, weighted, weightSum);
+        _mm512_storeu_ps(means, _mm512_mask_blend_ps(positive, _mm512_set1_ps(-1.0f), mean));
+    }
+#endif
+};
+
+// The direct pass of the run: each pixel scaled by the factor of its contrast push.
+struct ContrastPush {
+    const uint16_t *detail, *plane;
+    const float *means, *contrastCurve, *maskCurve;
+    float strength;
+
+    // The factor of pixel p; 1 for a pixel its mask keeps or without a mean (its samples
+    // then come through unchanged).
+    float factor(size_t p) const
+    {
+        const int k = detail[p];
+        const int c = plane[p];
+        const float m = k > kMaskThreshold ? means[p] : -1.0f;
+        if (m < 0.0f)
+            return 1.0f;
+        const int d = std::abs(int(float(c) - m));
+        const float z = strength * 65535.0f * contrastCurve[d];
+        const float pushed = m > float(c) ? float(c) - z : float(c) + z;
+        const float r = pushed / (float(c) + 65.536f);
+        const float a = float(k) * maskCurve[c] * MP_CURVE_K;
+        return std::max(0.0f, 1.0f - a + a * r);
+    }
+
+    // The `count` pixels from p on, from `in` into `out` (their first samples).
+    void row(size_t p, int count, const uint16_t *in, uint16_t *out) const
+    {
+        int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (mp_simd::avx512())
+            x = rowAvx512(p, count, in, out);
+        else if (mp_simd::level() == mp_simd::Level::Avx2)
+            x = rowAvx2(p, count, in, out);
+#endif
+        for (; x < count; ++x) {
+            const float f = factor(p + size_t(x));
+            for (int ch = 0; ch < 3; ++ch)
+                out[3 * x + ch] = MP_SampleFromFloat(float(in[3 * x + ch]) * f);
+        }
+    }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+    // factor() of eight or sixteen pixels at once, in its single-precision steps (the two
+    // curves looked up with gathers). Returns the first pixel not done.
+    [[gnu::target("avx2")]] int rowAvx2(size_t p, int count, const uint16_t *in, uint16_t *out) const
+    {
+        const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps(), push = _mm256_set1_ps(strength * 65535.0f),
+                     offset = _mm256_set1_ps(65.536f), k = _mm256_set1_ps(MP_CURVE_K);
+        const __m256i threshold = _mm256_set1_epi32(kMaskThreshold), top = _mm256_set1_epi32(MP_CURVE_TABLE_SIZE - 1);
+        alignas(32) float factors[8];
+        int x = 0;
+        for (; x + 8 <= count; x += 8) {
+            const size_t at = p + size_t(x);
+            const __m256i kv = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(detail + at)));
+            const __m256i cv = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(plane + at)));
+            const __m256 m = _mm256_loadu_ps(means + at);
+            const __m256 c = _mm256_cvtepi32_ps(cv);
+            const __m256 kept = _mm256_or_ps(
+                _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_add_epi32(threshold, _mm256_set1_epi32(1)), kv)),
+                _mm256_cmp_ps(m, zero, _CMP_LT_OQ));
+            const __m256i d = _mm256_min_epi32(_mm256_abs_epi32(_mm256_cvttps_epi32(_mm256_sub_ps(c, m))), top);
+            const __m256 z = _mm256_mul_ps(push, _mm256_i32gather_ps(contrastCurve, d, 4));
+            const __m256 pushed =
+                _mm256_blendv_ps(_mm256_add_ps(c, z), _mm256_sub_ps(c, z), _mm256_cmp_ps(m, c, _CMP_GT_OQ));
+            const __m256 r = _mm256_div_ps(pushed, _mm256_add_ps(c, offset));
+            const __m256 a =
+                _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(kv), _mm256_i32gather_ps(maskCurve, cv, 4)), k);
+            const __m256 f = _mm256_max_ps(_mm256_add_ps(_mm256_sub_ps(one, a), _mm256_mul_ps(a, r)), zero);
+            _mm256_store_ps(factors, _mm256_blendv_ps(f, one, kept));
+            for (int j = 0; j < 8; ++j)
+                for (int ch = 0; ch < 3; ++ch)
+                    out[3 * (x + j) + ch] = MP_SampleFromFloat(float(in[3 * (x + j) + ch]) * factors[j]);
+        }
+        return x;
+    }
+
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] int rowAvx512(size_t p, int count, const uint16_t *in,
+                                                                             uint16_t *out) const
+    {
+        // The zero-masked forms: the plain ones start from an undefined register, which
+        // the compiler warns about.
+        constexpr __mmask16 all = 0xFFFF;
+        const __m512 one = _mm512_set1_ps(1.0f), zero = _mm512_setzero_ps(), push = _mm512_set1_ps(strength * 65535.0f),
+                     offset = _mm512_set1_ps(65.536f), k = _mm512_set1_ps(MP_CURVE_K),
+                     highest = _mm512_set1_ps(65535.0f);
+        const __m512i threshold = _mm512_set1_epi32(kMaskThreshold), top = _mm512_set1_epi32(MP_CURVE_TABLE_SIZE - 1);
+        // Sample i of the three vectors of 16 samples belongs to pixel (16 v + i) / 3.
+        __m512i spread[3];
+        for (int v = 0; v < 3; ++v) {
+            alignas(64) int32_t index[16];
+            for (int i = 0; i < 16; ++i)
+                index[i] = (16 * v + i) / 3;
+            spread[v] = _mm512_load_si512(index);
+        }
+        int x = 0;
+        for (; x + 16 <= count; x += 16) {
+            const size_t at = p + size_t(x);
+            const __m512i kv =
+                _mm512_maskz_cvtepu16_epi32(all, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(detail + at)));
+            const __m512i cv =
+                _mm512_maskz_cvtepu16_epi32(all, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(plane + at)));
+            const __m512 m = _mm512_loadu_ps(means + at);
+            const __m512 c = _mm512_maskz_cvtepi32_ps(all, cv);
+            const __mmask16 kept = _mm512_cmple_epi32_mask(kv, threshold) | _mm512_cmp_ps_mask(m, zero, _CMP_LT_OQ);
+            const __m512i d = _mm512_maskz_min_epi32(
+                all, _mm512_maskz_abs_epi32(all, _mm512_maskz_cvttps_epi32(all, _mm512_sub_ps(c, m))), top);
+            const __m512 z = _mm512_mul_ps(push, _mm512_mask_i32gather_ps(zero, all, d, contrastCurve, 4));
+            const __m512 pushed =
+                _mm512_mask_blend_ps(_mm512_cmp_ps_mask(m, c, _CMP_GT_OQ), _mm512_add_ps(c, z), _mm512_sub_ps(c, z));
+            const __m512 r = _mm512_div_ps(pushed, _mm512_add_ps(c, offset));
+            const __m512 a = _mm512_mul_ps(
+                _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, kv), _mm512_mask_i32gather_ps(zero, all, cv, maskCurve, 4)),
+                k);
+            const __m512 f = _mm512_mask_blend_ps(
+                kept, _mm512_maskz_max_ps(all, _mm512_add_ps(_mm512_sub_ps(one, a), _mm512_mul_ps(a, r)), zero), one);
+            // MP_SampleFromFloat of each sample times its pixel's factor.
+            for (int v = 0; v < 3; ++v) {
+                const __m256i samples = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 3 * x + 16 * v));
+                const __m512 scaled =
+                    _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, _mm512_maskz_cvtepu16_epi32(all, samples)),
+                                  _mm512_maskz_permutexvar_ps(all, spread[v], f));
+                const __m512 held = _mm512_maskz_min_ps(all, _mm512_maskz_max_ps(all, scaled, zero), highest);
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 3 * x + 16 * v),
+                                    _mm512_maskz_cvtepi32_epi16(all, _mm512_maskz_cvttps_epi32(all, held)));
+            }
+        }
+        return x;
+    }
+#endif
 };
 
 // The pre-denoise: the min-max noise reduction at half strength, everywhere, plainly.
@@ -425,31 +652,13 @@ int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16
             },
             0);
     } else {
+        const ContrastPush push{detail, plane, means, contrastCurve, maskCurve, strength};
         frame.runRows(
             [&](int firstRow, int endRow) {
-                for (int y = firstRow; y < endRow; ++y)
-                    for (int x = 0; x < width; ++x) {
-                        const size_t p = size_t(y) * rowLength + size_t(x);
-                        const uint16_t *in = source + 3 * p;
-                        uint16_t *out = destination + 3 * p;
-                        const int k = detail[p];
-                        const int c = plane[p];
-                        const float m = k > kMaskThreshold ? means[p] : -1.0f;
-                        if (m < 0.0f) {
-                            out[0] = in[0];
-                            out[1] = in[1];
-                            out[2] = in[2];
-                            continue;
-                        }
-                        const int d = std::abs(int(float(c) - m));
-                        const float z = strength * 65535.0f * contrastCurve[d];
-                        const float pushed = m > float(c) ? float(c) - z : float(c) + z;
-                        const float r = pushed / (float(c) + 65.536f);
-                        const float a = float(k) * maskCurve[c] * MP_CURVE_K;
-                        const float f = std::max(0.0f, 1.0f - a + a * r);
-                        for (int ch = 0; ch < 3; ++ch)
-                            out[ch] = MP_SampleFromFloat(float(in[ch]) * f);
-                    }
+                for (int y = firstRow; y < endRow; ++y) {
+                    const size_t p = size_t(y) * rowLength;
+                    push.row(p, width, source + 3 * p, destination + 3 * p);
+                }
             },
             0);
     }

@@ -5,6 +5,7 @@
 #include "core/engine_state.h"
 #include "core/geometry_sets.h"
 #include "core/params.h"
+#include "core/simd_dispatch.h"
 #include "core/tone_curve.h"
 #include "core/types.h"
 #include "operators/detail/neighbourhood_weights.h"
@@ -15,6 +16,10 @@
 #include <memory>
 #include <new>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -69,6 +74,59 @@ inline float sharpenGain(int A, int N, int M, float s)
     return ((1.0f - q) + q * v) * s + (1.0f - s);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Sixteen plane values from `at` on, widened (zero-masked form: the plain one starts from
+// an undefined register, which the compiler warns about).
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] inline __m512i sharpenLoad(const uint16_t *at)
+{
+    return _mm512_maskz_cvtepu16_epi32(0xFFFF, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)));
+}
+
+// sharpenGain() over the window of row y's pixels from 1 on, sixteen at once, into
+// `gains`: integer extremes are exact in any order and the float steps are
+// sharpenGain()'s, so the gains are the same bits. Returns the first pixel not done.
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] int sharpenGainsAvx512(const SharpenWindow &window, int y,
+                                                                                  float s, float *gains)
+{
+    // The zero-masked forms: the plain ones start from an undefined register, which the
+    // compiler warns about.
+    constexpr __mmask16 all = 0xFFFF;
+    const size_t w = size_t(window.width);
+    const uint16_t *rows[3] = {window.plane + size_t(std::max(y - 1, 0)) * w, window.plane + size_t(y) * w,
+                               window.plane + size_t(std::min(y + 1, window.height - 1)) * w};
+    const __m512 one = _mm512_set1_ps(1.0f), span = _mm512_set1_ps(20.0f / 65535.0f),
+                 unit = _mm512_set1_ps(MP_INV_65535), strength = _mm512_set1_ps(s), keep = _mm512_set1_ps(1.0f - s);
+    const __m512i half = _mm512_set1_epi32(32768);
+    int x = 1;
+    for (; x + 16 <= window.width - 1; x += 16) {
+        const __m512i a = sharpenLoad(rows[1] + x);
+        __m512i lo = a, hi = a;
+        for (const uint16_t *r : rows)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const __m512i v = sharpenLoad(r + x + dx);
+                lo = _mm512_maskz_min_epi32(all, lo, v);
+                hi = _mm512_maskz_max_epi32(all, hi, v);
+            }
+        const __m512i range = _mm512_sub_epi32(hi, lo);
+        const __m512 q = _mm512_maskz_min_ps(all, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, range), span), one);
+        const __m512i halfLo = _mm512_maskz_srai_epi32(all, lo, 1);
+        const __m512 numerator = _mm512_maskz_cvtepi32_ps(all, _mm512_sub_epi32(a, halfLo));
+        const __m512 denominator = _mm512_mul_ps(
+            _mm512_maskz_cvtepi32_ps(
+                all, _mm512_add_epi32(_mm512_sub_epi32(_mm512_maskz_srai_epi32(all, hi, 1), halfLo), half)),
+            _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(all, a), unit));
+        // A centre of 0 forms no quotient by A.
+        const __m512 v =
+            _mm512_maskz_div_ps(_mm512_cmpneq_epi32_mask(a, _mm512_setzero_si512()), numerator, denominator);
+        const __m512 gain =
+            _mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(_mm512_sub_ps(one, q), _mm512_mul_ps(q, v)), strength), keep);
+        const __mmask16 flat = _mm512_cmple_epi32_mask(range, _mm512_setzero_si512());
+        _mm512_storeu_ps(gains + x, _mm512_mask_blend_ps(flat, gain, one));
+    }
+    return x;
+}
+#endif
+
 } // namespace
 
 int32_t MP_calcPixelSharpen(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
@@ -103,14 +161,30 @@ int32_t MP_calcPixelSharpen(int32_t width, int32_t height, uint16_t *source, uin
     }
     frame.runRows(
         [&](int firstRow, int endRow) {
-            for (int y = firstRow; y < endRow; ++y)
-                for (int x = 0; x < width; ++x) {
-                    const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
-                    const MP_Color e = sharpened(x, y, source + i);
-                    destination[i] = MP_StoreUnit(e.r);
-                    destination[i + 1] = MP_StoreUnit(e.g);
-                    destination[i + 2] = MP_StoreUnit(e.b);
+            std::vector<float> gains(static_cast<size_t>(width));
+            for (int y = firstRow; y < endRow; ++y) {
+                // The gains of the row first, where the window goes sixteen at once.
+                int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+                if (width > 2 && mp_simd::avx512())
+                    x = sharpenGainsAvx512(window, y, s, gains.data());
+#endif
+                for (int i = 0; i < width; ++i)
+                    if (i == 0 || i >= x) {
+                        int N, M;
+                        window.extremes(i, y, N, M);
+                        gains[size_t(i)] = sharpenGain(plane[size_t(y) * size_t(width) + size_t(i)], N, M, s);
+                    }
+                for (int i = 0; i < width; ++i) {
+                    const size_t p = size_t(y) * size_t(width) + size_t(i);
+                    const float F = gains[size_t(i)];
+                    const float w = maskOf[plane[p]];
+                    const MP_Color c = MP_ColorFromRGB16(source + 3 * p);
+                    destination[3 * p] = MP_StoreUnit(w * (c.r * F) + (1.0f - w) * c.r);
+                    destination[3 * p + 1] = MP_StoreUnit(w * (c.g * F) + (1.0f - w) * c.g);
+                    destination[3 * p + 2] = MP_StoreUnit(w * (c.b * F) + (1.0f - w) * c.b);
                 }
+            }
         },
         8);
     return MP_SUCCESS;

@@ -4,14 +4,21 @@
 #include "core/engine_state.h"
 #include "core/params.h"
 #include "core/scalar_math.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
+#include "core/work_buffers.h"
 #include "operators/colour_pixels.h"
 #include "operators/effects/light_response.h"
 #include "operators/effects/sine_table.h"
+#include "operators/operator_frame.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -100,6 +107,115 @@ struct Relief {
         const float dy = ny > 0.0f ? sy / ny : sy;
         return std::fabs((dx * vx + dy * vy + vz) / (std::sqrt(dx * dx + dy * dy + 1.0f) * lightLength));
     }
+
+    // The response factor of every pixel of row y into `factors`: the curve at |cos|.
+    // Pixels whose walk stays inside the picture on both sides go eight or sixteen at once.
+    void row(int y, const float *responseCurve, float *factors) const
+    {
+        int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        // Their walks visit every row's whole width, in panorama mode too, so the weight
+        // sums over the walk are the same for all of them: summed once, in cosine()'s order.
+        const int interiorEnd = width - radius;
+        if (radius < interiorEnd && (mp_simd::avx512() || mp_simd::level() == mp_simd::Level::Avx2)) {
+            float nx = 0.0f, ny = 0.0f;
+            const int lastRow = std::min(radius, height - 1 - y);
+            for (int ky = std::max(-radius, -y); ky <= lastRow; ++ky) {
+                const int n = std::min<int>(lx[kCentre + ky], radius);
+                for (int kx = -n; kx <= n; ++kx)
+                    nx += kernel->absWeights[kCentre + kx];
+                ny += float(std::max(0, 2 * n + 1)) * kernel->absWeights[kCentre + ky];
+            }
+            for (; x < radius; ++x)
+                factors[x] = factor(responseCurve, cosine(x, y));
+            x = mp_simd::avx512() ? interiorAvx512(y, x, interiorEnd, nx, ny, factors)
+                                  : interiorAvx2(y, x, interiorEnd, nx, ny, factors);
+            for (int i = radius; i < x; ++i)
+                factors[i] = factor(responseCurve, factors[i]);
+        }
+#endif
+        for (; x < width; ++x)
+            factors[x] = factor(responseCurve, cosine(x, y));
+    }
+
+    static float factor(const float *responseCurve, float cosine)
+    {
+        // |c| is at most 1 but for rounding.
+        return responseCurve[std::min(int(cosine * 65535.0f), MP_CURVE_LUT_SIZE - 1)];
+    }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+    // cosine() of the pixels from x on in whole vectors up to `end`, into `cosines`; each
+    // lane sums its products in cosine()'s order. Returns the first pixel not done.
+    [[gnu::target("avx2")]] int interiorAvx2(int y, int x, int end, float nx, float ny, float *cosines) const
+    {
+        const float *weights = kernel->weights;
+        const int firstRow = std::max(-radius, -y), lastRow = std::min(radius, height - 1 - y);
+        for (; x + 8 <= end; x += 8) {
+            const float *centre = plane + size_t(y) * size_t(width) + size_t(x);
+            const __m256 l0 = _mm256_loadu_ps(centre);
+            __m256 sx = _mm256_setzero_ps(), sy = _mm256_setzero_ps();
+            for (int ky = firstRow; ky <= lastRow; ++ky) {
+                const int n = std::min<int>(lx[kCentre + ky], radius);
+                const float *row = centre + ptrdiff_t(ky) * width;
+                __m256 rowSum = _mm256_setzero_ps();
+                for (int kx = -n; kx <= n; ++kx) {
+                    const __m256 d = _mm256_sub_ps(l0, _mm256_loadu_ps(row + kx));
+                    sx = _mm256_add_ps(sx, _mm256_mul_ps(d, _mm256_set1_ps(weights[kCentre + kx])));
+                    rowSum = _mm256_add_ps(rowSum, d);
+                }
+                sy = _mm256_add_ps(sy, _mm256_mul_ps(rowSum, _mm256_set1_ps(weights[kCentre + ky])));
+            }
+            const __m256 dx = nx > 0.0f ? _mm256_div_ps(sx, _mm256_set1_ps(nx)) : sx;
+            const __m256 dy = ny > 0.0f ? _mm256_div_ps(sy, _mm256_set1_ps(ny)) : sy;
+            const __m256 dot = _mm256_add_ps(
+                _mm256_add_ps(_mm256_mul_ps(dx, _mm256_set1_ps(vx)), _mm256_mul_ps(dy, _mm256_set1_ps(vy))),
+                _mm256_set1_ps(vz));
+            const __m256 length =
+                _mm256_mul_ps(_mm256_sqrt_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)),
+                                                           _mm256_set1_ps(1.0f))),
+                              _mm256_set1_ps(lightLength));
+            _mm256_storeu_ps(cosines + x, _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_div_ps(dot, length)));
+        }
+        return x;
+    }
+
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] int interiorAvx512(int y, int x, int end, float nx,
+                                                                                  float ny, float *cosines) const
+    {
+        const float *weights = kernel->weights;
+        const int firstRow = std::max(-radius, -y), lastRow = std::min(radius, height - 1 - y);
+        for (; x + 16 <= end; x += 16) {
+            const float *centre = plane + size_t(y) * size_t(width) + size_t(x);
+            const __m512 l0 = _mm512_loadu_ps(centre);
+            __m512 sx = _mm512_setzero_ps(), sy = _mm512_setzero_ps();
+            for (int ky = firstRow; ky <= lastRow; ++ky) {
+                const int n = std::min<int>(lx[kCentre + ky], radius);
+                const float *row = centre + ptrdiff_t(ky) * width;
+                __m512 rowSum = _mm512_setzero_ps();
+                for (int kx = -n; kx <= n; ++kx) {
+                    const __m512 d = _mm512_sub_ps(l0, _mm512_loadu_ps(row + kx));
+                    sx = _mm512_add_ps(sx, _mm512_mul_ps(d, _mm512_set1_ps(weights[kCentre + kx])));
+                    rowSum = _mm512_add_ps(rowSum, d);
+                }
+                sy = _mm512_add_ps(sy, _mm512_mul_ps(rowSum, _mm512_set1_ps(weights[kCentre + ky])));
+            }
+            const __m512 dx = nx > 0.0f ? _mm512_div_ps(sx, _mm512_set1_ps(nx)) : sx;
+            const __m512 dy = ny > 0.0f ? _mm512_div_ps(sy, _mm512_set1_ps(ny)) : sy;
+            const __m512 dot = _mm512_add_ps(
+                _mm512_add_ps(_mm512_mul_ps(dx, _mm512_set1_ps(vx)), _mm512_mul_ps(dy, _mm512_set1_ps(vy))),
+                _mm512_set1_ps(vz));
+            const __m512 length = _mm512_mul_ps(
+                _mm512_maskz_sqrt_ps(0xFFFF, _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(dx, dx), _mm512_mul_ps(dy, dy)),
+                                                           _mm512_set1_ps(1.0f))),
+                _mm512_set1_ps(lightLength));
+            const __m512 cosine = _mm512_div_ps(dot, length);
+            _mm512_storeu_ps(cosines + x, _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(cosine),
+                                                                               _mm512_set1_epi32(0x7fffffff))));
+        }
+        return x;
+    }
+#endif
 };
 
 } // namespace
@@ -141,17 +257,28 @@ int32_t MP_calcPixelLightTuner(int32_t width, int32_t height, uint16_t *source, 
     relief.height = height;
     relief.radius = radius;
     relief.panorama = MP_UI_GetPanoramaMode() != 0;
-    const size_t rowPixels = size_t(width);
     const float *responseCurve = MP_CalcCurveLUT();
+    // The factors first, row by row (the walks, the run's heavy part, report the
+    // progress); without the memory for them, pixel by pixel in the colour pass.
+    const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+    const MP_WorkBuffer factorPlane = MP_GetWorkBuffer<float>(std::max<size_t>(pixels, 1));
+    float *factors = factorPlane.as<float>();
+    if (factors != nullptr)
+        MP_RunRowPasses(height, 1, [&](int firstRow, int endRow) {
+            for (int y = firstRow; y < endRow; ++y)
+                relief.row(y, responseCurve, factors + size_t(y) * size_t(width));
+        });
+    const size_t rowPixels = size_t(width);
     MP_RunColourPixels(
         frame, source, destination,
         [&](const uint16_t *px, size_t pixel) {
-            const int y = int(pixel / rowPixels), x = int(pixel % rowPixels);
-            // |c| is at most 1 but for rounding.
-            const float k = responseCurve[std::min(int(relief.cosine(x, y) * 65535.0f), MP_CURVE_LUT_SIZE - 1)];
+            const float k =
+                factors != nullptr
+                    ? factors[pixel]
+                    : Relief::factor(responseCurve, relief.cosine(int(pixel % rowPixels), int(pixel / rowPixels)));
             const MP_Color c = MP_ColorFromRGB16(px);
             return MP_Color{c.r * k, c.g * k, c.b * k};
         },
-        1);
+        factors != nullptr ? 0 : 1);
     return MP_SUCCESS;
 }

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 namespace denoise_average_test {
 
 using namespace tone_test;
@@ -203,6 +207,47 @@ TEST_F(DeNoiseAverage, TinyImagesAndAbort)
         EXPECT_EQ(result, MP_ABORTED) << name;
         EXPECT_EQ(destination, Image(source.size(), 7)) << name;
     }
+}
+
+// Pinned outputs on a random picture of odd size at several softenings and masks, both
+// layer paths and panorama mode, at one, three and eight threads and on every
+// instruction set: speed work on the averages must not change one bit.
+TEST_F(DeNoiseAverage, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 157, height = 31;
+    const Image source = detail_test::randomPicture(width, height, 0xD0A7u);
+    struct Case {
+        float softening, mask, opacity;
+        bool panorama;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {0.5f, 1.0f, 100.0f, false, 0xe5cb05ac591ebc21ull},
+        {1.0f, 0.6f, 100.0f, false, 0x846d8bc59e300e1aull},
+        {0.2f, 1.0f, 100.0f, true, 0x827486061aa4ef5full},
+        {0.8f, 0.9f, 70.0f, false, 0x33c8ed78b1252a06ull},
+    };
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
+        for (const int threads : {1, 3, 8}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            for (const Case &c : cases) {
+                auto params = averageParams(c.softening);
+                const float mask[12] = {0.0f, 0.3f, 0.2f, 0.9f, 0.4f, 1.0f, 0.6f, 0.8f, 0.8f, 0.6f, 1.0f, c.mask};
+                std::copy(std::begin(mask), std::end(mask), params->p[kMaskRow]);
+                setLayer(*params, kLayerRow, 0.0f, c.opacity);
+                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+                const Image result = runInPlace(MP_calcPixelDeNoiseAverage, *params, source, width, height);
+                MP_UI_SetPanoramaMode(0);
+                detail_test::expectRecordedHash(
+                    detail_test::imageHash(result), c.hash,
+                    "softening " + std::to_string(c.softening) + " mask " + std::to_string(c.mask) + " opacity " +
+                        std::to_string(c.opacity) + (c.panorama ? " panorama" : "") + ", threads " +
+                        std::to_string(threads) + ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
+            }
+        }
 }
 
 } // namespace denoise_average_test

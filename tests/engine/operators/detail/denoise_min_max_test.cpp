@@ -1,11 +1,15 @@
 #include "operators/detail/denoise_min_max.h"
 
 #include "core/engine_state.h"
+#include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
 
 #include <gtest/gtest.h>
 
-namespace denoise_min_max_test {
+#include <string>
+
+namespace denoise_min_max_test
+{
 
 using namespace tone_test;
 
@@ -100,6 +104,49 @@ TEST_F(DeNoiseMinMax, InPlaceMatchesSeparateAndBothPathsAgree)
     expectDirectMatchesMixed("MP_calcPixelDeNoiseMinMax", *params, kLayerRow, 1, source, width, height);
     setLayer(*params, kLayerRow, 9.0f, 70.0f);
     expectInPlaceMatchesSeparate("MP_calcPixelDeNoiseMinMax", *params, source, width, height);
+}
+
+// Pinned outputs on a random picture of odd size (flat patches, black pixels, clipped
+// channels) at several strengths and masks, both layer paths and panorama mode, at one,
+// three and eight threads and on every instruction set: speed work on the gain must not
+// change one bit.
+TEST_F(DeNoiseMinMax, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 157, height = 31;
+    const Image source = detail_test::randomPicture(width, height, 0x313A7u);
+    struct Case {
+        float strength, mask, opacity;
+        bool panorama;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {0.5f, 1.0f, 100.0f, false, 0x447e3fe33edb3df9ull},
+        {1.0f, 0.6f, 100.0f, false, 0x0d6fdb6e40acc8f0ull},
+        {0.2f, 1.0f, 100.0f, true, 0x9f487a946f8978d0ull},
+        {0.8f, 0.9f, 70.0f, false, 0xc26382556cb2f107ull},
+    };
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
+        for (const int threads : {1, 3, 8}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            for (const Case &c : cases) {
+                auto params = minMaxParams(c.strength, c.mask);
+                params->lumr = 0.299f;
+                params->lumg = 0.587f;
+                params->lumb = 0.114f;
+                setLayer(*params, kLayerRow, 0.0f, c.opacity);
+                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+                const Image result = runInPlace(MP_calcPixelDeNoiseMinMax, *params, source, width, height);
+                MP_UI_SetPanoramaMode(0);
+                detail_test::expectRecordedHash(
+                    detail_test::imageHash(result), c.hash,
+                    "strength " + std::to_string(c.strength) + " mask " + std::to_string(c.mask) + " opacity " +
+                        std::to_string(c.opacity) + (c.panorama ? " panorama" : "") + ", threads " +
+                        std::to_string(threads) + ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
+            }
+        }
 }
 
 } // namespace denoise_min_max_test

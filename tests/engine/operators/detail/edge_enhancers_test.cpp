@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 namespace edge_enhancers_test {
 
 using namespace tone_test;
@@ -196,6 +200,63 @@ TEST_F(EdgeEnhancers, ExtremeReachesAndAbort)
         MP_UI_SetAbort(0);
         EXPECT_EQ(result, MP_ABORTED) << family->name;
     }
+}
+
+// Pinned outputs of the three operators on a random picture of odd size, with reaches
+// whose walk has interior pixels and pixels at every side, loop steps 1 and above,
+// panorama mode and both layer paths, at one, three and eight threads and on every
+// instruction set: speed work on the walks must not change one bit.
+TEST_F(EdgeEnhancers, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 163, height = 47;
+    const Image source = detail_test::randomPicture(width, height, 0xED6Eu);
+    struct Case {
+        const Family *family;
+        int reach;
+        float divisor, opacity;
+        bool panorama;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {&kEnhance, 9, 1000.0f, 100.0f, false, 0xa534f8a1174ac989ull},
+        {&kEnhance, 31, 8.0f, 100.0f, false, 0xec7f0f85b2ba2f81ull},
+        {&kEnhance, 22, 10.0f, 100.0f, true, 0x0551a9b1223e311aull},
+        {&kEnhance, 17, 9.0f, 60.0f, false, 0x8ce1c9c69786a5e2ull},
+        {&kColour, 14, 7.0f, 100.0f, false, 0x45415277e940757bull},
+        {&kArtwork, 13, 7.0f, 100.0f, false, 0x5148567f62967676ull},
+    };
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
+        for (const int threads : {1, 3, 8}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            for (const Case &c : cases) {
+                auto params = edgeParams(*c.family, float(c.reach) / 500.0f + 0.0001f, 0.7f, 0.4f);
+                params->cpu_loopstep_mulitplier = c.divisor;
+                params->lumr = 0.299f;
+                params->lumg = 0.587f;
+                params->lumb = 0.114f;
+                if (c.family == &kEnhance) {
+                    const float mask[12] = {0.0f, 0.2f, 0.2f, 0.9f, 0.4f, 1.0f, 0.6f, 0.8f, 0.8f, 0.5f, 1.0f, 0.1f};
+                    std::copy(std::begin(mask), std::end(mask), params->p[3]);
+                }
+                if (c.family == &kColour) {
+                    params->p[3][2] = 0.9f;
+                    params->p[3][3] = 0.5f;
+                    params->p[3][4] = 0.2f;
+                }
+                setLayer(*params, c.family->layerRow, 0.0f, c.opacity);
+                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+                const Image result = runInPlace(c.family->entry, *params, source, width, height);
+                MP_UI_SetPanoramaMode(0);
+                detail_test::expectRecordedHash(
+                    detail_test::imageHash(result), c.hash,
+                    std::string(c.family->name) + " reach " + std::to_string(c.reach) + " opacity " +
+                        std::to_string(c.opacity) + (c.panorama ? " panorama" : "") + ", threads " +
+                        std::to_string(threads) + ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
+            }
+        }
 }
 
 } // namespace edge_enhancers_test

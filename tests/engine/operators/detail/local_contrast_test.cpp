@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace local_contrast_test {
@@ -476,6 +478,68 @@ TEST_F(MaskLocalContrast, AbortsAndRunsInPlace)
                                           6, params.get(), -1, 0, 0);
     MP_UI_SetAbort(0);
     EXPECT_EQ(result, MP_ABORTED);
+}
+
+} // namespace local_contrast_test
+
+namespace local_contrast_test {
+
+// Pinned outputs on a random picture of odd size, with reaches whose walk has interior
+// blocks and edge pixels, loop steps 1 and above, both layer paths, panorama mode, a
+// negative strength and the mask operator's display, at one, three and eight threads and
+// on every instruction set: speed work on the means must not change one bit.
+TEST_F(LocalContrast, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 211, height = 67;
+    const Image source = detail_test::randomPicture(width, height, 0x10CA1C0u);
+    struct Case {
+        const char *entry;
+        int reach;
+        float divisor, strength, opacity;
+        bool panorama;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {"MP_calcPixelLocalContrast", 12, 1000.0f, 0.9f, 100.0f, false, 0x8c74804c256039fdull},
+        {"MP_calcPixelLocalContrast", 33, 11.0f, 0.6f, 100.0f, false, 0x3fe4992c824705d0ull},
+        {"MP_calcPixelLocalContrast", 21, 9.0f, 0.1f, 70.0f, false, 0xc030dcc238758b0dull},
+        {"MP_calcPixelLocalContrast", 26, 12.0f, 0.8f, 100.0f, true, 0x9d2d66ee4aaa076cull},
+        {"MP_calcPixelMaskLocalContrast", 17, 8.0f, 0.7f, 100.0f, false, 0x0eedf901e553b152ull},
+    };
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
+        for (const int threads : {1, 3, 8}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            for (const Case &c : cases) {
+                auto params = detail_test::neighbourhoodParams(1, c.divisor);
+                params->p[kRadiusRow][0] = float(c.reach) / 500.0f + 0.0001f;
+                params->p[kStrengthRow][0] = c.strength;
+                const bool masked = std::string(c.entry) == "MP_calcPixelMaskLocalContrast";
+                const int curveRow = masked ? kMaskedCurveRow : kMaskRow;
+                const float mask[12] = {0.0f, 0.3f, 0.2f, 0.8f, 0.4f, 1.0f, 0.6f, 0.9f, 0.8f, 0.6f, 1.0f, 0.2f};
+                std::copy(std::begin(mask), std::end(mask), params->p[curveRow]);
+                setLayer(*params, masked ? kMaskedLayerRow : kLayerRow, 0.0f, c.opacity);
+                if (masked) {
+                    params->p[kMaskedDetailRow][0] = 0.6f;
+                    params->p[kMaskedSmoothRow][0] = 0.1f;
+                    params->p[kMaskedBrightnessRow][0] = 0.7f;
+                    params->p[kMaskedShowRow][0] = 0.3f;
+                }
+                MP_CalcKernelLx(c.reach, params.get());
+                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+                Image image = source;
+                EXPECT_EQ(MP_CalcPixelByName(c.entry, width, height, image.data(), image.data(), 6, 6, params.get(), -1,
+                                             0, 1),
+                          0);
+                MP_UI_SetPanoramaMode(0);
+                detail_test::expectRecordedHash(detail_test::imageHash(image), c.hash,
+                                                std::string(c.entry) + " reach " + std::to_string(c.reach) +
+                                                    ", threads " + std::to_string(threads) + ", level " +
+                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
+            }
+        }
 }
 
 } // namespace local_contrast_test

@@ -1,9 +1,14 @@
 #include "operators/detail/sharpen.h"
 
 #include "core/engine_state.h"
+#include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
 
 namespace sharpen_test {
 
@@ -166,6 +171,50 @@ TEST_F(Sharpen, GeometryLimitsBoth)
         EXPECT_GT(kept, 0);
         EXPECT_GT(changed, 0);
     }
+}
+
+// Pinned outputs on a random picture of odd size (flat patches, black pixels, clipped
+// channels) at several strengths and masks, both layer paths and panorama mode, at one,
+// three and eight threads and on every instruction set: speed work on the gain must not
+// change one bit.
+TEST_F(Sharpen, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 157, height = 31;
+    const Image source = detail_test::randomPicture(width, height, 0x5A4Fu);
+    struct Case {
+        float strength, mask, opacity;
+        bool panorama;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {0.5f, 1.0f, 100.0f, false, 0x237b170f840c40f0ull},
+        {1.0f, 0.6f, 100.0f, false, 0x5bd355f986e3cc45ull},
+        {0.2f, 1.0f, 100.0f, true, 0xf8e0fe9a4214ad30ull},
+        {0.8f, 0.9f, 70.0f, false, 0x48ec0f86f3aacfe5ull},
+    };
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
+        for (const int threads : {1, 3, 8}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            for (const Case &c : cases) {
+                auto params = sharpenParams(c.strength, c.mask, c.opacity);
+                params->lumr = 0.299f;
+                params->lumg = 0.587f;
+                params->lumb = 0.114f;
+                const float mask[12] = {0.0f, 0.3f, 0.2f, 0.9f, 0.4f, 1.0f, 0.6f, 0.8f, 0.8f, 0.6f, 1.0f, c.mask};
+                std::copy(std::begin(mask), std::end(mask), params->p[1]);
+                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+                const Image result = runInPlace(MP_calcPixelSharpen, *params, source, width, height);
+                MP_UI_SetPanoramaMode(0);
+                detail_test::expectRecordedHash(
+                    detail_test::imageHash(result), c.hash,
+                    "strength " + std::to_string(c.strength) + " mask " + std::to_string(c.mask) + " opacity " +
+                        std::to_string(c.opacity) + (c.panorama ? " panorama" : "") + ", threads " +
+                        std::to_string(threads) + ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
+            }
+        }
 }
 
 } // namespace sharpen_test

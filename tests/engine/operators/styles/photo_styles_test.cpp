@@ -7,6 +7,7 @@
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/types.h"
+#include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
 #include "operators/detail/bilateral_variance.h"
 #include "operators/detail/denoise_average.h"
@@ -705,6 +706,40 @@ TEST_F(PhotoStyles, OutOfRangeSettingsAndTinyPictures)
                 std::fill(changed.sliders.begin(), changed.sliders.end(), value);
                 run(style.name, *styleParams(changed), patternImage(w, h), w, h);
             }
+}
+
+// Pinned outputs of every style on a random picture of odd size, at a preview scale where
+// the chained kernels reach up to 40 pixels with loop steps above 1, at one, three and
+// eight threads and on every instruction set: speed work on the chained operators must
+// not change one bit.
+TEST_F(PhotoStyles, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 151, height = 89;
+    const Image source = detail_test::randomPicture(width, height, 0x5A7E1Eu);
+    const std::vector<uint64_t> hashes = {
+        0xc5ff13e896c31196ull, 0xc2505d4ddab9b8fcull, 0x35cef2e327aa38ffull, 0xd16c97a88867412bull,
+        0x798681f71cf3e901ull, 0xfbf431acf29fcfdfull, 0x3416a07ae14f53abull, 0x04eb9dda68dd6dfdull,
+        0xe227806ab0c04a2eull, 0x9f8bfae429733ee7ull, 0xf272068ed2a886abull, 0x9a1a9869f1e8bbedull,
+    };
+    const std::vector<StyleCase> styles = styleCases();
+    ASSERT_EQ(styles.size(), hashes.size());
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
+        for (const int threads : {1, 3, 8}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            for (size_t k = 0; k < styles.size(); ++k) {
+                auto params = styleParams(styles[k]);
+                params->previewscalingfactor = 0.08f;
+                params->loopstep = 1;
+                params->cpu_loopstep_mulitplier = 8.0f;
+                detail_test::expectRecordedHash(
+                    detail_test::imageHash(run(styles[k].name, *params, source, width, height)), hashes[k],
+                    std::string(styles[k].name) + ", threads " + std::to_string(threads) + ", level " +
+                        std::to_string(int(level)) + (wide ? " wide" : ""));
+            }
+        }
 }
 
 } // namespace photo_styles_test

@@ -2,9 +2,11 @@
 
 #include "core/engine_state.h"
 #include "core/kernel_shape.h"
+#include "engine/operators/detail/detail_fixtures.h"
 #include "tone_fixtures.h"
 
 #include <cmath>
+#include <string>
 
 namespace light_tuner_test {
 
@@ -137,6 +139,48 @@ TEST_F(LightTuner, WorksInPlaceAndAlikeOnBothPaths)
     expectDirectMatchesMixed("MP_calcPixelLightTuner", *params, 3, 1);
     setLayer(*params, 3, 9.0f, 75.0f);
     expectInPlaceMatchesSeparate("MP_calcPixelLightTuner", *params);
+}
+
+// Pinned outputs on a random picture of odd size with reaches whose walk has interior
+// pixels and pixels at every side, disc and star neighbourhoods, panorama mode and both
+// layer paths, at one, three and eight threads and on every instruction set: speed work
+// on the slopes must not change one bit.
+TEST_F(LightTuner, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 173, height = 41;
+    const Image source = detail_test::randomPicture(width, height, 0x719E7u);
+    struct Case {
+        float radius, exponent, opacity;
+        bool panorama;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {0.1f, 1.0f, 100.0f, false, 0x62089395ab05ce34ull},
+        {0.5f, 4.0f, 100.0f, false, 0xbe04c4a4747ca30full},
+        {0.36f, 2.0f, 100.0f, true, 0x3668538e4ceb191eull},
+        {0.22f, 4.0f, 60.0f, false, 0xb7243ccbc06f124cull},
+    };
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
+        for (const int threads : {1, 3, 8}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            for (const Case &c : cases) {
+                auto params = tunerParams(c.radius, 0.6f, 0.3f, 0.65f);
+                params->kernel_exponent = c.exponent;
+                MP_CalcKernelLx(int(c.radius * 50.0f), params.get());
+                setLayer(*params, 3, 0.0f, c.opacity);
+                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+                const Image result = run(*params, source, width, height);
+                MP_UI_SetPanoramaMode(0);
+                detail_test::expectRecordedHash(
+                    detail_test::imageHash(result), c.hash,
+                    "radius " + std::to_string(c.radius) + " exponent " + std::to_string(c.exponent) + " opacity " +
+                        std::to_string(c.opacity) + (c.panorama ? " panorama" : "") + ", threads " +
+                        std::to_string(threads) + ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
+            }
+        }
 }
 
 } // namespace light_tuner_test
