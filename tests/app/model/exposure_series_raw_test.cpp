@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -592,21 +592,23 @@ SRawModuleData everyStageOn()
     SRawModuleData block;
     for (int id = 0; id < V::eVALUEFLOAT_COUNT; ++id)
         block.SetFloat(id, 0.3f);
-    for (int id : {V::eEXPOSE_EV, V::eEXPOSE_EV_FINE, V::eEXPOSE_GAMMA, V::eEXPOSE_DYN_BRIGHTNESS, V::eEXPOSE_CONTRAST,
-                   V::eEXPOSE_SHADOWS, V::eEXPOSE_LIGHTS, V::eEXPOSE_SOFTCONTRAST, V::eDETAIL_SOFTDETAIL,
-                   V::eCOLOR_CA_GREEN, V::eCOLOR_CA_BLUE, V::eCOLOR_CA_RED, V::eCOLOR_DYNAMIC, V::eCOLOR_INTENSITY,
-                   V::eCOLOR_SHADOWS, V::eCOLOR_LIGHTS, V::eCOLOR_HUE, V::eFX_ND_TOP, V::eFX_ND_BOTTOM, V::eFX_ND_LEFT,
+    for (int id : {V::eEXPOSE_EV,         V::eEXPOSE_EV_FINE,  V::eEXPOSE_GAMMA,  V::eEXPOSE_DYN_BRIGHTNESS,
+                   V::eEXPOSE_CONTRAST,   V::eEXPOSE_SHADOWS,  V::eEXPOSE_LIGHTS, V::eEXPOSE_SOFTCONTRAST,
+                   V::eDETAIL_SOFTDETAIL, V::eCOLOR_CA_GREEN,  V::eCOLOR_CA_BLUE, V::eCOLOR_CA_RED,
+                   V::eCOLOR_DYNAMIC,     V::eCOLOR_INTENSITY, V::eCOLOR_SHADOWS, V::eCOLOR_LIGHTS,
+                   V::eCOLOR_HUE,         V::eFX_ND_TOP,       V::eFX_ND_BOTTOM,  V::eFX_ND_LEFT,
                    V::eFX_ND_RIGHT})
         block.SetFloat(id, 0.6f);
     for (int id = V::eCOLORBALANCE_CR; id <= V::eCOLORBALANCE_BLACK_YB; ++id)
         block.SetFloat(id, 0.55f);
     for (int id = V::ePALETTE_RED; id <= V::eDISTORTION_SCROLLV; ++id)
         block.SetFloat(id, 0.5f);
-    const std::pair<int, float> rest[] = {
-        {V::ePALETTE_BLUE, 0.6f},          {V::eDISTORTION_VIGNETTE, 0.65f},      {V::eDISTORTION_ZOOM, 0.55f},
-        {V::eWHITEBALANCE_TEMPERATURE, 0.45f}, {V::eWHITEBALANCE_RED, 0.6f},   {V::eWHITEBALANCE_GREEN, 0.5f},
-        {V::eWHITEBALANCE_BLUE, 0.45f},    {V::eDETAIL_CLARITY, 0.4f},            {V::eDETAIL_MICRODETAIL, 0.4f},
-        {V::eEXPOSE_WHITEPOINT, 0.95f},    {V::eDENOISE_QUALITY, 0.5f},           {V::eEXPOSE_BRILLIANCE, 0.7f}};
+    const std::pair<int, float> rest[] = {{V::ePALETTE_BLUE, 0.6f},       {V::eDISTORTION_VIGNETTE, 0.65f},
+                                          {V::eDISTORTION_ZOOM, 0.55f},   {V::eWHITEBALANCE_TEMPERATURE, 0.45f},
+                                          {V::eWHITEBALANCE_RED, 0.6f},   {V::eWHITEBALANCE_GREEN, 0.5f},
+                                          {V::eWHITEBALANCE_BLUE, 0.45f}, {V::eDETAIL_CLARITY, 0.4f},
+                                          {V::eDETAIL_MICRODETAIL, 0.4f}, {V::eEXPOSE_WHITEPOINT, 0.95f},
+                                          {V::eDENOISE_QUALITY, 0.5f},    {V::eEXPOSE_BRILLIANCE, 0.7f}};
     for (const auto &[id, value] : rest)
         block.SetFloat(id, value);
     return block;
@@ -658,8 +660,8 @@ TEST_F(RawDevelopment, EveryStageTogetherGivesTheSameBitsAtAnyThreadCount)
         mp_simd::setLevel(c.level);
         mp_simd::setAvx512(c.avx512);
         std::vector<uint16_t> result = c.inPlace ? source : std::vector<uint16_t>(source.size(), 0);
-        m_Series.CalcRAWAdjustOnBuffer(&block, width, height, c.inPlace ? result.data() : source.data(),
-                                       result.data(), -1, 0.0f, 1.0f, 1.0f);
+        m_Series.CalcRAWAdjustOnBuffer(&block, width, height, c.inPlace ? result.data() : source.data(), result.data(),
+                                       -1, 0.0f, 1.0f, 1.0f);
         if (std::getenv("QM_PRINT_RAW_HASHES") != nullptr)
             std::printf("%s: 0x%016llxull\n", c.what, static_cast<unsigned long long>(imageHash(result)));
         else
