@@ -15,10 +15,12 @@
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
+#include "core/image_conversion.h"
 #include "core/image_statistics.h"
 #include "core/params.h"
 #include "core/resample.h"
 #include "core/scalar_math.h"
+#include "core/task_queue.h"
 #include "masks/grey16_masks.h"
 #include "masks/sp_effects.h"
 
@@ -195,6 +197,36 @@ RawStage anyOf(std::vector<int> ids, float neutral, const char *kernel, float we
                     }};
 }
 
+// The brilliance mix: image = before x (1 - k) + image x k with 14-bit weights, in bands
+// on the engine's threads (a serial pass over a 24-megapixel image cost half a second).
+struct BrillianceMix : MP_JobBlock {
+    const uint16_t *before = nullptr;
+    uint16_t *image = nullptr;
+    uint32_t k = 0;
+};
+
+void mixBrillianceRows(TaskFuncParams task)
+{
+    const auto &job = *static_cast<const BrillianceMix *>(task.job);
+    const size_t row = size_t(job.width) * 3;
+    const uint32_t keep = 16384u - job.k;
+    for (size_t i = size_t(task.firstRow) * row, end = size_t(task.endRow) * row; i < end; ++i)
+        job.image[i] = static_cast<uint16_t>((uint32_t(job.before[i]) * keep + uint32_t(job.image[i]) * job.k) >> 14);
+}
+
+void mixBrilliance(const uint16_t *before, uint16_t *image, int width, int height, uint32_t k)
+{
+    BrillianceMix job;
+    job.width = width;
+    job.height = height;
+    job.before = before;
+    job.image = image;
+    job.k = k;
+    TaskFuncParams task{};
+    task.job = &job;
+    MP_MT_RunRowBands(mixBrillianceRows, &task, height, std::max(1, MP_UI_GetThreadCount()));
+}
+
 float qualityWeight(const V &v, float unit)
 {
     return (valueOf(v, V::eDENOISE_QUALITY) * 3.0f + 0.1f) * unit;
@@ -336,26 +368,23 @@ std::vector<RawStage> buildStages()
         clearRow(r.params, 3);
     }));
     // 14 brilliance: a weighted grey pass mixed back by the square root of the strength
-    s.push_back(RawStage{
-        [](const V &v) { return differs(valueOf(v, V::eEXPOSE_BRILLIANCE), 0.0f); }, [](const V &) { return 16.8f; },
-        [](RawRun &r) {
-            const float brilliance = r.value(V::eEXPOSE_BRILLIANCE);
-            const size_t samples = size_t(r.width) * size_t(r.height) * 3;
-            std::unique_ptr<uint16_t[]> copy(new (std::nothrow) uint16_t[samples]);
-            if (copy)
-                std::memcpy(copy.get(), r.image, samples * sizeof(uint16_t));
-            const float luminance = MP_UI_GetAverageLuminance(r.width, r.height, r.image);
-            r.set(0, std::pow(luminance, 1.5f) * brilliance);
-            plainLayer(r.params, 1);
-            clearRow(r.params, 2);
-            r.run("MP_calcPixelWeighedBW", 16.8f);
-            if (!copy)
-                return;
-            const int k = static_cast<int>(std::sqrt(brilliance) * 16384.0f);
-            for (size_t i = 0; i < samples; ++i)
-                r.image[i] = static_cast<uint16_t>(
-                    (uint32_t(copy[i]) * uint32_t(16384 - k) + uint32_t(r.image[i]) * uint32_t(k)) >> 14);
-        }});
+    s.push_back(RawStage{[](const V &v) { return differs(valueOf(v, V::eEXPOSE_BRILLIANCE), 0.0f); },
+                         [](const V &) { return 16.8f; },
+                         [](RawRun &r) {
+                             const float brilliance = r.value(V::eEXPOSE_BRILLIANCE);
+                             const size_t samples = size_t(r.width) * size_t(r.height) * 3;
+                             std::unique_ptr<uint16_t[]> copy(new (std::nothrow) uint16_t[samples]);
+                             if (copy)
+                                 MP_MT_CopyRGB16(r.image, copy.get(), r.width, r.height);
+                             const float luminance = MP_UI_GetAverageLuminance(r.width, r.height, r.image);
+                             r.set(0, std::pow(luminance, 1.5f) * brilliance);
+                             plainLayer(r.params, 1);
+                             clearRow(r.params, 2);
+                             r.run("MP_calcPixelWeighedBW", 16.8f);
+                             if (copy)
+                                 mixBrilliance(copy.get(), r.image, r.width, r.height,
+                                               static_cast<uint32_t>(std::sqrt(brilliance) * 16384.0f));
+                         }});
     // 15 highlight recovery
     s.push_back(single(V::eFX_HIGHLIGHTS, 0.0f, "MP_calcPixelHighlightRecover", 131.0f, [](RawRun &r) {
         r.set(0, r.value(V::eFX_HIGHLIGHTS));

@@ -132,6 +132,13 @@ void setCurve(MP_Params &params, int row, float first, float step)
     }
 }
 
+namespace {
+
+// The device's allocation limit, which lets the kernel runner choose it; 0 while closed.
+double g_processorDeviceLimit = 0.0;
+
+} // namespace
+
 OpenCLManager *startProcessorDevice(const QString &source)
 {
     startEngine();
@@ -139,7 +146,20 @@ OpenCLManager *startProcessorDevice(const QString &source)
     OpenCLManager *m = OpenCLManager::instance();
     const bool ready = m->loadLibrary() && m->setMaxMemAllocSize(MP_CALCMODE_OPENCL_CPU) == 0 &&
                        m->initWithSource(MP_CALCMODE_OPENCL_CPU, source) == 0;
+    if (ready)
+        g_processorDeviceLimit = MP_UI_GetMaxMemAllocSize(MP_CALCMODE_OPENCL_CPU);
+    MP_UI_SetMaxMemAllocSize(MP_CALCMODE_OPENCL_CPU, 0.0);
     return ready ? m : nullptr;
+}
+
+ProcessorDeviceOpen::ProcessorDeviceOpen()
+{
+    MP_UI_SetMaxMemAllocSize(MP_CALCMODE_OPENCL_CPU, g_processorDeviceLimit);
+}
+
+ProcessorDeviceOpen::~ProcessorDeviceOpen()
+{
+    MP_UI_SetMaxMemAllocSize(MP_CALCMODE_OPENCL_CPU, 0.0);
 }
 
 void setFixturePixelsProcessed(benchmark::State &state)

@@ -62,8 +62,23 @@ void setCurve(MP_Params &params, int row, float first, float step);
 
 // The machine's OpenCL processor device with a program built from `source`, set up with
 // the engine and its diagnostics kept off the benchmark table; null when there is none or
-// the source does not build.
+// the source does not build. The kernel runner does not choose the device by itself (the
+// program never gives it a processor device either): a case that sets it up would
+// otherwise send every later case's runs through it, and the chains of operators measured
+// after the device cases would time the device instead of the processor (the RAW
+// development of the fixture took 300 s instead of 20). A case that goes through the
+// runner to the device opens it with ProcessorDeviceOpen; direct device runs need nothing.
 OpenCLManager *startProcessorDevice(const QString &source);
+
+// While it lives, the kernel runner may choose the processor device set up by
+// startProcessorDevice, as the program may choose its graphics card.
+class ProcessorDeviceOpen {
+public:
+    ProcessorDeviceOpen();
+    ~ProcessorDeviceOpen();
+    ProcessorDeviceOpen(const ProcessorDeviceOpen &) = delete;
+    ProcessorDeviceOpen &operator=(const ProcessorDeviceOpen &) = delete;
+};
 
 // Items processed: the fixture's pixel count per iteration.
 void setFixturePixelsProcessed(benchmark::State &state);

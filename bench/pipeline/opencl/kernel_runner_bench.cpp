@@ -58,6 +58,7 @@ void BM_DeviceRunWholeImage(benchmark::State &state)
         state.SkipWithError("no OpenCL processor device");
         return;
     }
+    const qm_bench::ProcessorDeviceOpen deviceOpen;
     std::vector<uint16_t> image = qm_bench::fixtureCopy();
     MP_Params params = benchParams();
     for (auto _ : state)
@@ -75,6 +76,7 @@ void BM_DeviceRunChained(benchmark::State &state)
         state.SkipWithError("no OpenCL processor device");
         return;
     }
+    const qm_bench::ProcessorDeviceOpen deviceOpen;
     std::vector<uint16_t> image = qm_bench::fixtureCopy();
     MP_Params params = benchParams();
     m->runKernel("MP_calcPixelBenchInvert", W, H, image.data(), image.data(), 6, 6, &params, -1, 0, 0, true, false);
@@ -94,6 +96,7 @@ void BM_DeviceRunBanded(benchmark::State &state)
         state.SkipWithError("no OpenCL processor device");
         return;
     }
+    const qm_bench::ProcessorDeviceOpen deviceOpen;
     const double limit = MP_UI_GetMaxMemAllocSize(MP_CALCMODE_OPENCL_CPU);
     MP_UI_SetMaxMemAllocSize(MP_CALCMODE_OPENCL_CPU, 12.0 * W * H * 0.5);
     std::vector<uint16_t> image = qm_bench::fixtureCopy();

@@ -12,10 +12,13 @@
 #include "core/dispatcher.h"
 #include "core/engine_buffers.h"
 #include "core/params.h"
+#include "core/simd_dispatch.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -580,6 +583,93 @@ TEST_F(RawDevelopment, GeometryStageCorrectsThePicture)
               0);
     EXPECT_EQ(developed, expected);
     EXPECT_NE(developed, source);
+}
+
+// Every stage of the chain switched on: away from 0 for the stages neutral at 0, from 0.5
+// for those neutral at 0.5, and sensible values for the rest.
+SRawModuleData everyStageOn()
+{
+    SRawModuleData block;
+    for (int id = 0; id < V::eVALUEFLOAT_COUNT; ++id)
+        block.SetFloat(id, 0.3f);
+    for (int id : {V::eEXPOSE_EV,         V::eEXPOSE_EV_FINE,  V::eEXPOSE_GAMMA,  V::eEXPOSE_DYN_BRIGHTNESS,
+                   V::eEXPOSE_CONTRAST,   V::eEXPOSE_SHADOWS,  V::eEXPOSE_LIGHTS, V::eEXPOSE_SOFTCONTRAST,
+                   V::eDETAIL_SOFTDETAIL, V::eCOLOR_CA_GREEN,  V::eCOLOR_CA_BLUE, V::eCOLOR_CA_RED,
+                   V::eCOLOR_DYNAMIC,     V::eCOLOR_INTENSITY, V::eCOLOR_SHADOWS, V::eCOLOR_LIGHTS,
+                   V::eCOLOR_HUE,         V::eFX_ND_TOP,       V::eFX_ND_BOTTOM,  V::eFX_ND_LEFT,
+                   V::eFX_ND_RIGHT})
+        block.SetFloat(id, 0.6f);
+    for (int id = V::eCOLORBALANCE_CR; id <= V::eCOLORBALANCE_BLACK_YB; ++id)
+        block.SetFloat(id, 0.55f);
+    for (int id = V::ePALETTE_RED; id <= V::eDISTORTION_SCROLLV; ++id)
+        block.SetFloat(id, 0.5f);
+    const std::pair<int, float> rest[] = {{V::ePALETTE_BLUE, 0.6f},       {V::eDISTORTION_VIGNETTE, 0.65f},
+                                          {V::eDISTORTION_ZOOM, 0.55f},   {V::eWHITEBALANCE_TEMPERATURE, 0.45f},
+                                          {V::eWHITEBALANCE_RED, 0.6f},   {V::eWHITEBALANCE_GREEN, 0.5f},
+                                          {V::eWHITEBALANCE_BLUE, 0.45f}, {V::eDETAIL_CLARITY, 0.4f},
+                                          {V::eDETAIL_MICRODETAIL, 0.4f}, {V::eEXPOSE_WHITEPOINT, 0.95f},
+                                          {V::eDENOISE_QUALITY, 0.5f},    {V::eEXPOSE_BRILLIANCE, 0.7f}};
+    for (const auto &[id, value] : rest)
+        block.SetFloat(id, value);
+    return block;
+}
+
+uint64_t imageHash(const std::vector<uint16_t> &image)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (const uint16_t v : image) {
+        h = (h ^ (v & 0xffu)) * 1099511628211ull;
+        h = (h ^ (v >> 8u)) * 1099511628211ull;
+    }
+    return h;
+}
+
+// The whole chain's result, bit for bit, whatever the thread count: speed work on the
+// chain or its operators shows here that no pixel moved. QM_PRINT_RAW_HASHES prints the
+// hashes of the code as it stands instead.
+TEST_F(RawDevelopment, EveryStageTogetherGivesTheSameBitsAtAnyThreadCount)
+{
+    constexpr int width = 96, height = 64;
+    sizeSeries(m_Series, width, height, width / 2, height / 2);
+    const std::vector<uint16_t> source = patternImage(width, height);
+    const SRawModuleData block = everyStageOn();
+    // The operators pick their instruction set at run time: the baseline and the best
+    // level without AVX-512's registers give the same bits.
+    const mp_simd::Level before = mp_simd::level();
+    const mp_simd::Level best = mp_simd::supportedLevel();
+    const bool wide = mp_simd::avx512();
+    struct Case {
+        const char *what;
+        int threads;
+        bool inPlace;
+        mp_simd::Level level;
+        bool avx512;
+    };
+    const Case cases[] = {{"one thread", 1, false, best, wide},
+                          {"three threads", 3, false, best, wide},
+                          {"eight threads", 8, false, best, wide},
+                          {"eight threads in place", 8, true, best, wide},
+                          {"three threads, no AVX-512", 3, false, best, false},
+                          {"three threads, baseline", 3, false, mp_simd::Level::Baseline, false}};
+    constexpr uint64_t kRecorded = 0x6ae5393a7deab6c5ull;
+    for (const Case &c : cases) {
+        testing::internal::CaptureStdout();
+        MP_UI_Init("", c.threads, 1920, 1080);
+        MP_UI_SetLogOutput(0);
+        testing::internal::GetCapturedStdout();
+        mp_simd::setLevel(c.level);
+        mp_simd::setAvx512(c.avx512);
+        std::vector<uint16_t> result = c.inPlace ? source : std::vector<uint16_t>(source.size(), 0);
+        m_Series.CalcRAWAdjustOnBuffer(&block, width, height, c.inPlace ? result.data() : source.data(), result.data(),
+                                       -1, 0.0f, 1.0f, 1.0f);
+        if (std::getenv("QM_PRINT_RAW_HASHES") != nullptr)
+            std::printf("%s: 0x%016llxull\n", c.what, static_cast<unsigned long long>(imageHash(result)));
+        else
+            EXPECT_EQ(imageHash(result), kRecorded) << c.what;
+    }
+    mp_simd::setLevel(before);
+    mp_simd::setAvx512(wide);
+    startEngineQuietly();
 }
 
 TEST_F(RawDevelopment, ValuesOutOfRangeCountAsTheirLimit)
