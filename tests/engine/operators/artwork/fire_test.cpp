@@ -220,22 +220,16 @@ TEST_F(Fire, OutputsMatchTheRecordedHashes)
         {1.0f, 1.0f, 0.9f, 0x749d52c5be8c681full},
         {0.2f, 0.1f, 0.2f, 0x283a47353b8fa541ull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = fireParams(c.scale);
-                params->p[4][0] = c.wind;
-                params->p[5][0] = c.cohesion;
-                detail_test::expectRecordedHash(detail_test::imageHash(run(*params, source, width, height)), c.hash,
-                                                "scale " + std::to_string(c.scale) + " wind " + std::to_string(c.wind) +
-                                                    ", threads " + std::to_string(threads) + ", level " +
-                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
-            }
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = fireParams(c.scale);
+            params->p[4][0] = c.wind;
+            params->p[5][0] = c.cohesion;
+            detail_test::expectRecordedHash(detail_test::imageHash(run(*params, source, width, height)), c.hash,
+                                            "scale " + std::to_string(c.scale) + " wind " + std::to_string(c.wind) +
+                                                setting);
         }
+    });
 }
 
 // Opacity mixes the result with the source (before the clamp, so a pixel the flames

@@ -162,28 +162,21 @@ TEST_F(KirlianFlow, OutputsMatchTheRecordedHashes)
     constexpr int width = 83, height = 51;
     const Image smooth = structured(width, height);
     const Image random = detail_test::randomPicture(width, height, 0x5EEDu);
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = flowParams(c.kernel, c.scale);
-                params->p[1][0] = c.length;
-                params->p[2][0] = c.cohesion;
-                if (c.shapes) {
-                    setLayer(*params, kLayerRow, 0.0f, 70.0f);
-                    detail_test::setShapes(*params, kGeometryRow);
-                }
-                const Image result = run(c.kernel, *params, c.random ? random : smooth, width, height);
-                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
-                                                std::string(c.kernel) + " length " + std::to_string(c.length) +
-                                                    " cohesion " + std::to_string(c.cohesion) + ", threads " +
-                                                    std::to_string(threads) + ", level " +
-                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = flowParams(c.kernel, c.scale);
+            params->p[1][0] = c.length;
+            params->p[2][0] = c.cohesion;
+            if (c.shapes) {
+                setLayer(*params, kLayerRow, 0.0f, 70.0f);
+                detail_test::setShapes(*params, kGeometryRow);
             }
+            const Image result = run(c.kernel, *params, c.random ? random : smooth, width, height);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            std::string(c.kernel) + " length " + std::to_string(c.length) +
+                                                " cohesion " + std::to_string(c.cohesion) + setting);
         }
+    });
 }
 
 // Opacity mixes the result with the source. A pixel outside every geometry set keeps a

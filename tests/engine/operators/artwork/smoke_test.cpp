@@ -200,23 +200,16 @@ TEST_F(Smoke, OutputsMatchTheRecordedHashes)
         {0.5f, 0.7f, 0.0f, 0xf8e055493d4d7be1ull},
         {1.0f, 1.0f, 0.6f, 0xffe5a1d21adac6c4ull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = smokeParams();
-                params->p[3][0] = c.wind;
-                params->p[5][0] = c.swirl;
-                params->p[6][0] = c.variation;
-                detail_test::expectRecordedHash(detail_test::imageHash(run(*params, source, width, height)), c.hash,
-                                                "wind " + std::to_string(c.wind) + ", threads " +
-                                                    std::to_string(threads) + ", level " + std::to_string(int(level)) +
-                                                    (wide ? " wide" : ""));
-            }
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = smokeParams();
+            params->p[3][0] = c.wind;
+            params->p[5][0] = c.swirl;
+            params->p[6][0] = c.variation;
+            detail_test::expectRecordedHash(detail_test::imageHash(run(*params, source, width, height)), c.hash,
+                                            "wind " + std::to_string(c.wind) + setting);
         }
+    });
 }
 
 // Opacity mixes the result with the source; geometry sets keep particles from starting

@@ -190,23 +190,17 @@ TEST_F(ArtefactReduction, OutputsMatchTheRecordedHashes)
         {0.3f, 0.5f, 0.5f, 70.0f, true, 0xe91f2023f74959daull},
         {0.8f, 0.6f, 0.0f, 100.0f, false, 0x9a622f19def5f417ull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = artefactParams(c.correction, c.spread, c.dither, 0.0f, c.opacity);
-                if (c.shapes)
-                    detail_test::setShapes(*params, kGeometryRow);
-                const Image result = runInPlace(MP_calcPixelRemoveArtifacts, *params, source, width, height);
-                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
-                                                "spread " + std::to_string(c.spread) + " dither " +
-                                                    std::to_string(c.dither) + ", threads " + std::to_string(threads) +
-                                                    ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
-            }
+    detail_test::forEachEngineSetting({1, 3}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = artefactParams(c.correction, c.spread, c.dither, 0.0f, c.opacity);
+            if (c.shapes)
+                detail_test::setShapes(*params, kGeometryRow);
+            const Image result = runInPlace(MP_calcPixelRemoveArtifacts, *params, source, width, height);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            "spread " + std::to_string(c.spread) + " dither " +
+                                                std::to_string(c.dither) + setting);
         }
+    });
 }
 
 // Worked pixels: a uniform picture is its own mean (flatness 1), so without dither it

@@ -12,7 +12,8 @@
 #include <iterator>
 #include <string>
 
-namespace bilateral_variance_test {
+namespace bilateral_variance_test
+{
 
 using namespace tone_test;
 using detail_test::expectGeometryGates;
@@ -190,35 +191,29 @@ TEST_F(BilateralVariance, OutputsMatchTheRecordedHashes)
         {&kImageSmooth, 19, 7.0f, 80.0f, false, true, 0x060557b094f41aeaull},
         {&kVariance, 6, 1000.0f, 70.0f, false, false, 0x2f02f1bb2240946aull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = smoothParams(*c.op, c.reach, 0.6f, 1.0f);
-                params->p[kRadiusRow][0] = (float(c.reach) + 0.01f) / c.op->maximum;
-                params->cpu_loopstep_mulitplier = c.divisor;
-                params->lumr = 0.299f;
-                params->lumg = 0.587f;
-                params->lumb = 0.114f;
-                const float mask[12] = {0.0f, 0.3f, 0.2f, 0.9f, 0.4f, 1.0f, 0.6f, 0.8f, 0.8f, 0.6f, 1.0f, 0.2f};
-                std::copy(std::begin(mask), std::end(mask), params->p[kMaskRow]);
-                setLayer(*params, kLayerRow, 0.0f, c.opacity);
-                if (c.shapes)
-                    detail_test::setShapes(*params, kGeometryRow);
-                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
-                const Image result = runInPlace(c.op->entry, *params, source, width, height);
-                MP_UI_SetPanoramaMode(0);
-                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
-                                                std::string(c.op->name) + " reach " + std::to_string(c.reach) +
-                                                    " opacity " + std::to_string(c.opacity) +
-                                                    (c.panorama ? " panorama" : "") + (c.shapes ? " shapes" : "") +
-                                                    ", threads " + std::to_string(threads) + ", level " +
-                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
-            }
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = smoothParams(*c.op, c.reach, 0.6f, 1.0f);
+            params->p[kRadiusRow][0] = (float(c.reach) + 0.01f) / c.op->maximum;
+            params->cpu_loopstep_mulitplier = c.divisor;
+            params->lumr = 0.299f;
+            params->lumg = 0.587f;
+            params->lumb = 0.114f;
+            const float mask[12] = {0.0f, 0.3f, 0.2f, 0.9f, 0.4f, 1.0f, 0.6f, 0.8f, 0.8f, 0.6f, 1.0f, 0.2f};
+            std::copy(std::begin(mask), std::end(mask), params->p[kMaskRow]);
+            setLayer(*params, kLayerRow, 0.0f, c.opacity);
+            if (c.shapes)
+                detail_test::setShapes(*params, kGeometryRow);
+            MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+            const Image result = runInPlace(c.op->entry, *params, source, width, height);
+            MP_UI_SetPanoramaMode(0);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            std::string(c.op->name) + " reach " + std::to_string(c.reach) +
+                                                " opacity " + std::to_string(c.opacity) +
+                                                (c.panorama ? " panorama" : "") + (c.shapes ? " shapes" : "") +
+                                                setting);
         }
+    });
 }
 
 } // namespace bilateral_variance_test

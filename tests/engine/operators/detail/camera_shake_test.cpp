@@ -355,31 +355,24 @@ TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
         {true, 1.0f, 0.7f, 0.2f, 1.0f, false, 0xadc2bb7bdf4d2382ull},
         {true, 0.5f, 0.0f, 0.5f, 0.4975f, true, 0xb5ae5d5c658d1ddfull},
     };
-    const detail_test::SimdRestorer restore;
     // With and without the AVX-512 dot products and registers, where the processor has them.
-    for (const auto &[level, dot] : detail_test::simdConfigurations())
-        for (const int threads : {1, 4}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(dot);
-            for (const Case &c : cases) {
-                auto params = shakeParams();
-                params->p[kRadiusRow][0] = c.radius;
-                params->p[kTypeRow][0] = c.type;
-                params->p[6][0] = c.noise;
-                params->p[kQualityRow][0] = c.quality;
-                if (c.shapes)
-                    detail_test::setShapes(*params, kGeometryRow);
-                const Image result = runInPlace(c.perChannel ? MP_calcPixelKernelRGBSharpen : MP_calcPixelKernelSharpen,
-                                                *params, source, width, height);
-                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
-                                                std::string(c.perChannel ? "colour" : "grey") + " radius " +
-                                                    std::to_string(c.radius) + " type " + std::to_string(c.type) +
-                                                    (c.shapes ? " shapes" : "") + ", threads " +
-                                                    std::to_string(threads) + ", level " + std::to_string(int(level)) +
-                                                    (dot ? " with dot products" : ""));
-            }
+    detail_test::forEachEngineSetting({1, 4}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = shakeParams();
+            params->p[kRadiusRow][0] = c.radius;
+            params->p[kTypeRow][0] = c.type;
+            params->p[6][0] = c.noise;
+            params->p[kQualityRow][0] = c.quality;
+            if (c.shapes)
+                detail_test::setShapes(*params, kGeometryRow);
+            const Image result = runInPlace(c.perChannel ? MP_calcPixelKernelRGBSharpen : MP_calcPixelKernelSharpen,
+                                            *params, source, width, height);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            std::string(c.perChannel ? "colour" : "grey") + " radius " +
+                                                std::to_string(c.radius) + " type " + std::to_string(c.type) +
+                                                (c.shapes ? " shapes" : "") + setting);
         }
+    });
 }
 
 } // namespace camera_shake_test

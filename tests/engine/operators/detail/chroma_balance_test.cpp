@@ -99,28 +99,21 @@ TEST_F(BalanceChroma, OutputsMatchTheRecordedHashes)
         {0.8f, 0.3f, 1.0f, 0.6f, false, 0x6eb1a5ff753b1526ull},
         {0.6f, 0.7f, 0.9f, 0.0f, true, 0x8b699cb75767f406ull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = balanceParams(c.strength, c.iterations, c.mask);
-                if (c.weight > 0.0f)
-                    params->lumr = params->lumg = params->lumb = c.weight;
-                if (c.mixed) {
-                    setLayer(*params, kLayerRow, 0.0f, 70.0f);
-                    detail_test::setShapes(*params, kGeometryRow);
-                }
-                const Image result = runInPlace(MP_calcPixelBalanceChroma, *params, source, width, height);
-                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
-                                                "strength " + std::to_string(c.strength) + " iterations " +
-                                                    std::to_string(c.iterations) + ", threads " +
-                                                    std::to_string(threads) + ", level " +
-                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = balanceParams(c.strength, c.iterations, c.mask);
+            if (c.weight > 0.0f)
+                params->lumr = params->lumg = params->lumb = c.weight;
+            if (c.mixed) {
+                setLayer(*params, kLayerRow, 0.0f, 70.0f);
+                detail_test::setShapes(*params, kGeometryRow);
             }
+            const Image result = runInPlace(MP_calcPixelBalanceChroma, *params, source, width, height);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            "strength " + std::to_string(c.strength) + " iterations " +
+                                                std::to_string(c.iterations) + setting);
         }
+    });
 }
 
 // Luminance weights a damaged record may hold (none at all, or adding up to 3) and slider

@@ -285,25 +285,18 @@ TEST_F(ChromaSharpen, OutputsMatchTheRecordedHashes)
         {0.8f, 0.223f, 0.9f, 70.0f, false, 0x66a91429f80f3afdull},
         {0.5f, 0.223f, 1.0f, 100.0f, true, 0x7976143d81b81f85ull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 4}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = sharpenParams(c.strength, c.quality, c.mask);
-                setLayer(*params, kLayerRow, 0.0f, c.opacity);
-                if (c.shapes)
-                    detail_test::setShapes(*params, kGeometryRow);
-                const Image result = runInPlace(MP_calcPixelHDSharpen, *params, source, width, height);
-                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
-                                                "quality " + std::to_string(c.quality) + " opacity " +
-                                                    std::to_string(c.opacity) + (c.shapes ? " shapes" : "") +
-                                                    ", threads " + std::to_string(threads) + ", level " +
-                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
-            }
+    detail_test::forEachEngineSetting({1, 4}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = sharpenParams(c.strength, c.quality, c.mask);
+            setLayer(*params, kLayerRow, 0.0f, c.opacity);
+            if (c.shapes)
+                detail_test::setShapes(*params, kGeometryRow);
+            const Image result = runInPlace(MP_calcPixelHDSharpen, *params, source, width, height);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            "quality " + std::to_string(c.quality) + " opacity " +
+                                                std::to_string(c.opacity) + (c.shapes ? " shapes" : "") + setting);
         }
+    });
 }
 
 } // namespace chroma_sharpen_test

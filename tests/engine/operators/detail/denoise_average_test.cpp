@@ -11,7 +11,8 @@
 #include <iterator>
 #include <string>
 
-namespace denoise_average_test {
+namespace denoise_average_test
+{
 
 using namespace tone_test;
 using detail_test::expectGeometryGates;
@@ -227,27 +228,21 @@ TEST_F(DeNoiseAverage, OutputsMatchTheRecordedHashes)
         {0.2f, 1.0f, 100.0f, true, 0x827486061aa4ef5full},
         {0.8f, 0.9f, 70.0f, false, 0x33c8ed78b1252a06ull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = averageParams(c.softening);
-                const float mask[12] = {0.0f, 0.3f, 0.2f, 0.9f, 0.4f, 1.0f, 0.6f, 0.8f, 0.8f, 0.6f, 1.0f, c.mask};
-                std::copy(std::begin(mask), std::end(mask), params->p[kMaskRow]);
-                setLayer(*params, kLayerRow, 0.0f, c.opacity);
-                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
-                const Image result = runInPlace(MP_calcPixelDeNoiseAverage, *params, source, width, height);
-                MP_UI_SetPanoramaMode(0);
-                detail_test::expectRecordedHash(
-                    detail_test::imageHash(result), c.hash,
-                    "softening " + std::to_string(c.softening) + " mask " + std::to_string(c.mask) + " opacity " +
-                        std::to_string(c.opacity) + (c.panorama ? " panorama" : "") + ", threads " +
-                        std::to_string(threads) + ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
-            }
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = averageParams(c.softening);
+            const float mask[12] = {0.0f, 0.3f, 0.2f, 0.9f, 0.4f, 1.0f, 0.6f, 0.8f, 0.8f, 0.6f, 1.0f, c.mask};
+            std::copy(std::begin(mask), std::end(mask), params->p[kMaskRow]);
+            setLayer(*params, kLayerRow, 0.0f, c.opacity);
+            MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+            const Image result = runInPlace(MP_calcPixelDeNoiseAverage, *params, source, width, height);
+            MP_UI_SetPanoramaMode(0);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            "softening " + std::to_string(c.softening) + " mask " +
+                                                std::to_string(c.mask) + " opacity " + std::to_string(c.opacity) +
+                                                (c.panorama ? " panorama" : "") + setting);
         }
+    });
 }
 
 } // namespace denoise_average_test

@@ -125,28 +125,22 @@ TEST_F(DeNoiseMinMax, OutputsMatchTheRecordedHashes)
         {0.2f, 1.0f, 100.0f, true, 0x9f487a946f8978d0ull},
         {0.8f, 0.9f, 70.0f, false, 0xc26382556cb2f107ull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = minMaxParams(c.strength, c.mask);
-                params->lumr = 0.299f;
-                params->lumg = 0.587f;
-                params->lumb = 0.114f;
-                setLayer(*params, kLayerRow, 0.0f, c.opacity);
-                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
-                const Image result = runInPlace(MP_calcPixelDeNoiseMinMax, *params, source, width, height);
-                MP_UI_SetPanoramaMode(0);
-                detail_test::expectRecordedHash(
-                    detail_test::imageHash(result), c.hash,
-                    "strength " + std::to_string(c.strength) + " mask " + std::to_string(c.mask) + " opacity " +
-                        std::to_string(c.opacity) + (c.panorama ? " panorama" : "") + ", threads " +
-                        std::to_string(threads) + ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
-            }
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = minMaxParams(c.strength, c.mask);
+            params->lumr = 0.299f;
+            params->lumg = 0.587f;
+            params->lumb = 0.114f;
+            setLayer(*params, kLayerRow, 0.0f, c.opacity);
+            MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+            const Image result = runInPlace(MP_calcPixelDeNoiseMinMax, *params, source, width, height);
+            MP_UI_SetPanoramaMode(0);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            "strength " + std::to_string(c.strength) + " mask " +
+                                                std::to_string(c.mask) + " opacity " + std::to_string(c.opacity) +
+                                                (c.panorama ? " panorama" : "") + setting);
         }
+    });
 }
 
 } // namespace denoise_min_max_test

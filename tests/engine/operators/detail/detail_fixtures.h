@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -76,6 +77,22 @@ struct SimdRestorer {
         MP_UI_Init("", 4, 1920, 1080);
     }
 };
+
+// Runs `check(setting)` at each thread count and on each instruction set of
+// simdConfigurations(), with the engine set up for it; `setting` names them for a failure
+// message (", threads 3, level 2 wide"). Puts the engine back afterwards.
+template <typename Check> void forEachEngineSetting(std::initializer_list<int> threadCounts, Check &&check)
+{
+    const SimdRestorer restore;
+    for (const auto &[level, wide] : simdConfigurations())
+        for (const int threads : threadCounts) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            check(", threads " + std::to_string(threads) + ", level " + std::to_string(int(level)) +
+                  (wide ? " wide" : ""));
+        }
+}
 
 // The neighbourhood operators' settings at full size: luminance weights 1/4, 1/2, 1/4 (a
 // grey pixel's luminance is its value), loop step `loopstep` with the step growth divisor

@@ -12,7 +12,8 @@
 #include <iterator>
 #include <string>
 
-namespace edge_enhancers_test {
+namespace edge_enhancers_test
+{
 
 using namespace tone_test;
 using detail_test::expectGeometryGates;
@@ -225,38 +226,32 @@ TEST_F(EdgeEnhancers, OutputsMatchTheRecordedHashes)
         {&kColour, 14, 7.0f, 100.0f, false, 0x45415277e940757bull},
         {&kArtwork, 13, 7.0f, 100.0f, false, 0x5148567f62967676ull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = edgeParams(*c.family, float(c.reach) / 500.0f + 0.0001f, 0.7f, 0.4f);
-                params->cpu_loopstep_mulitplier = c.divisor;
-                params->lumr = 0.299f;
-                params->lumg = 0.587f;
-                params->lumb = 0.114f;
-                if (c.family == &kEnhance) {
-                    const float mask[12] = {0.0f, 0.2f, 0.2f, 0.9f, 0.4f, 1.0f, 0.6f, 0.8f, 0.8f, 0.5f, 1.0f, 0.1f};
-                    std::copy(std::begin(mask), std::end(mask), params->p[3]);
-                }
-                if (c.family == &kColour) {
-                    params->p[3][2] = 0.9f;
-                    params->p[3][3] = 0.5f;
-                    params->p[3][4] = 0.2f;
-                }
-                setLayer(*params, c.family->layerRow, 0.0f, c.opacity);
-                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
-                const Image result = runInPlace(c.family->entry, *params, source, width, height);
-                MP_UI_SetPanoramaMode(0);
-                detail_test::expectRecordedHash(
-                    detail_test::imageHash(result), c.hash,
-                    std::string(c.family->name) + " reach " + std::to_string(c.reach) + " opacity " +
-                        std::to_string(c.opacity) + (c.panorama ? " panorama" : "") + ", threads " +
-                        std::to_string(threads) + ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = edgeParams(*c.family, float(c.reach) / 500.0f + 0.0001f, 0.7f, 0.4f);
+            params->cpu_loopstep_mulitplier = c.divisor;
+            params->lumr = 0.299f;
+            params->lumg = 0.587f;
+            params->lumb = 0.114f;
+            if (c.family == &kEnhance) {
+                const float mask[12] = {0.0f, 0.2f, 0.2f, 0.9f, 0.4f, 1.0f, 0.6f, 0.8f, 0.8f, 0.5f, 1.0f, 0.1f};
+                std::copy(std::begin(mask), std::end(mask), params->p[3]);
             }
+            if (c.family == &kColour) {
+                params->p[3][2] = 0.9f;
+                params->p[3][3] = 0.5f;
+                params->p[3][4] = 0.2f;
+            }
+            setLayer(*params, c.family->layerRow, 0.0f, c.opacity);
+            MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+            const Image result = runInPlace(c.family->entry, *params, source, width, height);
+            MP_UI_SetPanoramaMode(0);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            std::string(c.family->name) + " reach " + std::to_string(c.reach) +
+                                                " opacity " + std::to_string(c.opacity) +
+                                                (c.panorama ? " panorama" : "") + setting);
         }
+    });
 }
 
 } // namespace edge_enhancers_test

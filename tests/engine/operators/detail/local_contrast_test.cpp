@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace local_contrast_test {
+namespace local_contrast_test
+{
 
 using namespace tone_test;
 
@@ -340,8 +341,8 @@ TEST_F(LocalContrast, AbortedRunsReportTheAbort)
         Image input = source, destination(source.size(), 7);
         auto record = std::make_unique<MP_Params>(*params);
         MP_UI_SetAbort(1);
-        const int result = MP_CalcPixelByName(name, width, height, input.data(), destination.data(), 6, 6,
-                                              record.get(), -1, 0, 0);
+        const int result =
+            MP_CalcPixelByName(name, width, height, input.data(), destination.data(), 6, 6, record.get(), -1, 0, 0);
         MP_UI_SetAbort(0);
         EXPECT_EQ(result, MP_ABORTED) << name;
     }
@@ -482,7 +483,8 @@ TEST_F(MaskLocalContrast, AbortsAndRunsInPlace)
 
 } // namespace local_contrast_test
 
-namespace local_contrast_test {
+namespace local_contrast_test
+{
 
 // Pinned outputs on a random picture of odd size, with reaches whose walk has interior
 // blocks and edge pixels, loop steps 1 and above, both layer paths, panorama mode, a
@@ -506,40 +508,33 @@ TEST_F(LocalContrast, OutputsMatchTheRecordedHashes)
         {"MP_calcPixelLocalContrast", 26, 12.0f, 0.8f, 100.0f, true, 0x9d2d66ee4aaa076cull},
         {"MP_calcPixelMaskLocalContrast", 17, 8.0f, 0.7f, 100.0f, false, 0x0eedf901e553b152ull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = detail_test::neighbourhoodParams(1, c.divisor);
-                params->p[kRadiusRow][0] = float(c.reach) / 500.0f + 0.0001f;
-                params->p[kStrengthRow][0] = c.strength;
-                const bool masked = std::string(c.entry) == "MP_calcPixelMaskLocalContrast";
-                const int curveRow = masked ? kMaskedCurveRow : kMaskRow;
-                const float mask[12] = {0.0f, 0.3f, 0.2f, 0.8f, 0.4f, 1.0f, 0.6f, 0.9f, 0.8f, 0.6f, 1.0f, 0.2f};
-                std::copy(std::begin(mask), std::end(mask), params->p[curveRow]);
-                setLayer(*params, masked ? kMaskedLayerRow : kLayerRow, 0.0f, c.opacity);
-                if (masked) {
-                    params->p[kMaskedDetailRow][0] = 0.6f;
-                    params->p[kMaskedSmoothRow][0] = 0.1f;
-                    params->p[kMaskedBrightnessRow][0] = 0.7f;
-                    params->p[kMaskedShowRow][0] = 0.3f;
-                }
-                MP_CalcKernelLx(c.reach, params.get());
-                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
-                Image image = source;
-                EXPECT_EQ(MP_CalcPixelByName(c.entry, width, height, image.data(), image.data(), 6, 6, params.get(), -1,
-                                             0, 1),
-                          0);
-                MP_UI_SetPanoramaMode(0);
-                detail_test::expectRecordedHash(detail_test::imageHash(image), c.hash,
-                                                std::string(c.entry) + " reach " + std::to_string(c.reach) +
-                                                    ", threads " + std::to_string(threads) + ", level " +
-                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = detail_test::neighbourhoodParams(1, c.divisor);
+            params->p[kRadiusRow][0] = float(c.reach) / 500.0f + 0.0001f;
+            params->p[kStrengthRow][0] = c.strength;
+            const bool masked = std::string(c.entry) == "MP_calcPixelMaskLocalContrast";
+            const int curveRow = masked ? kMaskedCurveRow : kMaskRow;
+            const float mask[12] = {0.0f, 0.3f, 0.2f, 0.8f, 0.4f, 1.0f, 0.6f, 0.9f, 0.8f, 0.6f, 1.0f, 0.2f};
+            std::copy(std::begin(mask), std::end(mask), params->p[curveRow]);
+            setLayer(*params, masked ? kMaskedLayerRow : kLayerRow, 0.0f, c.opacity);
+            if (masked) {
+                params->p[kMaskedDetailRow][0] = 0.6f;
+                params->p[kMaskedSmoothRow][0] = 0.1f;
+                params->p[kMaskedBrightnessRow][0] = 0.7f;
+                params->p[kMaskedShowRow][0] = 0.3f;
             }
+            MP_CalcKernelLx(c.reach, params.get());
+            MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+            Image image = source;
+            EXPECT_EQ(
+                MP_CalcPixelByName(c.entry, width, height, image.data(), image.data(), 6, 6, params.get(), -1, 0, 1),
+                0);
+            MP_UI_SetPanoramaMode(0);
+            detail_test::expectRecordedHash(detail_test::imageHash(image), c.hash,
+                                            std::string(c.entry) + " reach " + std::to_string(c.reach) + setting);
         }
+    });
 }
 
 } // namespace local_contrast_test

@@ -275,25 +275,19 @@ TEST_F(LocalKernelSharpen, OutputsMatchTheRecordedHashes)
         {1.0f, 0.7f, 0.5f, 0.5f, false, 0x82aaf6ab9bfd2bbfull},
         {0.1f, 1.0f, 0.5f, 0.5f, true, 0x86abba9281e6f097ull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 4}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = sharpenParams(c.radius, c.strength);
-                params->p[kArtefactRow][0] = c.artefacts;
-                params->p[kNoiseRow][0] = c.noise;
-                if (c.shapes)
-                    detail_test::setShapes(*params, kGeometryRow);
-                const Image result = runInPlace(MP_calcPixelLocalKernelSharpen, *params, source, width, height);
-                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
-                                                "radius " + std::to_string(c.radius) + (c.shapes ? ", shapes" : "") +
-                                                    ", threads " + std::to_string(threads) + ", level " +
-                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
-            }
+    detail_test::forEachEngineSetting({1, 4}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = sharpenParams(c.radius, c.strength);
+            params->p[kArtefactRow][0] = c.artefacts;
+            params->p[kNoiseRow][0] = c.noise;
+            if (c.shapes)
+                detail_test::setShapes(*params, kGeometryRow);
+            const Image result = runInPlace(MP_calcPixelLocalKernelSharpen, *params, source, width, height);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            "radius " + std::to_string(c.radius) + (c.shapes ? ", shapes" : "") +
+                                                setting);
         }
+    });
 }
 
 } // namespace local_kernel_sharpen_test

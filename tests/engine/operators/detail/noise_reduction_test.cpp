@@ -10,7 +10,8 @@
 
 #include <string>
 
-namespace noise_reduction_test {
+namespace noise_reduction_test
+{
 
 using namespace tone_test;
 
@@ -155,29 +156,22 @@ TEST_F(NoiseReduction, OutputsMatchTheRecordedHashes)
         {MP_calcPixelDeNoiseColor, "colour", 0.5f, 8, 1, false, false, 0x3694936a712efdedull},
         {MP_calcPixelDeNoiseFlatten, "flatten", 0.12f, 6, 1, false, false, 0xe43ae004fa97b962ull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = noiseParams(c.radius, c.reach, 0.6f, 0.8f);
-                params->loopstep = c.loopstep;
-                if (c.mixed) {
-                    setLayer(*params, kLayerRow, 0.0f, 70.0f);
-                    detail_test::setShapes(*params, kGeometryRow);
-                }
-                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
-                const Image result = runInPlace(c.entry, *params, source, width, height);
-                MP_UI_SetPanoramaMode(0);
-                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
-                                                std::string(c.name) + " reach " + std::to_string(c.reach) +
-                                                    (c.mixed ? " mixed" : "") + (c.panorama ? " panorama" : "") +
-                                                    ", threads " + std::to_string(threads) + ", level " +
-                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = noiseParams(c.radius, c.reach, 0.6f, 0.8f);
+            params->loopstep = c.loopstep;
+            if (c.mixed) {
+                setLayer(*params, kLayerRow, 0.0f, 70.0f);
+                detail_test::setShapes(*params, kGeometryRow);
             }
+            MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+            const Image result = runInPlace(c.entry, *params, source, width, height);
+            MP_UI_SetPanoramaMode(0);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            std::string(c.name) + " reach " + std::to_string(c.reach) +
+                                                (c.mixed ? " mixed" : "") + (c.panorama ? " panorama" : "") + setting);
         }
+    });
 }
 
 // The largest reaches and steps on tiny pictures neither crash nor read outside them, and

@@ -366,25 +366,19 @@ TEST_F(PatchFilters, OutputsMatchTheRecordedHashes)
         {&kOperators[8], 0.5f, 0.5f, false, 0x77c389f55a152132ull},
         {&kOperators[9], 0.5f, 0.195f, false, 0xd4fc251005c24a82ull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = patchParams(*c.op, c.strength, c.quality, 1.0f);
-                if (c.mixed) {
-                    setLayer(*params, c.op->layerRow, 0.0f, 60.0f);
-                    detail_test::setShapes(*params, c.op->geometryRow);
-                }
-                const Image result = runInPlace(c.op->entry, *params, source, width, height);
-                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
-                                                std::string(c.op->name) + " quality " + std::to_string(c.quality) +
-                                                    (c.mixed ? " mixed" : "") + ", threads " + std::to_string(threads) +
-                                                    ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = patchParams(*c.op, c.strength, c.quality, 1.0f);
+            if (c.mixed) {
+                setLayer(*params, c.op->layerRow, 0.0f, 60.0f);
+                detail_test::setShapes(*params, c.op->geometryRow);
             }
+            const Image result = runInPlace(c.op->entry, *params, source, width, height);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            std::string(c.op->name) + " quality " + std::to_string(c.quality) +
+                                                (c.mixed ? " mixed" : "") + setting);
         }
+    });
 }
 
 std::vector<float> g_patchFractions;

@@ -10,7 +10,8 @@
 #include <iterator>
 #include <string>
 
-namespace sharpen_test {
+namespace sharpen_test
+{
 
 using namespace tone_test;
 
@@ -192,29 +193,23 @@ TEST_F(Sharpen, OutputsMatchTheRecordedHashes)
         {0.2f, 1.0f, 100.0f, true, 0xf8e0fe9a4214ad30ull},
         {0.8f, 0.9f, 70.0f, false, 0x48ec0f86f3aacfe5ull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = sharpenParams(c.strength, c.mask, c.opacity);
-                params->lumr = 0.299f;
-                params->lumg = 0.587f;
-                params->lumb = 0.114f;
-                const float mask[12] = {0.0f, 0.3f, 0.2f, 0.9f, 0.4f, 1.0f, 0.6f, 0.8f, 0.8f, 0.6f, 1.0f, c.mask};
-                std::copy(std::begin(mask), std::end(mask), params->p[1]);
-                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
-                const Image result = runInPlace(MP_calcPixelSharpen, *params, source, width, height);
-                MP_UI_SetPanoramaMode(0);
-                detail_test::expectRecordedHash(
-                    detail_test::imageHash(result), c.hash,
-                    "strength " + std::to_string(c.strength) + " mask " + std::to_string(c.mask) + " opacity " +
-                        std::to_string(c.opacity) + (c.panorama ? " panorama" : "") + ", threads " +
-                        std::to_string(threads) + ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
-            }
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = sharpenParams(c.strength, c.mask, c.opacity);
+            params->lumr = 0.299f;
+            params->lumg = 0.587f;
+            params->lumb = 0.114f;
+            const float mask[12] = {0.0f, 0.3f, 0.2f, 0.9f, 0.4f, 1.0f, 0.6f, 0.8f, 0.8f, 0.6f, 1.0f, c.mask};
+            std::copy(std::begin(mask), std::end(mask), params->p[1]);
+            MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+            const Image result = runInPlace(MP_calcPixelSharpen, *params, source, width, height);
+            MP_UI_SetPanoramaMode(0);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            "strength " + std::to_string(c.strength) + " mask " +
+                                                std::to_string(c.mask) + " opacity " + std::to_string(c.opacity) +
+                                                (c.panorama ? " panorama" : "") + setting);
         }
+    });
 }
 
 } // namespace sharpen_test

@@ -126,32 +126,23 @@ TEST_F(RadialWarp, OutputsMatchTheRecordedHashes)
         uint64_t hash;
     };
     const Case cases[] = {
-        {0.5f, 0.8f, 0.5f, 0.5f, false, 0x72da3340cc5882d6ull},
-        {1.0f, 0.3f, 0.1f, 0.9f, false, 0x267c59f9c2bf45beull},
-        {0.05f, 1.0f, 1.0f, 0.0f, false, 0x5f391d397429b71aull},
-        {0.5f, 0.8f, 0.4f, 0.6f, true, 0x4f27d862c78ba516ull},
+        {0.5f, 0.8f, 0.5f, 0.5f, false, 0x72da3340cc5882d6ull},  {1.0f, 0.3f, 0.1f, 0.9f, false, 0x267c59f9c2bf45beull},
+        {0.05f, 1.0f, 1.0f, 0.0f, false, 0x5f391d397429b71aull}, {0.5f, 0.8f, 0.4f, 0.6f, true, 0x4f27d862c78ba516ull},
         {0.8f, 0.6f, 1.0f, 1.0f, false, 0xa3a23dc71e1a39c6ull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = warp(c.length, c.glow, c.cx, c.cy, 0.8f);
-                if (c.mixed) {
-                    setLayer(*params, kWarpLayer, 0.0f, 70.0f);
-                    detail_test::setShapes(*params, 5);
-                }
-                const Image result = runInPlace(MP_calcPixelWarp, *params, source, width, height);
-                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
-                                                "length " + std::to_string(c.length) + " centre " +
-                                                    std::to_string(c.cx) + "," + std::to_string(c.cy) +
-                                                    (c.mixed ? " mixed" : "") + ", threads " + std::to_string(threads) +
-                                                    ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = warp(c.length, c.glow, c.cx, c.cy, 0.8f);
+            if (c.mixed) {
+                setLayer(*params, kWarpLayer, 0.0f, 70.0f);
+                detail_test::setShapes(*params, 5);
             }
+            const Image result = runInPlace(MP_calcPixelWarp, *params, source, width, height);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            "length " + std::to_string(c.length) + " centre " + std::to_string(c.cx) +
+                                                "," + std::to_string(c.cy) + (c.mixed ? " mixed" : "") + setting);
         }
+    });
 }
 
 TEST_F(RadialWarp, ExtremeSettingsAndSizesStayInsideThePicture)

@@ -723,23 +723,16 @@ TEST_F(PhotoStyles, OutputsMatchTheRecordedHashes)
     };
     const std::vector<StyleCase> styles = styleCases();
     ASSERT_EQ(styles.size(), hashes.size());
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (size_t k = 0; k < styles.size(); ++k) {
-                auto params = styleParams(styles[k]);
-                params->previewscalingfactor = 0.08f;
-                params->loopstep = 1;
-                params->cpu_loopstep_mulitplier = 8.0f;
-                detail_test::expectRecordedHash(
-                    detail_test::imageHash(run(styles[k].name, *params, source, width, height)), hashes[k],
-                    std::string(styles[k].name) + ", threads " + std::to_string(threads) + ", level " +
-                        std::to_string(int(level)) + (wide ? " wide" : ""));
-            }
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (size_t k = 0; k < styles.size(); ++k) {
+            auto params = styleParams(styles[k]);
+            params->previewscalingfactor = 0.08f;
+            params->loopstep = 1;
+            params->cpu_loopstep_mulitplier = 8.0f;
+            detail_test::expectRecordedHash(detail_test::imageHash(run(styles[k].name, *params, source, width, height)),
+                                            hashes[k], std::string(styles[k].name) + setting);
         }
+    });
 }
 
 } // namespace photo_styles_test

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <string>
 
-namespace light_tuner_test {
+namespace light_tuner_test
+{
 
 using namespace tone_test;
 
@@ -94,7 +95,8 @@ TEST_F(LightTuner, PanoramaModeWrapsTheColumns)
     Image rolled(source.size());
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            std::copy_n(&source[size_t((y * width + x) * 3)], 3, &rolled[size_t((y * width + (x + shift) % width) * 3)]);
+            std::copy_n(&source[size_t((y * width + x) * 3)], 3,
+                        &rolled[size_t((y * width + (x + shift) % width) * 3)]);
     auto params = tunerParams(0.1f, 0.7f, 0.2f, 0.65f);
     MP_UI_SetPanoramaMode(1);
     const Image wrapped = run(*params, source, width, height);
@@ -160,27 +162,21 @@ TEST_F(LightTuner, OutputsMatchTheRecordedHashes)
         {0.36f, 2.0f, 100.0f, true, 0x3668538e4ceb191eull},
         {0.22f, 4.0f, 60.0f, false, 0xb7243ccbc06f124cull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = tunerParams(c.radius, 0.6f, 0.3f, 0.65f);
-                params->kernel_exponent = c.exponent;
-                MP_CalcKernelLx(int(c.radius * 50.0f), params.get());
-                setLayer(*params, 3, 0.0f, c.opacity);
-                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
-                const Image result = run(*params, source, width, height);
-                MP_UI_SetPanoramaMode(0);
-                detail_test::expectRecordedHash(
-                    detail_test::imageHash(result), c.hash,
-                    "radius " + std::to_string(c.radius) + " exponent " + std::to_string(c.exponent) + " opacity " +
-                        std::to_string(c.opacity) + (c.panorama ? " panorama" : "") + ", threads " +
-                        std::to_string(threads) + ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
-            }
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = tunerParams(c.radius, 0.6f, 0.3f, 0.65f);
+            params->kernel_exponent = c.exponent;
+            MP_CalcKernelLx(int(c.radius * 50.0f), params.get());
+            setLayer(*params, 3, 0.0f, c.opacity);
+            MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+            const Image result = run(*params, source, width, height);
+            MP_UI_SetPanoramaMode(0);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            "radius " + std::to_string(c.radius) + " exponent " +
+                                                std::to_string(c.exponent) + " opacity " + std::to_string(c.opacity) +
+                                                (c.panorama ? " panorama" : "") + setting);
         }
+    });
 }
 
 } // namespace light_tuner_test
