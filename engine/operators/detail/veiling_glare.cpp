@@ -4,7 +4,6 @@
 #include "core/engine_init.h"
 #include "core/engine_state.h"
 #include "core/params.h"
-#include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 #include "core/tone_curve.h"
 #include "core/types.h"
@@ -19,10 +18,6 @@
 #include <cstring>
 #include <new>
 #include <vector>
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 namespace
 {
@@ -52,82 +47,6 @@ void veilingGlareStoreMean(const VeilingGlareSums &sums, float *means)
     means[3] = sums.weight;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// The shuffles that gather channel ch of eight interleaved RGB pixels (24 samples in three
-// registers of eight) from register k into the lanes it holds; the other lanes zero.
-struct VeilingGlareDeinterleave {
-    alignas(16) int8_t mask[3][3][16];
-    VeilingGlareDeinterleave()
-    {
-        for (int ch = 0; ch < 3; ++ch)
-            for (int k = 0; k < 3; ++k)
-                for (int lane = 0; lane < 8; ++lane) {
-                    const int sample = 3 * lane + ch;
-                    const bool here = sample / 8 == k;
-                    mask[ch][k][2 * lane] = here ? int8_t(2 * (sample % 8)) : int8_t(-128);
-                    mask[ch][k][2 * lane + 1] = here ? int8_t(2 * (sample % 8) + 1) : int8_t(-128);
-                }
-    }
-};
-
-// One channel of eight interleaved pixels held in a, b, d, as floats.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256 veilingGlareChannel(__m128i a, __m128i b, __m128i d,
-                                                                           const __m128i (&mask)[3])
-{
-    const __m128i samples = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, mask[0]), _mm_shuffle_epi8(b, mask[1])),
-                                         _mm_shuffle_epi8(d, mask[2]));
-    return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(samples));
-}
-
-// The mean colours of the pixels from x of row y, eight at a time while their walks stay
-// inside the picture (up to interiorEnd), one lane a pixel: every lane visits the walk's
-// offsets in its order and adds as the plain block does, so each lane's sums are that
-// pixel's, bit for bit. Returns the first pixel not done.
-[[gnu::target("avx2")]] int veilingGlareInteriorAvx2(const MP_SuperquadricWalk &around, const uint16_t *source,
-                                                     const float *rangeWeight, int y, int firstDy, int lastDy, int x,
-                                                     int interiorEnd, float *means)
-{
-    static const VeilingGlareDeinterleave shuffles;
-    __m128i mask[3][3];
-    for (int ch = 0; ch < 3; ++ch)
-        for (int k = 0; k < 3; ++k)
-            mask[ch][k] = _mm_load_si128(reinterpret_cast<const __m128i *>(shuffles.mask[ch][k]));
-    const int width = around.width, step = around.step;
-    for (; x + kVgBlock <= interiorEnd; x += kVgBlock) {
-        const __m256i centre = _mm256_cvtepu16_epi32(
-            _mm_loadu_si128(reinterpret_cast<const __m128i *>(around.luminance + size_t(y) * size_t(width) + size_t(x))));
-        __m256 weight = _mm256_setzero_ps(), red = weight, green = weight, blue = weight;
-        for (int dy = firstDy; dy <= lastDy; dy += step) {
-            const int half = std::clamp(int(around.halfWidths[dy]), 0, around.columnReach);
-            const float *spatial = around.spatial + dy * around.spatialStride;
-            const size_t rowStart = size_t(y + dy) * size_t(width) + size_t(x);
-            const uint16_t *lum = around.luminance + rowStart;
-            const uint16_t *px = source + 3 * rowStart;
-            for (int dx = -half; dx <= half; dx += step) {
-                const __m256i n = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(lum + dx)));
-                const __m256 w = _mm256_mul_ps(_mm256_i32gather_ps(rangeWeight, _mm256_sub_epi32(n, centre), 4),
-                                               _mm256_set1_ps(spatial[dx]));
-                const uint16_t *c = px + 3 * dx;
-                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
-                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + 8));
-                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + 16));
-                weight = _mm256_add_ps(weight, w);
-                red = _mm256_add_ps(red, _mm256_mul_ps(veilingGlareChannel(a, b, d, mask[0]), w));
-                green = _mm256_add_ps(green, _mm256_mul_ps(veilingGlareChannel(a, b, d, mask[1]), w));
-                blue = _mm256_add_ps(blue, _mm256_mul_ps(veilingGlareChannel(a, b, d, mask[2]), w));
-            }
-        }
-        alignas(32) float lanes[4][kVgBlock];
-        _mm256_store_ps(lanes[0], weight);
-        _mm256_store_ps(lanes[1], red);
-        _mm256_store_ps(lanes[2], green);
-        _mm256_store_ps(lanes[3], blue);
-        for (int j = 0; j < kVgBlock; ++j)
-            veilingGlareStoreMean({lanes[0][j], lanes[1][j], lanes[2][j], lanes[3][j]}, means + 4 * size_t(x + j));
-    }
-    return x;
-}
-#endif
 
 // The mean colours of row y into means (four values a pixel). Pixels whose every row of
 // the walk lies inside the picture go kVgBlock at a time, each summing in the walk's own
@@ -156,10 +75,14 @@ void veilingGlareRowMeans(const MP_SuperquadricWalk &around, const uint16_t *sou
     int x = 0;
     for (; x < std::min(around.columnReach, width); ++x)
         single(x);
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (mp_simd::level() == mp_simd::Level::Avx2)
-        x = veilingGlareInteriorAvx2(around, source, rangeWeight, y, firstDy, lastDy, x, interiorEnd, means);
-#endif
+    {
+        const int first = x;
+        x = MP_WalkColourSumsInterior(around, source, rangeWeight, y, x, means);
+        for (int i = first; i < x; ++i) {
+            float *at = means + 4 * size_t(i);
+            veilingGlareStoreMean({at[0], at[1], at[2], at[3]}, at);
+        }
+    }
     for (; x + kVgBlock <= interiorEnd; x += kVgBlock) {
         const uint16_t *centre = around.luminance + size_t(y) * size_t(width) + size_t(x);
         const float *range[kVgBlock];
