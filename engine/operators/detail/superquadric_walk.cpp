@@ -38,9 +38,12 @@ struct Deinterleave {
     return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(samples));
 }
 
+template <bool Keep>
 [[gnu::target("avx2")]] int colourSumsAvx2(const MP_SuperquadricWalk &around, const uint16_t *source,
-                                           const float *rangeWeight, int y, int x, float *sums)
+                                           const float *rangeWeight, const float *keepWeight, int y, int x,
+                                           float *sums)
 {
+    constexpr int values = Keep ? 5 : 4;
     int firstDy, lastDy;
     around.rowsAround(y, firstDy, lastDy);
     const int interiorEnd = around.width - around.columnReach - 1;
@@ -53,7 +56,7 @@ struct Deinterleave {
     for (; x + kLanes <= interiorEnd; x += kLanes) {
         const __m256i centre = _mm256_cvtepu16_epi32(
             _mm_loadu_si128(reinterpret_cast<const __m128i *>(around.luminance + size_t(y) * size_t(width) + size_t(x))));
-        __m256 weight = _mm256_setzero_ps(), red = weight, green = weight, blue = weight;
+        __m256 weight = _mm256_setzero_ps(), red = weight, green = weight, blue = weight, keep = weight;
         for (int dy = firstDy; dy <= lastDy; dy += step) {
             const int half = std::clamp(int(around.halfWidths[dy]), 0, around.columnReach);
             const float *spatial = around.spatial + dy * around.spatialStride;
@@ -62,29 +65,30 @@ struct Deinterleave {
             const uint16_t *px = source + 3 * rowStart;
             for (int dx = -half; dx <= half; dx += step) {
                 const __m256i n = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(lum + dx)));
-                const __m256 w = _mm256_mul_ps(_mm256_i32gather_ps(rangeWeight, _mm256_sub_epi32(n, centre), 4),
-                                               _mm256_set1_ps(spatial[dx]));
+                const __m256i d = _mm256_sub_epi32(n, centre);
+                const __m256 w = _mm256_mul_ps(_mm256_i32gather_ps(rangeWeight, d, 4), _mm256_set1_ps(spatial[dx]));
+                if constexpr (Keep)
+                    keep = _mm256_add_ps(keep, _mm256_mul_ps(_mm256_i32gather_ps(keepWeight, d, 4), w));
                 const uint16_t *c = px + 3 * dx;
                 const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
                 const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + 8));
-                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + 16));
+                const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + 16));
                 weight = _mm256_add_ps(weight, w);
-                red = _mm256_add_ps(red, _mm256_mul_ps(deinterleavedChannel(a, b, d, mask[0]), w));
-                green = _mm256_add_ps(green, _mm256_mul_ps(deinterleavedChannel(a, b, d, mask[1]), w));
-                blue = _mm256_add_ps(blue, _mm256_mul_ps(deinterleavedChannel(a, b, d, mask[2]), w));
+                red = _mm256_add_ps(red, _mm256_mul_ps(deinterleavedChannel(a, b, e, mask[0]), w));
+                green = _mm256_add_ps(green, _mm256_mul_ps(deinterleavedChannel(a, b, e, mask[1]), w));
+                blue = _mm256_add_ps(blue, _mm256_mul_ps(deinterleavedChannel(a, b, e, mask[2]), w));
             }
         }
-        alignas(32) float lanes[4][kLanes];
+        alignas(32) float lanes[5][kLanes];
         _mm256_store_ps(lanes[0], weight);
         _mm256_store_ps(lanes[1], red);
         _mm256_store_ps(lanes[2], green);
         _mm256_store_ps(lanes[3], blue);
+        _mm256_store_ps(lanes[4], keep);
         for (int j = 0; j < kLanes; ++j) {
-            float *at = sums + 4 * size_t(x + j);
-            at[0] = lanes[0][j];
-            at[1] = lanes[1][j];
-            at[2] = lanes[2][j];
-            at[3] = lanes[3][j];
+            float *at = sums + values * size_t(x + j);
+            for (int v = 0; v < values; ++v)
+                at[v] = lanes[v][j];
         }
     }
     return x;
@@ -94,11 +98,13 @@ struct Deinterleave {
 } // namespace
 
 int MP_WalkColourSumsInterior(const MP_SuperquadricWalk &around, const uint16_t *source, const float *rangeWeight,
-                              int y, int x, float *sums)
+                              int y, int x, float *sums, const float *keepWeight)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (mp_simd::level() == mp_simd::Level::Avx2)
-        return colourSumsAvx2(around, source, rangeWeight, y, x, sums);
+        return keepWeight ? colourSumsAvx2<true>(around, source, rangeWeight, keepWeight, y, x, sums)
+                          : colourSumsAvx2<false>(around, source, rangeWeight, nullptr, y, x, sums);
 #endif
+    (void)keepWeight;
     return x;
 }
