@@ -31,7 +31,7 @@ struct Deinterleave {
 
 // One channel of eight interleaved pixels held in a, b, d, as floats.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256 deinterleavedChannel(__m128i a, __m128i b, __m128i d,
-                                                                           const __m128i (&mask)[3])
+                                                                               const __m128i (&mask)[3])
 {
     const __m128i samples = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, mask[0]), _mm_shuffle_epi8(b, mask[1])),
                                          _mm_shuffle_epi8(d, mask[2]));
@@ -40,8 +40,7 @@ struct Deinterleave {
 
 template <bool Keep>
 [[gnu::target("avx2")]] int colourSumsAvx2(const MP_SuperquadricWalk &around, const uint16_t *source,
-                                           const float *rangeWeight, const float *keepWeight, int y, int x,
-                                           float *sums)
+                                           const float *rangeWeight, const float *keepWeight, int y, int x, float *sums)
 {
     constexpr int values = Keep ? 5 : 4;
     int firstDy, lastDy;
@@ -54,8 +53,8 @@ template <bool Keep>
             mask[ch][k] = _mm_load_si128(reinterpret_cast<const __m128i *>(shuffles.mask[ch][k]));
     const int width = around.width, step = around.step;
     for (; x + kLanes <= interiorEnd; x += kLanes) {
-        const __m256i centre = _mm256_cvtepu16_epi32(
-            _mm_loadu_si128(reinterpret_cast<const __m128i *>(around.luminance + size_t(y) * size_t(width) + size_t(x))));
+        const __m256i centre = _mm256_cvtepu16_epi32(_mm_loadu_si128(
+            reinterpret_cast<const __m128i *>(around.luminance + size_t(y) * size_t(width) + size_t(x))));
         __m256 weight = _mm256_setzero_ps(), red = weight, green = weight, blue = weight, keep = weight;
         for (int dy = firstDy; dy <= lastDy; dy += step) {
             const int half = std::clamp(int(around.halfWidths[dy]), 0, around.columnReach);

@@ -47,7 +47,6 @@ void veilingGlareStoreMean(const VeilingGlareSums &sums, float *means)
     means[3] = sums.weight;
 }
 
-
 // The mean colours of row y into means (four values a pixel). Pixels whose every row of
 // the walk lies inside the picture go kVgBlock at a time, each summing in the walk's own
 // order, so that their independent sums overlap in time; the others take the walk.

@@ -203,8 +203,8 @@ TEST_F(VeilingGlare, OutputsMatchTheRecordedHashes)
                 detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
                                                 "reach " + std::to_string(c.reach) + (c.mixed ? " mixed" : "") +
                                                     (c.panorama ? " panorama" : "") + ", threads " +
-                                                    std::to_string(threads) + ", level " +
-                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
+                                                    std::to_string(threads) + ", level " + std::to_string(int(level)) +
+                                                    (wide ? " wide" : ""));
             }
         }
 }
