@@ -12,9 +12,12 @@
 #include "operators/operator_frame.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <new>
+#include <vector>
 
 namespace
 {
@@ -77,6 +80,12 @@ struct HueRun {
             channel[2] += w * float(px[2]);
         };
         walk.walk(x, y, visit);
+        return finish(weightSum, keepSum, channel, c, sky);
+    }
+
+    // The smoothed colour of a pixel with source colour c from its walk's sums.
+    MP_Color finish(float weightSum, float keepSum, const float (&channel)[3], const MP_Color &c, bool sky) const
+    {
         if (!(weightSum > 0.0f))
             return c;
         const float r = keepSum / weightSum;
@@ -132,18 +141,46 @@ int32_t runHueSmoothing(HueTarget kind, int32_t width, int32_t height, const uin
                        1);
     } else {
         const bool sky = kind == HueTarget::Sky;
+        // The walks' sums of a row's inner pixels go together where the processor can; the
+        // same sums, so the same values as pixel by pixel.
+        std::atomic<bool> failed{false};
         frame.runRows(
             [&](int firstRow, int endRow) {
-                for (int y = firstRow; y < endRow; ++y)
-                    for (int x = 0; x < width; ++x) {
+                std::vector<float> sums;
+                try {
+                    sums.resize(5 * size_t(width));
+                } catch (const std::bad_alloc &) {
+                    failed.store(true);
+                    return;
+                }
+                for (int y = firstRow; y < endRow; ++y) {
+                    const auto store = [&](int x, const MP_Color &out) {
                         const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
-                        const MP_Color out = run.smooth(x, y, MP_ColorFromRGB16(source + at), sky);
                         scratch[at] = MP_StoreUnit(out.r);
                         scratch[at + 1] = MP_StoreUnit(out.g);
                         scratch[at + 2] = MP_StoreUnit(out.b);
+                    };
+                    const auto colourAt = [&](int x) {
+                        return MP_ColorFromRGB16(source + (size_t(y) * size_t(width) + size_t(x)) * 3);
+                    };
+                    int x = 0;
+                    for (; x < std::min(run.walk.columnReach, width); ++x)
+                        store(x, run.smooth(x, y, colourAt(x), sky));
+                    const int first = x;
+                    x = MP_WalkColourSumsInterior(run.walk, source, tables->reciprocal + kHueLevels, y, x, sums.data(),
+                                                  tables->power + kHueLevels);
+                    for (int i = first; i < x; ++i) {
+                        const float *at = sums.data() + 5 * size_t(i);
+                        const float channel[3] = {at[1], at[2], at[3]};
+                        store(i, run.finish(at[0], at[4], channel, colourAt(i), sky));
                     }
+                    for (; x < width; ++x)
+                        store(x, run.smooth(x, y, colourAt(x), sky));
+                }
             },
             1);
+        if (failed.load())
+            return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_OUTOFMEMORY;
     }
     return MP_CopyBuiltResult(destination, scratch, pixels);
 }

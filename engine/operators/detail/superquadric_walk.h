@@ -61,3 +61,13 @@ struct MP_SuperquadricWalk {
         }
     }
 };
+
+// The range-weighted colour sums of the walks of pixels x, x + 1, ... of row y, eight at a
+// time while their walks stay inside the picture's columns (x at least the column reach),
+// where the processor has the vector registers for it: at sums + 4 * pixel its weight sum
+// w, then the sums of w x red, green, blue, w = range weight x spatial weight, the range
+// weight of luminance difference d at rangeWeight[d]. With keepWeight, five values a pixel,
+// the fifth the sum of w x keepWeight[d] (at sums + 5 * pixel). Each pixel's sums add in the walk's order, bit
+// for bit those of walk(). Returns the first pixel not done (x where none is).
+int MP_WalkColourSumsInterior(const MP_SuperquadricWalk &around, const uint16_t *source, const float *rangeWeight,
+                              int y, int x, float *sums, const float *keepWeight = nullptr);

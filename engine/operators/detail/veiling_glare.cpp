@@ -74,6 +74,14 @@ void veilingGlareRowMeans(const MP_SuperquadricWalk &around, const uint16_t *sou
     int x = 0;
     for (; x < std::min(around.columnReach, width); ++x)
         single(x);
+    {
+        const int first = x;
+        x = MP_WalkColourSumsInterior(around, source, rangeWeight, y, x, means);
+        for (int i = first; i < x; ++i) {
+            float *at = means + 4 * size_t(i);
+            veilingGlareStoreMean({at[0], at[1], at[2], at[3]}, at);
+        }
+    }
     for (; x + kVgBlock <= interiorEnd; x += kVgBlock) {
         const uint16_t *centre = around.luminance + size_t(y) * size_t(width) + size_t(x);
         const float *range[kVgBlock];

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace channel_smooth_test
 {
 
@@ -156,6 +158,50 @@ TEST_F(ChannelSmooth, ExtremeReachesEmptyWalksAndAbort)
     MP_UI_SetAbort(0);
     EXPECT_EQ(result, MP_ABORTED);
     EXPECT_EQ(destination, Image(source.size(), 7));
+}
+
+// Pinned outputs on a random picture of odd size wide enough for the runs of neighbouring
+// pixels that go through the walk together: reach 6 at every offset, reach 11 on every
+// other one, a 70 % mix gated by shapes and panorama mode; one, three and eight threads,
+// on every instruction set.
+TEST_F(ChannelSmooth, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 97, height = 41;
+    const Image source = detail_test::randomPicture(width, height, 0xC5A7u);
+    struct Case {
+        int reach, loopstep;
+        bool mixed, panorama;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {6, 1, false, false, 0x7ef785633bf4b241ull},
+        {11, 2, false, false, 0x739b41a301f862c4ull},
+        {6, 1, true, false, 0x3f80d626630e0cedull},
+        {6, 1, false, true, 0xd23e0e8e6bd866b6ull},
+    };
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
+        for (const int threads : {1, 3, 8}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            for (const Case &c : cases) {
+                auto params = smoothParams(c.reach, 0.9f, 0.5f, 0.2f);
+                params->loopstep = c.loopstep;
+                if (c.mixed) {
+                    setLayer(*params, kLayerRow, 0.0f, 70.0f);
+                    detail_test::setShapes(*params, kGeometryRow);
+                }
+                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+                const Image result = runInPlace(MP_calcPixelChannelSmooth, *params, source, width, height);
+                MP_UI_SetPanoramaMode(0);
+                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                                "reach " + std::to_string(c.reach) + (c.mixed ? " mixed" : "") +
+                                                    (c.panorama ? " panorama" : "") + ", threads " +
+                                                    std::to_string(threads) + ", level " + std::to_string(int(level)) +
+                                                    (wide ? " wide" : ""));
+            }
+        }
 }
 
 } // namespace channel_smooth_test

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 namespace hue_smoothing_test
 {
@@ -155,6 +156,54 @@ TEST_F(HueSmoothing, ExtremesOnTinyPictures)
             }
         }
     }
+}
+
+// Pinned outputs of both operators on a random picture of odd size wide enough for the runs
+// of neighbouring pixels that go through the walk together: reach 6 at every offset, reach
+// 10 on every other one, a 70 % mix gated by shapes and panorama mode; one, three and eight
+// threads, on every instruction set.
+TEST_F(HueSmoothing, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 97, height = 41;
+    const Image source = detail_test::randomPicture(width, height, 0x4E5Au);
+    struct Case {
+        OperatorEntry entry;
+        const char *name;
+        float radius;
+        int reach, loopstep;
+        bool mixed, panorama;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {MP_calcPixelColorSmooth, "colour", 0.012f, 6, 1, false, false, 0x09d6256b49616498ull},
+        {MP_calcPixelColorSmooth, "colour", 0.02f, 10, 2, false, false, 0xfb996726a55759ddull},
+        {MP_calcPixelColorSmooth, "colour", 0.012f, 6, 1, true, false, 0x04b49d0101f709baull},
+        {MP_calcPixelColorSmooth, "colour", 0.012f, 6, 1, false, true, 0x453cfbf91e99c4e2ull},
+        {MP_calcPixelSkySmooth, "sky", 0.012f, 6, 1, false, false, 0x54a569fcb25ee2b3ull},
+    };
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
+        for (const int threads : {1, 3, 8}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            for (const Case &c : cases) {
+                auto params = hueParams(c.radius, c.reach, 0.6f, {0.8f, 0.6f, 0.4f});
+                params->loopstep = c.loopstep;
+                if (c.mixed) {
+                    setLayer(*params, kLayerRow, 0.0f, 70.0f);
+                    detail_test::setShapes(*params, kLayerRow + 1);
+                }
+                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+                const Image result = runInPlace(c.entry, *params, source, width, height);
+                MP_UI_SetPanoramaMode(0);
+                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                                std::string(c.name) + " reach " + std::to_string(c.reach) +
+                                                    (c.mixed ? " mixed" : "") + (c.panorama ? " panorama" : "") +
+                                                    ", threads " + std::to_string(threads) + ", level " +
+                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
+            }
+        }
 }
 
 } // namespace hue_smoothing_test

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace veiling_glare_test {
 
@@ -162,6 +163,50 @@ TEST_F(VeilingGlare, StrengthIsHeldToItsRange)
     const Image source = gentleImage(width, height);
     EXPECT_EQ(runInPlace(MP_calcPixelVeilingGlare, *glareParams(3, 7.0f, 1.0f), source, width, height),
               runInPlace(MP_calcPixelVeilingGlare, *glareParams(3, 1.0f, 1.0f), source, width, height));
+}
+
+// Pinned outputs on a random picture of odd size wide enough for the runs of neighbouring
+// pixels that go through the walk together: reach 6 at every offset, reach 11 on every
+// other one, a 70 % mix gated by shapes and panorama mode; one, three and eight threads,
+// on every instruction set.
+TEST_F(VeilingGlare, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 97, height = 41;
+    const Image source = detail_test::randomPicture(width, height, 0x61A2Eu);
+    struct Case {
+        int reach, loopstep;
+        bool mixed, panorama;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {6, 1, false, false, 0x7c255e9e730c4313ull},
+        {11, 2, false, false, 0xee546815d0de8fb0ull},
+        {6, 1, true, false, 0x4ebc9cd65df13b0full},
+        {6, 1, false, true, 0xc6fabd49cb27be8aull},
+    };
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
+        for (const int threads : {1, 3, 8}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            for (const Case &c : cases) {
+                auto params = glareParams(c.reach, 0.7f, 0.9f);
+                params->loopstep = c.loopstep;
+                if (c.mixed) {
+                    setLayer(*params, kLayerRow, 0.0f, 70.0f);
+                    detail_test::setShapes(*params, kGeometryRow);
+                }
+                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+                const Image result = runInPlace(MP_calcPixelVeilingGlare, *params, source, width, height);
+                MP_UI_SetPanoramaMode(0);
+                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                                "reach " + std::to_string(c.reach) + (c.mixed ? " mixed" : "") +
+                                                    (c.panorama ? " panorama" : "") + ", threads " +
+                                                    std::to_string(threads) + ", level " + std::to_string(int(level)) +
+                                                    (wide ? " wide" : ""));
+            }
+        }
 }
 
 } // namespace veiling_glare_test
