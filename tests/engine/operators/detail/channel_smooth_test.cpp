@@ -179,29 +179,22 @@ TEST_F(ChannelSmooth, OutputsMatchTheRecordedHashes)
         {6, 1, true, false, 0x3f80d626630e0cedull},
         {6, 1, false, true, 0xd23e0e8e6bd866b6ull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = smoothParams(c.reach, 0.9f, 0.5f, 0.2f);
-                params->loopstep = c.loopstep;
-                if (c.mixed) {
-                    setLayer(*params, kLayerRow, 0.0f, 70.0f);
-                    detail_test::setShapes(*params, kGeometryRow);
-                }
-                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
-                const Image result = runInPlace(MP_calcPixelChannelSmooth, *params, source, width, height);
-                MP_UI_SetPanoramaMode(0);
-                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
-                                                "reach " + std::to_string(c.reach) + (c.mixed ? " mixed" : "") +
-                                                    (c.panorama ? " panorama" : "") + ", threads " +
-                                                    std::to_string(threads) + ", level " + std::to_string(int(level)) +
-                                                    (wide ? " wide" : ""));
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = smoothParams(c.reach, 0.9f, 0.5f, 0.2f);
+            params->loopstep = c.loopstep;
+            if (c.mixed) {
+                setLayer(*params, kLayerRow, 0.0f, 70.0f);
+                detail_test::setShapes(*params, kGeometryRow);
             }
+            MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+            const Image result = runInPlace(MP_calcPixelChannelSmooth, *params, source, width, height);
+            MP_UI_SetPanoramaMode(0);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            "reach " + std::to_string(c.reach) + (c.mixed ? " mixed" : "") +
+                                                (c.panorama ? " panorama" : "") + setting);
         }
+    });
 }
 
 } // namespace channel_smooth_test

@@ -181,29 +181,22 @@ TEST_F(HueSmoothing, OutputsMatchTheRecordedHashes)
         {MP_calcPixelColorSmooth, "colour", 0.012f, 6, 1, false, true, 0x453cfbf91e99c4e2ull},
         {MP_calcPixelSkySmooth, "sky", 0.012f, 6, 1, false, false, 0x54a569fcb25ee2b3ull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = hueParams(c.radius, c.reach, 0.6f, {0.8f, 0.6f, 0.4f});
-                params->loopstep = c.loopstep;
-                if (c.mixed) {
-                    setLayer(*params, kLayerRow, 0.0f, 70.0f);
-                    detail_test::setShapes(*params, kLayerRow + 1);
-                }
-                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
-                const Image result = runInPlace(c.entry, *params, source, width, height);
-                MP_UI_SetPanoramaMode(0);
-                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
-                                                std::string(c.name) + " reach " + std::to_string(c.reach) +
-                                                    (c.mixed ? " mixed" : "") + (c.panorama ? " panorama" : "") +
-                                                    ", threads " + std::to_string(threads) + ", level " +
-                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = hueParams(c.radius, c.reach, 0.6f, {0.8f, 0.6f, 0.4f});
+            params->loopstep = c.loopstep;
+            if (c.mixed) {
+                setLayer(*params, kLayerRow, 0.0f, 70.0f);
+                detail_test::setShapes(*params, kLayerRow + 1);
             }
+            MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+            const Image result = runInPlace(c.entry, *params, source, width, height);
+            MP_UI_SetPanoramaMode(0);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            std::string(c.name) + " reach " + std::to_string(c.reach) +
+                                                (c.mixed ? " mixed" : "") + (c.panorama ? " panorama" : "") + setting);
         }
+    });
 }
 
 } // namespace hue_smoothing_test

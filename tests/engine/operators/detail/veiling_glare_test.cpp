@@ -14,7 +14,8 @@
 #include <cmath>
 #include <string>
 
-namespace veiling_glare_test {
+namespace veiling_glare_test
+{
 
 using namespace tone_test;
 using detail_test::expectGeometryGates;
@@ -184,29 +185,22 @@ TEST_F(VeilingGlare, OutputsMatchTheRecordedHashes)
         {6, 1, true, false, 0x4ebc9cd65df13b0full},
         {6, 1, false, true, 0xc6fabd49cb27be8aull},
     };
-    const detail_test::SimdRestorer restore;
-    for (const auto &[level, wide] : detail_test::simdConfigurations())
-        for (const int threads : {1, 3, 8}) {
-            MP_UI_Init("", threads, 1920, 1080);
-            mp_simd::setLevel(level);
-            mp_simd::setAvx512(wide);
-            for (const Case &c : cases) {
-                auto params = glareParams(c.reach, 0.7f, 0.9f);
-                params->loopstep = c.loopstep;
-                if (c.mixed) {
-                    setLayer(*params, kLayerRow, 0.0f, 70.0f);
-                    detail_test::setShapes(*params, kGeometryRow);
-                }
-                MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
-                const Image result = runInPlace(MP_calcPixelVeilingGlare, *params, source, width, height);
-                MP_UI_SetPanoramaMode(0);
-                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
-                                                "reach " + std::to_string(c.reach) + (c.mixed ? " mixed" : "") +
-                                                    (c.panorama ? " panorama" : "") + ", threads " +
-                                                    std::to_string(threads) + ", level " + std::to_string(int(level)) +
-                                                    (wide ? " wide" : ""));
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = glareParams(c.reach, 0.7f, 0.9f);
+            params->loopstep = c.loopstep;
+            if (c.mixed) {
+                setLayer(*params, kLayerRow, 0.0f, 70.0f);
+                detail_test::setShapes(*params, kGeometryRow);
             }
+            MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+            const Image result = runInPlace(MP_calcPixelVeilingGlare, *params, source, width, height);
+            MP_UI_SetPanoramaMode(0);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            "reach " + std::to_string(c.reach) + (c.mixed ? " mixed" : "") +
+                                                (c.panorama ? " panorama" : "") + setting);
         }
+    });
 }
 
 } // namespace veiling_glare_test
