@@ -614,22 +614,13 @@ inline void patchTileOffset(int lanes, const float *squares, const float *classW
                                         plainValues, plainSums, rowNorm + j * kPatchRowTileColumns, first, end);
         }
     };
+    // The rows left over after the blocks of four go one at a time: blocks of two and
+    // three would double the kernels this file compiles for a few rows at a tile's end.
     int r = 0;
     for (; r + 4 <= rows; r += 4)
         block.template operator()<4>(r);
-    switch (rows - r) {
-    case 3:
-        block.template operator()<3>(r);
-        break;
-    case 2:
-        block.template operator()<2>(r);
-        break;
-    case 1:
+    for (; r < rows; ++r)
         block.template operator()<1>(r);
-        break;
-    default:
-        break;
-    }
 }
 
 // The sums of the `rows` x `columns` pixels from (x0, y0), every one with its whole patch
