@@ -53,3 +53,39 @@ void MP_MT_RunEightfoldEffectPasses(MP_TaskFunc worker, TaskFuncParams *task, in
 {
     effectFramePasses(worker, task, height, threads, progressInterval, 8);
 }
+
+void MP_MT_RunEightfoldEffectTiles(MP_TaskFunc worker, TaskFuncParams *task, int width, int height, int columnGroup,
+                                   int threads, int progressInterval)
+{
+    threads = std::clamp(threads, 1, 64);
+    columnGroup = std::max(columnGroup, 1);
+    const int passes = MP_EffectPassCount(height, threads) * 8;
+    const int64_t bands = int64_t(std::max(1, MP_BandsPerThread)) * threads;
+    const int64_t total = bands * passes;
+    const int tiles = MP_QueuedBandsPerThread * threads;
+    int firstRow = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        // The rows of the pass are those of its bands in the row-band schedule.
+        const int passEnd = std::max(firstRow, MP_EffectBandEnd(int64_t(pass + 1) * bands, height, total));
+        if (passEnd > firstRow) {
+            task->firstRow = firstRow;
+            task->endRow = passEnd;
+            int firstColumn = 0;
+            for (int k = 1; k <= tiles && firstColumn < width; ++k) {
+                const int end = k == tiles ? width
+                                           : std::min(width, (MP_BandEnd(k, width, tiles) + columnGroup - 1) /
+                                                                 columnGroup * columnGroup);
+                if (end > firstColumn) {
+                    task->firstColumn = firstColumn;
+                    task->endColumn = end;
+                    MP_MT_AddTask(worker, task);
+                    firstColumn = end;
+                }
+            }
+        }
+        MP_MT_WaitForTasks();
+        firstRow = passEnd;
+        if (progressInterval > 0 && pass % progressInterval == 0)
+            MP_ReportOperatorProgress(height > 0 ? float(passEnd) / float(height) : 1.0f);
+    }
+}

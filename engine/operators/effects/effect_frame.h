@@ -60,6 +60,12 @@ void MP_MT_RunEffectPasses(MP_TaskFunc worker, TaskFuncParams *task, int height,
 // leave the bar standing for seconds.
 void MP_MT_RunEightfoldEffectPasses(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads,
                                     int progressInterval);
+// The eightfold schedule's passes and progress with each pass's rows cut into column
+// tiles instead of row bands: about MP_QueuedBandsPerThread x T tiles whose ends are
+// multiples of `columnGroup` (the last one ends at the width), waiting in the queue for
+// whichever thread is free. The task carries the tile's columns and the pass's rows.
+void MP_MT_RunEightfoldEffectTiles(MP_TaskFunc worker, TaskFuncParams *task, int width, int height, int columnGroup,
+                                   int threads, int progressInterval);
 
 // The schedule with rows(firstRow, endRow) called once per band, concurrently.
 template <class RowFn> void MP_RunEffectPasses(int height, int progressInterval, RowFn &&rows)
@@ -106,6 +112,58 @@ void runEffectMixChunks(const MP_OperatorFrame &frame, uint16_t *destination, Fi
             }
         }
     });
+}
+
+template <class Fn> void runTile(TaskFuncParams task)
+{
+    MP_RunSimd(*static_cast<RangeJob<Fn> *>(task.job)->fn, task.firstColumn, task.endColumn, task.firstRow,
+               task.endRow);
+}
+
+// tile(firstColumn, endColumn, firstRow, endRow) once per tile of the eightfold tile
+// schedule (MP_MT_RunEightfoldEffectTiles), concurrently. For operators whose pixels read
+// far across the picture: a tile that walks its rows one column group at a time reads,
+// for each row, much of what the same group of the row before has just read, while it is
+// still in the cache; whole rows one after another would have evicted it.
+template <class TileFn> void runTilePasses(int width, int height, int columnGroup, int progressInterval, TileFn &&tile)
+{
+    using Fn = std::remove_reference_t<TileFn>;
+    RangeJob<Fn> job;
+    job.height = height;
+    job.fn = &tile;
+    TaskFuncParams task{};
+    task.job = &job;
+    MP_MT_RunEightfoldEffectTiles(&runTile<Fn>, &task, width, height, columnGroup, MP_UI_GetThreadCount(),
+                                  progressInterval);
+}
+
+// runEffectMixChunks over the tiles of runTilePasses: each tile column group by column
+// group (at most MP_MixChunk::kSize pixels), and in a group row by row. Every pixel is
+// mixed as runEffectMixChunks mixes it; only the order differs.
+template <class FillFn>
+void runEffectMixTiles(const MP_OperatorFrame &frame, uint16_t *destination, FillFn &&fill, int columnGroup,
+                       int progressInterval)
+{
+    const MP_Params *params = frame.params();
+    const bool geometry = params->geometry_needed != 0;
+    const int width = frame.width();
+    const float opacity = frame.opacity();
+    const MP_MixChunkFn mixChunk = MP_SelectMixChunk(frame.layerMode(), geometry);
+    columnGroup = std::clamp(columnGroup, 1, MP_MixChunk::kSize);
+    runTilePasses(width, frame.height(), columnGroup, progressInterval,
+                  [&](int firstColumn, int endColumn, int firstRow, int endRow) {
+                      MP_MixChunk chunk;
+                      for (int x0 = firstColumn; x0 < endColumn; x0 += columnGroup) {
+                          const int count = std::min(columnGroup, endColumn - x0);
+                          for (int y = firstRow; y < endRow; ++y) {
+                              const size_t rowStart = size_t(y) * size_t(width) * 3;
+                              if (geometry)
+                                  MP_calcGeometryRowOpacity(y, x0, x0 + count, params, chunk.geometry);
+                              fill(chunk, x0, y, count, rowStart);
+                              mixChunk(chunk, count, destination + rowStart + size_t(x0) * 3, opacity);
+                          }
+                      }
+                  });
 }
 
 } // namespace mp_frame

@@ -53,7 +53,8 @@ struct WarpWalk {
 };
 
 constexpr int kWarpLanes = 4;
-constexpr int kWarpChunk = MP_MixChunk::kSize;
+// The columns a tile walks row by row (two vector groups of sixteen).
+constexpr int kWarpGroup = 32;
 
 struct WarpRun {
     const uint16_t *image;
@@ -139,85 +140,147 @@ struct WarpRun {
     }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-    // The same sixteen or eight walks at a time in vector lanes, each lane doing a plain
-    // step's single-precision operations in their order. A pixel's three samples come
-    // with one gather of 64 bits (its three channels and the next pixel's first): half the
-    // loads of two 32-bit gathers, and the loads bound the walk. The last pixel of the
-    // picture has no next one, so its lanes take its samples from a register instead of
-    // reading past the end. The shortest count is walked together, the rest plainly.
-    // Returns the walks done.
+    // Sixteen walks side by side in vector lanes, each lane doing a plain step's
+    // single-precision operations in their order.
+    struct WideLanes {
+        __m512 px, py, fraction;
+        __m512i steps;
+        // Per 64-bit lane, lanes 0..7 and 8..15: channels 0 and 2 in the two halves of
+        // `even`, channel 1 from bit 16 of `odd`. At most 5010 samples of 65535 fit 32
+        // bits, so no field carries into the next.
+        __m512i evenLow, oddLow, evenHigh, oddHigh;
+    };
+
+    struct WideConstants {
+        __m512 centreX, centreY;
+        __m512i lastColumn, lastRow, rowLength, lastSamples, lastAt, evenFields, oddField;
+        const long long *samples;
+    };
+
+    // Starts the walks of pixels xs[0 .. count - 1] (at most 16) of row y; the lanes past
+    // `count` take no step. Returns the most steps a lane takes.
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] int wideStart(WideLanes &v, int y, const uint16_t *row,
+                                                                           const int *xs, int count,
+                                                                           WarpWalk *walks) const
+    {
+        alignas(64) float sx[16], sy[16], a[16];
+        alignas(64) int steps[16];
+        int longest = 0;
+        for (int l = 0; l < 16; ++l) {
+            const WarpWalk w = start(xs[std::min(l, count - 1)], y, row + size_t(xs[std::min(l, count - 1)]) * 3);
+            sx[l] = w.sx;
+            sy[l] = w.sy;
+            a[l] = w.a;
+            steps[l] = l < count ? w.steps : 0;
+            if (l < count)
+                walks[l] = w;
+            longest = std::max(longest, steps[l]);
+        }
+        v.px = _mm512_load_ps(sx);
+        v.py = _mm512_load_ps(sy);
+        v.fraction = _mm512_load_ps(a);
+        v.steps = _mm512_load_si512(steps);
+        v.evenLow = v.oddLow = v.evenHigh = v.oddHigh = _mm512_setzero_si512();
+        return longest;
+    }
+
+    // Step k of every lane; a lane past its own step count moves on but adds nothing. A
+    // pixel's three samples come with one gather of 64 bits (its three channels and the
+    // next pixel's first): the loads bound the walk. The last pixel of the picture has no
+    // next one, so where a walk can reach it (Guarded) its lanes take its samples from a
+    // register instead of reading past the end.
+    template <bool Guarded>
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] static inline void
+    wideStep(const WideConstants &c, WideLanes &v, __m512i k)
+    {
+        // The masked forms with every lane set: the plain ones start from a register
+        // this compiler takes for unset.
+        const __mmask16 all = 0xffff;
+        const __mmask8 all8 = 0xff;
+        v.px = _mm512_add_ps(v.px, _mm512_mul_ps(_mm512_sub_ps(c.centreX, v.px), v.fraction));
+        v.py = _mm512_add_ps(v.py, _mm512_mul_ps(_mm512_sub_ps(c.centreY, v.py), v.fraction));
+        const __mmask16 live = _mm512_cmpgt_epi32_mask(v.steps, k);
+        const __m512i column = _mm512_maskz_min_epi32(all, _mm512_maskz_cvttps_epi32(all, v.px), c.lastColumn);
+        const __m512i line = _mm512_maskz_min_epi32(all, _mm512_maskz_cvttps_epi32(all, v.py), c.lastRow);
+        const __m512i pixel = _mm512_add_epi32(_mm512_mullo_epi32(line, c.rowLength), column);
+        // Sample index 3 p, read as 2-byte units.
+        const __m512i at = _mm512_add_epi32(_mm512_add_epi32(pixel, pixel), pixel);
+        const __m256i atLow = _mm512_maskz_extracti64x4_epi64(all8, at, 0);
+        const __m256i atHigh = _mm512_maskz_extracti64x4_epi64(all8, at, 1);
+        __m512i first, second;
+        if constexpr (Guarded) {
+            const __mmask16 inside = _mm512_cmpneq_epi32_mask(at, c.lastAt);
+            first = _mm512_mask_i32gather_epi64(c.lastSamples, __mmask8(inside), atLow, c.samples, 2);
+            second = _mm512_mask_i32gather_epi64(c.lastSamples, __mmask8(inside >> 8), atHigh, c.samples, 2);
+        } else {
+            first = _mm512_mask_i32gather_epi64(c.lastSamples, all8, atLow, c.samples, 2);
+            second = _mm512_mask_i32gather_epi64(c.lastSamples, all8, atHigh, c.samples, 2);
+        }
+        const __mmask8 liveLow = __mmask8(live), liveHigh = __mmask8(live >> 8);
+        v.evenLow = _mm512_mask_add_epi64(v.evenLow, liveLow, v.evenLow, _mm512_and_si512(first, c.evenFields));
+        v.oddLow = _mm512_mask_add_epi64(v.oddLow, liveLow, v.oddLow, _mm512_and_si512(first, c.oddField));
+        v.evenHigh = _mm512_mask_add_epi64(v.evenHigh, liveHigh, v.evenHigh, _mm512_and_si512(second, c.evenFields));
+        v.oddHigh = _mm512_mask_add_epi64(v.oddHigh, liveHigh, v.oddHigh, _mm512_and_si512(second, c.oddField));
+    }
+
+    template <bool Guarded>
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] static void wideWalk(const WideConstants &c, WideLanes &v,
+                                                                                  int longest)
+    {
+        __m512i k = _mm512_setzero_si512();
+        const __m512i one = _mm512_set1_epi32(1);
+        for (int s = 0; s < longest; ++s) {
+            wideStep<Guarded>(c, v, k);
+            k = _mm512_add_epi32(k, one);
+        }
+    }
+
+    // The walks of pixels xs[0 .. count - 1] of row y, sixteen at a time: lanes whose walk
+    // is shorter than the longest of their group add nothing for the steps past their own,
+    // which costs less than walking the rest of each lane alone. Returns the walks done
+    // (all of them).
     [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] int walkWide(int y, const uint16_t *row, const int *xs,
                                                                             int count, WarpWalk *walks) const
     {
-        const __m512 centreX = _mm512_set1_ps(cx), centreY = _mm512_set1_ps(cy);
-        const __m512i lastColumn = _mm512_set1_epi32(lastX), lastRow = _mm512_set1_epi32(lastY);
-        const __m512i rowLength = _mm512_set1_epi32(width), low = _mm512_set1_epi64(0xffff);
         const int lastPixel = lastY * width + lastX;
         const uint16_t *last = image + size_t(lastPixel) * 3;
-        const __m512i lastSamples =
-            _mm512_set1_epi64(int64_t(uint64_t(last[0]) | uint64_t(last[1]) << 16 | uint64_t(last[2]) << 32));
-        const __m512i lastAt = _mm512_set1_epi32(lastPixel * 3);
-        const long long *samples = reinterpret_cast<const long long *>(image);
-        int i = 0;
-        for (; i + 16 <= count; i += 16) {
-            WarpWalk *w = walks + i;
-            alignas(64) float sx[16], sy[16], a[16];
-            int together = std::numeric_limits<int>::max();
-            for (int l = 0; l < 16; ++l) {
-                w[l] = start(xs[i + l], y, row + size_t(xs[i + l]) * 3);
-                together = std::min(together, w[l].steps);
-                sx[l] = w[l].sx;
-                sy[l] = w[l].sy;
-                a[l] = w[l].a;
-            }
-            __m512 px = _mm512_load_ps(sx), py = _mm512_load_ps(sy);
-            const __m512 fraction = _mm512_load_ps(a);
-            // Lanes 0..7 and 8..15 in 64-bit sums: at most 5011 samples of 65535 each.
-            __m512i sum0l = _mm512_setzero_si512(), sum1l = sum0l, sum2l = sum0l;
-            __m512i sum0h = sum0l, sum1h = sum0l, sum2h = sum0l;
-            // The masked forms with every lane set: the plain ones start from a register
-            // this compiler takes for unset.
-            const __mmask16 all = 0xffff;
-            const __mmask8 all8 = 0xff;
-            for (int k = 0; k < together; ++k) {
-                px = _mm512_add_ps(px, _mm512_mul_ps(_mm512_sub_ps(centreX, px), fraction));
-                py = _mm512_add_ps(py, _mm512_mul_ps(_mm512_sub_ps(centreY, py), fraction));
-                const __m512i column = _mm512_maskz_min_epi32(all, _mm512_maskz_cvttps_epi32(all, px), lastColumn);
-                const __m512i line = _mm512_maskz_min_epi32(all, _mm512_maskz_cvttps_epi32(all, py), lastRow);
-                const __m512i pixel = _mm512_add_epi32(_mm512_mullo_epi32(line, rowLength), column);
-                // Sample index 3 p, read as 2-byte units.
-                const __m512i at = _mm512_add_epi32(_mm512_add_epi32(pixel, pixel), pixel);
-                const __mmask16 inside = _mm512_cmpneq_epi32_mask(at, lastAt);
-                const __m512i first = _mm512_mask_i32gather_epi64(
-                    lastSamples, __mmask8(inside), _mm512_maskz_extracti64x4_epi64(all8, at, 0), samples, 2);
-                const __m512i second = _mm512_mask_i32gather_epi64(
-                    lastSamples, __mmask8(inside >> 8), _mm512_maskz_extracti64x4_epi64(all8, at, 1), samples, 2);
-                sum0l = _mm512_add_epi64(sum0l, _mm512_and_si512(first, low));
-                sum1l = _mm512_add_epi64(sum1l, _mm512_and_si512(_mm512_maskz_srli_epi64(all8, first, 16), low));
-                sum2l = _mm512_add_epi64(sum2l, _mm512_and_si512(_mm512_maskz_srli_epi64(all8, first, 32), low));
-                sum0h = _mm512_add_epi64(sum0h, _mm512_and_si512(second, low));
-                sum1h = _mm512_add_epi64(sum1h, _mm512_and_si512(_mm512_maskz_srli_epi64(all8, second, 16), low));
-                sum2h = _mm512_add_epi64(sum2h, _mm512_and_si512(_mm512_maskz_srli_epi64(all8, second, 32), low));
-            }
-            alignas(64) long long sums[3][16];
-            _mm512_store_ps(sx, px);
-            _mm512_store_ps(sy, py);
-            _mm512_store_si512(sums[0], sum0l);
-            _mm512_store_si512(sums[0] + 8, sum0h);
-            _mm512_store_si512(sums[1], sum1l);
-            _mm512_store_si512(sums[1] + 8, sum1h);
-            _mm512_store_si512(sums[2], sum2l);
-            _mm512_store_si512(sums[2] + 8, sum2h);
-            for (int l = 0; l < 16; ++l) {
-                w[l].sx = sx[l];
-                w[l].sy = sy[l];
-                for (int c = 0; c < 3; ++c)
-                    w[l].sum[c] += int(sums[c][l]);
-                for (int k = together; k < w[l].steps; ++k)
-                    step(w[l]);
+        const WideConstants c{
+            _mm512_set1_ps(cx),
+            _mm512_set1_ps(cy),
+            _mm512_set1_epi32(lastX),
+            _mm512_set1_epi32(lastY),
+            _mm512_set1_epi32(width),
+            _mm512_set1_epi64(int64_t(uint64_t(last[0]) | uint64_t(last[1]) << 16 | uint64_t(last[2]) << 32)),
+            _mm512_set1_epi32(lastPixel * 3),
+            _mm512_set1_epi64(0x0000ffff0000ffffll),
+            _mm512_set1_epi64(0xffff0000ll),
+            reinterpret_cast<const long long *>(image),
+        };
+        // A walk moves from its pixel towards the centre and passes it by at most a
+        // rounding, so it reaches the last row only from that row or with the centre
+        // within a pixel of it; the same for the last column.
+        const bool rowMayBeLast = y == lastY || cy + 1.0f >= float(lastY);
+        const bool centreNearLastColumn = cx + 1.0f >= float(lastX);
+        for (int i = 0; i < count; i += 16) {
+            const int lanes = std::min(16, count - i);
+            WideLanes v;
+            const int longest = wideStart(v, y, row, xs + i, lanes, walks + i);
+            if (rowMayBeLast && (centreNearLastColumn || xs[i + lanes - 1] == lastX))
+                wideWalk<true>(c, v, longest);
+            else
+                wideWalk<false>(c, v, longest);
+            alignas(64) unsigned long long even[16], odd[16];
+            _mm512_store_si512(even, v.evenLow);
+            _mm512_store_si512(even + 8, v.evenHigh);
+            _mm512_store_si512(odd, v.oddLow);
+            _mm512_store_si512(odd + 8, v.oddHigh);
+            for (int l = 0; l < lanes; ++l) {
+                walks[i + l].sum[0] += int(even[l] & 0xffffffffu);
+                walks[i + l].sum[1] += int(odd[l] >> 16);
+                walks[i + l].sum[2] += int(even[l] >> 32);
             }
         }
-        return i;
+        return count;
     }
 
     [[gnu::target("avx2")]] int walkAvx2(int y, const uint16_t *row, const int *xs, int count, WarpWalk *walks) const
@@ -276,7 +339,7 @@ struct WarpRun {
     // The effect colours of pixels xs[0 .. count - 1] of row y (row: its first pixel).
     void effects(int y, const uint16_t *row, const int *xs, int count, MP_Color *out) const
     {
-        WarpWalk walks[kWarpChunk];
+        WarpWalk walks[kWarpGroup];
         int done = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
         if (mp_simd::avx512())
@@ -329,15 +392,17 @@ int32_t MP_calcPixelWarp(int32_t width, int32_t height, uint16_t *source, uint16
                       params->lumg,
                       params->lumb};
 
+    // Tiles of columns walked row by row (see mp_frame::runTilePasses): the walks of one
+    // row's group read much of what the same group of the row before has just read.
     if (frame.mixNeeded()) {
         // Only pixels inside a geometry set walk; the others keep their source colour.
         const bool geometry = params->geometry_needed != 0;
-        mp_frame::runEffectMixChunks(
+        mp_frame::runEffectMixTiles(
             frame, built,
             [&run, geometry](MP_MixChunk &chunk, int x0, int y, int count, size_t rowStart) {
                 const uint16_t *row = run.image + rowStart;
-                int xs[kWarpChunk];
-                MP_Color effect[kWarpChunk];
+                int xs[kWarpGroup];
+                MP_Color effect[kWarpGroup];
                 int walking = 0;
                 for (int i = 0; i < count; ++i) {
                     const uint16_t *px = row + size_t(x0 + i) * 3;
@@ -354,29 +419,28 @@ int32_t MP_calcPixelWarp(int32_t width, int32_t height, uint16_t *source, uint16
                     chunk.processed[2][i] = effect[j].b;
                 }
             },
-            kWarpProgressInterval, true, &MP_MT_RunEightfoldEffectPasses);
+            kWarpGroup, kWarpProgressInterval);
     } else {
-        mp_frame::runRangePasses(&MP_MT_RunEightfoldEffectPasses, height, kWarpProgressInterval,
-                                 [&run, built, width](int firstRow, int endRow) {
-                                     int xs[kWarpChunk];
-                                     MP_Color effect[kWarpChunk];
-                                     for (int y = firstRow; y < endRow; ++y) {
-                                         const size_t rowStart = size_t(y) * size_t(width) * 3;
-                                         const uint16_t *row = run.image + rowStart;
-                                         for (int x0 = 0; x0 < width; x0 += kWarpChunk) {
-                                             const int count = std::min(kWarpChunk, width - x0);
-                                             for (int i = 0; i < count; ++i)
-                                                 xs[i] = x0 + i;
-                                             run.effects(y, row, xs, count, effect);
-                                             uint16_t *out = built + rowStart + size_t(x0) * 3;
-                                             for (int i = 0; i < count; ++i, out += 3) {
-                                                 out[0] = MP_StoreUnit(effect[i].r);
-                                                 out[1] = MP_StoreUnit(effect[i].g);
-                                                 out[2] = MP_StoreUnit(effect[i].b);
-                                             }
-                                         }
-                                     }
-                                 });
+        mp_frame::runTilePasses(width, height, kWarpGroup, kWarpProgressInterval,
+                                [&run, built, width](int firstColumn, int endColumn, int firstRow, int endRow) {
+                                    int xs[kWarpGroup];
+                                    MP_Color effect[kWarpGroup];
+                                    for (int x0 = firstColumn; x0 < endColumn; x0 += kWarpGroup) {
+                                        const int count = std::min(kWarpGroup, endColumn - x0);
+                                        for (int i = 0; i < count; ++i)
+                                            xs[i] = x0 + i;
+                                        for (int y = firstRow; y < endRow; ++y) {
+                                            const size_t rowStart = size_t(y) * size_t(width) * 3;
+                                            run.effects(y, run.image + rowStart, xs, count, effect);
+                                            uint16_t *out = built + rowStart + size_t(x0) * 3;
+                                            for (int i = 0; i < count; ++i, out += 3) {
+                                                out[0] = MP_StoreUnit(effect[i].r);
+                                                out[1] = MP_StoreUnit(effect[i].g);
+                                                out[2] = MP_StoreUnit(effect[i].b);
+                                            }
+                                        }
+                                    }
+                                });
     }
     frame.reportDone();
     return MP_CopyBuiltResult(destination, built, pixels);

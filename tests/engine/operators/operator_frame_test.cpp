@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -418,6 +420,60 @@ TEST_F(OperatorFrame, EightfoldEffectScheduleCutsEveryPassIntoEight)
     ASSERT_EQ(g_fractions.size(), 40u);
     EXPECT_FLOAT_EQ(g_fractions[0], 75.0f / 3000.0f);
     EXPECT_FLOAT_EQ(g_fractions[39], 1.0f);
+}
+
+std::vector<std::array<int, 4>> g_tiles;
+void recordTile(TaskFuncParams task)
+{
+    std::lock_guard<std::mutex> lock(g_bandsLock);
+    g_tiles.push_back({task.firstColumn, task.endColumn, task.firstRow, task.endRow});
+}
+
+TEST_F(OperatorFrame, EightfoldTileScheduleCoversEveryPixelOnceInThePassesOfTheRowSchedule)
+{
+    struct Case {
+        int width, height, group, threads;
+    } cases[] = {{123, 77, 32, 1}, {123, 77, 32, 3}, {123, 77, 32, 8}, {1, 5, 32, 8}, {40, 1, 16, 3},
+                 {6000, 600, 32, 8}, {100, 3000, 7, 64}, {33, 9, 1, 4}};
+    for (const Case &c : cases) {
+        const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) + ", group " +
+                                 std::to_string(c.group) + ", " + std::to_string(c.threads) + " threads";
+        // The passes' rows as the row schedule cuts them, with its progress.
+        g_bands.clear();
+        g_fractions.clear();
+        MP_SetProgressReporter(recordFraction);
+        MP_ProgressStepId = 1;
+        MP_ProgressOffset = 0.0f;
+        MP_ProgressScale = 1.0f;
+        TaskFuncParams rowTask{};
+        MP_MT_RunEightfoldEffectPasses(recordBand, &rowTask, c.height, c.threads, 1);
+        const std::vector<float> rowFractions = g_fractions;
+        g_fractions.clear();
+        g_tiles.clear();
+        TaskFuncParams tileTask{};
+        MP_MT_RunEightfoldEffectTiles(recordTile, &tileTask, c.width, c.height, c.group, c.threads, 1);
+        MP_SetProgressReporter(nullptr);
+        EXPECT_EQ(g_fractions, rowFractions) << what;
+
+        std::vector<int> visits(size_t(c.width) * size_t(c.height), 0);
+        std::vector<int> rowEnds;
+        for (const auto &[firstColumn, endColumn, firstRow, endRow] : g_tiles) {
+            ASSERT_LT(firstColumn, endColumn) << what;
+            ASSERT_LT(firstRow, endRow) << what;
+            EXPECT_TRUE(firstColumn % c.group == 0 && (endColumn % c.group == 0 || endColumn == c.width)) << what;
+            for (int y = firstRow; y < endRow; ++y)
+                for (int x = firstColumn; x < endColumn; ++x)
+                    ++visits[size_t(y) * size_t(c.width) + size_t(x)];
+            rowEnds.push_back(endRow);
+        }
+        EXPECT_EQ(std::count(visits.begin(), visits.end(), 1), std::ptrdiff_t(visits.size())) << what;
+        // Every tile's rows end where a pass of the row schedule ends (progress after each
+        // pass gives those ends).
+        for (int end : rowEnds)
+            EXPECT_TRUE(std::find(rowFractions.begin(), rowFractions.end(), float(end) / float(c.height)) !=
+                        rowFractions.end())
+                << what << ", pass ending at row " << end;
+    }
 }
 
 TEST_F(OperatorFrame, EffectWorkersTakeThePlainOrTheBlendPath)
