@@ -72,9 +72,10 @@ void MP_MT_RunEightfoldEffectTiles(MP_TaskFunc worker, TaskFuncParams *task, int
             task->endRow = passEnd;
             int firstColumn = 0;
             for (int k = 1; k <= tiles && firstColumn < width; ++k) {
-                const int end = k == tiles ? width
-                                           : std::min(width, (MP_BandEnd(k, width, tiles) + columnGroup - 1) /
-                                                                 columnGroup * columnGroup);
+                const int end =
+                    k == tiles
+                        ? width
+                        : std::min(width, (MP_BandEnd(k, width, tiles) + columnGroup - 1) / columnGroup * columnGroup);
                 if (end > firstColumn) {
                     task->firstColumn = firstColumn;
                     task->endColumn = end;

@@ -159,9 +159,8 @@ struct WarpRun {
 
     // Starts the walks of pixels xs[0 .. count - 1] (at most 16) of row y; the lanes past
     // `count` take no step. Returns the most steps a lane takes.
-    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] int wideStart(WideLanes &v, int y, const uint16_t *row,
-                                                                           const int *xs, int count,
-                                                                           WarpWalk *walks) const
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] int
+    wideStart(WideLanes &v, int y, const uint16_t *row, const int *xs, int count, WarpWalk *walks) const
     {
         alignas(64) float sx[16], sy[16], a[16];
         alignas(64) int steps[16];
@@ -224,8 +223,8 @@ struct WarpRun {
     }
 
     template <bool Guarded>
-    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] static void wideWalk(const WideConstants &c, WideLanes &v,
-                                                                                  int longest)
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] static void wideWalk(const WideConstants &c,
+                                                                                    WideLanes &v, int longest)
     {
         __m512i k = _mm512_setzero_si512();
         const __m512i one = _mm512_set1_epi32(1);

@@ -1,7 +1,7 @@
 #include "operators/operator_frame.h"
 
-#include "operators/effects/effect_frame.h"
 #include "operators/effects/chromatic_move.h"
+#include "operators/effects/effect_frame.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/offset_mirrors.h"
 #include "operators/effects/relief_shading.h"
@@ -433,8 +433,8 @@ TEST_F(OperatorFrame, EightfoldTileScheduleCoversEveryPixelOnceInThePassesOfTheR
 {
     struct Case {
         int width, height, group, threads;
-    } cases[] = {{123, 77, 32, 1}, {123, 77, 32, 3}, {123, 77, 32, 8}, {1, 5, 32, 8}, {40, 1, 16, 3},
-                 {6000, 600, 32, 8}, {100, 3000, 7, 64}, {33, 9, 1, 4}};
+    } cases[] = {{123, 77, 32, 1}, {123, 77, 32, 3},   {123, 77, 32, 8},   {1, 5, 32, 8},
+                 {40, 1, 16, 3},   {6000, 600, 32, 8}, {100, 3000, 7, 64}, {33, 9, 1, 4}};
     for (const Case &c : cases) {
         const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) + ", group " +
                                  std::to_string(c.group) + ", " + std::to_string(c.threads) + " threads";

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -516,6 +517,56 @@ TEST_F(RegionPainting, InPlaceMixAndGeometry)
             }
     EXPECT_GT(outside, 0);
     EXPECT_NE(gated, expected);
+}
+
+// Pinned outputs of the baroque painting on a random picture and on soft noisy gradients
+// (wide regions, many equal greys among the neighbours), with and without panorama, on
+// the direct rows and a 70 % mix gated by shapes; one, three and eight threads on every
+// instruction set. Speed work on the growth and the passes around it must not change one
+// bit.
+TEST_F(RegionPainting, OelbildMatchesTheRecordedHashes)
+{
+    constexpr int width = 97, height = 61;
+    const Image mixed = detail_test::randomPicture(width, height, 0x0E1B11Du);
+    Image soft(size_t(width) * height * 3);
+    uint32_t noise = 12345u;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                noise = noise * 1664525u + 1013904223u;
+                soft[(size_t(y) * width + x) * 3 + c] =
+                    uint16_t(20000 + 150 * x + 90 * y * (c + 1) + int(noise >> 24) * 4 - (x > 60 ? 9000 : 0));
+            }
+    struct Case {
+        const Image *source;
+        float brush, sharpness;
+        bool panorama, shaped;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {&mixed, 0.5f, 0.3f, false, false, 0xc36abf5021961d0bull},
+        {&mixed, 1.0f, 0.9f, true, false, 0xffa2ea6d9b776687ull},
+        {&soft, 0.5f, 0.3f, false, false, 0x6dbdb1b41bd56a38ull},
+        {&soft, 0.3f, 0.05f, true, false, 0xe1bf15ed6d35fbc1ull},
+        {&soft, 0.8f, 0.6f, false, true, 0x676b6def5d236543ull},
+    };
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
+            auto params = oelbildParams(c.brush, c.sharpness, 0.7f, 0.3f);
+            if (c.shaped) {
+                setLayer(*params, kOelLayerRow, 0.0f, 70.0f);
+                detail_test::setShapes(*params, kOelGeometryRow);
+            }
+            const Image result = runInPlace(MP_calcPixelOelbild, *params, *c.source, width, height);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            std::string(c.source == &mixed ? "random" : "soft") + " brush " +
+                                                std::to_string(c.brush) + " sharpness " + std::to_string(c.sharpness) +
+                                                (c.panorama ? " panorama" : "") + (c.shaped ? " shaped" : "") +
+                                                setting);
+        }
+    });
+    MP_UI_SetPanoramaMode(0);
 }
 
 // Refused calls write nothing; a cancelled run leaves the destination as it was and says
