@@ -196,6 +196,8 @@ public:
         // at most T - d grey levels is allowed).
         const int64_t depth = std::min<int64_t>({limit, int64_t(tolerance) + 1, int64_t(map.width) * map.height});
         m_stack.reserve(size_t(std::max<int64_t>(depth, 0)) + 1);
+        for (int direction = 0; direction < 8; ++direction)
+            m_offsets[direction] = ptrdiff_t(kRegionPaintGreyDy[direction]) * map.width + kRegionPaintGreyDx[direction];
     }
 
     void grow(int x, int y, int32_t label)
@@ -209,8 +211,15 @@ public:
                 continue;
             }
             const int direction = frame.order[frame.next++];
-            enter(frame.x + kRegionPaintGreyDx[direction], frame.y + kRegionPaintGreyDy[direction], frame.depth + 1,
-                  frame.grey);
+            // The frame kept only neighbours inside the picture whose grey is close enough
+            // at the next depth, which is inside the path limit: only a label set since
+            // can keep one out.
+            int nx = frame.x + kRegionPaintGreyDx[direction];
+            const int ny = frame.y + kRegionPaintGreyDy[direction];
+            m_map.column(nx);
+            const size_t n = m_map.at(nx, ny);
+            if (m_map.labels[n] < 0)
+                join(nx, ny, n, frame.depth + 1);
         }
     }
 
@@ -232,39 +241,53 @@ private:
         const size_t i = m_map.at(x, y);
         if (m_map.labels[i] >= 0)
             return;
-        const int g = m_grey[i];
-        if (m_tolerance - depth < std::abs(reference - g))
+        if (m_tolerance - depth < std::abs(reference - int(m_grey[i])))
             return;
+        join(x, y, i, depth);
+    }
+
+    // Labels pixel i = (x, y), free and close enough at `depth`, and opens its frame.
+    void join(int x, int y, size_t i, int depth)
+    {
         m_map.labels[i] = m_label;
+        const int g = m_grey[i];
         // The neighbours are tried at the next depth from this grey: past the path limit,
         // or where even an equal grey is too far, none of them joins.
         const int allowed = m_tolerance - depth - 1;
         if (depth + 1 >= m_limit || allowed < 0)
             return;
         Frame frame{x, y, depth, uint16_t(g), {}, 0, 0};
-        uint16_t greys[8];
-        // A neighbour that would end its growth at once (outside the picture, or too far
-        // in grey) is left out, which keeps the others in their order.
-        for (int direction = 0; direction < 8; ++direction) {
-            int nx = x + kRegionPaintGreyDx[direction];
-            const int ny = y + kRegionPaintGreyDy[direction];
-            if (ny < 0 || ny >= m_map.height || !m_map.column(nx))
-                continue;
-            const size_t n = m_map.at(nx, ny);
-            if (m_map.labels[n] >= 0 || std::abs(g - int(m_grey[n])) > allowed)
-                continue;
-            // Sorted as they come: equal greys keep their direction order.
-            int at = frame.count++;
-            while (at > 0 && greys[at - 1] > m_grey[n]) {
-                greys[at] = greys[at - 1];
-                frame.order[at] = frame.order[at - 1];
-                --at;
+        // Each neighbour as grey x 8 + direction, unique, a neighbour left out above every
+        // grey: its rank among the eight (how many are smaller) is its place in the order,
+        // the free ones first, darkest first and equal greys in direction order. Ranks
+        // need no branch, where sorting a few greys mispredicts most of its branches.
+        int32_t keys[8];
+        const auto key = [&](int direction, size_t n) {
+            const int gn = m_grey[n];
+            const bool free = (m_map.labels[n] < 0) & (std::abs(g - gn) <= allowed);
+            frame.count += uint8_t(free);
+            return free ? gn << 3 | direction : 0x80000 | direction;
+        };
+        if (x > 0 && x + 1 < m_map.width && y > 0 && y + 1 < m_map.height) {
+            for (int direction = 0; direction < 8; ++direction)
+                keys[direction] = key(direction, size_t(ptrdiff_t(i) + m_offsets[direction]));
+        } else {
+            for (int direction = 0; direction < 8; ++direction) {
+                int nx = x + kRegionPaintGreyDx[direction];
+                const int ny = y + kRegionPaintGreyDy[direction];
+                keys[direction] = ny < 0 || ny >= m_map.height || !m_map.column(nx) ? 0x80000 | direction
+                                                                                    : key(direction, m_map.at(nx, ny));
             }
-            greys[at] = m_grey[n];
-            frame.order[at] = uint8_t(direction);
         }
-        if (frame.count > 0)
-            m_stack.push_back(frame);
+        if (frame.count == 0)
+            return;
+        for (int j = 0; j < 8; ++j) {
+            int rank = 0;
+            for (int k = 0; k < 8; ++k)
+                rank += int(keys[k] < keys[j]);
+            frame.order[rank] = uint8_t(j);
+        }
+        m_stack.push_back(frame);
     }
 
     RegionPaintLabels m_map;
@@ -272,6 +295,8 @@ private:
     int m_limit;
     int m_tolerance;
     int32_t m_label = 0;
+    // The eight neighbours' index offsets, for pixels away from the edges.
+    ptrdiff_t m_offsets[8];
     std::vector<Frame> m_stack;
 };
 
