@@ -145,26 +145,30 @@ struct WarpRun {
     struct WideLanes {
         __m512 px, py, fraction;
         __m512i steps;
-        // Per 64-bit lane, lanes 0..7 and 8..15: channels 0 and 2 in the two halves of
-        // `even`, channel 1 from bit 16 of `odd`. At most 5010 samples of 65535 fit 32
-        // bits, so no field carries into the next.
-        __m512i evenLow, oddLow, evenHigh, oddHigh;
+        // Per 64-bit lane, lanes 0..7 and 8..15: `even` sums channels 0 and 2 alone, in
+        // its two halves; `all` sums the whole samples, channel 1 from bit 16 up with the
+        // next pixel's first channel above it. At most 5010 samples of 65535 fit 32 bits
+        // (29 bits), so channel 1 is bits 16..47 of all - even and no field carries into
+        // the next.
+        __m512i evenLow, allLow, evenHigh, allHigh;
     };
 
     struct WideConstants {
         __m512 centreX, centreY;
-        __m512i lastColumn, lastRow, rowLength, lastSamples, lastAt, evenFields, oddField;
+        __m512i lastColumn, lastRow, rowLength, lastSamples, lastAt, evenFields;
         const long long *samples;
     };
 
     // Starts the walks of pixels xs[0 .. count - 1] (at most 16) of row y; the lanes past
-    // `count` take no step. Returns the most steps a lane takes.
-    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] int
-    wideStart(WideLanes &v, int y, const uint16_t *row, const int *xs, int count, WarpWalk *walks) const
+    // `count` take no step. Sets the fewest and the most steps a lane takes.
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void wideStart(WideLanes &v, int y, const uint16_t *row,
+                                                                              const int *xs, int count, WarpWalk *walks,
+                                                                              int &shortest, int &longest) const
     {
         alignas(64) float sx[16], sy[16], a[16];
         alignas(64) int steps[16];
-        int longest = 0;
+        shortest = std::numeric_limits<int>::max();
+        longest = 0;
         for (int l = 0; l < 16; ++l) {
             const WarpWalk w = start(xs[std::min(l, count - 1)], y, row + size_t(xs[std::min(l, count - 1)]) * 3);
             sx[l] = w.sx;
@@ -173,22 +177,22 @@ struct WarpRun {
             steps[l] = l < count ? w.steps : 0;
             if (l < count)
                 walks[l] = w;
+            shortest = std::min(shortest, steps[l]);
             longest = std::max(longest, steps[l]);
         }
         v.px = _mm512_load_ps(sx);
         v.py = _mm512_load_ps(sy);
         v.fraction = _mm512_load_ps(a);
         v.steps = _mm512_load_si512(steps);
-        v.evenLow = v.oddLow = v.evenHigh = v.oddHigh = _mm512_setzero_si512();
-        return longest;
+        v.evenLow = v.allLow = v.evenHigh = v.allHigh = _mm512_setzero_si512();
     }
 
-    // Step k of every lane; a lane past its own step count moves on but adds nothing. A
-    // pixel's three samples come with one gather of 64 bits (its three channels and the
-    // next pixel's first): the loads bound the walk. The last pixel of the picture has no
-    // next one, so where a walk can reach it (Guarded) its lanes take its samples from a
-    // register instead of reading past the end.
-    template <bool Guarded>
+    // Step k of every lane; with Tail, a lane past its own step count moves on but adds
+    // nothing. A pixel's three samples come with one gather of 64 bits (its three channels
+    // and the next pixel's first): the loads bound the walk. The last pixel of the picture
+    // has no next one, so where a walk can reach it (Guarded) its lanes take its samples
+    // from a register instead of reading past the end.
+    template <bool Guarded, bool Tail>
     [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] static inline void
     wideStep(const WideConstants &c, WideLanes &v, __m512i k)
     {
@@ -198,7 +202,7 @@ struct WarpRun {
         const __mmask8 all8 = 0xff;
         v.px = _mm512_add_ps(v.px, _mm512_mul_ps(_mm512_sub_ps(c.centreX, v.px), v.fraction));
         v.py = _mm512_add_ps(v.py, _mm512_mul_ps(_mm512_sub_ps(c.centreY, v.py), v.fraction));
-        const __mmask16 live = _mm512_cmpgt_epi32_mask(v.steps, k);
+        const __mmask16 live = Tail ? _mm512_cmpgt_epi32_mask(v.steps, k) : all;
         const __m512i column = _mm512_maskz_min_epi32(all, _mm512_maskz_cvttps_epi32(all, v.px), c.lastColumn);
         const __m512i line = _mm512_maskz_min_epi32(all, _mm512_maskz_cvttps_epi32(all, v.py), c.lastRow);
         const __m512i pixel = _mm512_add_epi32(_mm512_mullo_epi32(line, c.rowLength), column);
@@ -217,19 +221,22 @@ struct WarpRun {
         }
         const __mmask8 liveLow = __mmask8(live), liveHigh = __mmask8(live >> 8);
         v.evenLow = _mm512_mask_add_epi64(v.evenLow, liveLow, v.evenLow, _mm512_and_si512(first, c.evenFields));
-        v.oddLow = _mm512_mask_add_epi64(v.oddLow, liveLow, v.oddLow, _mm512_and_si512(first, c.oddField));
+        v.allLow = _mm512_mask_add_epi64(v.allLow, liveLow, v.allLow, first);
         v.evenHigh = _mm512_mask_add_epi64(v.evenHigh, liveHigh, v.evenHigh, _mm512_and_si512(second, c.evenFields));
-        v.oddHigh = _mm512_mask_add_epi64(v.oddHigh, liveHigh, v.oddHigh, _mm512_and_si512(second, c.oddField));
+        v.allHigh = _mm512_mask_add_epi64(v.allHigh, liveHigh, v.allHigh, second);
     }
 
+    // Every lane walks the first `shortest` steps; the rest only the lanes with steps left.
     template <bool Guarded>
-    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] static void wideWalk(const WideConstants &c,
-                                                                                    WideLanes &v, int longest)
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] static void
+    wideWalk(const WideConstants &c, WideLanes &v, int shortest, int longest)
     {
-        __m512i k = _mm512_setzero_si512();
+        __m512i k = _mm512_set1_epi32(shortest);
+        for (int s = 0; s < shortest; ++s)
+            wideStep<Guarded, false>(c, v, k);
         const __m512i one = _mm512_set1_epi32(1);
-        for (int s = 0; s < longest; ++s) {
-            wideStep<Guarded>(c, v, k);
+        for (int s = shortest; s < longest; ++s) {
+            wideStep<Guarded, true>(c, v, k);
             k = _mm512_add_epi32(k, one);
         }
     }
@@ -252,7 +259,6 @@ struct WarpRun {
             _mm512_set1_epi64(int64_t(uint64_t(last[0]) | uint64_t(last[1]) << 16 | uint64_t(last[2]) << 32)),
             _mm512_set1_epi32(lastPixel * 3),
             _mm512_set1_epi64(0x0000ffff0000ffffll),
-            _mm512_set1_epi64(0xffff0000ll),
             reinterpret_cast<const long long *>(image),
         };
         // A walk moves from its pixel towards the centre and passes it by at most a
@@ -263,19 +269,20 @@ struct WarpRun {
         for (int i = 0; i < count; i += 16) {
             const int lanes = std::min(16, count - i);
             WideLanes v;
-            const int longest = wideStart(v, y, row, xs + i, lanes, walks + i);
+            int shortest, longest;
+            wideStart(v, y, row, xs + i, lanes, walks + i, shortest, longest);
             if (rowMayBeLast && (centreNearLastColumn || xs[i + lanes - 1] == lastX))
-                wideWalk<true>(c, v, longest);
+                wideWalk<true>(c, v, shortest, longest);
             else
-                wideWalk<false>(c, v, longest);
-            alignas(64) unsigned long long even[16], odd[16];
+                wideWalk<false>(c, v, shortest, longest);
+            alignas(64) unsigned long long even[16], all[16];
             _mm512_store_si512(even, v.evenLow);
             _mm512_store_si512(even + 8, v.evenHigh);
-            _mm512_store_si512(odd, v.oddLow);
-            _mm512_store_si512(odd + 8, v.oddHigh);
+            _mm512_store_si512(all, v.allLow);
+            _mm512_store_si512(all + 8, v.allHigh);
             for (int l = 0; l < lanes; ++l) {
                 walks[i + l].sum[0] += int(even[l] & 0xffffffffu);
-                walks[i + l].sum[1] += int(odd[l] >> 16);
+                walks[i + l].sum[1] += int(((all[l] - even[l]) >> 16) & 0xffffffffu);
                 walks[i + l].sum[2] += int(even[l] >> 32);
             }
         }
