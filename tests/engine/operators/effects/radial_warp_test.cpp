@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -171,6 +175,39 @@ TEST_F(RadialWarp, ExtremeSettingsAndSizesStayInsideThePicture)
         // The longest streaks towards every corner, on both paths (ASan watches the reads).
         for (float corner : {0.0f, 1.0f})
             bothPaths(*warp(1.0f, 0.6f, corner, 1.0f - corner), source, size.width, size.height);
+    }
+}
+
+// The walks read eight bytes per sample, two past the pixel's own: a picture that ends
+// right before an unreadable page shows any read past its last pixel. Every centre on the
+// edges and corners, on both paths, widths with and without a partial vector group.
+TEST_F(RadialWarp, WalksNeverReadPastTheLastPixel)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{37, 11}, Size{32, 9}, Size{1, 7}, Size{16, 1}}) {
+        const Image source = patternImage(size.width, size.height);
+        const size_t bytes = source.size() * sizeof(uint16_t);
+        const size_t mapped = (bytes + page - 1) / page * page + page;
+        void *memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(memory, MAP_FAILED);
+        ASSERT_EQ(mprotect(static_cast<char *>(memory) + mapped - page, page, PROT_NONE), 0);
+        auto *picture = reinterpret_cast<uint16_t *>(static_cast<char *>(memory) + mapped - page - bytes);
+        std::copy(source.begin(), source.end(), picture);
+        Image destination(source.size());
+        for (float cx : {0.0f, 0.5f, 1.0f})
+            for (float cy : {0.0f, 0.5f, 1.0f})
+                for (bool mixed : {false, true}) {
+                    auto params = warp(1.0f, 0.6f, cx, cy);
+                    if (mixed)
+                        setLayer(*params, kWarpLayer, 48.0f);
+                    EXPECT_EQ(
+                        MP_calcPixelWarp(size.width, size.height, picture, destination.data(), 6, 6, params.get()),
+                        MP_SUCCESS);
+                }
+        munmap(memory, mapped);
     }
 }
 
