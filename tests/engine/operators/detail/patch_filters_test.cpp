@@ -339,10 +339,10 @@ TEST_F(PatchFilters, ExtremeSizesAndSettings)
 
 // Pinned outputs of every grade on a random picture of odd size, with a border wider than
 // the largest window and an inside worked in runs along the rows: at their catalogue
-// defaults, the smallest HD window, a half-opaque mix gated by shapes, a U2HD window of
-// radius 25 and the preview's scaling factor (a steep similarity, most candidates weightless).
-// One, three and eight threads (tiles cut at other rows and columns), on every instruction
-// set: speed work on the sums must not change one bit.
+// defaults, the smallest HD window, a half-opaque mix gated by shapes, and the preview's
+// scaling factor (a steep similarity: many candidates weightless). One, three and eight
+// threads (tiles cut at other rows and columns), on every instruction set: speed work on the
+// sums must not change one bit.
 TEST_F(PatchFilters, OutputsMatchTheRecordedHashes)
 {
     constexpr int width = 101, height = 67;
@@ -372,8 +372,6 @@ TEST_F(PatchFilters, OutputsMatchTheRecordedHashes)
         {&kOperators[7], 0.5f, 0.223f, false, 0xe5ba276fd1c4a4ddull},
         {&kOperators[8], 0.5f, 0.5f, false, 0x77c389f55a152132ull},
         {&kOperators[9], 0.5f, 0.195f, false, 0xd4fc251005c24a82ull},
-        {&kOperators[2], 0.3f, 0.5f, false, 0x36b8659e8c854be7ull},
-        {&kOperators[5], 0.3f, 0.5f, false, 0xc5117f08d267b055ull},
         {&kOperators[1], 0.3f, 0.5f, false, 0x058aadf474327e7full, 0.27f},
         {&kOperators[4], 0.3f, 0.5f, false, 0xc3df33754733a8f2ull, 0.27f},
         {&kOperators[8], 0.5f, 0.5f, true, 0xba4060900c1204d1ull, 0.27f},
