@@ -371,8 +371,9 @@ inline void patchLumStoreRow(const PatchRun &run, const MP_Params *params, size_
 // the patches that overlap there, each distance still sums its points' weighted squares
 // in the points' order, and each pixel still takes its candidates in window order (those
 // whose patches leave the picture passed over), so every pixel gets the bits of the row
-// path and of the pixel-by-pixel path along the edges.
-constexpr int kPatchRowTileRows = 8, kPatchRowTileColumns = kPatchChunk;
+// path and of the pixel-by-pixel path along the edges. A tile of 16 rows forms its squares
+// over 20 rows per offset, one of 8 over 12.
+constexpr int kPatchRowTileRows = 16, kPatchRowTileColumns = kPatchChunk;
 constexpr int kPatchRowTileMaxK = 2;
 constexpr int kPatchRowTileStride = kPatchRowTileColumns + 2 * kPatchRowTileMaxK + 4;
 constexpr int kPatchRowTileSquareRows = kPatchRowTileRows + 2 * kPatchRowTileMaxK;
@@ -927,24 +928,27 @@ int32_t runPatchFilter(const PatchOperator &op, int32_t width, int32_t height, c
     task.params = params;
     task.job = &run;
     if (chroma) {
-        // Row bands of every column, in slices 4, 6 or 8 times as fine as the common split.
+        // Slices 4, 6 or 8 times as fine as the common split, each reported as it ends; the
+        // tasks of a slice share its rows and split its columns, which gives the row tiles
+        // the slice's height rather than a band's few rows.
         const int slices = MP_PatchChromaSliceCount(op.grade, height, threads);
         // The quality index q of HD and UHD is L - 1 and L - 11.
         const int measure = op.grade == MP_PATCH_U2HD ? l : (op.grade == MP_PATCH_UHD ? l - 11 : l - 1);
         const bool everySlice = measure > 4;
-        task.firstColumn = 0;
-        task.endColumn = width;
+        const int columnBands = std::min(bands, width);
         int start = 0;
         for (int j = 0; j < slices; ++j) {
-            int end = start;
-            for (int band = 1; band <= bands; ++band) {
-                end = MP_MultiPassBandEnd(band, j, height, bands, slices);
-                if (end <= start)
-                    continue;
-                task.firstRow = start;
-                task.endRow = end;
-                task.sliceIndex = band - 1;
-                MP_MT_AddTask(patchFilterRows, &task);
+            const int end = MP_MultiPassBandEnd(bands, j, height, bands, slices);
+            if (end > start) {
+                for (int band = 0; band < columnBands; ++band) {
+                    task.firstColumn = int(int64_t(width) * band / columnBands);
+                    task.endColumn = int(int64_t(width) * (band + 1) / columnBands);
+                    task.firstRow = start;
+                    task.endRow = end;
+                    task.sliceIndex = band;
+                    task.sliceCount = columnBands;
+                    MP_MT_AddTask(patchFilterRows, &task);
+                }
                 start = end;
             }
             MP_MT_WaitForTasks();

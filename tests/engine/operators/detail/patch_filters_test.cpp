@@ -339,18 +339,25 @@ TEST_F(PatchFilters, ExtremeSizesAndSettings)
 
 // Pinned outputs of every grade on a random picture of odd size, with a border wider than
 // the largest window and an inside worked in runs along the rows: at their catalogue
-// defaults, the smallest HD window, and a half-opaque mix gated by shapes. One, three and
-// eight threads (tiles cut at other rows and columns), on every instruction set: speed work
-// on the sums must not change one bit.
+// defaults, the smallest HD window, a half-opaque mix gated by shapes, and the preview's
+// scaling factor (a steep similarity: many candidates weightless). One, three and eight
+// threads (tiles cut at other rows and columns), on every instruction set: speed work on the
+// sums must not change one bit.
 TEST_F(PatchFilters, OutputsMatchTheRecordedHashes)
 {
     constexpr int width = 101, height = 67;
     const Image source = detail_test::randomPicture(width, height, 0x5EED1234u);
+    // The same in an eighth of the range: at the preview's factor most of its candidates
+    // keep some weight.
+    Image gentle(source);
+    for (uint16_t &value : gentle)
+        value = uint16_t(value / 8 + 20000);
     struct Case {
         const Operator *op;
         float strength, quality;
         bool mixed;
         uint64_t hash;
+        float scaling = 1.0f;
     };
     const Case cases[] = {
         {&kOperators[0], 0.3f, 0.223f, false, 0x55b29a4307cde078ull},
@@ -365,18 +372,23 @@ TEST_F(PatchFilters, OutputsMatchTheRecordedHashes)
         {&kOperators[7], 0.5f, 0.223f, false, 0xe5ba276fd1c4a4ddull},
         {&kOperators[8], 0.5f, 0.5f, false, 0x77c389f55a152132ull},
         {&kOperators[9], 0.5f, 0.195f, false, 0xd4fc251005c24a82ull},
+        {&kOperators[1], 0.3f, 0.5f, false, 0x058aadf474327e7full, 0.27f},
+        {&kOperators[4], 0.3f, 0.5f, false, 0xc3df33754733a8f2ull, 0.27f},
+        {&kOperators[8], 0.5f, 0.5f, true, 0xba4060900c1204d1ull, 0.27f},
     };
     detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
         for (const Case &c : cases) {
             auto params = patchParams(*c.op, c.strength, c.quality, 1.0f);
+            params->previewscalingfactor = c.scaling;
             if (c.mixed) {
                 setLayer(*params, c.op->layerRow, 0.0f, 60.0f);
                 detail_test::setShapes(*params, c.op->geometryRow);
             }
-            const Image result = runInPlace(c.op->entry, *params, source, width, height);
+            const Image result = runInPlace(c.op->entry, *params, c.scaling < 1.0f ? gentle : source, width, height);
             detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
                                             std::string(c.op->name) + " quality " + std::to_string(c.quality) +
-                                                (c.mixed ? " mixed" : "") + setting);
+                                                (c.mixed ? " mixed" : "") + " scaling " + std::to_string(c.scaling) +
+                                                setting);
         }
     });
 }
