@@ -46,12 +46,12 @@ template <int Values, int Stride = Values> struct MP_GlowStrip {
 // together cover a picture `width` columns of `height` pixels, adding into `sums` (Values
 // sums a pixel, column x at x x height, zeroed by the caller). Passes of about
 // `columnsPerThread` columns per thread, a wait, an abort check and a progress report
-// after each. Within a pass every task takes a block of
-// whole columns and sums its tracks into a strip of its own that reaches a margin of
-// columns past the block on both sides: plain additions into memory the task keeps warm,
-// where an atomic addition into the whole sums costs many times as much. Only what leaves
-// the strip is added atomically. After the wait the strips are added into the sums,
-// column by column. Returns MP_SUCCESS, MP_ABORTED or MP_OUTOFMEMORY.
+// after each. Within a pass every task takes a block of whole columns and sums its tracks
+// into a strip of its own that reaches a margin of columns past the block on both sides:
+// plain additions into memory the task keeps warm, where an atomic addition into the
+// whole sums costs many times as much. Only what leaves the strip is added atomically.
+// After the wait the strips are added into the sums, column by column. Returns
+// MP_SUCCESS, MP_ABORTED or MP_OUTOFMEMORY.
 template <int Values, int Stride = Values, class TraceColumns>
 int32_t MP_GlowTraceColumns(int width, int height, int64_t *sums, int columnsPerThread, TraceColumns &&traceColumns)
 {
