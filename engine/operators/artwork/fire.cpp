@@ -8,6 +8,7 @@
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/scalar_math.h"
+#include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
@@ -22,6 +23,10 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -38,6 +43,10 @@ float fireSlider(const MP_Params *params, int row)
 {
     return MP_Clamp01(params->p[row][0]);
 }
+
+// The flames' sums: a pixel's three in four slots of the task's strip.
+constexpr int kFireStride = 4;
+using FireStrip = MP_GlowStrip<3, kFireStride>;
 
 // What every flame of one call shares.
 struct FireFlames {
@@ -100,7 +109,7 @@ struct FireFlames {
         for (int k = 0; k < 3; ++k)
             add[k] = int64_t(lane.c[k] * lane.intensity * float(kFireFixedUnit));
         if (unsigned(column - origin) < unsigned(columns)) {
-            int64_t *sum = strip + (size_t(column - origin) * height64 + size_t(row)) * 3;
+            int64_t *sum = strip + (size_t(column - origin) * height64 + size_t(row)) * kFireStride;
             sum[0] += add[0];
             sum[1] += add[1];
             sum[2] += add[2];
@@ -124,7 +133,7 @@ struct FireFlames {
     // The flames of column x, several in flight at once: each step waits for the map
     // value its position points at, and the steps of different flames do not wait for
     // each other, so the processor overlaps them.
-    void traceColumn(int x, const MP_GlowStrip<3> &target) const
+    void traceColumn(int x, const FireStrip &target) const
     {
         int64_t *const strip = target.strip, *const glow = target.sums;
         const int origin = target.origin, columns = target.span;
@@ -147,6 +156,234 @@ struct FireFlames {
                     lanes[l] = lanes[--active];
             }
     }
+
+    // The flames of columns first .. end - 1.
+    void traceColumns(int first, int end, const FireStrip &target) const
+    {
+#if defined(__x86_64__) && defined(__GNUC__)
+        // The vector lanes index the map and the strip with 32-bit offsets.
+        if (mp_simd::avx512() && size_t(width) * size_t(height) * 3 < (size_t(1) << 31) &&
+            size_t(target.span) * size_t(height) < (size_t(1) << 31)) {
+            traceColumnsWide(first, end, target);
+            return;
+        }
+#endif
+        for (int x = first; x < end; ++x)
+            traceColumn(x, target);
+    }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+    // Sixteen flames to a group of vector lanes, each lane doing a lone flame's
+    // single-precision operations in their order. A step of a group waits for the map
+    // values its positions point at; two groups keep twice the flames in flight. The map
+    // values come by gathers, the sums go lane by lane (plain or atomic as in advance).
+    // A lane whose flame ends takes the next flame of the block at once, so that the
+    // lanes stay full until the block's last flames.
+    static constexpr int kWideLanes = 16;
+
+    struct WideGroup {
+        __m512 x, y, vx, vy, intensity, c0, c1, c2, dc0, dc1, dc2;
+        __m512i remaining;
+        __mmask16 alive;
+    };
+
+    // The start pixel the block's next flame is sought from.
+    struct WideCursor {
+        int x, y, end;
+    };
+
+    // Starts the next flames of the block in `lanes` of the group (their flames ended);
+    // a lane left without one is no longer alive.
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void refillWide(WideGroup &g, __mmask16 lanes,
+                                                                               WideCursor &cursor) const
+    {
+        alignas(64) float v[11][kWideLanes];
+        alignas(64) int32_t remaining[kWideLanes];
+        __m512 *const state[11] = {&g.x, &g.y, &g.vx, &g.vy, &g.intensity, &g.c0, &g.c1, &g.c2, &g.dc0, &g.dc1, &g.dc2};
+        for (int k = 0; k < 11; ++k)
+            _mm512_store_ps(v[k], *state[k]);
+        _mm512_store_si512(remaining, g.remaining);
+        __mmask16 alive = g.alive & __mmask16(~lanes);
+        for (int l = 0; l < kWideLanes; ++l) {
+            if (!((lanes >> l) & 1))
+                continue;
+            Lane lane;
+            bool started = false;
+            while (!started && cursor.x < cursor.end) {
+                while (cursor.y < height)
+                    if (ignite(cursor.x, cursor.y++, lane)) {
+                        started = true;
+                        break;
+                    }
+                if (!started) {
+                    ++cursor.x;
+                    cursor.y = 0;
+                }
+            }
+            if (!started)
+                break;
+            v[0][l] = lane.x;
+            v[1][l] = lane.y;
+            v[2][l] = lane.vx;
+            v[3][l] = lane.vy;
+            v[4][l] = lane.intensity;
+            v[5][l] = lane.c[0];
+            v[6][l] = lane.c[1];
+            v[7][l] = lane.c[2];
+            v[8][l] = lane.dc[0];
+            v[9][l] = lane.dc[1];
+            v[10][l] = lane.dc[2];
+            remaining[l] = lane.remaining;
+            alive |= __mmask16(1u << l);
+        }
+        for (int k = 0; k < 11; ++k)
+            *state[k] = _mm512_load_ps(v[k]);
+        g.remaining = _mm512_load_si512(remaining);
+        g.alive = alive;
+    }
+
+    // One step of the group's flames; false when none is left.
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline bool
+    stepWide(WideGroup &g, WideCursor &cursor, const FireStrip &target) const
+    {
+        if (g.alive == 0)
+            return false;
+        const __m512 zero = _mm512_setzero_ps();
+        // NaN fails these tests too and ends the flame, as in advance.
+        const __mmask16 live = g.alive & _mm512_cmpgt_epi32_mask(g.remaining, _mm512_setzero_si512()) &
+                               _mm512_cmp_ps_mask(g.x, zero, _CMP_GE_OQ) &
+                               _mm512_cmp_ps_mask(g.x, _mm512_set1_ps(float(width)), _CMP_LT_OQ) &
+                               _mm512_cmp_ps_mask(g.y, zero, _CMP_GE_OQ) &
+                               _mm512_cmp_ps_mask(g.y, _mm512_set1_ps(float(height)), _CMP_LT_OQ);
+        if (live != g.alive) {
+            // The new flames start inside the picture with at least one step to go.
+            refillWide(g, g.alive & __mmask16(~live), cursor);
+            if (g.alive == 0)
+                return false;
+        }
+        const __mmask16 on = g.alive;
+        const __m512i column = _mm512_maskz_cvttps_epi32(on, g.x), row = _mm512_maskz_cvttps_epi32(on, g.y);
+        const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(column, _mm512_set1_epi32(height)), row);
+        const __m512i sample = _mm512_add_epi32(_mm512_add_epi32(at, at), at);
+        // Channels 0 and 1, and 1 and 2, of each pixel: never a sample past the pixel.
+        const __m512i m01 = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), on, sample, map, 2);
+        const __m512i m12 = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), on,
+                                                        _mm512_add_epi32(sample, _mm512_set1_epi32(1)), map, 2);
+
+        // The sums of each lane as four 64-bit values (the fourth 0), in the order the
+        // conversions leave them: lane l's at quads[slot(l)]. The products are a lone
+        // flame's: (c x intensity) x 2^32, truncated.
+        const __m512 unit = _mm512_set1_ps(float(kFireFixedUnit));
+        const __m512 p0 = _mm512_mul_ps(_mm512_mul_ps(g.c0, g.intensity), unit);
+        const __m512 p1 = _mm512_mul_ps(_mm512_mul_ps(g.c1, g.intensity), unit);
+        const __m512 p2 = _mm512_mul_ps(_mm512_mul_ps(g.c2, g.intensity), unit);
+        const __m512 p01Low = _mm512_unpacklo_ps(p0, p1), p01High = _mm512_unpackhi_ps(p0, p1);
+        const __m512 p2Low = _mm512_unpacklo_ps(p2, _mm512_setzero_ps()),
+                     p2High = _mm512_unpackhi_ps(p2, _mm512_setzero_ps());
+        // Each 128-bit block one lane's three products and a 0: lanes r, r + 4, r + 8, r + 12.
+        const __m512 byLane[4] = {
+            _mm512_castpd_ps(_mm512_unpacklo_pd(_mm512_castps_pd(p01Low), _mm512_castps_pd(p2Low))),
+            _mm512_castpd_ps(_mm512_unpackhi_pd(_mm512_castps_pd(p01Low), _mm512_castps_pd(p2Low))),
+            _mm512_castpd_ps(_mm512_unpacklo_pd(_mm512_castps_pd(p01High), _mm512_castps_pd(p2High))),
+            _mm512_castpd_ps(_mm512_unpackhi_pd(_mm512_castps_pd(p01High), _mm512_castps_pd(p2High)))};
+        alignas(64) int64_t quads[kWideLanes][4];
+        for (int r = 0; r < 4; ++r) {
+            _mm512_store_si512(quads[4 * r], _mm512_cvttps_epi64(_mm512_castps512_ps256(byLane[r])));
+            _mm512_store_si512(quads[4 * r + 2], _mm512_cvttps_epi64(_mm512_extractf32x8_ps(byLane[r], 1)));
+        }
+        // Lane l = r + 4 b (block b of byLane[r]) went to quad 4 r + b.
+        const auto slot = [](int l) { return 4 * (l & 3) + (l >> 2); };
+
+        const __m512i stripColumn = _mm512_sub_epi32(column, _mm512_set1_epi32(target.origin));
+        const __mmask16 inStrip = on & _mm512_cmplt_epu32_mask(stripColumn, _mm512_set1_epi32(target.span));
+        alignas(64) int32_t pixels[kWideLanes];
+        _mm512_store_si512(pixels, _mm512_add_epi32(_mm512_mullo_epi32(stripColumn, _mm512_set1_epi32(height)), row));
+        for (unsigned m = inStrip; m != 0; m &= m - 1) {
+            const int l = __builtin_ctz(m);
+            int64_t *sum = target.strip + size_t(uint32_t(pixels[l])) * kFireStride;
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(sum),
+                                _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(sum)),
+                                                 _mm256_load_si256(reinterpret_cast<const __m256i *>(quads[slot(l)]))));
+        }
+        if (const unsigned outside = on & __mmask16(~inStrip)) {
+            alignas(64) int32_t columns[kWideLanes], rows[kWideLanes];
+            _mm512_store_si512(columns, column);
+            _mm512_store_si512(rows, row);
+            const size_t height64 = size_t(height);
+            for (unsigned m = outside; m != 0; m &= m - 1) {
+                const int l = __builtin_ctz(m);
+                int64_t *sum = target.sums + (size_t(columns[l]) * height64 + size_t(rows[l])) * 3;
+                const int64_t *add = quads[slot(l)];
+                for (int k = 0; k < 3; ++k)
+                    if (add[k] != 0)
+                        std::atomic_ref<int64_t>(sum[k]).fetch_add(add[k], std::memory_order_relaxed);
+            }
+        }
+
+        const __m512 centre = _mm512_set1_ps(32767.0f), scale = _mm512_set1_ps(stepScale);
+        const __m512i low = _mm512_set1_epi32(0xFFFF);
+        const __m512 mx = _mm512_cvtepi32_ps(_mm512_and_si512(m01, low));
+        const __m512 my = _mm512_cvtepi32_ps(_mm512_srli_epi32(m12, 16));
+        g.remaining = _mm512_mask_sub_epi32(g.remaining, on, g.remaining, _mm512_set1_epi32(1));
+        g.intensity = _mm512_mask_mul_ps(g.intensity, on, g.intensity, _mm512_set1_ps(decay));
+        g.vx = _mm512_mask_add_ps(g.vx, on, g.vx, _mm512_mul_ps(_mm512_sub_ps(mx, centre), scale));
+        g.vy = _mm512_mask_add_ps(g.vy, on, g.vy, _mm512_mul_ps(_mm512_sub_ps(my, centre), scale));
+        g.x = _mm512_mask_add_ps(g.x, on, g.x, g.vx);
+        g.y = _mm512_mask_add_ps(g.y, on, g.y, g.vy);
+        g.c0 = _mm512_mask_add_ps(g.c0, on, g.c0, g.dc0);
+        g.c1 = _mm512_mask_add_ps(g.c1, on, g.c1, g.dc1);
+        g.c2 = _mm512_mask_add_ps(g.c2, on, g.c2, g.dc2);
+        prefetchWide(g, on, target);
+        return true;
+    }
+
+    // Asks for the sums and map values of the pixels the lanes' flames will reach in a few
+    // steps, guessed from their present speed: the flames of a block spread over many
+    // columns, and a step's additions and gathers would otherwise wait for memory most of
+    // the time. Only addresses are computed here; no flame's values change.
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline void
+    prefetchWide(const WideGroup &g, __mmask16 on, const FireStrip &target) const
+    {
+        constexpr float kAhead = 3.0f;
+        const __m512 ahead = _mm512_set1_ps(kAhead);
+        const __m512 x = _mm512_add_ps(g.x, _mm512_mul_ps(g.vx, ahead));
+        const __m512 y = _mm512_add_ps(g.y, _mm512_mul_ps(g.vy, ahead));
+        // Held inside the picture and the strip; NaN turns into the lowest value.
+        const __m512i column =
+            _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(x), _mm512_set1_epi32(target.origin)),
+                             _mm512_set1_epi32(std::min(width, target.origin + target.span) - 1));
+        const __m512i row = _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(y), _mm512_setzero_si512()),
+                                             _mm512_set1_epi32(height - 1));
+        const __m512i firstColumn = _mm512_max_epi32(column, _mm512_setzero_si512());
+        alignas(64) int32_t stripPixels[kWideLanes], mapPixels[kWideLanes];
+        _mm512_store_si512(
+            stripPixels,
+            _mm512_add_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(firstColumn, _mm512_set1_epi32(target.origin)),
+                                                _mm512_set1_epi32(height)),
+                             row));
+        _mm512_store_si512(mapPixels,
+                           _mm512_add_epi32(_mm512_mullo_epi32(firstColumn, _mm512_set1_epi32(height)), row));
+        for (unsigned m = on; m != 0; m &= m - 1) {
+            const int l = __builtin_ctz(m);
+            __builtin_prefetch(target.strip + size_t(uint32_t(stripPixels[l])) * kFireStride, 1, 3);
+            __builtin_prefetch(map + size_t(uint32_t(mapPixels[l])) * 3, 0, 3);
+        }
+    }
+
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void traceColumnsWide(int first, int end,
+                                                                                     const FireStrip &target) const
+    {
+        WideCursor cursor{first, 0, end};
+        WideGroup a{}, b{};
+        refillWide(a, 0xFFFF, cursor);
+        refillWide(b, 0xFFFF, cursor);
+        for (;;) {
+            const bool left = stepWide(a, cursor, target);
+            if (!(stepWide(b, cursor, target) || left))
+                break;
+        }
+    }
+#endif
 };
 
 } // namespace
@@ -209,8 +446,10 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
     });
 
     // About 64 columns per thread and pass.
-    const int32_t traced = MP_GlowTraceColumns<3>(
-        width, height, glow, 64, [&](int x, const MP_GlowStrip<3> &strip) { flames.traceColumn(x, strip); });
+    const int32_t traced =
+        MP_GlowTraceColumns<3, kFireStride>(width, height, glow, 64, [&](int first, int end, const FireStrip &strip) {
+            flames.traceColumns(first, end, strip);
+        });
     if (traced != MP_SUCCESS)
         return traced;
     turnedBuffer = MP_WorkBuffer();

@@ -18,9 +18,11 @@
 #include <vector>
 
 // Where a task adds a track's sums: plain additions into the task's own strip of columns
-// origin .. origin + span - 1 (laid out like the sums, Values a pixel, column x at
-// (x - origin) x height), atomic additions into the whole sums past it.
-template <int Values> struct MP_GlowStrip {
+// origin .. origin + span - 1 (laid out like the sums, but Stride values a pixel, the
+// first Values of them used, column x at (x - origin) x height), atomic additions into
+// the whole sums past it. A stride of four lets a pixel's three sums go with one vector
+// addition that never reaches into the next pixel.
+template <int Values, int Stride = Values> struct MP_GlowStrip {
     int64_t *strip;
     int64_t *sums;
     int origin, span, height;
@@ -28,7 +30,7 @@ template <int Values> struct MP_GlowStrip {
     void add(int column, int row, const int64_t *add) const
     {
         if (unsigned(column - origin) < unsigned(span)) {
-            int64_t *sum = strip + (size_t(column - origin) * size_t(height) + size_t(row)) * Values;
+            int64_t *sum = strip + (size_t(column - origin) * size_t(height) + size_t(row)) * Stride;
             for (int k = 0; k < Values; ++k)
                 sum[k] += add[k];
         } else {
@@ -40,17 +42,18 @@ template <int Values> struct MP_GlowStrip {
     }
 };
 
-// Calls traceColumn(x, strip) for every column x of a picture `width` columns of
-// `height` pixels, adding into `sums` (Values sums a pixel, column x at x x height,
-// zeroed by the caller). Passes of about `columnsPerThread` columns per thread, a wait, an
-// abort check and a progress report after each. Within a pass every task takes a block of
-// whole columns and sums its tracks into a strip of its own that reaches a margin of
-// columns past the block on both sides: plain additions into memory the task keeps warm,
-// where an atomic addition into the whole sums costs many times as much. Only what leaves
-// the strip is added atomically. After the wait the strips are added into the sums,
-// column by column. Returns MP_SUCCESS, MP_ABORTED or MP_OUTOFMEMORY.
-template <int Values, class TraceColumn>
-int32_t MP_GlowTraceColumns(int width, int height, int64_t *sums, int columnsPerThread, TraceColumn &&traceColumn)
+// Calls traceColumns(first, end, strip) for blocks of columns first .. end - 1 that
+// together cover a picture `width` columns of `height` pixels, adding into `sums` (Values
+// sums a pixel, column x at x x height, zeroed by the caller). Passes of about
+// `columnsPerThread` columns per thread, a wait, an abort check and a progress report
+// after each. Within a pass every task takes a block of whole columns and sums its tracks
+// into a strip of its own that reaches a margin of columns past the block on both sides:
+// plain additions into memory the task keeps warm, where an atomic addition into the
+// whole sums costs many times as much. Only what leaves the strip is added atomically.
+// After the wait the strips are added into the sums, column by column. Returns
+// MP_SUCCESS, MP_ABORTED or MP_OUTOFMEMORY.
+template <int Values, int Stride = Values, class TraceColumns>
+int32_t MP_GlowTraceColumns(int width, int height, int64_t *sums, int columnsPerThread, TraceColumns &&traceColumns)
 {
     // Columns a task's own sums reach past its block on either side (tracks drift a long
     // way sideways), and the most memory all tasks' strips together may take: a narrower
@@ -66,12 +69,13 @@ int32_t MP_GlowTraceColumns(int width, int height, int64_t *sums, int columnsPer
         widestBand = std::max(widestBand, (passEndOf(pass) - start + bands - 1) / bands);
     int margin = kMargin;
     while (margin > 0 &&
-           uint64_t(widestBand + 2 * margin) * uint64_t(height) * uint64_t(Values) * sizeof(int64_t) * uint64_t(bands) >
+           uint64_t(widestBand + 2 * margin) * uint64_t(height) * uint64_t(Stride) * sizeof(int64_t) * uint64_t(bands) >
                kBudget)
         margin /= 2;
     const int stripColumns = widestBand + 2 * margin;
     const size_t columnValues = size_t(height) * size_t(Values);
-    const size_t stripValues = size_t(stripColumns) * columnValues;
+    const size_t stripColumnValues = size_t(height) * size_t(Stride);
+    const size_t stripValues = size_t(stripColumns) * stripColumnValues;
     const MP_WorkBuffer stripBuffer = MP_GetWorkBuffer<int64_t>(stripValues * size_t(bands));
     if (!stripBuffer)
         return MP_OUTOFMEMORY;
@@ -91,12 +95,11 @@ int32_t MP_GlowTraceColumns(int width, int height, int64_t *sums, int columnsPer
                     const int origin = c0 - margin;
                     const int span = c1 - c0 + 2 * margin;
                     int64_t *strip = strips + size_t(band) * stripValues;
-                    std::memset(strip, 0, size_t(span) * columnValues * sizeof(int64_t));
+                    std::memset(strip, 0, size_t(span) * stripColumnValues * sizeof(int64_t));
                     stripOrigin[size_t(band)] = origin;
                     stripWidth[size_t(band)] = span;
-                    const MP_GlowStrip<Values> target{strip, sums, origin, span, height};
-                    for (int x = c0; x < c1; ++x)
-                        traceColumn(x, target);
+                    const MP_GlowStrip<Values, Stride> target{strip, sums, origin, span, height};
+                    traceColumns(c0, c1, target);
                 }
             });
             const int mergeFirst = std::max(0, first - margin);
@@ -108,9 +111,14 @@ int32_t MP_GlowTraceColumns(int width, int height, int64_t *sums, int columnsPer
                         const int at = column - stripOrigin[size_t(band)];
                         if (at < 0 || at >= stripWidth[size_t(band)])
                             continue;
-                        const int64_t *from = strips + size_t(band) * stripValues + size_t(at) * columnValues;
-                        for (size_t i = 0; i < columnValues; ++i)
-                            to[i] += from[i];
+                        const int64_t *from = strips + size_t(band) * stripValues + size_t(at) * stripColumnValues;
+                        if constexpr (Stride == Values)
+                            for (size_t i = 0; i < columnValues; ++i)
+                                to[i] += from[i];
+                        else
+                            for (size_t row = 0; row < size_t(height); ++row)
+                                for (int k = 0; k < Values; ++k)
+                                    to[row * Values + size_t(k)] += from[row * Stride + size_t(k)];
                     }
                 }
             });

@@ -8,6 +8,7 @@
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/scalar_math.h"
+#include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
@@ -17,10 +18,15 @@
 #include "operators/operator_frame.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <numbers>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -173,6 +179,231 @@ struct SmokeParticles {
                     lanes[l] = lanes[--active];
             }
     }
+
+    // The particles of columns first .. end - 1.
+    void traceColumns(int first, int end, const MP_GlowStrip<1> &target) const
+    {
+#if defined(__x86_64__) && defined(__GNUC__)
+        // The vector lanes index the map, the turbulence table and the strip with 32-bit
+        // offsets.
+        if (mp_simd::avx512() && table && size_t(width) * size_t(height) * 3 < (size_t(1) << 31) &&
+            size_t(target.span) * size_t(height) < (size_t(1) << 31)) {
+            traceColumnsWide(first, end, target);
+            return;
+        }
+#endif
+        for (int x = first; x < end; ++x)
+            traceColumn(x, target);
+    }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+    // Sixteen particles to a group of vector lanes, each lane doing a lone particle's
+    // single-precision operations in their order; two groups keep twice the particles in
+    // flight. The map values and turbulence terms come by gathers, the densities go lane
+    // by lane (plain or atomic as in advance). A lane whose particle ends takes the next
+    // particle of the block at once.
+    static constexpr int kWideLanes = 16;
+
+    struct WideGroup {
+        __m512 px, py, vx, vy, age, ageStep, intensity;
+        __m512i remaining;
+        __mmask16 alive;
+    };
+
+    // The start pixel the block's next particle is sought from (even columns and rows).
+    struct WideCursor {
+        int x, y, end;
+    };
+
+    // Starts the next particles of the block in `lanes` of the group (theirs ended); a
+    // lane left without one is no longer alive.
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void refillWide(WideGroup &g, __mmask16 lanes,
+                                                                               WideCursor &cursor) const
+    {
+        alignas(64) float v[7][kWideLanes];
+        alignas(64) int32_t remaining[kWideLanes];
+        __m512 *const state[7] = {&g.px, &g.py, &g.vx, &g.vy, &g.age, &g.ageStep, &g.intensity};
+        for (int k = 0; k < 7; ++k)
+            _mm512_store_ps(v[k], *state[k]);
+        _mm512_store_si512(remaining, g.remaining);
+        __mmask16 alive = g.alive & __mmask16(~lanes);
+        for (int l = 0; l < kWideLanes; ++l) {
+            if (!((lanes >> l) & 1))
+                continue;
+            Lane lane;
+            bool started = false;
+            while (!started && cursor.x < cursor.end) {
+                for (; cursor.y < height; cursor.y += 2)
+                    if (ignite(cursor.x, cursor.y, lane)) {
+                        cursor.y += 2;
+                        started = true;
+                        break;
+                    }
+                if (!started) {
+                    cursor.x += 2;
+                    cursor.y = 0;
+                }
+            }
+            if (!started)
+                break;
+            v[0][l] = lane.px;
+            v[1][l] = lane.py;
+            v[2][l] = lane.vx;
+            v[3][l] = lane.vy;
+            v[4][l] = lane.age;
+            v[5][l] = lane.ageStep;
+            v[6][l] = lane.intensity;
+            remaining[l] = lane.remaining;
+            alive |= __mmask16(1u << l);
+        }
+        for (int k = 0; k < 7; ++k)
+            *state[k] = _mm512_load_ps(v[k]);
+        g.remaining = _mm512_load_si512(remaining);
+        g.alive = alive;
+    }
+
+    // One step of the group's particles; false when none is left.
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline bool
+    stepWide(WideGroup &g, WideCursor &cursor, const MP_GlowStrip<1> &target) const
+    {
+        if (g.alive == 0)
+            return false;
+        const __m512 zero = _mm512_setzero_ps();
+        // NaN fails these tests too and ends the particle, as in advance.
+        const __mmask16 live = g.alive & _mm512_cmpgt_epi32_mask(g.remaining, _mm512_setzero_si512()) &
+                               _mm512_cmp_ps_mask(g.px, zero, _CMP_GE_OQ) &
+                               _mm512_cmp_ps_mask(g.px, _mm512_set1_ps(float(width)), _CMP_LT_OQ) &
+                               _mm512_cmp_ps_mask(g.py, zero, _CMP_GE_OQ) &
+                               _mm512_cmp_ps_mask(g.py, _mm512_set1_ps(float(height)), _CMP_LT_OQ);
+        if (live != g.alive) {
+            // The new particles start inside the picture with at least one step to go.
+            refillWide(g, g.alive & __mmask16(~live), cursor);
+            if (g.alive == 0)
+                return false;
+        }
+        const __mmask16 on = g.alive;
+        const __m512i zeroInts = _mm512_setzero_si512();
+        const __m512i column = _mm512_maskz_cvttps_epi32(on, g.px), row = _mm512_maskz_cvttps_epi32(on, g.py);
+        const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(column, _mm512_set1_epi32(height)), row);
+        const __m512i sample = _mm512_add_epi32(_mm512_add_epi32(at, at), at);
+        const __m512i one = _mm512_set1_epi32(1);
+        // Channels 0 and 1, and 1 and 2, of each pixel: never a sample past the pixel.
+        const __m512i m01 = _mm512_mask_i32gather_epi32(zeroInts, on, sample, map, 2);
+        const __m512i m12 = _mm512_mask_i32gather_epi32(zeroInts, on, _mm512_add_epi32(sample, one), map, 2);
+        const __m512i six = _mm512_set1_epi32(6);
+        const __m512i sumRow = _mm512_mullo_epi32(_mm512_add_epi32(column, row), six);
+        const __m512i differenceRow =
+            _mm512_mullo_epi32(_mm512_add_epi32(_mm512_sub_epi32(column, row), _mm512_set1_epi32(height)), six);
+        const __m512 z0 = _mm512_mask_i32gather_ps(zero, on, sumRow, table, 4);
+        const __m512 z4 = _mm512_mask_i32gather_ps(zero, on, sumRow, table + 4, 4);
+        const __m512 z5 = _mm512_mask_i32gather_ps(zero, on, sumRow, table + 5, 4);
+        const __m512 z1 = _mm512_mask_i32gather_ps(zero, on, differenceRow, table + 1, 4);
+        const __m512 z2 = _mm512_mask_i32gather_ps(zero, on, differenceRow, table + 2, 4);
+        const __m512 z3 = _mm512_mask_i32gather_ps(zero, on, differenceRow, table + 3, 4);
+
+        // The density a x i x 2^32, truncated, as a lone particle adds it.
+        const __m512 density = _mm512_mul_ps(_mm512_mul_ps(g.age, g.intensity), _mm512_set1_ps(float(kSmokeFixedUnit)));
+        alignas(64) int64_t add[kWideLanes];
+        _mm512_store_si512(add, _mm512_cvttps_epi64(_mm512_castps512_ps256(density)));
+        _mm512_store_si512(add + 8, _mm512_cvttps_epi64(_mm512_extractf32x8_ps(density, 1)));
+        const __mmask16 adding = on & _mm512_cmp_ps_mask(density, zero, _CMP_NEQ_UQ);
+        const __m512i stripColumn = _mm512_sub_epi32(column, _mm512_set1_epi32(target.origin));
+        const __mmask16 inStrip = adding & _mm512_cmplt_epu32_mask(stripColumn, _mm512_set1_epi32(target.span));
+        alignas(64) int32_t pixels[kWideLanes];
+        _mm512_store_si512(pixels, _mm512_add_epi32(_mm512_mullo_epi32(stripColumn, _mm512_set1_epi32(height)), row));
+        for (unsigned m = inStrip; m != 0; m &= m - 1) {
+            const int l = __builtin_ctz(m);
+            target.strip[uint32_t(pixels[l])] += add[l];
+        }
+        if (const unsigned outside = adding & __mmask16(~inStrip)) {
+            alignas(64) int32_t columns[kWideLanes], rows[kWideLanes];
+            _mm512_store_si512(columns, column);
+            _mm512_store_si512(rows, row);
+            for (unsigned m = outside; m != 0; m &= m - 1) {
+                const int l = __builtin_ctz(m);
+                if (add[l] != 0)
+                    std::atomic_ref<int64_t>(target.sums[size_t(columns[l]) * size_t(height) + size_t(rows[l])])
+                        .fetch_add(add[l], std::memory_order_relaxed);
+            }
+        }
+
+        const __m512 inverse = _mm512_set1_ps(MP_INV_65535), half = _mm512_set1_ps(0.5f),
+                     pull = _mm512_set1_ps(cohesion);
+        const __m512 m0 = _mm512_cvtepi32_ps(_mm512_and_si512(m01, _mm512_set1_epi32(0xFFFF)));
+        const __m512 m2 = _mm512_cvtepi32_ps(_mm512_srli_epi32(m12, 16));
+        const __m512 f0 = _mm512_mul_ps(_mm512_sub_ps(_mm512_mul_ps(m0, inverse), half), pull);
+        const __m512 f1 = _mm512_mul_ps(_mm512_sub_ps(_mm512_mul_ps(m2, inverse), half), pull);
+        const __m512 third = _mm512_set1_ps(0.333f), swirled = _mm512_set1_ps(swirl), boost = _mm512_set1_ps(1.4f);
+        const __m512 f2 = _mm512_mul_ps(
+            _mm512_mul_ps(_mm512_mul_ps(_mm512_add_ps(_mm512_add_ps(z1, z0), z2), third), swirled), boost);
+        const __m512 f3 =
+            _mm512_mul_ps(_mm512_mul_ps(_mm512_sub_ps(_mm512_mul_ps(_mm512_add_ps(_mm512_add_ps(z3, z4), z5), third),
+                                                      _mm512_set1_ps(0.2f)),
+                                        swirled),
+                          boost);
+        const __m512 q = _mm512_mul_ps(g.age, g.age);
+        const __m512 qq = _mm512_mul_ps(q, q);
+        const __m512 damping = _mm512_set1_ps(0.998f);
+        const __m512 vx = _mm512_mul_ps(_mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(qq, f2), g.vx), f0), damping);
+        const __m512 vy =
+            _mm512_sub_ps(_mm512_mul_ps(_mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(qq, f3), g.vy), f1), damping),
+                          _mm512_mul_ps(_mm512_sub_ps(_mm512_set1_ps(1.0f), q), _mm512_set1_ps(0.008f)));
+        g.remaining = _mm512_mask_sub_epi32(g.remaining, on, g.remaining, _mm512_set1_epi32(1));
+        g.vx = _mm512_mask_mov_ps(g.vx, on, vx);
+        g.vy = _mm512_mask_mov_ps(g.vy, on, vy);
+        g.px = _mm512_mask_add_ps(g.px, on, g.px, g.vx);
+        g.py = _mm512_mask_add_ps(g.py, on, g.py, g.vy);
+        g.age = _mm512_mask_add_ps(g.age, on, g.age, g.ageStep);
+        g.intensity = _mm512_mask_mul_ps(g.intensity, on, g.intensity, _mm512_set1_ps(decay));
+        prefetchWide(g, on, target);
+        return true;
+    }
+
+    // Asks for the densities and map values of the pixels the lanes' particles will reach
+    // in a few steps, guessed from their present speed, so that the steps do not wait
+    // for memory. Only addresses are computed here; no particle's values change.
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline void
+    prefetchWide(const WideGroup &g, __mmask16 on, const MP_GlowStrip<1> &target) const
+    {
+        constexpr float kAhead = 3.0f;
+        const __m512 ahead = _mm512_set1_ps(kAhead);
+        const __m512 x = _mm512_add_ps(g.px, _mm512_mul_ps(g.vx, ahead));
+        const __m512 y = _mm512_add_ps(g.py, _mm512_mul_ps(g.vy, ahead));
+        // Held inside the picture and the strip; NaN turns into the lowest value.
+        const __m512i column = _mm512_max_epi32(
+            _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(x), _mm512_set1_epi32(target.origin)),
+                             _mm512_set1_epi32(std::min(width, target.origin + target.span) - 1)),
+            _mm512_setzero_si512());
+        const __m512i row = _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(y), _mm512_setzero_si512()),
+                                             _mm512_set1_epi32(height - 1));
+        const __m512i rows = _mm512_set1_epi32(height);
+        alignas(64) int32_t stripPixels[kWideLanes], mapPixels[kWideLanes];
+        _mm512_store_si512(
+            stripPixels,
+            _mm512_add_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(column, _mm512_set1_epi32(target.origin)), rows),
+                             row));
+        _mm512_store_si512(mapPixels, _mm512_add_epi32(_mm512_mullo_epi32(column, rows), row));
+        for (unsigned m = on; m != 0; m &= m - 1) {
+            const int l = __builtin_ctz(m);
+            __builtin_prefetch(target.strip + uint32_t(stripPixels[l]), 1, 3);
+            __builtin_prefetch(map + size_t(uint32_t(mapPixels[l])) * 3, 0, 3);
+        }
+    }
+
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void
+    traceColumnsWide(int first, int end, const MP_GlowStrip<1> &target) const
+    {
+        WideCursor cursor{first + (first & 1), 0, end};
+        WideGroup a{}, b{};
+        refillWide(a, 0xFFFF, cursor);
+        refillWide(b, 0xFFFF, cursor);
+        for (;;) {
+            const bool left = stepWide(a, cursor, target);
+            if (!(stepWide(b, cursor, target) || left))
+                break;
+        }
+    }
+#endif
 };
 
 } // namespace
@@ -258,8 +489,10 @@ int32_t MP_calcPixelSmoke(int32_t width, int32_t height, uint16_t *source, uint1
     // About 64 columns per thread and pass. Particles start at even columns and rows of the
     // whole picture, so the passes and tasks only share the work out and never change which
     // particles exist.
-    const int32_t traced = MP_GlowTraceColumns<1>(
-        width, height, density, 64, [&](int x, const MP_GlowStrip<1> &strip) { particles.traceColumn(x, strip); });
+    const int32_t traced =
+        MP_GlowTraceColumns<1>(width, height, density, 64, [&](int first, int end, const MP_GlowStrip<1> &strip) {
+            particles.traceColumns(first, end, strip);
+        });
     if (traced != MP_SUCCESS)
         return traced;
     turnedBuffer = MP_WorkBuffer();
