@@ -550,26 +550,39 @@ struct ShakeApply {
             }
             return;
         }
-        // The samples taken out first, so that the scaling runs across the block.
         uint16_t *px = image + 3 * at;
-        const int samples = channel >= 0 ? 1 : 3, first = channel >= 0 ? channel : 0;
-        for (int c = 0; c < samples; ++c) {
-            uint16_t values[kShakeBlock];
-            // One channel's samples are its plane's values, read in a row rather than every
-            // third; a pixel the block before wrote is computed from its old value here,
-            // but not written.
-            if (channel >= 0)
-                std::copy_n(greys, kShakeBlock, values);
-            else
-                for (int k = 0; k < kShakeBlock; ++k)
-                    values[k] = px[3 * k + first + c];
+        if (channel < 0) {
+            // The block's samples as they lie, each with its pixel's factor, so that the
+            // scaling and the stores run along the row rather than every third sample; a
+            // pixel the block before wrote is computed from its new value here, but not
+            // written.
+            constexpr int kSamples = 3 * kShakeBlock;
+            float sampleFactors[kSamples];
+            uint16_t values[kSamples];
             for (int k = 0; k < kShakeBlock; ++k)
-                values[k] = scaled(values[k], factors[k]);
-            for (int k = skip; k < kShakeBlock; ++k)
+                for (int c = 0; c < 3; ++c)
+                    sampleFactors[3 * k + c] = factors[k];
+            for (int i = 0; i < kSamples; ++i)
+                values[i] = scaled(px[i], sampleFactors[i]);
+            if (weightSums) {
                 // No weight inside the picture: the pixel stays, as in treat.
-                if (!weightSums || weightSums[k] != 0)
-                    px[3 * k + first + c] = values[k];
+                for (int k = skip; k < kShakeBlock; ++k)
+                    if (weightSums[k] != 0)
+                        std::copy_n(values + 3 * k, 3, px + 3 * k);
+            } else
+                std::copy(values + 3 * skip, values + kSamples, px + 3 * skip);
+            return;
         }
+        // One channel's samples are its plane's values, read in a row rather than every
+        // third; a pixel the block before wrote is computed from its old value here, but not
+        // written.
+        uint16_t values[kShakeBlock];
+        for (int k = 0; k < kShakeBlock; ++k)
+            values[k] = scaled(greys[k], factors[k]);
+        for (int k = skip; k < kShakeBlock; ++k)
+            // No weight inside the picture: the pixel stays, as in treat.
+            if (!weightSums || weightSums[k] != 0)
+                px[3 * k + channel] = values[k];
     }
 
     // Rows yFirst .. yEnd - 1 in blocks on the padded plane, every row with the kernel rows

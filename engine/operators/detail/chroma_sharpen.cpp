@@ -66,11 +66,16 @@ constexpr int kChromaSharpenTileRows = MP_PATCH_TILE_ROWS, kChromaSharpenTileCol
 }
 #endif
 
-// The similarities of `count` distances of the inner path.
-inline void chromaSharpenSimilarities(bool useAvx2, const ChromaSharpenRun &run, const float *distances, float *out,
-                                      int count)
+// The similarities of `count` distances of the inner path; with `wide` (where the engine
+// uses AVX-512) by the polynomial sixteen lanes at a time, which outruns the look-ups there.
+inline void chromaSharpenSimilarities(bool useAvx2, bool wide, const ChromaSharpenRun &run, const float *distances,
+                                      float *out, int count)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
+    if (wide) {
+        MP_PatchSimilarities(useAvx2, distances, run.inverseSquare, out, count, true);
+        return;
+    }
     if (useAvx2) {
         chromaSharpenSimilaritiesGather(distances, run.similarityOfIndex, out, count);
         return;
@@ -100,7 +105,7 @@ struct ChromaSharpenTile {
     alignas(64) float means[3][kChromaSharpenTileRows][kChromaSharpenTileColumns];
 };
 
-void chromaSharpenTileMeans(const ChromaSharpenRun &run, bool useAvx2, int x0, int y0, int columns, int rows,
+void chromaSharpenTileMeans(const ChromaSharpenRun &run, bool useAvx2, bool wide, int x0, int y0, int columns, int rows,
                             ChromaSharpenTile &tile)
 {
     const int width = run.reference.width, k = run.reference.patch, l = run.reference.search;
@@ -125,7 +130,7 @@ void chromaSharpenTileMeans(const ChromaSharpenRun &run, bool useAvx2, int x0, i
                                   tile.squares, tile.threes);
             for (int i = 0; i < zRows; ++i) {
                 MP_PatchRowDistances(k, tile.squares, tile.threes, i, tile.distances, zColumns);
-                chromaSharpenSimilarities(useAvx2, run, tile.distances, tile.similarities, zColumns);
+                chromaSharpenSimilarities(useAvx2, wide, run, tile.distances, tile.similarities, zColumns);
                 const float *row = plane + ptrdiff_t(zy0 + i) * width;
                 // z in the tile, with its candidate z + o.
                 if (i >= oy)
@@ -184,7 +189,7 @@ void chromaSharpenRows(TaskFuncParams task)
     const int width = run.width, height = run.height;
     const int k = run.reference.patch, l = run.reference.search;
     const bool geometry = run.mixing && params->geometry_needed != 0;
-    const bool useAvx2 = MP_PatchUseAvx2();
+    const bool useAvx2 = MP_PatchUseAvx2(), wide = useAvx2 && mp_simd::avx512();
 
     // The inner path knows the diamonds of radius 1 and 2, which are the HD grade's.
     const bool tiled = MP_PatchTilesApply(k, l);
@@ -220,9 +225,10 @@ void chromaSharpenRows(TaskFuncParams task)
         }
         for (int x0 = insideFirst; x0 < insideEnd; x0 += kChromaSharpenTileColumns) {
             const int columns = std::min(kChromaSharpenTileColumns, insideEnd - x0);
-            MP_RunSimd(
+            // Compiled for AVX-512's registers as well, where the processor has them.
+            MP_RunSimdWide(
                 [&](int) {
-                    chromaSharpenTileMeans(run, useAvx2, x0, inner0, columns, inner1 - inner0, tile);
+                    chromaSharpenTileMeans(run, useAvx2, wide, x0, inner0, columns, inner1 - inner0, tile);
                     for (int y = inner0; y < inner1; ++y)
                         chromaSharpenStore(run, params, y, x0, columns, tile.means[0][y - inner0],
                                            tile.means[1][y - inner0], tile.means[2][y - inner0], geometry, opacity);

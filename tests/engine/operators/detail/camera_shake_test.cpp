@@ -331,9 +331,10 @@ TEST_F(CameraShake, ColourTwinLayerEffectGeometryAndBuffers)
 }
 
 // Pinned outputs of both operators on a random picture of odd size, across the similarity
-// types, noise weights, a large radius (kernel weights past 16 bits, summed row by row)
-// and shapes, at one thread and four and on both instruction sets: speed work on the
-// kernel sums must not change one bit.
+// types, noise weights, a large radius (kernel weights past 16 bits, summed row by row),
+// luminance weights too large for 32-bit sums and shapes, at one, three, four and eight
+// threads and on both instruction sets: speed work on the kernel sums and the passes
+// between the scales must not change one bit.
 TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
 {
     constexpr int width = 151, height = 113;
@@ -343,6 +344,7 @@ TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
         float radius, type, noise, quality;
         bool shapes;
         uint64_t hash;
+        bool heavyLuminance = false;
     };
     const Case cases[] = {
         {false, 0.5f, 0.0f, 0.5f, 0.4975f, false, 0x537eefa215bf5a65ull},
@@ -354,11 +356,18 @@ TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
         {true, 0.5f, 0.0f, 0.5f, 0.4975f, false, 0xfea5477c1a97cdc2ull},
         {true, 1.0f, 0.7f, 0.2f, 1.0f, false, 0xadc2bb7bdf4d2382ull},
         {true, 0.5f, 0.0f, 0.5f, 0.4975f, true, 0xb5ae5d5c658d1ddfull},
+        // Luminance weights whose 14-bit sums need more than 32 bits.
+        {false, 0.5f, 0.0f, 0.5f, 0.4975f, false, 0x334db327a47a340bull, true},
     };
     // With and without the AVX-512 dot products and registers, where the processor has them.
-    detail_test::forEachEngineSetting({1, 4}, [&](const std::string &setting) {
+    detail_test::forEachEngineSetting({1, 3, 4, 8}, [&](const std::string &setting) {
         for (const Case &c : cases) {
             auto params = shakeParams();
+            if (c.heavyLuminance) {
+                params->lumr = 1.1f;
+                params->lumg = 0.8f;
+                params->lumb = 0.3f;
+            }
             params->p[kRadiusRow][0] = c.radius;
             params->p[kTypeRow][0] = c.type;
             params->p[6][0] = c.noise;
@@ -370,7 +379,8 @@ TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
             detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
                                             std::string(c.perChannel ? "colour" : "grey") + " radius " +
                                                 std::to_string(c.radius) + " type " + std::to_string(c.type) +
-                                                (c.shapes ? " shapes" : "") + setting);
+                                                (c.shapes ? " shapes" : "") + (c.heavyLuminance ? " heavy" : "") +
+                                                setting);
         }
     });
 }

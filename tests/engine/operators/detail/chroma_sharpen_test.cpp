@@ -266,8 +266,9 @@ TEST_F(ChromaSharpen, ProgressAndAbort)
 
 // Pinned outputs on a random picture of odd size (two tiles of columns, tiles of rows and
 // slices cut at the right and bottom edges) across the grades of patch and window, the
-// strength, the masking curve, the opacity and shapes, at one thread and four and on both
-// instruction sets: speed work on the inner path must not change one bit.
+// strength, the masking curve, the opacity and shapes, at one, three, four and eight
+// threads and on both instruction sets: speed work on the inner path must not change one
+// bit.
 TEST_F(ChromaSharpen, OutputsMatchTheRecordedHashes)
 {
     constexpr int width = 301, height = 43;
@@ -285,7 +286,7 @@ TEST_F(ChromaSharpen, OutputsMatchTheRecordedHashes)
         {0.8f, 0.223f, 0.9f, 70.0f, false, 0x66a91429f80f3afdull},
         {0.5f, 0.223f, 1.0f, 100.0f, true, 0x7976143d81b81f85ull},
     };
-    detail_test::forEachEngineSetting({1, 4}, [&](const std::string &setting) {
+    detail_test::forEachEngineSetting({1, 3, 4, 8}, [&](const std::string &setting) {
         for (const Case &c : cases) {
             auto params = sharpenParams(c.strength, c.quality, c.mask);
             setLayer(*params, kLayerRow, 0.0f, c.opacity);

@@ -256,8 +256,8 @@ TEST_F(LocalKernelSharpen, ExtremesAndAbort)
 
 // Pinned outputs on a random picture of odd size (blocks and slices cut at the right and
 // bottom edges, rows wider than the work strips) at several radii, dampings, noise weights
-// and with shapes, at one thread and at four and on both instruction sets: faster ways of
-// building the block kernels must not change one bit.
+// and with shapes, at one, three, four and eight threads and on both instruction sets:
+// faster ways of building the block kernels must not change one bit.
 TEST_F(LocalKernelSharpen, OutputsMatchTheRecordedHashes)
 {
     constexpr int width = 403, height = 37;
@@ -275,7 +275,7 @@ TEST_F(LocalKernelSharpen, OutputsMatchTheRecordedHashes)
         {1.0f, 0.7f, 0.5f, 0.5f, false, 0x82aaf6ab9bfd2bbfull},
         {0.1f, 1.0f, 0.5f, 0.5f, true, 0x86abba9281e6f097ull},
     };
-    detail_test::forEachEngineSetting({1, 4}, [&](const std::string &setting) {
+    detail_test::forEachEngineSetting({1, 3, 4, 8}, [&](const std::string &setting) {
         for (const Case &c : cases) {
             auto params = sharpenParams(c.radius, c.strength);
             params->p[kArtefactRow][0] = c.artefacts;
