@@ -78,3 +78,15 @@ template <class Fn, class... Args> inline void MP_RunSimdWide(Fn &&fn, Args... a
 #endif
     MP_RunSimd(fn, args...);
 }
+
+// GCC 12's AVX-512 header starts some conversions from a self-initialised register, which
+// its uninitialised-use check then reports wherever such a conversion is inlined. Code
+// written with those intrinsics sits between these two.
+#if defined(__GNUC__) && !defined(__clang__)
+#define QM_AVX512_INTRINSICS_BEGIN                                                                                     \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
+#define QM_AVX512_INTRINSICS_END _Pragma("GCC diagnostic pop")
+#else
+#define QM_AVX512_INTRINSICS_BEGIN
+#define QM_AVX512_INTRINSICS_END
+#endif

@@ -173,6 +173,7 @@ struct FireFlames {
     }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+    QM_AVX512_INTRINSICS_BEGIN
     // Sixteen flames to a group of vector lanes, each lane doing a lone flame's
     // single-precision operations in their order. A step of a group waits for the map
     // values its positions point at; two groups keep twice the flames in flight. The map
@@ -383,6 +384,7 @@ struct FireFlames {
                 break;
         }
     }
+    QM_AVX512_INTRINSICS_END
 #endif
 };
 

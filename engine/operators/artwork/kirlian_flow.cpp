@@ -130,6 +130,7 @@ struct KirlianFlowTrace {
     }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+    QM_AVX512_INTRINSICS_BEGIN
     // The lines of up to 32 start pixels in two groups of sixteen vector lanes, each lane
     // doing a plain step's single-precision operations in their order. Each step waits for
     // the map value its position points at: two groups keep twice the lines in flight.
@@ -192,8 +193,8 @@ struct KirlianFlowTrace {
         const __mmask8 aliveLow = __mmask8(alive), aliveHigh = __mmask8(alive >> 8);
         const __mmask8 insideLow = __mmask8(inside), insideHigh = __mmask8(inside >> 8);
         // Lanes that ended take nothing; lanes on the last pixel take it from the register.
-        const __m512i s0 = _mm512_mask_i32gather_epi64(_mm512_maskz_mov_epi64(aliveLow, c.lastSource), insideLow,
-                                                       atLow, c.sourceWords, 2);
+        const __m512i s0 = _mm512_mask_i32gather_epi64(_mm512_maskz_mov_epi64(aliveLow, c.lastSource), insideLow, atLow,
+                                                       c.sourceWords, 2);
         const __m512i s1 = _mm512_mask_i32gather_epi64(_mm512_maskz_mov_epi64(aliveHigh, c.lastSource), insideHigh,
                                                        atHigh, c.sourceWords, 2);
         const __m512i m0 = _mm512_mask_i32gather_epi64(c.lastMap, insideLow, atLow, c.mapWords, 2);
@@ -206,9 +207,8 @@ struct KirlianFlowTrace {
         g.sum2h = _mm512_add_epi64(g.sum2h, _mm512_and_si512(_mm512_maskz_srli_epi64(all8, s1, 32), c.low));
         g.steps = _mm512_mask_add_epi32(g.steps, alive, g.steps, c.one);
         // The map's first and third channels of all sixteen lanes, exactly as floats.
-        const __m512 mapX =
-            _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtepi64_ps(_mm512_and_si512(m0, c.low))),
-                               _mm512_cvtepi64_ps(_mm512_and_si512(m1, c.low)), 1);
+        const __m512 mapX = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtepi64_ps(_mm512_and_si512(m0, c.low))),
+                                               _mm512_cvtepi64_ps(_mm512_and_si512(m1, c.low)), 1);
         const __m512 mapY = _mm512_insertf32x8(
             _mm512_castps256_ps512(_mm512_cvtepi64_ps(_mm512_and_si512(_mm512_maskz_srli_epi64(all8, m0, 32), c.low))),
             _mm512_cvtepi64_ps(_mm512_and_si512(_mm512_maskz_srli_epi64(all8, m1, 32), c.low)), 1);
@@ -237,8 +237,7 @@ struct KirlianFlowTrace {
         }
     }
 
-    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void traceWide(const int *xs, const int *ys,
-                                                                              int n) const
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void traceWide(const int *xs, const int *ys, int n) const
     {
         const int lastAt = int(((size_t(width) - 1) * sx + (size_t(height) - 1) * sy) * 3);
         const auto packed = [lastAt](const uint16_t *picture) {
@@ -274,6 +273,7 @@ struct KirlianFlowTrace {
         storeWide(a, xs, ys, first);
         storeWide(b, xs + first, ys + first, second);
     }
+    QM_AVX512_INTRINSICS_END
 #endif
 
     // The start pixels first, first + step ... below end of image row (rows: true) or

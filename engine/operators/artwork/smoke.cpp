@@ -197,6 +197,7 @@ struct SmokeParticles {
     }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+    QM_AVX512_INTRINSICS_BEGIN
     // Sixteen particles to a group of vector lanes, each lane doing a lone particle's
     // single-precision operations in their order; two groups keep twice the particles in
     // flight. The map values and turbulence terms come by gathers, the densities go lane
@@ -403,6 +404,7 @@ struct SmokeParticles {
                 break;
         }
     }
+    QM_AVX512_INTRINSICS_END
 #endif
 };
 
