@@ -485,13 +485,15 @@ TEST_F(ImageWriter, ACropCaptionOrScaleWithoutMemoryFailsAndLeavesTheFileAsItWas
         GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
     // Each needs a block of more than 64 MB, beyond what the allocator keeps at hand, while
     // the limit leaves 16 MB: the captioned crop a copy of the 4000 x 3000 picture (72 MB)
-    // and its mask, the scale 6000 x 4500 pixels (162 MB) from the picture's left half.
+    // and its mask, the scale 6000 x 4500 pixels (162 MB) from a corner of 400 x 300. The
+    // scale's own crop copy is kept small (0.7 MB), so that it never fails first: a copy of
+    // tens of megabytes may or may not fit in what the heap holds free at that moment.
     const int width = 4000, height = 3000;
     const std::vector<uint16_t> image(size_t(width) * height * 3, 20000);
     SCropData captioned;
     captioned.strText = QStringLiteral("Hafen");
     SCropData scaled;
-    scaled.rectCrop.SetValues(0.0f, 0.0f, 0.5f, 1.0f);
+    scaled.rectCrop.SetValues(0.0f, 0.0f, 0.1f, 0.1f);
     scaled.iTargetWidth = 6000;
     scaled.iTargetHeight = 4500;
     const struct {
