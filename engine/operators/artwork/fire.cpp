@@ -13,6 +13,7 @@
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "operators/artwork/glow_gradient.h"
+#include "operators/artwork/glow_lanes.h"
 #include "operators/artwork/glow_strips.h"
 #include "operators/effects/effect_frame.h"
 #include "operators/operator_frame.h"
@@ -162,8 +163,7 @@ struct FireFlames {
     {
 #if defined(__x86_64__) && defined(__GNUC__)
         // The vector lanes index the map and the strip with 32-bit offsets.
-        if (mp_simd::avx512() && size_t(width) * size_t(height) * 3 < (size_t(1) << 31) &&
-            size_t(target.span) * size_t(height) < (size_t(1) << 31)) {
+        if (mp_simd::avx512() && mp_glow_lanes::offsetsFit(width, height, target.span)) {
             traceColumnsWide(first, end, target);
             return;
         }
@@ -180,7 +180,7 @@ struct FireFlames {
     // values come by gathers, the sums go lane by lane (plain or atomic as in advance).
     // A lane whose flame ends takes the next flame of the block at once, so that the
     // lanes stay full until the block's last flames.
-    static constexpr int kWideLanes = 16;
+    static constexpr int kWideLanes = mp_glow_lanes::kLanes;
 
     struct WideGroup {
         __m512 x, y, vx, vy, intensity, c0, c1, c2, dc0, dc1, dc2;
@@ -188,74 +188,31 @@ struct FireFlames {
         __mmask16 alive;
     };
 
-    // The start pixel the block's next flame is sought from.
-    struct WideCursor {
-        int x, y, end;
-    };
-
     // Starts the next flames of the block in `lanes` of the group (their flames ended);
     // a lane left without one is no longer alive.
     [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void refillWide(WideGroup &g, __mmask16 lanes,
-                                                                               WideCursor &cursor) const
+                                                                               mp_glow_lanes::Cursor &cursor) const
     {
-        alignas(64) float v[11][kWideLanes];
-        alignas(64) int32_t remaining[kWideLanes];
         __m512 *const state[11] = {&g.x, &g.y, &g.vx, &g.vy, &g.intensity, &g.c0, &g.c1, &g.c2, &g.dc0, &g.dc1, &g.dc2};
-        for (int k = 0; k < 11; ++k)
-            _mm512_store_ps(v[k], *state[k]);
-        _mm512_store_si512(remaining, g.remaining);
-        __mmask16 alive = g.alive & __mmask16(~lanes);
-        for (int l = 0; l < kWideLanes; ++l) {
-            if (!((lanes >> l) & 1))
-                continue;
+        mp_glow_lanes::refill(state, g.remaining, g.alive, lanes, [&](float *v, int32_t &remaining) {
             Lane lane;
-            bool started = false;
-            while (!started && cursor.x < cursor.end) {
-                while (cursor.y < height)
-                    if (ignite(cursor.x, cursor.y++, lane)) {
-                        started = true;
-                        break;
-                    }
-                if (!started) {
-                    ++cursor.x;
-                    cursor.y = 0;
-                }
-            }
-            if (!started)
-                break;
-            v[0][l] = lane.x;
-            v[1][l] = lane.y;
-            v[2][l] = lane.vx;
-            v[3][l] = lane.vy;
-            v[4][l] = lane.intensity;
-            v[5][l] = lane.c[0];
-            v[6][l] = lane.c[1];
-            v[7][l] = lane.c[2];
-            v[8][l] = lane.dc[0];
-            v[9][l] = lane.dc[1];
-            v[10][l] = lane.dc[2];
-            remaining[l] = lane.remaining;
-            alive |= __mmask16(1u << l);
-        }
-        for (int k = 0; k < 11; ++k)
-            *state[k] = _mm512_load_ps(v[k]);
-        g.remaining = _mm512_load_si512(remaining);
-        g.alive = alive;
+            if (!cursor.next(height, 1, [&](int x, int y) { return ignite(x, y, lane); }))
+                return false;
+            const float values[11] = {lane.x,    lane.y,    lane.vx,    lane.vy,    lane.intensity, lane.c[0],
+                                      lane.c[1], lane.c[2], lane.dc[0], lane.dc[1], lane.dc[2]};
+            std::copy(std::begin(values), std::end(values), v);
+            remaining = lane.remaining;
+            return true;
+        });
     }
 
     // One step of the group's flames; false when none is left.
     [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline bool
-    stepWide(WideGroup &g, WideCursor &cursor, const FireStrip &target) const
+    stepWide(WideGroup &g, mp_glow_lanes::Cursor &cursor, const FireStrip &target) const
     {
         if (g.alive == 0)
             return false;
-        const __m512 zero = _mm512_setzero_ps();
-        // NaN fails these tests too and ends the flame, as in advance.
-        const __mmask16 live = g.alive & _mm512_cmpgt_epi32_mask(g.remaining, _mm512_setzero_si512()) &
-                               _mm512_cmp_ps_mask(g.x, zero, _CMP_GE_OQ) &
-                               _mm512_cmp_ps_mask(g.x, _mm512_set1_ps(float(width)), _CMP_LT_OQ) &
-                               _mm512_cmp_ps_mask(g.y, zero, _CMP_GE_OQ) &
-                               _mm512_cmp_ps_mask(g.y, _mm512_set1_ps(float(height)), _CMP_LT_OQ);
+        const __mmask16 live = mp_glow_lanes::going(g.alive, g.remaining, g.x, g.y, width, height);
         if (live != g.alive) {
             // The new flames start inside the picture with at least one step to go.
             refillWide(g, g.alive & __mmask16(~live), cursor);
@@ -334,47 +291,14 @@ struct FireFlames {
         g.c0 = _mm512_mask_add_ps(g.c0, on, g.c0, g.dc0);
         g.c1 = _mm512_mask_add_ps(g.c1, on, g.c1, g.dc1);
         g.c2 = _mm512_mask_add_ps(g.c2, on, g.c2, g.dc2);
-        prefetchWide(g, on, target);
+        mp_glow_lanes::prefetchAhead(g.x, g.y, g.vx, g.vy, on, target, map, width, height);
         return true;
-    }
-
-    // Asks for the sums and map values of the pixels the lanes' flames will reach in a few
-    // steps, guessed from their present speed: the flames of a block spread over many
-    // columns, and a step's additions and gathers would otherwise wait for memory most of
-    // the time. Only addresses are computed here; no flame's values change.
-    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline void
-    prefetchWide(const WideGroup &g, __mmask16 on, const FireStrip &target) const
-    {
-        constexpr float kAhead = 3.0f;
-        const __m512 ahead = _mm512_set1_ps(kAhead);
-        const __m512 x = _mm512_add_ps(g.x, _mm512_mul_ps(g.vx, ahead));
-        const __m512 y = _mm512_add_ps(g.y, _mm512_mul_ps(g.vy, ahead));
-        // Held inside the picture and the strip; NaN turns into the lowest value.
-        const __m512i column =
-            _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(x), _mm512_set1_epi32(target.origin)),
-                             _mm512_set1_epi32(std::min(width, target.origin + target.span) - 1));
-        const __m512i row = _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(y), _mm512_setzero_si512()),
-                                             _mm512_set1_epi32(height - 1));
-        const __m512i firstColumn = _mm512_max_epi32(column, _mm512_setzero_si512());
-        alignas(64) int32_t stripPixels[kWideLanes], mapPixels[kWideLanes];
-        _mm512_store_si512(
-            stripPixels,
-            _mm512_add_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(firstColumn, _mm512_set1_epi32(target.origin)),
-                                                _mm512_set1_epi32(height)),
-                             row));
-        _mm512_store_si512(mapPixels,
-                           _mm512_add_epi32(_mm512_mullo_epi32(firstColumn, _mm512_set1_epi32(height)), row));
-        for (unsigned m = on; m != 0; m &= m - 1) {
-            const int l = __builtin_ctz(m);
-            __builtin_prefetch(target.strip + size_t(uint32_t(stripPixels[l])) * kFireStride, 1, 3);
-            __builtin_prefetch(map + size_t(uint32_t(mapPixels[l])) * 3, 0, 3);
-        }
     }
 
     [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void traceColumnsWide(int first, int end,
                                                                                      const FireStrip &target) const
     {
-        WideCursor cursor{first, 0, end};
+        mp_glow_lanes::Cursor cursor{first, 0, end};
         WideGroup a{}, b{};
         refillWide(a, 0xFFFF, cursor);
         refillWide(b, 0xFFFF, cursor);

@@ -13,6 +13,7 @@
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "operators/artwork/glow_gradient.h"
+#include "operators/artwork/glow_lanes.h"
 #include "operators/artwork/glow_strips.h"
 #include "operators/effects/effect_frame.h"
 #include "operators/operator_frame.h"
@@ -186,8 +187,7 @@ struct SmokeParticles {
 #if defined(__x86_64__) && defined(__GNUC__)
         // The vector lanes index the map, the turbulence table and the strip with 32-bit
         // offsets.
-        if (mp_simd::avx512() && table && size_t(width) * size_t(height) * 3 < (size_t(1) << 31) &&
-            size_t(target.span) * size_t(height) < (size_t(1) << 31)) {
+        if (mp_simd::avx512() && table && mp_glow_lanes::offsetsFit(width, height, target.span)) {
             traceColumnsWide(first, end, target);
             return;
         }
@@ -203,7 +203,7 @@ struct SmokeParticles {
     // flight. The map values and turbulence terms come by gathers, the densities go lane
     // by lane (plain or atomic as in advance). A lane whose particle ends takes the next
     // particle of the block at once.
-    static constexpr int kWideLanes = 16;
+    static constexpr int kWideLanes = mp_glow_lanes::kLanes;
 
     struct WideGroup {
         __m512 px, py, vx, vy, age, ageStep, intensity;
@@ -211,71 +211,31 @@ struct SmokeParticles {
         __mmask16 alive;
     };
 
-    // The start pixel the block's next particle is sought from (even columns and rows).
-    struct WideCursor {
-        int x, y, end;
-    };
-
     // Starts the next particles of the block in `lanes` of the group (theirs ended); a
-    // lane left without one is no longer alive.
+    // lane left without one is no longer alive. Particles start at even columns and rows.
     [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void refillWide(WideGroup &g, __mmask16 lanes,
-                                                                               WideCursor &cursor) const
+                                                                               mp_glow_lanes::Cursor &cursor) const
     {
-        alignas(64) float v[7][kWideLanes];
-        alignas(64) int32_t remaining[kWideLanes];
         __m512 *const state[7] = {&g.px, &g.py, &g.vx, &g.vy, &g.age, &g.ageStep, &g.intensity};
-        for (int k = 0; k < 7; ++k)
-            _mm512_store_ps(v[k], *state[k]);
-        _mm512_store_si512(remaining, g.remaining);
-        __mmask16 alive = g.alive & __mmask16(~lanes);
-        for (int l = 0; l < kWideLanes; ++l) {
-            if (!((lanes >> l) & 1))
-                continue;
+        mp_glow_lanes::refill(state, g.remaining, g.alive, lanes, [&](float *v, int32_t &remaining) {
             Lane lane;
-            bool started = false;
-            while (!started && cursor.x < cursor.end) {
-                for (; cursor.y < height; cursor.y += 2)
-                    if (ignite(cursor.x, cursor.y, lane)) {
-                        cursor.y += 2;
-                        started = true;
-                        break;
-                    }
-                if (!started) {
-                    cursor.x += 2;
-                    cursor.y = 0;
-                }
-            }
-            if (!started)
-                break;
-            v[0][l] = lane.px;
-            v[1][l] = lane.py;
-            v[2][l] = lane.vx;
-            v[3][l] = lane.vy;
-            v[4][l] = lane.age;
-            v[5][l] = lane.ageStep;
-            v[6][l] = lane.intensity;
-            remaining[l] = lane.remaining;
-            alive |= __mmask16(1u << l);
-        }
-        for (int k = 0; k < 7; ++k)
-            *state[k] = _mm512_load_ps(v[k]);
-        g.remaining = _mm512_load_si512(remaining);
-        g.alive = alive;
+            if (!cursor.next(height, 2, [&](int x, int y) { return ignite(x, y, lane); }))
+                return false;
+            const float values[7] = {lane.px, lane.py, lane.vx, lane.vy, lane.age, lane.ageStep, lane.intensity};
+            std::copy(std::begin(values), std::end(values), v);
+            remaining = lane.remaining;
+            return true;
+        });
     }
 
     // One step of the group's particles; false when none is left.
     [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline bool
-    stepWide(WideGroup &g, WideCursor &cursor, const MP_GlowStrip<1> &target) const
+    stepWide(WideGroup &g, mp_glow_lanes::Cursor &cursor, const MP_GlowStrip<1> &target) const
     {
         if (g.alive == 0)
             return false;
         const __m512 zero = _mm512_setzero_ps();
-        // NaN fails these tests too and ends the particle, as in advance.
-        const __mmask16 live = g.alive & _mm512_cmpgt_epi32_mask(g.remaining, _mm512_setzero_si512()) &
-                               _mm512_cmp_ps_mask(g.px, zero, _CMP_GE_OQ) &
-                               _mm512_cmp_ps_mask(g.px, _mm512_set1_ps(float(width)), _CMP_LT_OQ) &
-                               _mm512_cmp_ps_mask(g.py, zero, _CMP_GE_OQ) &
-                               _mm512_cmp_ps_mask(g.py, _mm512_set1_ps(float(height)), _CMP_LT_OQ);
+        const __mmask16 live = mp_glow_lanes::going(g.alive, g.remaining, g.px, g.py, width, height);
         if (live != g.alive) {
             // The new particles start inside the picture with at least one step to go.
             refillWide(g, g.alive & __mmask16(~live), cursor);
@@ -356,45 +316,14 @@ struct SmokeParticles {
         g.py = _mm512_mask_add_ps(g.py, on, g.py, g.vy);
         g.age = _mm512_mask_add_ps(g.age, on, g.age, g.ageStep);
         g.intensity = _mm512_mask_mul_ps(g.intensity, on, g.intensity, _mm512_set1_ps(decay));
-        prefetchWide(g, on, target);
+        mp_glow_lanes::prefetchAhead(g.px, g.py, g.vx, g.vy, on, target, map, width, height);
         return true;
-    }
-
-    // Asks for the densities and map values of the pixels the lanes' particles will reach
-    // in a few steps, guessed from their present speed, so that the steps do not wait
-    // for memory. Only addresses are computed here; no particle's values change.
-    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline void
-    prefetchWide(const WideGroup &g, __mmask16 on, const MP_GlowStrip<1> &target) const
-    {
-        constexpr float kAhead = 3.0f;
-        const __m512 ahead = _mm512_set1_ps(kAhead);
-        const __m512 x = _mm512_add_ps(g.px, _mm512_mul_ps(g.vx, ahead));
-        const __m512 y = _mm512_add_ps(g.py, _mm512_mul_ps(g.vy, ahead));
-        // Held inside the picture and the strip; NaN turns into the lowest value.
-        const __m512i column = _mm512_max_epi32(
-            _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(x), _mm512_set1_epi32(target.origin)),
-                             _mm512_set1_epi32(std::min(width, target.origin + target.span) - 1)),
-            _mm512_setzero_si512());
-        const __m512i row = _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(y), _mm512_setzero_si512()),
-                                             _mm512_set1_epi32(height - 1));
-        const __m512i rows = _mm512_set1_epi32(height);
-        alignas(64) int32_t stripPixels[kWideLanes], mapPixels[kWideLanes];
-        _mm512_store_si512(
-            stripPixels,
-            _mm512_add_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(column, _mm512_set1_epi32(target.origin)), rows),
-                             row));
-        _mm512_store_si512(mapPixels, _mm512_add_epi32(_mm512_mullo_epi32(column, rows), row));
-        for (unsigned m = on; m != 0; m &= m - 1) {
-            const int l = __builtin_ctz(m);
-            __builtin_prefetch(target.strip + uint32_t(stripPixels[l]), 1, 3);
-            __builtin_prefetch(map + size_t(uint32_t(mapPixels[l])) * 3, 0, 3);
-        }
     }
 
     [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void
     traceColumnsWide(int first, int end, const MP_GlowStrip<1> &target) const
     {
-        WideCursor cursor{first + (first & 1), 0, end};
+        mp_glow_lanes::Cursor cursor{first + (first & 1), 0, end};
         WideGroup a{}, b{};
         refillWide(a, 0xFFFF, cursor);
         refillWide(b, 0xFFFF, cursor);
