@@ -253,13 +253,19 @@ void recordFraction(int, float fraction)
     g_fractions.push_back(fraction);
 }
 
-TEST_F(OperatorFrame, DirectRowsReportProgressAndTheEndReportsCompletion)
+// Progress reports from here on go to g_fractions (emptied), mapped by offset and scale.
+void recordProgress(float offset, float scale)
 {
     g_fractions.clear();
     MP_SetProgressReporter(recordFraction);
     MP_ProgressStepId = 1;
-    MP_ProgressOffset = 0.5f;
-    MP_ProgressScale = 0.25f;
+    MP_ProgressOffset = offset;
+    MP_ProgressScale = scale;
+}
+
+TEST_F(OperatorFrame, DirectRowsReportProgressAndTheEndReportsCompletion)
+{
+    recordProgress(0.5f, 0.25f);
     constexpr int H = 4 * 64 * 9; // 9 passes on 4 threads: reports after passes 0 and 8
     std::vector<uint16_t> image(size_t(H) * 3, 0);
     MP_Params params = layerParams(0, 100);
@@ -384,11 +390,7 @@ TEST_F(OperatorFrame, EffectScheduleCoversEveryRowOnceInNonEmptyBands)
 
 TEST_F(OperatorFrame, EffectScheduleOf3000RowsOnEightThreadsReportsOnceAfterItsFirstPass)
 {
-    g_fractions.clear();
-    MP_SetProgressReporter(recordFraction);
-    MP_ProgressStepId = 1;
-    MP_ProgressOffset = 0.5f;
-    MP_ProgressScale = 0.25f;
+    recordProgress(0.5f, 0.25f);
     const auto bands = effectBands(3000, 8, 8);
     MP_SetProgressReporter(nullptr);
     EXPECT_EQ(MP_EffectPassCount(3000, 8), 5);
@@ -404,11 +406,7 @@ TEST_F(OperatorFrame, EightfoldEffectScheduleCutsEveryPassIntoEight)
     // 3000 rows on 8 threads: 40 passes of 8 bands (k x 3000 / 320 rows), progress after
     // each pass at its last band's end.
     g_bands.clear();
-    g_fractions.clear();
-    MP_SetProgressReporter(recordFraction);
-    MP_ProgressStepId = 1;
-    MP_ProgressOffset = 0.0f;
-    MP_ProgressScale = 1.0f;
+    recordProgress(0.0f, 1.0f);
     TaskFuncParams task{};
     MP_MT_RunEightfoldEffectPasses(recordBand, &task, 3000, 8, 1);
     MP_SetProgressReporter(nullptr);
@@ -440,11 +438,7 @@ TEST_F(OperatorFrame, EightfoldTileScheduleCoversEveryPixelOnceInThePassesOfTheR
                                  std::to_string(c.group) + ", " + std::to_string(c.threads) + " threads";
         // The passes' rows as the row schedule cuts them, with its progress.
         g_bands.clear();
-        g_fractions.clear();
-        MP_SetProgressReporter(recordFraction);
-        MP_ProgressStepId = 1;
-        MP_ProgressOffset = 0.0f;
-        MP_ProgressScale = 1.0f;
+        recordProgress(0.0f, 1.0f);
         TaskFuncParams rowTask{};
         MP_MT_RunEightfoldEffectPasses(recordBand, &rowTask, c.height, c.threads, 1);
         const std::vector<float> rowFractions = g_fractions;
