@@ -237,15 +237,17 @@ TEST(ColorModuleWheel, WheelsOfOneSizeShareOneBuffer)
     EXPECT_TRUE(CColorImage::SharedBaseCircle().isNull());
 
     // A wheel whose view the other wheel's growing buffer left behind is neither shaded nor
-    // drawn until it makes a new view.
+    // drawn until it makes a new view. (The allocator may hand the last buffer the address
+    // of the first: then the old view is a view of the live buffer at its size again.)
     WheelLayer a(140), b(140);
     ASSERT_TRUE(a.wheel.CreateWheelImage());
     ASSERT_TRUE(b.wheel.CreateWheelImage());
+    const uchar *const leftBehind = b.wheel.WheelImage().constBits();
     a.wheel.resize(200, 200);
     ASSERT_TRUE(a.wheel.CreateWheelImage());
     a.wheel.resize(140, 140);
     ASSERT_TRUE(a.wheel.CreateWheelImage());
-    EXPECT_FALSE(b.wheel.ShadeWheelImage(1.0f));
+    EXPECT_EQ(b.wheel.ShadeWheelImage(1.0f), a.wheel.WheelImage().constBits() == leftBehind);
     ASSERT_TRUE(b.wheel.CreateWheelImage());
     EXPECT_EQ(a.wheel.WheelImage().constBits(), b.wheel.WheelImage().constBits());
 
