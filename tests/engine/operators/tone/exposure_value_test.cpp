@@ -2,6 +2,7 @@
 
 #include "tone_fixtures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace exposure_value_test {
@@ -93,6 +94,51 @@ TEST_F(ExposureValue, DarkeningFindsTheImageRangeWhereverItsEndsLie)
     EXPECT_NE(expected, pixelAt(run(0.1f, 0.3f, std::vector<Pixel>(kWidth, grey)), 1));
     for (size_t at = 0; at < kWidth; ++at)
         EXPECT_EQ(greyAfter(at, (at + 17) % kWidth), expected) << "darkest at " << at;
+}
+
+TEST_F(ExposureValue, DarkeningFindsTheRangeOfAWideSmoothImage)
+{
+    // Long rows of a gentle gradient with a little noise, where whole stretches of a row
+    // lie well inside the range found so far: the darkest and the brightest pixel still
+    // set the stretch from any row and column, the same as in an image of the two and a
+    // grey pixel alone.
+    constexpr int kWidth = 1031, kHeight = 23;
+    const Pixel grey{20000, 21000, 19000}, dark{2100, 2500, 1900}, bright{58000, 57000, 59000};
+    Image smooth(size_t(kWidth) * kHeight * 3);
+    uint32_t noise = 12345u;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int level = 8000 + (x * 37 + y * 401) % 40000 + int((noise >> 16) % 600);
+            for (int c = 0; c < 3; ++c)
+                smooth[(size_t(y) * kWidth + size_t(x)) * 3 + size_t(c)] = uint16_t(level + c * 700);
+        }
+    const auto runImage = [](Image image, int width, int height) {
+        auto params = makeParams();
+        params->p[0][0] = 0.1f;
+        params->p[1][0] = 0.3f;
+        setLayer(*params, 2);
+        EXPECT_EQ(MP_calcPixelExposureValue(width, height, image.data(), image.data(), 6, 6, params.get()), 0);
+        return image;
+    };
+    const Image alone = runImage(imageOf({grey, dark, bright}), 3, 1);
+    const struct {
+        int darkX, darkY, brightX, brightY;
+    } places[] = {{0, 0, kWidth - 1, kHeight - 1}, {kWidth - 1, kHeight - 1, 0, 0}, {517, 11, 518, 11},
+                  {127, 3, 128, 3},                {1000, 22, 31, 0},                {640, 7, 640, 8}};
+    for (const auto &at : places) {
+        Image image = smooth;
+        const auto put = [&](int x, int y, const Pixel &p) {
+            std::copy(p.begin(), p.end(), image.begin() + std::ptrdiff_t((size_t(y) * kWidth + size_t(x)) * 3));
+        };
+        put(at.darkX, at.darkY, dark);
+        put(at.brightX, at.brightY, bright);
+        put(300, 5, grey);
+        const Image out = runImage(image, kWidth, kHeight);
+        const size_t probe = (size_t(5) * kWidth + 300) * 3;
+        EXPECT_EQ((Pixel{out[probe], out[probe + 1], out[probe + 2]}), pixelAt(alone, 0))
+            << "darkest at " << at.darkX << "," << at.darkY << ", brightest at " << at.brightX << "," << at.brightY;
+    }
 }
 
 TEST_F(ExposureValue, FlatDarkenedImageStaysFinite)
