@@ -5,6 +5,7 @@
 #include "core/tone_curve.h"
 #include "operators/operator_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,45 +25,102 @@ struct Stretch {
     float hi = 1.0f;
 };
 
-// The darkest and brightest pixel means of the image through the curve (tone table A),
-// row by row in bands and then over the rows. No sum is -0 (the curve holds powers of
-// non-negative values) and every comparison passes a NaN over, so the smallest and
-// largest of the channel sums do not depend on the order they are visited in: each row keeps them per lane of a vector, in
-// a loop without a chain through one pair of values, and the lanes meet at the row's end.
+// Whether the curve never falls (and holds no NaN): the sum of three of its entries then
+// never falls when an index grows, as single-precision addition is monotone.
+bool curveNeverFalls(const MP_Table16<float> &curve)
+{
+    bool rising = true;
+    for (int i = 0; i + 1 < MP_TONE_TABLE_SIZE; ++i)
+        rising &= curve[i] <= curve[i + 1];
+    return rising;
+}
+
+// Folds the channel sums of `count` pixels into [low, high]. No sum is -0 (the curve holds
+// powers of non-negative values) and every comparison passes a NaN over, so the smallest
+// and largest sums do not depend on the order they are visited in: they are kept per lane
+// of a vector, in a loop without a chain through one pair of values, and the lanes meet at
+// the end.
+inline void foldChannelSums(const MP_Table16<float> &curve, const uint16_t *px, int count, float &low, float &high)
+{
+    constexpr int kLanes = 16;
+    alignas(64) float lo[kLanes], hi[kLanes];
+    for (int j = 0; j < kLanes; ++j) {
+        lo[j] = low;
+        hi[j] = high;
+    }
+    int x = 0;
+    for (; x + kLanes <= count; x += kLanes, px += 3 * kLanes) {
+        for (int j = 0; j < kLanes; ++j) {
+            const float sum = curve[px[3 * j]] + curve[px[3 * j + 1]] + curve[px[3 * j + 2]];
+            lo[j] = sum < lo[j] ? sum : lo[j];
+            hi[j] = sum > hi[j] ? sum : hi[j];
+        }
+    }
+    for (int j = 0; x < count; ++x, ++j, px += 3) {
+        const float sum = curve[px[0]] + curve[px[1]] + curve[px[2]];
+        lo[j] = sum < lo[j] ? sum : lo[j];
+        hi[j] = sum > hi[j] ? sum : hi[j];
+    }
+    for (int j = 0; j < kLanes; ++j) {
+        low = lo[j] < low ? lo[j] : low;
+        high = hi[j] > high ? hi[j] : high;
+    }
+}
+
+// Pixels per block of the bound test below, a multiple of 32 (a block's values then fold
+// channel by channel in halves down to one pixel).
+constexpr int kExposureBoundBlock = 256;
+
+// The darkest and brightest pixel means of the image through the curve (tone table A).
+// Where the curve never falls, a block of pixels whose channel-wise darkest levels sum
+// to no less than the darkest sum found so far, and whose brightest to no more than the
+// brightest, holds no new end of the range: the block is skipped after a few integer
+// minima and maxima. Nearly every block of a photograph is, once its band has seen a few
+// rows; the ends found are the same.
 Stretch darkeningStretch(const MP_Table16<float> &curve, const uint16_t *source, int width, int height, float v)
 {
     Stretch stretch;
     stretch.weight = std::fabs(v) * 0.1f;
+    const bool bounded = curveNeverFalls(curve);
     std::vector<float> rowLo(static_cast<size_t>(height)), rowHi(static_cast<size_t>(height));
     MP_RunRowPasses<true>(height, 8, [&](int firstRow, int endRow) {
-        constexpr int kLanes = 16;
+        constexpr int kBlock = kExposureBoundBlock;
+        constexpr int kStrip = 96; // 32 pixels
+        // The band's range so far: every row records it, which leaves the image's range
+        // the same (each value in it is the sum of a pixel of the image).
+        float low = 1e9f, high = 0.0f;
         for (int y = firstRow; y < endRow; ++y) {
-            const uint16_t *px = source + size_t(y) * size_t(width) * 3;
-            alignas(64) float lo[kLanes], hi[kLanes];
-            for (int j = 0; j < kLanes; ++j) {
-                lo[j] = 1e9f;
-                hi[j] = 0.0f;
-            }
+            const uint16_t *row = source + size_t(y) * size_t(width) * 3;
             int x = 0;
-            for (; x + kLanes <= width; x += kLanes, px += 3 * kLanes) {
-                for (int j = 0; j < kLanes; ++j) {
-                    const float sum = curve[px[3 * j]] + curve[px[3 * j + 1]] + curve[px[3 * j + 2]];
-                    lo[j] = sum < lo[j] ? sum : lo[j];
-                    hi[j] = sum > hi[j] ? sum : hi[j];
+            if (bounded) {
+                for (; x + kBlock <= width; x += kBlock) {
+                    const uint16_t *block = row + size_t(x) * 3;
+                    alignas(64) uint16_t least[kStrip], most[kStrip];
+                    for (int i = 0; i < kStrip; ++i) {
+                        uint16_t lowest = block[i], highest = block[i];
+                        for (int s = kStrip; s < 3 * kBlock; s += kStrip) {
+                            const uint16_t level = block[s + i];
+                            lowest = level < lowest ? level : lowest;
+                            highest = level > highest ? level : highest;
+                        }
+                        least[i] = lowest;
+                        most[i] = highest;
+                    }
+                    for (int half = kStrip / 2; half >= 3; half /= 2)
+                        for (int i = 0; i < half; ++i) {
+                            least[i] = least[i + half] < least[i] ? least[i + half] : least[i];
+                            most[i] = most[i + half] > most[i] ? most[i + half] : most[i];
+                        }
+                    const float darkest = curve[least[0]] + curve[least[1]] + curve[least[2]];
+                    const float brightest = curve[most[0]] + curve[most[1]] + curve[most[2]];
+                    if (darkest >= low && brightest <= high)
+                        continue;
+                    foldChannelSums(curve, block, kBlock, low, high);
                 }
             }
-            for (int j = 0; x < width; ++x, ++j, px += 3) {
-                const float sum = curve[px[0]] + curve[px[1]] + curve[px[2]];
-                lo[j] = sum < lo[j] ? sum : lo[j];
-                hi[j] = sum > hi[j] ? sum : hi[j];
-            }
-            float rowLow = lo[0], rowHigh = hi[0];
-            for (int j = 1; j < kLanes; ++j) {
-                rowLow = lo[j] < rowLow ? lo[j] : rowLow;
-                rowHigh = hi[j] > rowHigh ? hi[j] : rowHigh;
-            }
-            rowLo[size_t(y)] = rowLow;
-            rowHi[size_t(y)] = rowHigh;
+            foldChannelSums(curve, row + size_t(x) * 3, width - x, low, high);
+            rowLo[size_t(y)] = low;
+            rowHi[size_t(y)] = high;
         }
     });
     float lo = 1e9f;
