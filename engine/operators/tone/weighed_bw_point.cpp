@@ -31,13 +31,6 @@ struct WeighedLevels {
 };
 MP_CalcLocal<WeighedLevels> g_weighedLevels;
 
-const uint16_t *stretchLevels(uint16_t *levels, float black, float white)
-{
-    MP_RunTableSlices(MP_ToneTableSlices(),
-                      [=](int first, int end) { MP_CalcBWPointTable(first, end, black, white, levels); });
-    return levels;
-}
-
 // The merged histogram of all samples of the source, from eight bands of rows.
 void countSamples(uint32_t *histograms, const uint16_t *source, int width, int height)
 {
@@ -50,11 +43,14 @@ void countSamples(uint32_t *histograms, const uint16_t *source, int width, int h
     task.job = &job;
     // Every band is queued, an empty one too: it clears its histogram and counts nothing.
     MP_MT_RunRowBands(MP_CalcRGBHistogramRows, &task, height, kWeighedBwPointHistogramBands, true);
-    for (int band = 1; band < kWeighedBwPointHistogramBands; ++band) {
-        const uint32_t *counts = histograms + size_t(band) * MP_HISTOGRAM_BINS;
-        for (int b = 0; b < MP_HISTOGRAM_BINS; ++b)
-            histograms[b] += counts[b];
-    }
+    // The bands' counts added in slices of the levels, concurrently.
+    MP_RunTableSlices(MP_ToneTableSlices(), [histograms](int first, int end) {
+        for (int band = 1; band < kWeighedBwPointHistogramBands; ++band) {
+            const uint32_t *counts = histograms + size_t(band) * MP_HISTOGRAM_BINS;
+            for (int b = first; b < end; ++b)
+                histograms[b] += counts[b];
+        }
+    });
 }
 
 int32_t weighedBwPointRun(Stretch stretch, int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
@@ -87,18 +83,22 @@ int32_t weighedBwPointRun(Stretch stretch, int32_t width, int32_t height, uint16
         // alone, so stretch and blend are one table and the pixels one look-up each.
         WeighedLevels &levels = g_weighedLevels.ref();
         uint16_t *const blendLevels = levels.blend;
-        const uint16_t *stretchTable = stretchLevels(levels.stretch, params->lummin, params->lummax);
+        uint16_t *const stretchTable = levels.stretch;
+        const float black = params->lummin, white = params->lummax;
         const bool half = stretch == MP_CalcHalfBWPoint;
         const int32_t w14 = MP_OpacityWeight14(frame.opacity());
         const int32_t keep = 16384 - w14;
+        // A slice blends only the levels it stretched itself: one pass for both tables.
         MP_RunTableSlices(MP_ToneTableSlices(), [&](int first, int end) {
+            MP_CalcBWPointTable(first, end, black, white, stretchTable);
             for (int x = first; x < end; ++x) {
                 const int32_t stretched = half ? (stretchTable[x] + x) >> 1 : stretchTable[x];
                 blendLevels[x] = uint16_t((w14 * stretched + keep * x) >> 14);
             }
         });
+        // One queued pass: the rows do not wait for one another every few dozen rows.
         const size_t values = size_t(width) * size_t(height) * 3;
-        MP_RunRowPasses(height, 0, [&](int firstRow, int endRow) {
+        MP_RunQueuedPass(height, [&](int firstRow, int endRow) {
             const size_t first = size_t(firstRow) * size_t(width) * 3;
             const size_t end = std::min(values, size_t(endRow) * size_t(width) * 3);
             for (size_t i = first; i < end; ++i)
