@@ -61,6 +61,22 @@ inline void scaledSampleLogs(const int32_t *index, const float *exponent, double
     }
     scaledSampleLogs(index + i, exponent + i, t + i, count - i);
 }
+
+QM_AVX512_INTRINSICS_BEGIN
+// Eight logarithms a load where the bands run with AVX-512.
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::noinline]] void
+scaledSampleLogsAvx512(const int32_t *index, const float *exponent, double *t, int count)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(index + i));
+        const __m512d logs = _mm512_i32gather_pd(at, sampleLog2, 8);
+        const __m512d e = _mm512_cvtps_pd(_mm256_loadu_ps(exponent + i));
+        _mm512_storeu_pd(t + i, _mm512_mul_pd(e, logs));
+    }
+    scaledSampleLogs(index + i, exponent + i, t + i, count - i);
+}
+QM_AVX512_INTRINSICS_END
 #endif
 
 inline float vignetteCenterLightClampTo(float x, float low, float high)
@@ -252,7 +268,8 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
     constexpr int kChunk = MP_MixChunk::kSize;
     static_assert(MP_CURVE_K == MP_INV_65535, "the mix's source colours are the samples x k");
     const bool gather = mp_simd::level() == mp_simd::Level::Avx2;
-    const auto powers = [radial, cm, bm, gather](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk],
+    const bool wideGather = gather && mp_simd::avx512();
+    const auto powers = [radial, cm, bm, gather, wideGather](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk],
                                                  int count, float unit, float sampleScale) {
         alignas(64) float exponent[kChunk];
         const float dy = radial.dy(y);
@@ -266,7 +283,9 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
                 index[i] = int(in[ch][i] * sampleScale + 0.5f) & 0xFFFF;
             alignas(64) double t[kChunk];
 #if defined(__x86_64__) && defined(__GNUC__)
-            if (gather)
+            if (wideGather)
+                scaledSampleLogsAvx512(index, exponent, t, count);
+            else if (gather)
                 scaledSampleLogsAvx2(index, exponent, t, count);
             else
 #endif
