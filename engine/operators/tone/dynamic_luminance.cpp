@@ -150,14 +150,15 @@ int32_t runFused(int32_t width, int32_t height, const uint16_t *source, uint16_t
 
     // The histogram of the curved samples, one per band, added up after the pass. Without
     // a mix the curved samples go to the destination on the way, and the stretch maps them
-    // there in place.
+    // there in place. The curve's float steps, with their table reads, run sixteen wide
+    // where the processor allows.
     const int bands = MP_QueuedBandsPerThread * MP_UI_GetThreadCount();
     std::unique_ptr<uint32_t, MP_FreeDeleter> histograms(
         static_cast<uint32_t *>(std::calloc(size_t(MP_HISTOGRAM_BINS) * size_t(bands), sizeof(uint32_t))));
     if (!histograms)
         return MP_OUTOFMEMORY;
     std::atomic<int> nextBand{0};
-    MP_RunBandPass(height, bands, [&](int firstRow, int endRow) {
+    MP_RunBandPass<true>(height, bands, [&](int firstRow, int endRow) {
         uint32_t *bins = histograms.get() + size_t(nextBand++) * MP_HISTOGRAM_BINS;
         constexpr int kSize = MP_MixChunk::kSize;
         alignas(64) float in[3][kSize];
