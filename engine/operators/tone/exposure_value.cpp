@@ -194,14 +194,13 @@ int32_t MP_calcPixelExposureValue(int32_t width, int32_t height, uint16_t *sourc
                 levels[i] = uint16_t(int(MP_Clamp01((x - stretch.lo) * factor + x * keep) * 65535.0f));
             }
         });
+        // One queued pass: the rows do not wait for one another every few dozen rows.
         const size_t rowValues = size_t(width) * 3;
-        frame.runRows(
-            [&](int firstRow, int endRow) {
-                const size_t end = size_t(endRow) * rowValues;
-                for (size_t i = size_t(firstRow) * rowValues; i < end; ++i)
-                    destination[i] = levels[source[i]];
-            },
-            0);
+        MP_RunQueuedPass(height, [&](int firstRow, int endRow) {
+            const size_t end = size_t(endRow) * rowValues;
+            for (size_t i = size_t(firstRow) * rowValues; i < end; ++i)
+                destination[i] = levels[source[i]];
+        });
     }
     return 0;
 }
