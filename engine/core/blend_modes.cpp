@@ -419,6 +419,61 @@ template <bool Fade>
         }
     }
 }
+
+QM_AVX512_INTRINSICS_BEGIN
+// The same sixteen pixels at a time where the engine uses AVX-512: the lanes do the steps
+// of mixChannelAvx2, the 32-bit results (0..65535 after the clamp) narrow to 16 bits, and
+// one two-table permutation interleaves the channels.
+template <bool Fade>
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline __m256i
+mixChannelAvx512(const float *original, const float *processed, __m512 keep, __m512 opacity)
+{
+    __m512 e = _mm512_loadu_ps(processed);
+    if constexpr (Fade)
+        e = _mm512_add_ps(_mm512_mul_ps(keep, _mm512_loadu_ps(original)), _mm512_mul_ps(opacity, e));
+    e = _mm512_min_ps(_mm512_max_ps(e, _mm512_setzero_ps()), _mm512_set1_ps(1.0f));
+    return _mm512_cvtepi32_epi16(_mm512_cvttps_epi32(_mm512_mul_ps(e, _mm512_set1_ps(65535.0f))));
+}
+
+template <bool Fade>
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void
+mixChunkPlainAvx512(const MP_MixChunk &chunk, int count, uint16_t *destination, float opacity)
+{
+    // Output value j of sixteen pixels is channel j % 3 of pixel j / 3: red at index p,
+    // green at 16 + p (the first table), blue at 32 + p (the second).
+    alignas(64) static constexpr uint16_t kFirst[32] = {0,  16, 32, 1,  17, 33, 2,  18, 34, 3,  19,
+                                                         35, 4,  20, 36, 5,  21, 37, 6,  22, 38, 7,
+                                                         23, 39, 8,  24, 40, 9,  25, 41, 10, 26};
+    alignas(64) static constexpr uint16_t kSecond[32] = {42, 11, 27, 43, 12, 28, 44, 13, 29, 45, 14,
+                                                          30, 46, 15, 31, 47, 0,  0,  0,  0,  0,  0,
+                                                          0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
+    const __m512i first = _mm512_load_si512(kFirst);
+    const __m512i second = _mm512_load_si512(kSecond);
+    const __m512 keepV = _mm512_set1_ps(1.0f - opacity);
+    const __m512 opacityV = _mm512_set1_ps(opacity);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i r = mixChannelAvx512<Fade>(chunk.original[0] + i, chunk.processed[0] + i, keepV, opacityV);
+        const __m256i g = mixChannelAvx512<Fade>(chunk.original[1] + i, chunk.processed[1] + i, keepV, opacityV);
+        const __m256i b = mixChannelAvx512<Fade>(chunk.original[2] + i, chunk.processed[2] + i, keepV, opacityV);
+        const __m512i rg = _mm512_inserti64x4(_mm512_castsi256_si512(r), g, 1);
+        const __m512i bb = _mm512_castsi256_si512(b);
+        uint16_t *px = destination + 3 * i;
+        _mm512_storeu_si512(px, _mm512_permutex2var_epi16(rg, first, bb));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(px + 32),
+                            _mm512_castsi512_si256(_mm512_permutex2var_epi16(rg, second, bb)));
+    }
+    const float keep = 1.0f - opacity;
+    for (; i < count; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            float e = chunk.processed[c][i];
+            if constexpr (Fade)
+                e = keep * chunk.original[c][i] + opacity * e;
+            destination[3 * i + c] = uint16_t(int(MP_Clamp01(e) * 65535.0f));
+        }
+    }
+}
+QM_AVX512_INTRINSICS_END
 #endif
 
 template <int Mode, bool Geometry>
@@ -426,6 +481,13 @@ void mixChunk(const MP_MixChunk &chunk, int count, uint16_t *destination, float 
 {
 #if defined(QM_MIX_AVX2)
     if constexpr (Mode == 0 && !Geometry) {
+        if (mp_simd::level() == mp_simd::Level::Avx2 && mp_simd::avx512()) {
+            if (opacity < 1.0f)
+                mixChunkPlainAvx512<true>(chunk, count, destination, opacity);
+            else
+                mixChunkPlainAvx512<false>(chunk, count, destination, opacity);
+            return;
+        }
         if (mp_simd::level() == mp_simd::Level::Avx2) {
             if (opacity < 1.0f)
                 mixChunkPlainAvx2<true>(chunk, count, destination, opacity);
