@@ -165,8 +165,9 @@ public:
             wakeOne(m_Generation);
     }
 
-    // Runs the list's tasks still queued, then waits for those other threads run.
-    void wait(ListState &list)
+    // Runs the list's tasks still queued, calling between(context) after each, then waits
+    // for those other threads run.
+    void wait(ListState &list, void (*between)(void *) = nullptr, void *context = nullptr)
     {
         Task task;
         while (takeOf(&list, task)) {
@@ -176,6 +177,8 @@ public:
             run(task);
             t_innerList = outer;
             releaseList(inner);
+            if (between)
+                between(context);
         }
         if (list.unfinished.load() != 0) {
             spinUntil([&] { return list.unfinished.load() == 0; });
@@ -349,9 +352,9 @@ void addTo(ListState &list, MP_TaskFunc worker, const TaskFuncParams *task)
     bandPool().push(queued);
 }
 
-void waitFor(ListState &list)
+void waitFor(ListState &list, void (*between)(void *) = nullptr, void *context = nullptr)
 {
-    bandPool().wait(list);
+    bandPool().wait(list, between, context);
 }
 
 } // namespace
@@ -375,6 +378,11 @@ void MP_MT_AddTaskToGroup(MP_TaskFunc worker, const TaskFuncParams *task, int gr
 void MP_MT_WaitForTasks()
 {
     waitFor(ownList());
+}
+
+void MP_MT_WaitForTasksBetween(void (*between)(void *), void *context)
+{
+    waitFor(ownList(), between, context);
 }
 
 void MP_MT_WaitForGroup(int group)

@@ -54,6 +54,10 @@ void MP_MT_AddTaskToGroup(MP_TaskFunc worker, const TaskFuncParams *task, int gr
 // Wait for every task of list 0 (or of list group), then empty it. The first exception a
 // task threw is thrown again here, after every task has ended.
 void MP_MT_WaitForTasks();
+// MP_MT_WaitForTasks with between(context) called on the waiting thread after each task of
+// the list it runs itself: a schedule that queues all its work at once reports its progress
+// there, as the pieces end, instead of waiting after each part.
+void MP_MT_WaitForTasksBetween(void (*between)(void *), void *context);
 void MP_MT_WaitForGroup(int group);
 
 // Number of tasks currently remembered in a list (for tests and diagnostics).
