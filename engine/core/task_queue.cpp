@@ -18,6 +18,7 @@
 #include <climits>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -165,8 +166,9 @@ public:
             wakeOne(m_Generation);
     }
 
-    // Runs the list's tasks still queued, then waits for those other threads run.
-    void wait(ListState &list)
+    // Runs the list's tasks still queued, calling between(context) after each, then waits
+    // for those other threads run.
+    void wait(ListState &list, void (*between)(void *) = nullptr, void *context = nullptr)
     {
         Task task;
         while (takeOf(&list, task)) {
@@ -176,6 +178,8 @@ public:
             run(task);
             t_innerList = outer;
             releaseList(inner);
+            if (between)
+                between(context);
         }
         if (list.unfinished.load() != 0) {
             spinUntil([&] { return list.unfinished.load() == 0; });
@@ -349,9 +353,9 @@ void addTo(ListState &list, MP_TaskFunc worker, const TaskFuncParams *task)
     bandPool().push(queued);
 }
 
-void waitFor(ListState &list)
+void waitFor(ListState &list, void (*between)(void *) = nullptr, void *context = nullptr)
 {
-    bandPool().wait(list);
+    bandPool().wait(list, between, context);
 }
 
 } // namespace
@@ -377,6 +381,11 @@ void MP_MT_WaitForTasks()
     waitFor(ownList());
 }
 
+void MP_MT_WaitForTasksBetween(void (*between)(void *), void *context)
+{
+    waitFor(ownList(), between, context);
+}
+
 void MP_MT_WaitForGroup(int group)
 {
     if (validGroup(group))
@@ -386,6 +395,80 @@ void MP_MT_WaitForGroup(int group)
 int MP_MT_PendingTasks(int group)
 {
     return validGroup(group) ? listOf(group).queued : 0;
+}
+
+struct MP_PassTasks::State {
+    struct Task : MP_JobBlock {
+        MP_TaskFunc worker = nullptr;
+        TaskFuncParams params{};
+        std::atomic<int> *left = nullptr; // the tasks of its pass not ended yet
+    };
+
+    std::unique_ptr<std::atomic<int>[]> left;
+    int passes = 0;
+    std::deque<Task> tasks; // stays where it is while tasks are added
+    int ended = 0;          // passes ended so far; the calling thread's alone
+    void (*passEnded)(int, void *) = nullptr;
+    void *context = nullptr;
+
+    static void runTask(TaskFuncParams queued)
+    {
+        const auto *task = static_cast<const Task *>(queued.job);
+        struct CountOff {
+            std::atomic<int> *left;
+            ~CountOff() { left->fetch_sub(1, std::memory_order_release); }
+        } countOff{task->left};
+        // Queued before an abort: no longer wanted.
+        if (MP_UI_GetAbort() == 0)
+            task->worker(task->params);
+    }
+
+    void endPasses(bool all)
+    {
+        for (; ended < passes; ++ended) {
+            if (!all && left[size_t(ended)].load(std::memory_order_acquire) != 0)
+                return;
+            if (passEnded)
+                passEnded(ended, context);
+        }
+    }
+};
+
+MP_PassTasks::MP_PassTasks(int passes) : m_state(new State)
+{
+    m_state->passes = std::max(passes, 0);
+    m_state->left = std::make_unique<std::atomic<int>[]>(size_t(m_state->passes));
+}
+
+MP_PassTasks::~MP_PassTasks()
+{
+    delete m_state;
+}
+
+void MP_PassTasks::add(int pass, MP_TaskFunc worker, const TaskFuncParams &task)
+{
+    if (pass < 0 || pass >= m_state->passes)
+        return;
+    State::Task &entry = m_state->tasks.emplace_back();
+    entry.worker = worker;
+    entry.params = task;
+    entry.left = &m_state->left[size_t(pass)];
+    entry.left->fetch_add(1, std::memory_order_relaxed);
+}
+
+void MP_PassTasks::run(void (*passEnded)(int pass, void *context), void *context)
+{
+    State &state = *m_state;
+    state.passEnded = passEnded;
+    state.context = context;
+    TaskFuncParams queued{};
+    for (State::Task &entry : state.tasks) {
+        queued.job = &entry;
+        // After an abort nothing is queued: its pass ends with the rest below.
+        MP_MT_AddTask(&State::runTask, &queued);
+    }
+    MP_MT_WaitForTasksBetween([](void *self) { static_cast<State *>(self)->endPasses(false); }, &state);
+    state.endPasses(true);
 }
 
 int MP_BandEnd(int k, int height, int bands)

@@ -54,10 +54,39 @@ void MP_MT_AddTaskToGroup(MP_TaskFunc worker, const TaskFuncParams *task, int gr
 // Wait for every task of list 0 (or of list group), then empty it. The first exception a
 // task threw is thrown again here, after every task has ended.
 void MP_MT_WaitForTasks();
+// MP_MT_WaitForTasks with between(context) called on the waiting thread after each task of
+// the list it runs itself: a schedule that queues all its work at once reports its progress
+// there, as the pieces end, instead of waiting after each part.
+void MP_MT_WaitForTasksBetween(void (*between)(void *), void *context);
 void MP_MT_WaitForGroup(int group);
 
 // Number of tasks currently remembered in a list (for tests and diagnostics).
 int MP_MT_PendingTasks(int group);
+
+// The tasks of a schedule cut into passes, with a report after each pass, queued all at
+// once on list 0: a thread that ends a task takes the next one, of the next pass if need
+// be, instead of idling until the slowest task of its pass has ended. Each task counts
+// itself off its pass; the calling thread calls passEnded(pass) for every pass, empty ones
+// too, in pass order, once all tasks of that pass and the passes before it have ended
+// (between the tasks it runs itself, and at the end). After an abort the tasks not
+// started yet are skipped, and the passes left are ended all the same.
+class MP_PassTasks
+{
+public:
+    explicit MP_PassTasks(int passes);
+    ~MP_PassTasks();
+    MP_PassTasks(const MP_PassTasks &) = delete;
+    MP_PassTasks &operator=(const MP_PassTasks &) = delete;
+
+    // A task of pass `pass` (0-based): worker(task) once the tasks are run.
+    void add(int pass, MP_TaskFunc worker, const TaskFuncParams &task);
+    // Queues the tasks in the order they were added and waits for them all.
+    void run(void (*passEnded)(int pass, void *context), void *context);
+
+private:
+    struct State;
+    State *m_state;
+};
 
 // ---- Band splits. Boundaries are computed in single precision and truncated.
 

@@ -927,6 +927,28 @@ int32_t runPatchFilter(const PatchOperator &op, int32_t width, int32_t height, c
     TaskFuncParams task{};
     task.params = params;
     task.job = &run;
+    // The slices' tasks wait in the queue all at once (MP_PassTasks): a thread that ends
+    // one takes the next, of the next slice if need be, and each slice is reported once it
+    // and the ones before it have ended.
+    struct SliceProgress {
+        std::vector<float> fractions; // per slice; below 0: none
+    } progress;
+    const auto queueSlice = [&](MP_PassTasks &tasks, int slice, int first, int end, int columnBands) {
+        for (int band = 0; band < columnBands; ++band) {
+            task.firstColumn = int(int64_t(width) * band / columnBands);
+            task.endColumn = int(int64_t(width) * (band + 1) / columnBands);
+            task.firstRow = first;
+            task.endRow = end;
+            task.sliceIndex = band;
+            task.sliceCount = columnBands;
+            tasks.add(slice, patchFilterRows, task);
+        }
+    };
+    const auto reportSlice = [](int slice, void *context) {
+        const float fraction = static_cast<const SliceProgress *>(context)->fractions[size_t(slice)];
+        if (fraction >= 0.0f)
+            MP_ReportOperatorProgress(fraction);
+    };
     if (chroma) {
         // Slices 4, 6 or 8 times as fine as the common split, each reported as it ends; the
         // tasks of a slice share its rows and split its columns, which gives the row tiles
@@ -936,47 +958,34 @@ int32_t runPatchFilter(const PatchOperator &op, int32_t width, int32_t height, c
         const int measure = op.grade == MP_PATCH_U2HD ? l : (op.grade == MP_PATCH_UHD ? l - 11 : l - 1);
         const bool everySlice = measure > 4;
         const int columnBands = std::min(bands, width);
+        MP_PassTasks tasks(slices);
+        progress.fractions.assign(size_t(slices), -1.0f);
         int start = 0;
         for (int j = 0; j < slices; ++j) {
             const int end = MP_MultiPassBandEnd(bands, j, height, bands, slices);
             if (end > start) {
-                for (int band = 0; band < columnBands; ++band) {
-                    task.firstColumn = int(int64_t(width) * band / columnBands);
-                    task.endColumn = int(int64_t(width) * (band + 1) / columnBands);
-                    task.firstRow = start;
-                    task.endRow = end;
-                    task.sliceIndex = band;
-                    task.sliceCount = columnBands;
-                    MP_MT_AddTask(patchFilterRows, &task);
-                }
+                queueSlice(tasks, j, start, end, columnBands);
                 start = end;
             }
-            MP_MT_WaitForTasks();
             if (everySlice || j % 4 == 0)
-                MP_ReportOperatorProgress(float(end) / float(height));
+                progress.fractions[size_t(j)] = float(end) / float(height);
         }
+        tasks.run(reportSlice, &progress);
     } else {
         // Slices by the picture's area; the tasks of a slice share its rows and split its
         // columns.
         const int slices = MP_PatchLumSliceCount(op.grade, l, width, height, threads);
         const int columnBands = std::min(bands, width);
+        MP_PassTasks tasks(slices);
+        progress.fractions.assign(size_t(slices), -1.0f);
         for (int j = 0; j < slices; ++j) {
             const int first = std::max(0, int(float(j) / float(slices) * float(height)));
             const int end = std::min(height, int(float(j + 1) / float(slices) * float(height)));
-            if (end > first) {
-                for (int band = 0; band < columnBands; ++band) {
-                    task.firstColumn = int(int64_t(width) * band / columnBands);
-                    task.endColumn = int(int64_t(width) * (band + 1) / columnBands);
-                    task.firstRow = first;
-                    task.endRow = end;
-                    task.sliceIndex = band;
-                    task.sliceCount = columnBands;
-                    MP_MT_AddTask(patchFilterRows, &task);
-                }
-                MP_MT_WaitForTasks();
-            }
-            MP_ReportOperatorProgress(float(j + 1) / float(slices));
+            if (end > first)
+                queueSlice(tasks, j, first, end, columnBands);
+            progress.fractions[size_t(j)] = float(j + 1) / float(slices);
         }
+        tasks.run(reportSlice, &progress);
     }
     if (MP_UI_GetAbort() != 0)
         return MP_ABORTED;

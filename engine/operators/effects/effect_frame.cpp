@@ -2,6 +2,8 @@
 
 #include "core/progress.h"
 
+#include <vector>
+
 int MP_EffectPassCount(int height, int threads)
 {
     return std::max(1, height / (64 * std::clamp(threads, 1, 64)));
@@ -63,10 +65,17 @@ void MP_MT_RunEightfoldEffectTiles(MP_TaskFunc worker, TaskFuncParams *task, int
     const int64_t bands = int64_t(std::max(1, MP_BandsPerThread)) * threads;
     const int64_t total = bands * passes;
     const int tiles = MP_QueuedBandsPerThread * threads;
+
+    struct Progress {
+        std::vector<int> passEnds;
+        int height, interval;
+    } progress{std::vector<int>(size_t(passes)), height, progressInterval};
+    MP_PassTasks schedule(passes);
     int firstRow = 0;
     for (int pass = 0; pass < passes; ++pass) {
         // The rows of the pass are those of its bands in the row-band schedule.
         const int passEnd = std::max(firstRow, MP_EffectBandEnd(int64_t(pass + 1) * bands, height, total));
+        progress.passEnds[size_t(pass)] = passEnd;
         if (passEnd > firstRow) {
             task->firstRow = firstRow;
             task->endRow = passEnd;
@@ -79,14 +88,19 @@ void MP_MT_RunEightfoldEffectTiles(MP_TaskFunc worker, TaskFuncParams *task, int
                 if (end > firstColumn) {
                     task->firstColumn = firstColumn;
                     task->endColumn = end;
-                    MP_MT_AddTask(worker, task);
+                    schedule.add(pass, worker, *task);
                     firstColumn = end;
                 }
             }
         }
-        MP_MT_WaitForTasks();
         firstRow = passEnd;
-        if (progressInterval > 0 && pass % progressInterval == 0)
-            MP_ReportOperatorProgress(height > 0 ? float(passEnd) / float(height) : 1.0f);
     }
+    schedule.run(
+        [](int pass, void *context) {
+            const auto &progress = *static_cast<const Progress *>(context);
+            if (progress.interval > 0 && pass % progress.interval == 0)
+                MP_ReportOperatorProgress(
+                    progress.height > 0 ? float(progress.passEnds[size_t(pass)]) / float(progress.height) : 1.0f);
+        },
+        &progress);
 }

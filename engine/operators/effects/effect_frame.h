@@ -62,8 +62,11 @@ void MP_MT_RunEightfoldEffectPasses(MP_TaskFunc worker, TaskFuncParams *task, in
                                     int progressInterval);
 // The eightfold schedule's passes and progress with each pass's rows cut into column
 // tiles instead of row bands: about MP_QueuedBandsPerThread x T tiles whose ends are
-// multiples of `columnGroup` (the last one ends at the width), waiting in the queue for
-// whichever thread is free. The task carries the tile's columns and the pass's rows.
+// multiples of `columnGroup` (the last one ends at the width). The tiles of all passes
+// wait in the queue at once, in pass order, for whichever thread is free (no thread idles
+// at the end of a pass), and the progress of a pass is reported once all its tiles have
+// ended; after an abort the tiles not started yet are skipped. The task carries the
+// tile's columns and the pass's rows.
 void MP_MT_RunEightfoldEffectTiles(MP_TaskFunc worker, TaskFuncParams *task, int width, int height, int columnGroup,
                                    int threads, int progressInterval);
 

@@ -66,11 +66,12 @@ struct WarpRun {
     const float *mask;
     float lumr, lumg, lumb;
 
-    WarpWalk start(int x, int y, const uint16_t *px) const
+    // Fills w in place: a walk built elsewhere and copied whole would be read as one wide
+    // load of its narrow field stores, which waits for them to reach the cache.
+    void start(WarpWalk &w, int x, int y, const uint16_t *px) const
     {
         const float dx = cx - float(x), dy = cy - float(y);
         const int n = int(perDistance * std::sqrt(dx * dx + dy * dy));
-        WarpWalk w;
         w.count = std::max(n, 1);
         w.steps = n > 1 ? w.count - 1 : 0;
         w.a = a0 / float(w.count);
@@ -79,7 +80,6 @@ struct WarpRun {
         w.sum[0] = px[0];
         w.sum[1] = px[1];
         w.sum[2] = px[2];
-        return w;
     }
 
     void step(WarpWalk &w) const
@@ -122,7 +122,7 @@ struct WarpRun {
             WarpWalk *w = walks + i;
             int together = std::numeric_limits<int>::max();
             for (int l = 0; l < kWarpLanes; ++l) {
-                w[l] = start(xs[i + l], y, row + size_t(xs[i + l]) * 3);
+                start(w[l], xs[i + l], y, row + size_t(xs[i + l]) * 3);
                 together = std::min(together, w[l].steps);
             }
             for (int k = 0; k < together; ++k)
@@ -133,7 +133,7 @@ struct WarpRun {
                     step(w[l]);
         }
         for (; i < count; ++i) {
-            walks[i] = start(xs[i], y, row + size_t(xs[i]) * 3);
+            start(walks[i], xs[i], y, row + size_t(xs[i]) * 3);
             for (int k = 0; k < walks[i].steps; ++k)
                 step(walks[i]);
         }
@@ -169,14 +169,15 @@ struct WarpRun {
         alignas(64) int steps[16];
         shortest = std::numeric_limits<int>::max();
         longest = 0;
+        WarpWalk idle;
         for (int l = 0; l < 16; ++l) {
-            const WarpWalk w = start(xs[std::min(l, count - 1)], y, row + size_t(xs[std::min(l, count - 1)]) * 3);
+            // The lanes past `count` walk the last pixel's path but take no step.
+            WarpWalk &w = l < count ? walks[l] : idle;
+            start(w, xs[std::min(l, count - 1)], y, row + size_t(xs[std::min(l, count - 1)]) * 3);
             sx[l] = w.sx;
             sy[l] = w.sy;
             a[l] = w.a;
             steps[l] = l < count ? w.steps : 0;
-            if (l < count)
-                walks[l] = w;
             shortest = std::min(shortest, steps[l]);
             longest = std::max(longest, steps[l]);
         }
@@ -301,7 +302,7 @@ struct WarpRun {
             alignas(32) float sx[8], sy[8], a[8];
             int together = std::numeric_limits<int>::max();
             for (int l = 0; l < 8; ++l) {
-                w[l] = start(xs[i + l], y, row + size_t(xs[i + l]) * 3);
+                start(w[l], xs[i + l], y, row + size_t(xs[i + l]) * 3);
                 together = std::min(together, w[l].steps);
                 sx[l] = w[l].sx;
                 sy[l] = w[l].sy;

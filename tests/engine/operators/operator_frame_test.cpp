@@ -11,6 +11,7 @@
 
 #include "core/color_math.h"
 #include "core/engine_init.h"
+#include "core/engine_state.h"
 #include "core/geometry_sets.h"
 #include "core/progress.h"
 #include "core/tone_curve.h"
@@ -20,9 +21,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -467,6 +470,91 @@ TEST_F(OperatorFrame, EightfoldTileScheduleCoversEveryPixelOnceInThePassesOfTheR
             EXPECT_TRUE(std::find(rowFractions.begin(), rowFractions.end(), float(end) / float(c.height)) !=
                         rowFractions.end())
                 << what << ", pass ending at row " << end;
+    }
+}
+
+// The tiles of all passes are queued at once: a pass's progress may only be reported once
+// every tile of it has ended, however far later passes have got (the first tile of the
+// first pass holds its thread until the second pass has ended, or a while). An abort, set
+// here by the first tile the calculating thread runs (it runs tiles only once all are
+// queued, and the pool's threads hold theirs until then), skips the tiles not started
+// yet and still reports every pass.
+struct TileOrderCheck {
+    int width = 0, height = 0;
+    std::atomic<int> tilesRun{0};
+    std::atomic<int> secondPassLeft{0};
+    int secondPassEnd = 0;
+    bool abortFromCaller = false;
+    std::thread::id caller;
+    std::vector<std::string> early; // reports made before their pass ended
+};
+TileOrderCheck *g_tileCheck = nullptr;
+
+void orderedTile(TaskFuncParams task)
+{
+    TileOrderCheck &check = *g_tileCheck;
+    if (check.abortFromCaller) {
+        if (std::this_thread::get_id() == check.caller)
+            MP_UI_SetAbort(1);
+        for (int looks = 0; looks < 200000 && MP_UI_GetAbort() == 0; ++looks)
+            std::this_thread::yield();
+    } else if (task.firstRow == 0 && task.firstColumn == 0) {
+        for (int looks = 0; looks < 200000 && check.secondPassLeft.load() > 0; ++looks)
+            std::this_thread::yield();
+    }
+    recordTile(task);
+    if (task.endRow == check.secondPassEnd)
+        check.secondPassLeft.fetch_sub(1);
+    check.tilesRun.fetch_add(1);
+}
+
+void checkPassEnded(int, float fraction)
+{
+    TileOrderCheck &check = *g_tileCheck;
+    g_fractions.push_back(fraction);
+    const int end = int(std::lround(fraction * float(check.height)));
+    std::lock_guard<std::mutex> lock(g_bandsLock);
+    int64_t covered = 0;
+    for (const auto &[firstColumn, endColumn, firstRow, endRow] : g_tiles)
+        if (endRow <= end)
+            covered += int64_t(endColumn - firstColumn) * (endRow - firstRow);
+    if (!check.abortFromCaller && covered != int64_t(check.width) * end)
+        check.early.push_back("report of row " + std::to_string(end));
+}
+
+TEST_F(OperatorFrame, EightfoldTilesReportAPassOnlyAfterAllItsTilesAndStopOnAbort)
+{
+    constexpr int width = 6000, height = 600, threads = 8, group = 32;
+    g_bands.clear();
+    recordProgress(0.0f, 1.0f);
+    TaskFuncParams rowTask{};
+    MP_MT_RunEightfoldEffectPasses(recordBand, &rowTask, height, threads, 1);
+    const std::vector<float> rowFractions = g_fractions;
+    ASSERT_GE(rowFractions.size(), 2u);
+    for (bool abort : {false, true}) {
+        TileOrderCheck check;
+        check.width = width;
+        check.height = height;
+        check.secondPassEnd = int(std::lround(rowFractions[1] * float(height)));
+        check.secondPassLeft = MP_QueuedBandsPerThread * threads;
+        check.abortFromCaller = abort;
+        check.caller = std::this_thread::get_id();
+        g_tileCheck = &check;
+        g_tiles.clear();
+        g_fractions.clear();
+        MP_SetProgressReporter(checkPassEnded);
+        TaskFuncParams tileTask{};
+        MP_MT_RunEightfoldEffectTiles(orderedTile, &tileTask, width, height, group, threads, 1);
+        MP_SetProgressReporter(nullptr);
+        MP_UI_SetAbort(0);
+        g_tileCheck = nullptr;
+        EXPECT_EQ(g_fractions, rowFractions) << (abort ? "aborted" : "whole run");
+        EXPECT_TRUE(check.early.empty()) << check.early.front();
+        const int allTiles = MP_QueuedBandsPerThread * threads * int(rowFractions.size());
+        if (abort)
+            EXPECT_LT(check.tilesRun.load(), allTiles / 2);
+        else
+            EXPECT_EQ(check.tilesRun.load(), allTiles);
     }
 }
 
