@@ -80,6 +80,26 @@ int spBrushReach(int r)
     return int(int64_t(65535) * r / (65536 - r)) + 4;
 }
 
+// Zeroes what the stamp holds beyond `box` (within the state's box) and empties the state's
+// box: a computation that writes every value of `box` needs no more cleared.
+void spBrushClearBeyond(SpBrushState &state, const SpBrushBox &box)
+{
+    uint16_t *shape = state.shape.get();
+    const auto clear = [&](int row, int left, int right) {
+        if (right > left)
+            std::memset(shape + size_t(row) * kSpBrushSide + size_t(left), 0, size_t(right - left) * sizeof(uint16_t));
+    };
+    for (int row = state.boxTop; row < state.boxBottom; ++row) {
+        if (row < box.top || row >= box.bottom || box.empty()) {
+            clear(row, state.boxLeft, state.boxRight);
+        } else {
+            clear(row, state.boxLeft, std::min(state.boxRight, box.left));
+            clear(row, std::max(state.boxLeft, box.right), state.boxRight);
+        }
+    }
+    state.boxTop = state.boxBottom = state.boxLeft = state.boxRight = 0;
+}
+
 // Zeroes the stamp within the state's box and empties it.
 void spBrushClearBox(SpBrushState &state)
 {
@@ -248,17 +268,15 @@ void spBrushMarkRow(uint8_t *region, const uint16_t *edges, const SpBrushBox &bo
     std::memset(marks + discRight, 1, size_t(box.right - discRight));
 }
 
-// Grows the region over a cleared stamp whose marks within `box` (the disc and its
-// neighbours) spBrushMarkRow has set. The growth itself only marks the pixels it reaches,
-// in its own order (a full frontier refuses points that later ones may reach); the
-// paraboloid, which depends on the position alone, is then written into the reached
-// pixels in bands.
+// Grows the region whose marks within `box` (the disc and its neighbours) spBrushMarkRow
+// has set, and writes the whole box of the stamp. The growth itself only marks the pixels
+// it reaches, in its own order (a full frontier refuses points that later ones may reach);
+// the paraboloid, which depends on the position alone, is then written in bands.
 void spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float o)
 {
     uint16_t *shape = state.shape.get();
     uint8_t *region = state.region.get();
     const size_t centre = size_t(kSpBrushCentre) * kSpBrushSide + kSpBrushCentre;
-    shape[centre] = uint16_t(int(o * 65535.0f));
     region[centre] = 2;
 
     // Frontier points are plane indices y * 1414 + x. Every admitted point lies inside the
@@ -302,20 +320,27 @@ void spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float
         count = nextCount;
     }
 
-    // The paraboloid falling to 0 at the rim; the centre keeps the full opacity.
+    // The paraboloid falling to 0 at the rim in the reached pixels, 0 in all others of the
+    // box; the centre keeps the full opacity. Every value of the box is written, without a
+    // branch (a pixel not reached may lie beyond the rim, where the paraboloid is not used).
     const float scale = o * 65535.0f / float(r2);
     spBrushBands(box.top, box.bottom, [&](int first, int end) {
         for (int sy = first; sy < end; ++sy) {
-            const int dy = sy - kSpBrushCentre;
+            const int dy2 = (sy - kSpBrushCentre) * (sy - kSpBrushCentre);
             const uint8_t *marks = region + size_t(sy) * kSpBrushSide;
             uint16_t *row = shape + size_t(sy) * kSpBrushSide;
-            for (int sx = box.left; sx < box.right; ++sx) {
-                const int dx = sx - kSpBrushCentre;
-                if (marks[sx] == 2 && (dx != 0 || dy != 0))
-                    row[sx] = uint16_t(int(float(r2 - dx * dx - dy * dy) * scale));
-            }
+            MP_RunSimd(
+                [&](int left, int right) {
+                    for (int sx = left; sx < right; ++sx) {
+                        const int dx = sx - kSpBrushCentre;
+                        const auto v = uint16_t(int(float(r2 - dx * dx - dy2) * scale));
+                        row[sx] = marks[sx] == 2 ? v : uint16_t(0);
+                    }
+                },
+                box.left, box.right);
         }
     });
+    shape[centre] = uint16_t(int(o * 65535.0f));
 }
 
 // Casts the rays over a cleared stamp.
@@ -382,6 +407,19 @@ void spBrushSoften(SpBrushState &state, int softness)
     const int left = std::max(0, state.boxLeft - margin), right = std::min(kSpBrushSide, state.boxRight + margin);
     const int columns = right - left, rows = bottom - top;
     uint16_t *shape = state.shape.get();
+    const auto blur = [&](uint16_t *plane) {
+        if (softness == 1)
+            MP_MT_BlurUnsignedShortBufferKernelSizeTmp(1, 1, columns, rows, plane, plane, 2, 2, state.work.get());
+        else
+            MP_MT_BlurUnsignedShortBufferKernelSizeTmp(softness, 2, columns, rows, plane, plane, 2, 2,
+                                                       state.work.get());
+    };
+    state.boxTop = top, state.boxBottom = bottom, state.boxLeft = left, state.boxRight = right;
+    // A box of whole rows (the largest brushes') is blurred where it lies.
+    if (columns == kSpBrushSide) {
+        blur(shape + size_t(top) * kSpBrushSide);
+        return;
+    }
     uint16_t *window = state.window.get();
     // The box is taken out of the plane and put back in row bands.
     spBrushBands(0, rows, [&](int first, int end) {
@@ -389,16 +427,12 @@ void spBrushSoften(SpBrushState &state, int softness)
             std::memcpy(window + size_t(row) * size_t(columns), shape + size_t(top + row) * kSpBrushSide + size_t(left),
                         size_t(columns) * sizeof(uint16_t));
     });
-    if (softness == 1)
-        MP_MT_BlurUnsignedShortBufferKernelSizeTmp(1, 1, columns, rows, window, window, 2, 2, state.work.get());
-    else
-        MP_MT_BlurUnsignedShortBufferKernelSizeTmp(softness, 2, columns, rows, window, window, 2, 2, state.work.get());
+    blur(window);
     spBrushBands(0, rows, [&](int first, int end) {
         for (int row = first; row < end; ++row)
             std::memcpy(shape + size_t(top + row) * kSpBrushSide + size_t(left), window + size_t(row) * size_t(columns),
                         size_t(columns) * sizeof(uint16_t));
     });
-    state.boxTop = top, state.boxBottom = bottom, state.boxLeft = left, state.boxRight = right;
 }
 
 // The stamp's rows and columns that lie over a width x height plane for a brush at (x, y).
@@ -639,11 +673,13 @@ void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, con
     if (MP_UI_GetAbort() != 0)
         return;
     if (known) {
-        spBrushClearBox(state);
-        if (regionGrow)
+        if (regionGrow) {
+            spBrushClearBeyond(state, box);
             spBrushRegionGrow(state, box, r2, o);
-        else
+        } else {
+            spBrushClearBox(state);
             spBrushRayCast(state, r, o, threshold);
+        }
         state.boxTop = box.top, state.boxBottom = box.bottom, state.boxLeft = box.left, state.boxRight = box.right;
     }
 
