@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -184,6 +186,111 @@ template <class Fn> void spBrushBands(int a, int b, const Fn &fn)
     MP_MT_WaitForTasks();
 }
 
+// Row bands handed out centre first to the engine's threads and to one thread that needs
+// their rows early (the region grow, which starts from the centre while the rows further
+// out are still computed). That thread takes on the next free band itself rather than wait
+// for the pool, and waits only for bands another thread is running. A band that throws
+// counts as done and fails the feed.
+class SpBrushRowFeed : public MP_JobBlock
+{
+public:
+    template <class Fn>
+    SpBrushRowFeed(int top, int bottom, const Fn &fn)
+        : m_Run([](const void *f, int first, int end) { (*static_cast<const Fn *>(f))(first, end); }), m_Fn(&fn)
+    {
+        const int bands = std::clamp(3 * std::max(1, MP_UI_GetThreadCount()), 1, bottom - top > 0 ? bottom - top : 1);
+        int start = top;
+        for (int k = 1; k <= bands && start < bottom; ++k) {
+            const int stop = k == bands ? bottom : std::max(start + 1, top + int(int64_t(k) * (bottom - top) / bands));
+            const int distance = stop <= kSpBrushCentre   ? kSpBrushCentre - (stop - 1)
+                                 : start > kSpBrushCentre ? start - kSpBrushCentre
+                                                          : 0;
+            m_Bands.push_back({start, stop, distance});
+            start = stop;
+        }
+        std::stable_sort(m_Bands.begin(), m_Bands.end(),
+                         [](const Band &a, const Band &b) { return a.distance < b.distance; });
+        m_Done = std::make_unique<std::atomic<bool>[]>(m_Bands.size());
+        for (size_t b = 0; b < m_Bands.size(); ++b)
+            m_Done[b].store(false, std::memory_order_relaxed);
+    }
+
+    // Queues one task per engine thread; each takes bands until none is left.
+    void start()
+    {
+        TaskFuncParams task{};
+        task.job = this;
+        const int threads = std::max(1, MP_UI_GetThreadCount());
+        for (int k = 0; k < threads; ++k)
+            MP_MT_AddTask(&SpBrushRowFeed::task, &task);
+    }
+
+    // Returns once every row within `distance` of the centre row is done.
+    void need(int distance)
+    {
+        while (distance > m_Ready) {
+            while (m_FirstPending < m_Bands.size() && m_Done[m_FirstPending].load(std::memory_order_acquire))
+                ++m_FirstPending;
+            if (m_FirstPending == m_Bands.size()) {
+                m_Ready = INT_MAX;
+                return;
+            }
+            // Every row nearer than the nearest band not done is done.
+            m_Ready = m_Bands[m_FirstPending].distance - 1;
+            if (distance <= m_Ready)
+                return;
+            if (!runNext())
+                std::this_thread::yield();
+        }
+    }
+
+    // Every band done and the tasks ended; false when a band failed.
+    bool finish()
+    {
+        need(INT_MAX);
+        MP_MT_WaitForTasks();
+        return !m_Failed.load(std::memory_order_relaxed);
+    }
+
+    int ready() const { return m_Ready; }
+
+private:
+    struct Band {
+        int first, end, distance;
+    };
+
+    static void task(TaskFuncParams params)
+    {
+        auto *feed = static_cast<SpBrushRowFeed *>(params.job);
+        while (feed->runNext()) {
+        }
+    }
+
+    bool runNext()
+    {
+        const size_t b = m_Next.fetch_add(1, std::memory_order_relaxed);
+        if (b >= m_Bands.size())
+            return false;
+        try {
+            m_Run(m_Fn, m_Bands[b].first, m_Bands[b].end);
+        } catch (...) {
+            m_Failed.store(true, std::memory_order_relaxed);
+        }
+        m_Done[b].store(true, std::memory_order_release);
+        return true;
+    }
+
+    void (*m_Run)(const void *fn, int first, int end);
+    const void *m_Fn;
+    std::vector<Band> m_Bands;
+    std::unique_ptr<std::atomic<bool>[]> m_Done;
+    std::atomic<size_t> m_Next{0};
+    std::atomic<bool> m_Failed{false};
+    // Read by the needing thread alone.
+    size_t m_FirstPending = 0;
+    int m_Ready = -1;
+};
+
 // Raises a stamp pixel to v. Rays of different bands meet near the centre, so the larger
 // value wins through an atomic compare; pixels beyond the plane are dropped (a ray running
 // out at full length can step a few pixels past the 705-pixel radius).
@@ -272,11 +379,17 @@ void spBrushMarkRow(uint8_t *region, const uint16_t *edges, const SpBrushBox &bo
 // has set, and writes the whole box of the stamp. The growth itself only marks the pixels
 // it reaches, in its own order (a full frontier refuses points that later ones may reach);
 // the paraboloid, which depends on the position alone, is then written in bands.
-void spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float o)
+// With a feed the marks are still being set while the growth runs: each step first waits
+// for the rows it can reach (a step reaches one row further from the centre than the one
+// before), and the paraboloid waits for all of them. False when the feed failed; the box
+// is then not written.
+bool spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float o, SpBrushRowFeed *feed)
 {
     uint16_t *shape = state.shape.get();
     uint8_t *region = state.region.get();
     const size_t centre = size_t(kSpBrushCentre) * kSpBrushSide + kSpBrushCentre;
+    if (feed)
+        feed->need(1);
     region[centre] = 2;
 
     // Frontier points are plane indices y * 1414 + x. Every admitted point lies inside the
@@ -287,6 +400,8 @@ void spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float
     current[0] = uint32_t(centre);
     int count = 1;
     for (int iteration = 0; iteration < kSpBrushGrowIterations && count > 0; ++iteration) {
+        if (feed && iteration + 1 > feed->ready())
+            feed->need(iteration + 1);
         int nextCount = 0;
         int k = 0;
         // While the next frontier has room for all four neighbours of a point, no capacity
@@ -319,6 +434,8 @@ void spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float
         std::swap(current, next);
         count = nextCount;
     }
+    if (feed && !feed->finish())
+        return false;
 
     // The paraboloid falling to 0 at the rim in the reached pixels, 0 in all others of the
     // box; the centre keeps the full opacity. Every value of the box is written, without a
@@ -341,6 +458,7 @@ void spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float
         }
     });
     shape[centre] = uint16_t(int(o * 65535.0f));
+    return true;
 }
 
 // Casts the rays over a cleared stamp.
@@ -482,8 +600,13 @@ thread_local SpBrushEdgeRows spBrushEdgeRowsOfThread;
 // blurred with radius 4 within the patch (edges held), the other rows read as they are.
 // Each band of rows blurs only the rows and columns its edges read, straight from the
 // image, and gets the same values as a blur of the whole patch.
+//
+// The bands run on a row feed; `then(feed)` runs on the calling thread while they do (it
+// may take rows as soon as they are done). False when a band failed or a cancel came.
+template <class Then>
 bool spBrushEdges(const SpBrushBox &box, uint16_t *edges, uint8_t *region, int x, int y, int width, int height,
-                  const uint16_t *image, int r, int r2, int discRadius, int threshold, bool regionGrow)
+                  const uint16_t *image, int r, int r2, int discRadius, int threshold, bool regionGrow,
+                  const Then &then)
 {
     const int patchLeft = std::max(0, kSpBrushCentre - discRadius - 8);
     const int patchRight = std::min(kSpBrushSide, kSpBrushCentre + discRadius + 9);
@@ -493,7 +616,7 @@ bool spBrushEdges(const SpBrushBox &box, uint16_t *edges, uint8_t *region, int x
         const int dy = std::abs(i - kSpBrushCentre);
         return discRadius >= dy ? int(std::sqrt(float(discRadius * discRadius - dy * dy))) : 0;
     };
-    spBrushBands(box.top, box.bottom, [&](int first, int end) {
+    const auto band = [&](int first, int end) {
         // The disc's widest row in the band: its columns and two either side are read.
         int reach = 0;
         for (int i = first; i < end; ++i)
@@ -605,8 +728,11 @@ bool spBrushEdges(const SpBrushBox &box, uint16_t *edges, uint8_t *region, int x
             if (regionGrow)
                 spBrushMarkRow(region, out, box, i, r2, threshold);
         }
-    });
-    return MP_UI_GetAbort() == 0;
+    };
+    SpBrushRowFeed feed(box.top, box.bottom, band);
+    feed.start();
+    then(feed);
+    return feed.finish() && MP_UI_GetAbort() == 0;
 }
 
 } // namespace
@@ -659,28 +785,46 @@ void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, con
     const int reach = spBrushReach(r);
     const SpBrushBox box = spBrushBoxOf(reach);
     uint8_t *region = state.region.get();
+    const auto grow = [&](SpBrushRowFeed *feed) {
+        spBrushClearBeyond(state, box);
+        const bool grown = spBrushRegionGrow(state, box, r2, o, feed);
+        state.boxTop = box.top, state.boxBottom = box.bottom, state.boxLeft = box.left, state.boxRight = box.right;
+        // A stamp left half written is not applied.
+        if (!grown)
+            spBrushClearBox(state);
+        return grown;
+    };
+    bool grown = false;
     if (!edgesMatter) {
         if (regionGrow)
             spBrushBands(box.top, box.bottom, [&](int first, int end) {
                 for (int i = first; i < end; ++i)
                     spBrushMarkRow(region, nullptr, box, i, r2, threshold);
             });
-    } else if (!spBrushEdges(box, state.edges.get(), region, x, y, width, height, image, r, r2, discRadius, threshold,
-                             regionGrow)) {
-        return;
+    } else {
+        // The region grow starts from the centre while the edges further out are computed.
+        bool failed = false;
+        const bool computed = spBrushEdges(box, state.edges.get(), region, x, y, width, height, image, r, r2,
+                                           discRadius, threshold, regionGrow, [&](SpBrushRowFeed &feed) {
+                                               if (regionGrow) {
+                                                   failed = !grow(&feed);
+                                                   grown = true;
+                                               }
+                                           });
+        if (!computed || failed)
+            return;
     }
 
     if (MP_UI_GetAbort() != 0)
         return;
-    if (known) {
+    if (known && !grown) {
         if (regionGrow) {
-            spBrushClearBeyond(state, box);
-            spBrushRegionGrow(state, box, r2, o);
+            grow(nullptr);
         } else {
             spBrushClearBox(state);
             spBrushRayCast(state, r, o, threshold);
+            state.boxTop = box.top, state.boxBottom = box.bottom, state.boxLeft = box.left, state.boxRight = box.right;
         }
-        state.boxTop = box.top, state.boxBottom = box.bottom, state.boxLeft = box.left, state.boxRight = box.right;
     }
 
     if (softness >= 1 && state.boxBottom > state.boxTop)
