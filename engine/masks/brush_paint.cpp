@@ -186,6 +186,13 @@ template <class Fn> void spBrushBands(int a, int b, const Fn &fn)
     MP_MT_WaitForTasks();
 }
 
+inline void spBrushPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // Row bands handed out centre first to the engine's threads and to one thread that needs
 // their rows early (the region grow, which starts from the centre while the rows further
 // out are still computed). That thread takes on the next free band itself rather than wait
@@ -228,7 +235,9 @@ public:
     // Returns once every row within `distance` of the centre row is done.
     void need(int distance)
     {
-        while (distance > m_Ready) {
+        // While the bands it waits for run elsewhere, it pauses between looks and offers its
+        // core every few looks, for a thread running them that lost its own.
+        for (int looks = 1; distance > m_Ready; ++looks) {
             while (m_FirstPending < m_Bands.size() && m_Done[m_FirstPending].load(std::memory_order_acquire))
                 ++m_FirstPending;
             if (m_FirstPending == m_Bands.size()) {
@@ -239,8 +248,12 @@ public:
             m_Ready = m_Bands[m_FirstPending].distance - 1;
             if (distance <= m_Ready)
                 return;
-            if (!runNext())
+            if (runNext())
+                continue;
+            if (looks % 16 == 0)
                 std::this_thread::yield();
+            else
+                spBrushPause();
         }
     }
 
