@@ -615,10 +615,11 @@ thread_local SpBrushEdgeRows spBrushEdgeRowsOfThread;
 // image, and gets the same values as a blur of the whole patch.
 //
 // The bands run on a row feed; `then(feed)` runs on the calling thread while they do (it
-// may take rows as soon as they are done). False when a band failed or a cancel came.
+// may take rows as soon as they are done). False when a band failed (`failed` then set) or
+// a cancel came.
 template <class Then>
 bool spBrushEdges(const SpBrushBox &box, uint16_t *edges, uint8_t *region, int x, int y, int width, int height,
-                  const uint16_t *image, int r, int r2, int discRadius, int threshold, bool regionGrow,
+                  const uint16_t *image, int r, int r2, int discRadius, int threshold, bool regionGrow, bool &failed,
                   const Then &then)
 {
     const int patchLeft = std::max(0, kSpBrushCentre - discRadius - 8);
@@ -745,7 +746,8 @@ bool spBrushEdges(const SpBrushBox &box, uint16_t *edges, uint8_t *region, int x
     SpBrushRowFeed feed(box.top, box.bottom, band);
     feed.start();
     then(feed);
-    return feed.finish() && MP_UI_GetAbort() == 0;
+    failed = !feed.finish();
+    return !failed && MP_UI_GetAbort() == 0;
 }
 
 } // namespace
@@ -818,13 +820,16 @@ void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, con
         // The region grow starts from the centre while the edges further out are computed.
         bool failed = false;
         const bool computed = spBrushEdges(box, state.edges.get(), region, x, y, width, height, image, r, r2,
-                                           discRadius, threshold, regionGrow, [&](SpBrushRowFeed &feed) {
+                                           discRadius, threshold, regionGrow, failed, [&](SpBrushRowFeed &feed) {
                                                if (regionGrow) {
-                                                   failed = !grow(&feed);
+                                                   grow(&feed);
                                                    grown = true;
                                                }
                                            });
-        if (!computed || failed)
+        // Edges left unfinished by a failed band give no stamp at all, rather than the last one.
+        if (failed)
+            spBrushClearBox(state);
+        if (!computed)
             return;
     }
 
