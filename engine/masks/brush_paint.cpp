@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -38,19 +40,17 @@ constexpr int kSpBrushGrowIterations = kSpBrushSide * kSpBrushSide;
 // rebuilt only when the edge exponent changes.
 struct SpBrushState {
     std::unique_ptr<uint16_t[]> shape;       // the stamp
-    std::unique_ptr<uint16_t[]> patch;       // RGB16 copy of the image around the brush
+    std::unique_ptr<uint16_t[]> window;      // the stamp's soft rim while it is blurred
     std::unique_ptr<uint16_t[]> edges;       // edge strength inside the disc, 65535 outside
     std::unique_ptr<uint8_t[]> region;       // 0 free, 1 outside the disc, 2 reached
     std::unique_ptr<uint32_t[]> frontiers;   // plane indices of the current and next frontier
-    std::unique_ptr<uint16_t[]> work;        // the box blurs' work image
+    std::unique_ptr<uint16_t[]> work;        // the soft rim blur's work plane
     std::unique_ptr<uint16_t[]> attenuation; // energy lost per unit of edge strength above the threshold
     float attenuationExponent = -1.0f;
     // The part of the stamp that may hold weights (rows and columns, end exclusive); the
     // rest of the plane is 0. A brush is computed and cleared only within its own part, so
     // a small brush costs what its disc covers rather than the whole plane.
     int boxTop = 0, boxBottom = 0, boxLeft = 0, boxRight = 0;
-    // Columns firstColumn .. of the image patch (the patch is kept patchColumns wide).
-    int patchLeft = 0, patchColumns = kSpBrushSide;
     // Without edge detection the stamp depends on the brush settings alone, not on the
     // image or the position: a stamp computed whole for these settings is kept while only
     // the position changes.
@@ -82,6 +82,26 @@ int spBrushReach(int r)
     return int(int64_t(65535) * r / (65536 - r)) + 4;
 }
 
+// Zeroes what the stamp holds beyond `box` (within the state's box) and empties the state's
+// box: a computation that writes every value of `box` needs no more cleared.
+void spBrushClearBeyond(SpBrushState &state, const SpBrushBox &box)
+{
+    uint16_t *shape = state.shape.get();
+    const auto clear = [&](int row, int left, int right) {
+        if (right > left)
+            std::memset(shape + size_t(row) * kSpBrushSide + size_t(left), 0, size_t(right - left) * sizeof(uint16_t));
+    };
+    for (int row = state.boxTop; row < state.boxBottom; ++row) {
+        if (row < box.top || row >= box.bottom || box.empty()) {
+            clear(row, state.boxLeft, state.boxRight);
+        } else {
+            clear(row, state.boxLeft, std::min(state.boxRight, box.left));
+            clear(row, std::max(state.boxLeft, box.right), state.boxRight);
+        }
+    }
+    state.boxTop = state.boxBottom = state.boxLeft = state.boxRight = 0;
+}
+
 // Zeroes the stamp within the state's box and empties it.
 void spBrushClearBox(SpBrushState &state)
 {
@@ -103,8 +123,8 @@ bool spBrushPlanes(SpBrushState &state)
 {
     if (!spBrushShape(state))
         return false;
-    if (!state.patch)
-        state.patch.reset(new (std::nothrow) uint16_t[kSpBrushPixels * 3]);
+    if (!state.window)
+        state.window.reset(new (std::nothrow) uint16_t[kSpBrushPixels]);
     if (!state.edges)
         state.edges.reset(new (std::nothrow) uint16_t[kSpBrushPixels]);
     if (!state.region)
@@ -112,12 +132,12 @@ bool spBrushPlanes(SpBrushState &state)
     if (!state.frontiers)
         state.frontiers.reset(new (std::nothrow) uint32_t[2 * size_t(kSpBrushFrontierCapacity)]);
     if (!state.work)
-        state.work.reset(new (std::nothrow) uint16_t[kSpBrushPixels * 3]);
+        state.work.reset(new (std::nothrow) uint16_t[kSpBrushPixels]);
     if (!state.attenuation) {
         state.attenuation.reset(new (std::nothrow) uint16_t[65536]);
         state.attenuationExponent = -1.0f;
     }
-    return state.patch && state.edges && state.region && state.frontiers && state.work && state.attenuation;
+    return state.window && state.edges && state.region && state.frontiers && state.work && state.attenuation;
 }
 
 // A brush setting held to 0..1, a NaN counting as 0.
@@ -166,6 +186,124 @@ template <class Fn> void spBrushBands(int a, int b, const Fn &fn)
     MP_MT_WaitForTasks();
 }
 
+inline void spBrushPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Row bands handed out centre first to the engine's threads and to one thread that needs
+// their rows early (the region grow, which starts from the centre while the rows further
+// out are still computed). That thread takes on the next free band itself rather than wait
+// for the pool, and waits only for bands another thread is running. A band that throws
+// counts as done and fails the feed.
+class SpBrushRowFeed : public MP_JobBlock
+{
+public:
+    template <class Fn>
+    SpBrushRowFeed(int top, int bottom, const Fn &fn)
+        : m_Run([](const void *f, int first, int end) { (*static_cast<const Fn *>(f))(first, end); }), m_Fn(&fn)
+    {
+        const int bands = std::clamp(3 * std::max(1, MP_UI_GetThreadCount()), 1, bottom - top > 0 ? bottom - top : 1);
+        int start = top;
+        for (int k = 1; k <= bands && start < bottom; ++k) {
+            const int stop = k == bands ? bottom : std::max(start + 1, top + int(int64_t(k) * (bottom - top) / bands));
+            const int distance = stop <= kSpBrushCentre   ? kSpBrushCentre - (stop - 1)
+                                 : start > kSpBrushCentre ? start - kSpBrushCentre
+                                                          : 0;
+            m_Bands.push_back({start, stop, distance});
+            start = stop;
+        }
+        std::stable_sort(m_Bands.begin(), m_Bands.end(),
+                         [](const Band &a, const Band &b) { return a.distance < b.distance; });
+        m_Done = std::make_unique<std::atomic<bool>[]>(m_Bands.size());
+        for (size_t b = 0; b < m_Bands.size(); ++b)
+            m_Done[b].store(false, std::memory_order_relaxed);
+    }
+
+    // Queues one task per engine thread; each takes bands until none is left.
+    void start()
+    {
+        TaskFuncParams task{};
+        task.job = this;
+        const int threads = std::max(1, MP_UI_GetThreadCount());
+        for (int k = 0; k < threads; ++k)
+            MP_MT_AddTask(&SpBrushRowFeed::task, &task);
+    }
+
+    // Returns once every row within `distance` of the centre row is done.
+    void need(int distance)
+    {
+        // While the bands it waits for run elsewhere, it pauses between looks and offers its
+        // core every few looks, for a thread running them that lost its own.
+        for (int looks = 1; distance > m_Ready; ++looks) {
+            while (m_FirstPending < m_Bands.size() && m_Done[m_FirstPending].load(std::memory_order_acquire))
+                ++m_FirstPending;
+            if (m_FirstPending == m_Bands.size()) {
+                m_Ready = INT_MAX;
+                return;
+            }
+            // Every row nearer than the nearest band not done is done.
+            m_Ready = m_Bands[m_FirstPending].distance - 1;
+            if (distance <= m_Ready)
+                return;
+            if (runNext())
+                continue;
+            if (looks % 16 == 0)
+                std::this_thread::yield();
+            else
+                spBrushPause();
+        }
+    }
+
+    // Every band done and the tasks ended; false when a band failed.
+    bool finish()
+    {
+        need(INT_MAX);
+        MP_MT_WaitForTasks();
+        return !m_Failed.load(std::memory_order_relaxed);
+    }
+
+    int ready() const { return m_Ready; }
+
+private:
+    struct Band {
+        int first, end, distance;
+    };
+
+    static void task(TaskFuncParams params)
+    {
+        auto *feed = static_cast<SpBrushRowFeed *>(params.job);
+        while (feed->runNext()) {
+        }
+    }
+
+    bool runNext()
+    {
+        const size_t b = m_Next.fetch_add(1, std::memory_order_relaxed);
+        if (b >= m_Bands.size())
+            return false;
+        try {
+            m_Run(m_Fn, m_Bands[b].first, m_Bands[b].end);
+        } catch (...) {
+            m_Failed.store(true, std::memory_order_relaxed);
+        }
+        m_Done[b].store(true, std::memory_order_release);
+        return true;
+    }
+
+    void (*m_Run)(const void *fn, int first, int end);
+    const void *m_Fn;
+    std::vector<Band> m_Bands;
+    std::unique_ptr<std::atomic<bool>[]> m_Done;
+    std::atomic<size_t> m_Next{0};
+    std::atomic<bool> m_Failed{false};
+    // Read by the needing thread alone.
+    size_t m_FirstPending = 0;
+    int m_Ready = -1;
+};
+
 // Raises a stamp pixel to v. Rays of different bands meet near the centre, so the larger
 // value wins through an atomic compare; pixels beyond the plane are dropped (a ray running
 // out at full length can step a few pixels past the 705-pixel radius).
@@ -179,20 +317,13 @@ inline void spBrushRaise(uint16_t *shape, int px, int py, uint16_t v)
     }
 }
 
-// Edge strength of the patch pixels first..end-1 of row i: the largest channel difference
-// between a pixel and its twelve neighbours within city-block distance 2, neighbour rows
-// clamped to the plane. The columns must lie 2 or more inside the plane. `channelMax`
-// holds 3 x 1414 values.
-void spBrushEdgeRow(const uint16_t *patch, int patchLeft, int patchColumns, int i, int first, int end, uint16_t *out,
-                    uint16_t *channelMax)
+// Edge strength of the pixels first..end-1 of a row: the largest channel difference
+// between a pixel and its twelve neighbours within city-block distance 2. rows[0..4] are
+// the RGB rows two above to two below, value k of each lying over plane value k + shift;
+// they must hold two pixels either side of the columns. `channelMax` holds 3 x 1414 values.
+void spBrushEdgeRow(const uint16_t *const rows[5], int shift, int first, int end, uint16_t *out, uint16_t *channelMax)
 {
-    // Patch rows are patchColumns pixels wide and start at plane column patchLeft.
-    const int shift = patchLeft * 3;
-    const auto rowAt = [&](int row) {
-        return patch + size_t(std::clamp(row, 0, kSpBrushSide - 1)) * size_t(patchColumns) * 3;
-    };
-    const uint16_t *up2 = rowAt(i - 2), *up = rowAt(i - 1), *centre = rowAt(i), *down = rowAt(i + 1),
-                   *down2 = rowAt(i + 2);
+    const uint16_t *up2 = rows[0], *up = rows[1], *centre = rows[2], *down = rows[3], *down2 = rows[4];
     const auto diff = [](int a, int b) { return a > b ? a - b : b - a; };
     // Per channel value first (the same offsets for every value), then per pixel.
     int k = first * 3 - shift;
@@ -257,17 +388,21 @@ void spBrushMarkRow(uint8_t *region, const uint16_t *edges, const SpBrushBox &bo
     std::memset(marks + discRight, 1, size_t(box.right - discRight));
 }
 
-// Grows the region over a cleared stamp whose marks within `box` (the disc and its
-// neighbours) spBrushMarkRow has set. The growth itself only marks the pixels it reaches,
-// in its own order (a full frontier refuses points that later ones may reach); the
-// paraboloid, which depends on the position alone, is then written into the reached
-// pixels in bands.
-void spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float o)
+// Grows the region whose marks within `box` (the disc and its neighbours) spBrushMarkRow
+// has set, and writes the whole box of the stamp. The growth itself only marks the pixels
+// it reaches, in its own order (a full frontier refuses points that later ones may reach);
+// the paraboloid, which depends on the position alone, is then written in bands.
+// With a feed the marks are still being set while the growth runs: each step first waits
+// for the rows it can reach (a step reaches one row further from the centre than the one
+// before), and the paraboloid waits for all of them. False when the feed failed; the box
+// is then not written.
+bool spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float o, SpBrushRowFeed *feed)
 {
     uint16_t *shape = state.shape.get();
     uint8_t *region = state.region.get();
     const size_t centre = size_t(kSpBrushCentre) * kSpBrushSide + kSpBrushCentre;
-    shape[centre] = uint16_t(int(o * 65535.0f));
+    if (feed)
+        feed->need(1);
     region[centre] = 2;
 
     // Frontier points are plane indices y * 1414 + x. Every admitted point lies inside the
@@ -278,6 +413,8 @@ void spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float
     current[0] = uint32_t(centre);
     int count = 1;
     for (int iteration = 0; iteration < kSpBrushGrowIterations && count > 0; ++iteration) {
+        if (feed && iteration + 1 > feed->ready())
+            feed->need(iteration + 1);
         int nextCount = 0;
         int k = 0;
         // While the next frontier has room for all four neighbours of a point, no capacity
@@ -310,21 +447,31 @@ void spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float
         std::swap(current, next);
         count = nextCount;
     }
+    if (feed && !feed->finish())
+        return false;
 
-    // The paraboloid falling to 0 at the rim; the centre keeps the full opacity.
+    // The paraboloid falling to 0 at the rim in the reached pixels, 0 in all others of the
+    // box; the centre keeps the full opacity. Every value of the box is written, without a
+    // branch (a pixel not reached may lie beyond the rim, where the paraboloid is not used).
     const float scale = o * 65535.0f / float(r2);
     spBrushBands(box.top, box.bottom, [&](int first, int end) {
         for (int sy = first; sy < end; ++sy) {
-            const int dy = sy - kSpBrushCentre;
+            const int dy2 = (sy - kSpBrushCentre) * (sy - kSpBrushCentre);
             const uint8_t *marks = region + size_t(sy) * kSpBrushSide;
             uint16_t *row = shape + size_t(sy) * kSpBrushSide;
-            for (int sx = box.left; sx < box.right; ++sx) {
-                const int dx = sx - kSpBrushCentre;
-                if (marks[sx] == 2 && (dx != 0 || dy != 0))
-                    row[sx] = uint16_t(int(float(r2 - dx * dx - dy * dy) * scale));
-            }
+            MP_RunSimd(
+                [&](int left, int right) {
+                    for (int sx = left; sx < right; ++sx) {
+                        const int dx = sx - kSpBrushCentre;
+                        const auto v = uint16_t(int(float(r2 - dx * dx - dy2) * scale));
+                        row[sx] = marks[sx] == 2 ? v : uint16_t(0);
+                    }
+                },
+                box.left, box.right);
         }
     });
+    shape[centre] = uint16_t(int(o * 65535.0f));
+    return true;
 }
 
 // Casts the rays over a cleared stamp.
@@ -391,23 +538,32 @@ void spBrushSoften(SpBrushState &state, int softness)
     const int left = std::max(0, state.boxLeft - margin), right = std::min(kSpBrushSide, state.boxRight + margin);
     const int columns = right - left, rows = bottom - top;
     uint16_t *shape = state.shape.get();
-    uint16_t *window = state.patch.get();
+    const auto blur = [&](uint16_t *plane) {
+        if (softness == 1)
+            MP_MT_BlurUnsignedShortBufferKernelSizeTmp(1, 1, columns, rows, plane, plane, 2, 2, state.work.get());
+        else
+            MP_MT_BlurUnsignedShortBufferKernelSizeTmp(softness, 2, columns, rows, plane, plane, 2, 2,
+                                                       state.work.get());
+    };
+    state.boxTop = top, state.boxBottom = bottom, state.boxLeft = left, state.boxRight = right;
+    // A box of whole rows (the largest brushes') is blurred where it lies.
+    if (columns == kSpBrushSide) {
+        blur(shape + size_t(top) * kSpBrushSide);
+        return;
+    }
+    uint16_t *window = state.window.get();
     // The box is taken out of the plane and put back in row bands.
     spBrushBands(0, rows, [&](int first, int end) {
         for (int row = first; row < end; ++row)
-            std::memcpy(window + size_t(row) * size_t(columns),
-                        shape + size_t(top + row) * kSpBrushSide + size_t(left), size_t(columns) * sizeof(uint16_t));
+            std::memcpy(window + size_t(row) * size_t(columns), shape + size_t(top + row) * kSpBrushSide + size_t(left),
+                        size_t(columns) * sizeof(uint16_t));
     });
-    if (softness == 1)
-        MP_MT_BlurUnsignedShortBufferKernelSizeTmp(1, 1, columns, rows, window, window, 2, 2, state.work.get());
-    else
-        MP_MT_BlurUnsignedShortBufferKernelSizeTmp(softness, 2, columns, rows, window, window, 2, 2, state.work.get());
+    blur(window);
     spBrushBands(0, rows, [&](int first, int end) {
         for (int row = first; row < end; ++row)
-            std::memcpy(shape + size_t(top + row) * kSpBrushSide + size_t(left),
-                        window + size_t(row) * size_t(columns), size_t(columns) * sizeof(uint16_t));
+            std::memcpy(shape + size_t(top + row) * kSpBrushSide + size_t(left), window + size_t(row) * size_t(columns),
+                        size_t(columns) * sizeof(uint16_t));
     });
-    state.boxTop = top, state.boxBottom = bottom, state.boxLeft = left, state.boxRight = right;
 }
 
 // The stamp's rows and columns that lie over a width x height plane for a brush at (x, y).
@@ -427,69 +583,171 @@ SpBrushSpan spBrushSpan(int x, int y, int width, int height)
             clampSide(int64_t(width) - x + kSpBrushCentre, state.boxLeft, state.boxRight)};
 }
 
+// The mean of a window of nine values (sum s <= 9 x 65535) as the engine's 24-bit box blur
+// takes it, min(65535, (d s) >> 24) with d = (2^24 + 600) / 9, in 32-bit pieces: s split
+// at bit 10 keeps both products below 2^31, and the low product's bits below 2^10 cannot
+// carry into bit 24.
+inline uint32_t spBrushMean9(uint32_t s)
+{
+    constexpr uint32_t d = 16777816u / 9u;
+    const uint32_t v = (d * (s >> 10) + ((d * (s & 1023u)) >> 10)) >> 14;
+    return v < 65535u ? v : 65535u;
+}
+
+// One engine thread's rows of the texture blur and the edge strength, kept from dab to dab.
+struct SpBrushEdgeRows {
+    std::vector<uint16_t> source;     // one image row over the columns the blur reads
+    std::vector<uint16_t> horizontal; // nine horizontally blurred rows, row k in slot k % 9
+    std::vector<uint16_t> blurred;    // five rows as the edge strength reads them, row k in slot k % 5
+    std::vector<uint16_t> channelMax;
+};
+
+thread_local SpBrushEdgeRows spBrushEdgeRowsOfThread;
+
 // The edge strength within the disc (65535 elsewhere in the box) of the image under the
 // brush at (x, y), and for the region grow its marks. False when a cancel stopped it.
-bool spBrushEdges(SpBrushState &state, const SpBrushBox &box, int x, int y, int width, int height,
-                  const uint16_t *image, int r, int r2, int discRadius, int threshold, bool regionGrow)
+//
+// The image is read as a patch 8 pixels wider than the disc (plane columns patchLeft ..
+// patchRight - 1, rows held to the image, columns held to the patch and then to the image),
+// and fine texture should not stop the brush: the patch rows 709 - r .. 704 + r are box
+// blurred with radius 4 within the patch (edges held), the other rows read as they are.
+// Each band of rows blurs only the rows and columns its edges read, straight from the
+// image, and gets the same values as a blur of the whole patch.
+//
+// The bands run on a row feed; `then(feed)` runs on the calling thread while they do (it
+// may take rows as soon as they are done). False when a band failed (`failed` then set) or
+// a cancel came.
+template <class Then>
+bool spBrushEdges(const SpBrushBox &box, uint16_t *edges, uint8_t *region, int x, int y, int width, int height,
+                  const uint16_t *image, int r, int r2, int discRadius, int threshold, bool regionGrow, bool &failed,
+                  const Then &then)
 {
-    // The image under the disc and 2 pixels around it is read by the edge strength; the blur
-    // before it reaches 2 pixels further each way, so the patch is taken 8 pixels wider than
-    // the disc (the blurred values read are then those of whole rows).
-    const int patchTop = std::max(0, std::min(kSpBrushCentre - discRadius - 2, 709 - r));
-    const int patchBottom = std::min(kSpBrushSide, std::max(kSpBrushCentre + discRadius + 3, 705 + r));
-    state.patchLeft = std::max(0, kSpBrushCentre - discRadius - 8);
-    state.patchColumns = std::min(kSpBrushSide, kSpBrushCentre + discRadius + 9) - state.patchLeft;
-    const int patchLeft = state.patchLeft, patchColumns = state.patchColumns;
-    uint16_t *patch = state.patch.get();
-    // Patch column j lies over image column x + patchLeft + j - 707, held to the image: the
-    // columns before `inside` repeat the first image column, those from `beyond` on the last,
-    // and the run between is one piece of the image row.
-    const int64_t imageColumn0 = int64_t(x) + patchLeft - kSpBrushCentre;
-    const int inside = int(std::clamp<int64_t>(-imageColumn0, 0, patchColumns));
-    const int beyond = int(std::clamp<int64_t>(int64_t(width) - imageColumn0, inside, patchColumns));
-    spBrushBands(patchTop, patchBottom, [&](int first, int end) {
-        for (int i = first; i < end; ++i) {
+    const int patchLeft = std::max(0, kSpBrushCentre - discRadius - 8);
+    const int patchRight = std::min(kSpBrushSide, kSpBrushCentre + discRadius + 9);
+    const bool blur = r > 2;
+    const int blurTop = 709 - r, blurLast = 704 + r;
+    const auto halfWidthOf = [discRadius](int i) {
+        const int dy = std::abs(i - kSpBrushCentre);
+        return discRadius >= dy ? int(std::sqrt(float(discRadius * discRadius - dy * dy))) : 0;
+    };
+    const auto band = [&](int first, int end) {
+        // The disc's widest row in the band: its columns and two either side are read.
+        int reach = 0;
+        for (int i = first; i < end; ++i)
+            reach = std::max(reach, halfWidthOf(i));
+        SpBrushEdgeRows &rows = spBrushEdgeRowsOfThread;
+        // Plane columns columnLeft .. columnRight - 1 of the rows the edges read; the source
+        // row holds 4 more either side for the horizontal blur.
+        const int columnLeft = kSpBrushCentre - reach - 2, columnRight = kSpBrushCentre + reach + 2;
+        const int n = (columnRight - columnLeft) * 3;
+        if (reach > 0) {
+            rows.source.resize(size_t(n) + 24);
+            rows.horizontal.resize(size_t(n) * 9);
+            rows.blurred.resize(size_t(n) * 5);
+            rows.channelMax.resize(size_t(kSpBrushSide) * 3);
+        }
+        int horizontalRow[9], blurredRow[5];
+        std::fill(std::begin(horizontalRow), std::end(horizontalRow), -1);
+        std::fill(std::begin(blurredRow), std::end(blurredRow), -1);
+        // The source row of plane row i: plane column c over image column
+        // x + clamp(c, patchLeft, patchRight - 1) - 707, held to the image; the stretch where
+        // neither holds is one piece of the image row.
+        const int sourceLeft = columnLeft - 4, sourceRight = columnRight + 4;
+        const int64_t runLeft = std::max<int64_t>({sourceLeft, patchLeft, int64_t(kSpBrushCentre) - x});
+        const int64_t runRight = std::min<int64_t>({sourceRight, patchRight, int64_t(width) + kSpBrushCentre - x});
+        const auto loadSource = [&](int i) {
             const auto row = size_t(std::clamp<int64_t>(int64_t(y) + i - kSpBrushCentre, 0, height - 1));
             const uint16_t *line = image + row * size_t(width) * 3;
-            uint16_t *out = patch + size_t(i) * size_t(patchColumns) * 3;
-            for (int j = 0; j < inside; ++j)
-                std::memcpy(out + size_t(j) * 3, line, 3 * sizeof(uint16_t));
-            if (beyond > inside)
-                std::memcpy(out + size_t(inside) * 3, line + size_t(imageColumn0 + inside) * 3,
-                            size_t(beyond - inside) * 3 * sizeof(uint16_t));
-            for (int j = beyond; j < patchColumns; ++j)
-                std::memcpy(out + size_t(j) * 3, line + size_t(width - 1) * 3, 3 * sizeof(uint16_t));
-        }
-    });
-    // Fine texture should not stop the brush: the rows the disc covers are blurred first.
-    if (r > 2)
-        MP_MT_BlurRGB16BufferKernelSizeTmp(4, 1, patchColumns, 2 * r - 4,
-                                           patch + size_t(709 - r) * size_t(patchColumns) * 3,
-                                           patch + size_t(709 - r) * size_t(patchColumns) * 3, 6, 6, state.work.get());
-
-    if (MP_UI_GetAbort() != 0)
-        return false;
-
-    uint16_t *edges = state.edges.get();
-    uint8_t *region = state.region.get();
-    spBrushBands(box.top, box.bottom, [&](int first, int end) {
-        std::vector<uint16_t> channelMax(size_t(kSpBrushSide) * 3);
+            uint16_t *out = rows.source.data();
+            const auto pixel = [&](int c) {
+                const int64_t column = std::clamp<int64_t>(
+                    int64_t(x) + std::clamp(c, patchLeft, patchRight - 1) - kSpBrushCentre, 0, width - 1);
+                std::memcpy(out + size_t(c - sourceLeft) * 3, line + size_t(column) * 3, 3 * sizeof(uint16_t));
+            };
+            if (runLeft < runRight) {
+                for (int c = sourceLeft; c < runLeft; ++c)
+                    pixel(c);
+                std::memcpy(out + size_t(runLeft - sourceLeft) * 3, line + size_t(x + runLeft - kSpBrushCentre) * 3,
+                            size_t(runRight - runLeft) * 3 * sizeof(uint16_t));
+                for (int c = int(runRight); c < sourceRight; ++c)
+                    pixel(c);
+            } else {
+                for (int c = sourceLeft; c < sourceRight; ++c)
+                    pixel(c);
+            }
+        };
+        // The horizontally blurred row i (held to the blurred rows).
+        const auto horizontal = [&](int i) {
+            i = std::clamp(i, blurTop, blurLast);
+            uint16_t *out = rows.horizontal.data() + size_t(i % 9) * size_t(n);
+            if (horizontalRow[i % 9] != i) {
+                horizontalRow[i % 9] = i;
+                loadSource(i);
+                const uint16_t *in = rows.source.data();
+                MP_RunSimd(
+                    [](const uint16_t *__restrict a, uint16_t *__restrict o, int count) {
+                        for (int k = 0; k < count; ++k) {
+                            const uint32_t sum = uint32_t(a[k]) + a[k + 3] + a[k + 6] + a[k + 9] + a[k + 12] +
+                                                 a[k + 15] + a[k + 18] + a[k + 21] + a[k + 24];
+                            o[k] = uint16_t(spBrushMean9(sum));
+                        }
+                    },
+                    in, out, n);
+            }
+            return out;
+        };
+        // Row i as the edge strength reads it.
+        const auto blurred = [&](int i) {
+            uint16_t *out = rows.blurred.data() + size_t(i % 5) * size_t(n);
+            if (blurredRow[i % 5] == i)
+                return static_cast<const uint16_t *>(out);
+            blurredRow[i % 5] = i;
+            if (!blur || i < blurTop || i > blurLast) {
+                loadSource(i);
+                std::memcpy(out, rows.source.data() + 12, size_t(n) * sizeof(uint16_t));
+                return static_cast<const uint16_t *>(out);
+            }
+            const uint16_t *window[9];
+            for (int t = 0; t < 9; ++t)
+                window[t] = horizontal(i + t - 4);
+            MP_RunSimd(
+                [](const uint16_t *const *w, uint16_t *__restrict o, int count) {
+                    const uint16_t *__restrict w0 = w[0], *__restrict w1 = w[1], *__restrict w2 = w[2];
+                    const uint16_t *__restrict w3 = w[3], *__restrict w4 = w[4], *__restrict w5 = w[5];
+                    const uint16_t *__restrict w6 = w[6], *__restrict w7 = w[7], *__restrict w8 = w[8];
+                    for (int k = 0; k < count; ++k) {
+                        const uint32_t sum =
+                            uint32_t(w0[k]) + w1[k] + w2[k] + w3[k] + w4[k] + w5[k] + w6[k] + w7[k] + w8[k];
+                        o[k] = uint16_t(spBrushMean9(sum));
+                    }
+                },
+                static_cast<const uint16_t *const *>(window), out, n);
+            return static_cast<const uint16_t *>(out);
+        };
         for (int i = first; i < end; ++i) {
-            const int dy = std::abs(i - kSpBrushCentre);
-            const int halfWidth = discRadius >= dy ? int(std::sqrt(float(discRadius * discRadius - dy * dy))) : 0;
+            const int halfWidth = halfWidthOf(i);
             uint16_t *out = edges + size_t(i) * kSpBrushSide;
             // The disc's columns 707 - hw .. 706 + hw (hw at most 704) get the edge
             // strength, all others 65535.
             std::fill(out + box.left, out + box.right, uint16_t(65535));
-            if (halfWidth > 0)
-                spBrushEdgeRow(patch, patchLeft, patchColumns, i, kSpBrushCentre - halfWidth,
-                               kSpBrushCentre + halfWidth, out, channelMax.data());
+            if (halfWidth > 0) {
+                // The disc's rows lie 4 or more inside the plane: rows i - 2 .. i + 2 exist.
+                const uint16_t *around[5];
+                for (int t = 0; t < 5; ++t)
+                    around[t] = blurred(i + t - 2);
+                spBrushEdgeRow(around, columnLeft * 3, kSpBrushCentre - halfWidth, kSpBrushCentre + halfWidth, out,
+                               rows.channelMax.data());
+            }
             // The region grow's marks of the row while its edges are at hand.
             if (regionGrow)
                 spBrushMarkRow(region, out, box, i, r2, threshold);
         }
-    });
-    return true;
+    };
+    SpBrushRowFeed feed(box.top, box.bottom, band);
+    feed.start();
+    then(feed);
+    failed = !feed.finish();
+    return !failed && MP_UI_GetAbort() == 0;
 }
 
 } // namespace
@@ -542,25 +800,49 @@ void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, con
     const int reach = spBrushReach(r);
     const SpBrushBox box = spBrushBoxOf(reach);
     uint8_t *region = state.region.get();
+    const auto grow = [&](SpBrushRowFeed *feed) {
+        spBrushClearBeyond(state, box);
+        const bool grown = spBrushRegionGrow(state, box, r2, o, feed);
+        state.boxTop = box.top, state.boxBottom = box.bottom, state.boxLeft = box.left, state.boxRight = box.right;
+        // A stamp left half written is not applied.
+        if (!grown)
+            spBrushClearBox(state);
+        return grown;
+    };
+    bool grown = false;
     if (!edgesMatter) {
         if (regionGrow)
             spBrushBands(box.top, box.bottom, [&](int first, int end) {
                 for (int i = first; i < end; ++i)
                     spBrushMarkRow(region, nullptr, box, i, r2, threshold);
             });
-    } else if (!spBrushEdges(state, box, x, y, width, height, image, r, r2, discRadius, threshold, regionGrow)) {
-        return;
+    } else {
+        // The region grow starts from the centre while the edges further out are computed.
+        bool failed = false;
+        const bool computed = spBrushEdges(box, state.edges.get(), region, x, y, width, height, image, r, r2,
+                                           discRadius, threshold, regionGrow, failed, [&](SpBrushRowFeed &feed) {
+                                               if (regionGrow) {
+                                                   grow(&feed);
+                                                   grown = true;
+                                               }
+                                           });
+        // Edges left unfinished by a failed band give no stamp at all, rather than the last one.
+        if (failed)
+            spBrushClearBox(state);
+        if (!computed)
+            return;
     }
 
     if (MP_UI_GetAbort() != 0)
         return;
-    if (known) {
-        spBrushClearBox(state);
-        if (regionGrow)
-            spBrushRegionGrow(state, box, r2, o);
-        else
+    if (known && !grown) {
+        if (regionGrow) {
+            grow(nullptr);
+        } else {
+            spBrushClearBox(state);
             spBrushRayCast(state, r, o, threshold);
-        state.boxTop = box.top, state.boxBottom = box.bottom, state.boxLeft = box.left, state.boxRight = box.right;
+            state.boxTop = box.top, state.boxBottom = box.bottom, state.boxLeft = box.left, state.boxRight = box.right;
+        }
     }
 
     if (softness >= 1 && state.boxBottom > state.boxTop)

@@ -399,6 +399,12 @@ TEST_F(BrushPaint, AStrokeRunComputesTheSameStampsAndMasks)
         {MP_SPBRUSH_RAYCAST, 455, 355, 0.01f, 1.0f, 0.5f, 1.0f},
         {MP_SPBRUSH_REGIONGROW, 700, 100, 0.0f, 1.0f, 0.5f, 0.5f},
         {MP_SPBRUSH_RAYCAST, 452, 100, 0.6f, 0.7f, 0.9f, 0.2f},
+        // A brush whose texture blur covers only two rows, and edge-detecting brushes partly
+        // beside the image on each side.
+        {MP_SPBRUSH_REGIONGROW, 300, 20, 3.5f / 705.0f, 1.0f, 0.2f, 0.0f},
+        {MP_SPBRUSH_REGIONGROW, -40, 500, 0.12f, 0.9f, 0.6f, 0.4f},
+        {MP_SPBRUSH_RAYCAST, 930, 680, 0.09f, 1.0f, 0.7f, 0.6f},
+        {MP_SPBRUSH_REGIONGROW, 600, 710, 0.35f, 1.0f, 0.5f, 0.5f},
     };
     std::vector<uint64_t> hashes;
     const mp_simd::Level savedLevel = mp_simd::level();
@@ -437,6 +443,8 @@ TEST_F(BrushPaint, AStrokeRunComputesTheSameStampsAndMasks)
         1322399986513855833ull,  4842104881040678590ull,  16085569956161497621ull, 13843204711998943728ull,
         11382956634253732454ull, 17852847645360183692ull, 5696056984147555088ull,  1136026449022253644ull,
         28300357486099986ull,    11792611483433044124ull, 3718836996103427278ull,  10259337493493450272ull,
+        7428496025720730362ull,  17894390864392791600ull, 14898480001969528075ull, 13830544908455246101ull,
+        905505657553533058ull,   13915201856434969159ull, 14599939307550666816ull, 2935067937795365565ull,
     };
     mp_simd::setLevel(savedLevel);
     ASSERT_EQ(hashes.size(), 4 * std::size(expected));
