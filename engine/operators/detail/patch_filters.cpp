@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -271,28 +272,134 @@ inline void patchStore(const PatchRun &run, const MP_Params *params, size_t at, 
 }
 
 // The luminance families' inner pixels take the shared tiled path: one distance on the
-// luminance per candidate, whose similarity weighs all three channels.
+// luminance per candidate, whose similarity weighs all three channels. The similarities of
+// a group of offsets are formed first and kept, and each pixel then takes the group's
+// candidates in one go with its sums held in registers: adding each offset's candidates
+// row by row instead loaded and stored every sum twice per offset.
+constexpr int kPatchLumGroup = 8;
+constexpr int kPatchLumSimilarityRows = MP_PATCH_TILE_ROWS + MP_PATCH_TILE_MAX_L;
+
 struct PatchLumTile {
     alignas(64) float squares[MP_PATCH_SQUARE_ROWS * MP_PATCH_SQUARE_STRIDE];
     alignas(64) float threes[MP_PATCH_SQUARE_ROWS * MP_PATCH_SQUARE_STRIDE];
     alignas(64) float distances[MP_PATCH_SQUARE_STRIDE];
-    alignas(64) float similarities[MP_PATCH_SQUARE_STRIDE];
+    // Per offset of the group, the similarities of its pixels z (rows from the tile's top
+    // row less oy, columns from its first column less max(ox, 0)) with their candidates z + o.
+    alignas(64) float similarities[kPatchLumGroup][kPatchLumSimilarityRows * MP_PATCH_SQUARE_STRIDE];
     alignas(64) float sums[3][MP_PATCH_TILE_ROWS][MP_PATCH_TILE_COLUMNS];
     alignas(64) float norms[MP_PATCH_TILE_ROWS][MP_PATCH_TILE_COLUMNS];
 };
 
-// Adds the candidates at `offset` from the pixels `at` .. at + count - 1 with the
-// similarities s into the sums of tile row `row`.
-inline void patchLumAccumulate(const PatchRun &run, const float *s, ptrdiff_t at, PatchLumTile &tile, int row,
-                               int count)
+struct PatchLumOffset {
+    int oy, ox;
+};
+
+// A run of pixels' sums in one value, `Lanes` floats: sixteen where the engine uses
+// AVX-512's registers, else eight; each lane does the single-precision operations of one
+// pixel.
+// (Spelt out per width: the compiler drops the attribute from an alias of a dependent width.)
+template <int Lanes> struct PatchLumVector;
+template <> struct PatchLumVector<8> {
+    typedef float type __attribute__((vector_size(32)));
+};
+template <> struct PatchLumVector<16> {
+    typedef float type __attribute__((vector_size(64)));
+};
+template <int Lanes> using PatchLumLanes = typename PatchLumVector<Lanes>::type;
+static_assert(sizeof(PatchLumLanes<8>) == 8 * sizeof(float) && sizeof(PatchLumLanes<16>) == 16 * sizeof(float));
+
+// Loads and stores by reference: a by-value vector wider than the instruction set's
+// registers would change the calling convention between the sets the file is built for.
+template <int Lanes> inline void patchLumLoad(PatchLumLanes<Lanes> &v, const float *from)
 {
-    const float *red = run.plane[0] + at, *green = run.plane[1] + at, *blue = run.plane[2] + at;
-    float *sumR = tile.sums[0][row], *sumG = tile.sums[1][row], *sumB = tile.sums[2][row], *norm = tile.norms[row];
-    for (int i = 0; i < count; ++i) {
-        sumR[i] += s[i] * red[i];
-        sumG[i] += s[i] * green[i];
-        sumB[i] += s[i] * blue[i];
-        norm[i] += s[i];
+    std::memcpy(&v, from, sizeof v);
+}
+
+template <int Lanes> inline void patchLumStore(float *to, const PatchLumLanes<Lanes> &v)
+{
+    std::memcpy(to, &v, sizeof v);
+}
+
+// One term of a pixel's sums: the similarities of a row of pixels with their candidates,
+// and the candidate of the row's first pixel.
+struct PatchLumTerm {
+    const float *similarity;
+    ptrdiff_t at;
+};
+
+// The terms' candidates added into the sums of `columns` pixels of one tile row.
+template <int Lanes>
+inline void patchLumAccumulateRow(const PatchRun &run, const PatchLumTerm *terms, int n, float *sumR, float *sumG,
+                                  float *sumB, float *norm, int columns)
+{
+    const float *red = run.plane[0], *green = run.plane[1], *blue = run.plane[2];
+    int i = 0;
+    for (; i + Lanes <= columns; i += Lanes) {
+        PatchLumLanes<Lanes> r, g, b, w;
+        patchLumLoad<Lanes>(r, sumR + i);
+        patchLumLoad<Lanes>(g, sumG + i);
+        patchLumLoad<Lanes>(b, sumB + i);
+        patchLumLoad<Lanes>(w, norm + i);
+        for (int t = 0; t < n; ++t) {
+            PatchLumLanes<Lanes> s, vr, vg, vb;
+            const ptrdiff_t at = terms[t].at + i;
+            patchLumLoad<Lanes>(s, terms[t].similarity + i);
+            patchLumLoad<Lanes>(vr, red + at);
+            patchLumLoad<Lanes>(vg, green + at);
+            patchLumLoad<Lanes>(vb, blue + at);
+            r += s * vr;
+            g += s * vg;
+            b += s * vb;
+            w += s;
+        }
+        patchLumStore<Lanes>(sumR + i, r);
+        patchLumStore<Lanes>(sumG + i, g);
+        patchLumStore<Lanes>(sumB + i, b);
+        patchLumStore<Lanes>(norm + i, w);
+    }
+    for (; i < columns; ++i) {
+        float r = sumR[i], g = sumG[i], b = sumB[i], w = norm[i];
+        for (int t = 0; t < n; ++t) {
+            const float s = terms[t].similarity[i];
+            const ptrdiff_t at = terms[t].at + i;
+            r += s * red[at];
+            g += s * green[at];
+            b += s * blue[at];
+            w += s;
+        }
+        sumR[i] = r;
+        sumG[i] = g;
+        sumB[i] = b;
+        norm[i] = w;
+    }
+}
+
+// Adds the candidates of the group's `count` offsets into the tile's sums. A pixel takes
+// them as adding offset by offset and row by row did: per offset, at oy = 0 its candidate
+// z + o before z - o (the same row of similarities, worked in that order), else z - o
+// first (its similarity comes from the tile row oy rows above, worked earlier).
+void patchLumAccumulateGroup(const PatchRun &run, bool wide, PatchLumTile &tile, const PatchLumOffset *group,
+                             int count, int x0, int y0, int columns, int rows)
+{
+    const int width = run.width;
+    PatchLumTerm terms[2 * kPatchLumGroup];
+    for (int ty = 0; ty < rows; ++ty) {
+        int n = 0;
+        for (int g = 0; g < count; ++g) {
+            const int oy = group[g].oy, ox = group[g].ox;
+            const float *slot = tile.similarities[g];
+            const PatchLumTerm ahead{slot + (ty + oy) * MP_PATCH_SQUARE_STRIDE + std::max(ox, 0),
+                                     ptrdiff_t(y0 + ty + oy) * width + x0 + ox};
+            const PatchLumTerm behind{slot + ty * MP_PATCH_SQUARE_STRIDE + std::max(0, -ox),
+                                      ptrdiff_t(y0 + ty - oy) * width + x0 - ox};
+            terms[n++] = oy == 0 ? ahead : behind;
+            terms[n++] = oy == 0 ? behind : ahead;
+        }
+        float *sumR = tile.sums[0][ty], *sumG = tile.sums[1][ty], *sumB = tile.sums[2][ty], *norm = tile.norms[ty];
+        if (wide)
+            patchLumAccumulateRow<16>(run, terms, n, sumR, sumG, sumB, norm, columns);
+        else
+            patchLumAccumulateRow<8>(run, terms, n, sumR, sumG, sumB, norm, columns);
     }
 }
 
@@ -314,24 +421,28 @@ void patchLumTileSums(const PatchRun &run, bool useAvx2, bool wide, int x0, int 
     }
     // The pixels z worked for an offset o lie in the tile or in the tile moved by -o: rows
     // y0 - oy .. y0 + rows - 1, columns from x0 - max(ox, 0), columns + |ox| of them.
+    PatchLumOffset group[kPatchLumGroup];
+    int grouped = 0;
     MP_PatchForHalfWindow(l, [&](int oy, int ox) {
         const ptrdiff_t shift = ptrdiff_t(oy) * width + ox;
         const int zy0 = y0 - oy, zx0 = x0 - std::max(ox, 0);
         const int zRows = rows + oy, zColumns = columns + std::abs(ox);
         MP_PatchOffsetSquares(luminance, width, shift, zx0 - k, zy0 - k, zRows + 2 * k, zColumns + 2 * k, k,
                               tile.squares, tile.threes);
+        float *slot = tile.similarities[grouped];
         for (int i = 0; i < zRows; ++i) {
             MP_PatchRowDistances(k, tile.squares, tile.threes, i, tile.distances, zColumns);
-            MP_PatchSimilarities(useAvx2, tile.distances, run.inverseSquare, tile.similarities, zColumns, wide);
-            const ptrdiff_t row = ptrdiff_t(zy0 + i) * width;
-            // z in the tile, with its candidate z + o.
-            if (i >= oy)
-                patchLumAccumulate(run, tile.similarities + std::max(ox, 0), row + x0 + shift, tile, i - oy, columns);
-            // z + o in the tile, with its candidate z.
-            if (i < rows)
-                patchLumAccumulate(run, tile.similarities + std::max(0, -ox), row + x0 - ox, tile, i, columns);
+            MP_PatchSimilarities(useAvx2, tile.distances, run.inverseSquare, slot + i * MP_PATCH_SQUARE_STRIDE,
+                                 zColumns, wide);
+        }
+        group[grouped++] = {oy, ox};
+        if (grouped == kPatchLumGroup) {
+            patchLumAccumulateGroup(run, wide, tile, group, grouped, x0, y0, columns, rows);
+            grouped = 0;
         }
     });
+    if (grouped > 0)
+        patchLumAccumulateGroup(run, wide, tile, group, grouped, x0, y0, columns, rows);
 }
 
 // A tile row's results where no mix is needed: patchStore's operations for `count` pixels
