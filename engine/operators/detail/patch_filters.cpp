@@ -378,8 +378,8 @@ inline void patchLumAccumulateRow(const PatchRun &run, const PatchLumTerm *terms
 // them as adding offset by offset and row by row did: per offset, at oy = 0 its candidate
 // z + o before z - o (the same row of similarities, worked in that order), else z - o
 // first (its similarity comes from the tile row oy rows above, worked earlier).
-void patchLumAccumulateGroup(const PatchRun &run, bool wide, PatchLumTile &tile, const PatchLumOffset *group,
-                             int count, int x0, int y0, int columns, int rows)
+void patchLumAccumulateGroup(const PatchRun &run, bool wide, PatchLumTile &tile, const PatchLumOffset *group, int count,
+                             int x0, int y0, int columns, int rows)
 {
     const int width = run.width;
     PatchLumTerm terms[2 * kPatchLumGroup];
@@ -1225,24 +1225,46 @@ void MP_FillPatchTables(float h, const float *curveRow, float *similarity, float
     });
 }
 
+namespace
+{
+
+// The planes of the samples first..end-1; the pointers apart, so that the loops go a
+// register of samples wide.
+[[gnu::always_inline]] inline void patchPlaneRows(const uint16_t *__restrict source, float *__restrict red,
+                                                  float *__restrict green, float *__restrict blue, size_t first,
+                                                  size_t end)
+{
+    for (size_t i = first; i < end; ++i) {
+        red[i] = float(source[3 * i]) * MP_INV_65535;
+        green[i] = float(source[3 * i + 1]) * MP_INV_65535;
+        blue[i] = float(source[3 * i + 2]) * MP_INV_65535;
+    }
+}
+
+[[gnu::always_inline]] inline void patchLuminanceRows(const float *__restrict red, const float *__restrict green,
+                                                      const float *__restrict blue, float *__restrict luminance,
+                                                      size_t first, size_t end, float lumr, float lumg, float lumb)
+{
+    for (size_t i = first; i < end; ++i)
+        luminance[i] = lumr * red[i] + lumg * green[i] + lumb * blue[i];
+}
+
+} // namespace
+
 void MP_FillPatchPlanes(const uint16_t *source, int width, int height, float *planes, const MP_Params *params)
 {
     const size_t pixels = size_t(width) * size_t(height);
     const float lumr = params ? params->lumr : 0.0f, lumg = params ? params->lumg : 0.0f;
     const float lumb = params ? params->lumb : 0.0f;
-    MP_RunSinglePass(height, [=](int firstRow, int endRow) {
+    MP_RunSinglePass<true>(height, [=](int firstRow, int endRow) {
         float *red = planes, *green = planes + pixels, *blue = planes + 2 * pixels;
-        float *luminance = params ? planes + 3 * pixels : nullptr;
-        const size_t end = size_t(endRow) * size_t(width);
-        for (size_t i = size_t(firstRow) * size_t(width); i < end; ++i) {
-            const float r = float(source[3 * i]) * MP_INV_65535;
-            const float g = float(source[3 * i + 1]) * MP_INV_65535;
-            const float b = float(source[3 * i + 2]) * MP_INV_65535;
-            red[i] = r;
-            green[i] = g;
-            blue[i] = b;
-            if (luminance)
-                luminance[i] = lumr * r + lumg * g + lumb * b;
+        // A row at a time, so that the luminance reads the colours back from the first
+        // cache level.
+        for (int y = firstRow; y < endRow; ++y) {
+            const size_t first = size_t(y) * size_t(width), end = first + size_t(width);
+            patchPlaneRows(source, red, green, blue, first, end);
+            if (params)
+                patchLuminanceRows(red, green, blue, planes + 3 * pixels, first, end, lumr, lumg, lumb);
         }
     });
 }
