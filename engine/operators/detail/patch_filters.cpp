@@ -272,90 +272,46 @@ inline void patchStore(const PatchRun &run, const MP_Params *params, size_t at, 
 }
 
 // The luminance families' inner pixels take the shared tiled path: one distance on the
-// luminance per candidate, whose similarity weighs all three channels. The similarities of
-// a group of offsets are formed first and kept, and each pixel then takes the group's
-// candidates in one go with its sums held in registers: adding each offset's candidates
-// row by row instead loaded and stored every sum twice per offset.
-constexpr int kPatchLumGroup = 8;
-constexpr int kPatchLumSimilarityRows = MP_PATCH_TILE_ROWS + MP_PATCH_TILE_MAX_L;
-
+// luminance per candidate, whose similarity weighs all three channels, offsets taken in
+// groups.
 struct PatchLumTile {
     alignas(64) float squares[MP_PATCH_SQUARE_ROWS * MP_PATCH_SQUARE_STRIDE];
     alignas(64) float threes[MP_PATCH_SQUARE_ROWS * MP_PATCH_SQUARE_STRIDE];
     alignas(64) float distances[MP_PATCH_SQUARE_STRIDE];
-    // Per offset of the group, the similarities of its pixels z (rows from the tile's top
-    // row less oy, columns from its first column less max(ox, 0)) with their candidates z + o.
-    alignas(64) float similarities[kPatchLumGroup][kPatchLumSimilarityRows * MP_PATCH_SQUARE_STRIDE];
+    alignas(64) float similarities[MP_PATCH_GROUP][MP_PATCH_GROUP_ROWS * MP_PATCH_SQUARE_STRIDE];
     alignas(64) float sums[3][MP_PATCH_TILE_ROWS][MP_PATCH_TILE_COLUMNS];
     alignas(64) float norms[MP_PATCH_TILE_ROWS][MP_PATCH_TILE_COLUMNS];
 };
 
-struct PatchLumOffset {
-    int oy, ox;
-};
-
-// A run of pixels' sums in one value, `Lanes` floats: sixteen where the engine uses
-// AVX-512's registers, else eight; each lane does the single-precision operations of one
-// pixel.
-// (Spelt out per width: the compiler drops the attribute from an alias of a dependent width.)
-template <int Lanes> struct PatchLumVector;
-template <> struct PatchLumVector<8> {
-    typedef float type __attribute__((vector_size(32)));
-};
-template <> struct PatchLumVector<16> {
-    typedef float type __attribute__((vector_size(64)));
-};
-template <int Lanes> using PatchLumLanes = typename PatchLumVector<Lanes>::type;
-static_assert(sizeof(PatchLumLanes<8>) == 8 * sizeof(float) && sizeof(PatchLumLanes<16>) == 16 * sizeof(float));
-
-// Loads and stores by reference: a by-value vector wider than the instruction set's
-// registers would change the calling convention between the sets the file is built for.
-template <int Lanes> inline void patchLumLoad(PatchLumLanes<Lanes> &v, const float *from)
-{
-    std::memcpy(&v, from, sizeof v);
-}
-
-template <int Lanes> inline void patchLumStore(float *to, const PatchLumLanes<Lanes> &v)
-{
-    std::memcpy(to, &v, sizeof v);
-}
-
-// One term of a pixel's sums: the similarities of a row of pixels with their candidates,
-// and the candidate of the row's first pixel.
-struct PatchLumTerm {
-    const float *similarity;
-    ptrdiff_t at;
-};
-
 // The terms' candidates added into the sums of `columns` pixels of one tile row.
 template <int Lanes>
-inline void patchLumAccumulateRow(const PatchRun &run, const PatchLumTerm *terms, int n, float *sumR, float *sumG,
+inline void patchLumAccumulateRow(const PatchRun &run, const MP_PatchTerm *terms, int n, float *sumR, float *sumG,
                                   float *sumB, float *norm, int columns)
 {
     const float *red = run.plane[0], *green = run.plane[1], *blue = run.plane[2];
     int i = 0;
     for (; i + Lanes <= columns; i += Lanes) {
-        PatchLumLanes<Lanes> r, g, b, w;
-        patchLumLoad<Lanes>(r, sumR + i);
-        patchLumLoad<Lanes>(g, sumG + i);
-        patchLumLoad<Lanes>(b, sumB + i);
-        patchLumLoad<Lanes>(w, norm + i);
+        MP_PatchLanes<Lanes> r, g, b, w;
+        MP_PatchLoad<Lanes>(r, sumR + i);
+        MP_PatchLoad<Lanes>(g, sumG + i);
+        MP_PatchLoad<Lanes>(b, sumB + i);
+        MP_PatchLoad<Lanes>(w, norm + i);
         for (int t = 0; t < n; ++t) {
-            PatchLumLanes<Lanes> s, vr, vg, vb;
+            MP_PatchLanes<Lanes> s, vr, vg, vb;
             const ptrdiff_t at = terms[t].at + i;
-            patchLumLoad<Lanes>(s, terms[t].similarity + i);
-            patchLumLoad<Lanes>(vr, red + at);
-            patchLumLoad<Lanes>(vg, green + at);
-            patchLumLoad<Lanes>(vb, blue + at);
+            MP_PatchLoad<Lanes>(s, terms[t].similarity + i);
+            MP_PatchLoad<Lanes>(vr, red + at);
+            MP_PatchLoad<Lanes>(vg, green + at);
+            MP_PatchLoad<Lanes>(vb, blue + at);
             r += s * vr;
             g += s * vg;
             b += s * vb;
             w += s;
         }
-        patchLumStore<Lanes>(sumR + i, r);
-        patchLumStore<Lanes>(sumG + i, g);
-        patchLumStore<Lanes>(sumB + i, b);
-        patchLumStore<Lanes>(norm + i, w);
+        MP_PatchStore<Lanes>(sumR + i, r);
+        MP_PatchStore<Lanes>(sumG + i, g);
+        MP_PatchStore<Lanes>(sumB + i, b);
+        MP_PatchStore<Lanes>(norm + i, w);
     }
     for (; i < columns; ++i) {
         float r = sumR[i], g = sumG[i], b = sumB[i], w = norm[i];
@@ -374,27 +330,13 @@ inline void patchLumAccumulateRow(const PatchRun &run, const PatchLumTerm *terms
     }
 }
 
-// Adds the candidates of the group's `count` offsets into the tile's sums. A pixel takes
-// them as adding offset by offset and row by row did: per offset, at oy = 0 its candidate
-// z + o before z - o (the same row of similarities, worked in that order), else z - o
-// first (its similarity comes from the tile row oy rows above, worked earlier).
-void patchLumAccumulateGroup(const PatchRun &run, bool wide, PatchLumTile &tile, const PatchLumOffset *group, int count,
+// Adds the candidates of the group's `count` offsets into the tile's sums.
+void patchLumAccumulateGroup(const PatchRun &run, bool wide, PatchLumTile &tile, const MP_PatchOffset *group, int count,
                              int x0, int y0, int columns, int rows)
 {
-    const int width = run.width;
-    PatchLumTerm terms[2 * kPatchLumGroup];
+    MP_PatchTerm terms[2 * MP_PATCH_GROUP];
     for (int ty = 0; ty < rows; ++ty) {
-        int n = 0;
-        for (int g = 0; g < count; ++g) {
-            const int oy = group[g].oy, ox = group[g].ox;
-            const float *slot = tile.similarities[g];
-            const PatchLumTerm ahead{slot + (ty + oy) * MP_PATCH_SQUARE_STRIDE + std::max(ox, 0),
-                                     ptrdiff_t(y0 + ty + oy) * width + x0 + ox};
-            const PatchLumTerm behind{slot + ty * MP_PATCH_SQUARE_STRIDE + std::max(0, -ox),
-                                      ptrdiff_t(y0 + ty - oy) * width + x0 - ox};
-            terms[n++] = oy == 0 ? ahead : behind;
-            terms[n++] = oy == 0 ? behind : ahead;
-        }
+        const int n = MP_PatchGroupTerms(tile.similarities, group, count, run.width, x0, y0, ty, terms);
         float *sumR = tile.sums[0][ty], *sumG = tile.sums[1][ty], *sumB = tile.sums[2][ty], *norm = tile.norms[ty];
         if (wide)
             patchLumAccumulateRow<16>(run, terms, n, sumR, sumG, sumB, norm, columns);
@@ -421,7 +363,7 @@ void patchLumTileSums(const PatchRun &run, bool useAvx2, bool wide, int x0, int 
     }
     // The pixels z worked for an offset o lie in the tile or in the tile moved by -o: rows
     // y0 - oy .. y0 + rows - 1, columns from x0 - max(ox, 0), columns + |ox| of them.
-    PatchLumOffset group[kPatchLumGroup];
+    MP_PatchOffset group[MP_PATCH_GROUP];
     int grouped = 0;
     MP_PatchForHalfWindow(l, [&](int oy, int ox) {
         const ptrdiff_t shift = ptrdiff_t(oy) * width + ox;
@@ -436,7 +378,7 @@ void patchLumTileSums(const PatchRun &run, bool useAvx2, bool wide, int x0, int 
                                  zColumns, wide);
         }
         group[grouped++] = {oy, ox};
-        if (grouped == kPatchLumGroup) {
+        if (grouped == MP_PATCH_GROUP) {
             patchLumAccumulateGroup(run, wide, tile, group, grouped, x0, y0, columns, rows);
             grouped = 0;
         }
