@@ -107,6 +107,8 @@ inline void chromaSharpenAccumulateRow(const float *plane, const MP_PatchTerm *t
         MP_PatchLanes<Lanes> sum, norm;
         MP_PatchLoad<Lanes>(sum, sums + i);
         MP_PatchLoad<Lanes>(norm, norms + i);
+        // The terms come in pairs, one pair per offset.
+#pragma GCC unroll 2
         for (int t = 0; t < n; ++t) {
             MP_PatchLanes<Lanes> s, value;
             MP_PatchLoad<Lanes>(s, terms[t].similarity + i);
