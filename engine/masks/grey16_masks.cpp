@@ -327,11 +327,21 @@ void minMaxTask(TaskFuncParams task)
     auto *job = static_cast<MaskJob *>(task.job);
     const size_t first = size_t(task.firstRow) * size_t(job->width);
     const size_t end = size_t(task.endRow) * size_t(job->width);
+    const uint16_t *plane = job->plane;
     int mn = 65535, mx = 0;
-    for (size_t i = first; i < end; ++i) {
-        mn = std::min(mn, int(job->plane[i]));
-        mx = std::max(mx, int(job->plane[i]));
-    }
+    // Compiled for the engine's instruction set: the baseline has no unsigned 16-bit
+    // minimum, and there the loop goes one value at a time.
+    MP_RunSimdWide(
+        [&](int) {
+            uint16_t low = 65535, high = 0;
+            for (size_t i = first; i < end; ++i) {
+                low = std::min(low, plane[i]);
+                high = std::max(high, plane[i]);
+            }
+            mn = low;
+            mx = high;
+        },
+        0);
     job->bandMin[task.sliceIndex] = mn;
     job->bandMax[task.sliceIndex] = mx;
 }

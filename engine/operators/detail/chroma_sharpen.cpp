@@ -84,26 +84,66 @@ inline void chromaSharpenSimilarities(bool useAvx2, bool wide, const ChromaSharp
     MP_PatchSimilarities(useAvx2, distances, run.inverseSquare, out, count);
 }
 
-// sums[i] += s[i] x values[i] and norms[i] += s[i].
-inline void chromaSharpenAccumulate(const float *s, const float *values, float *sums, float *norms, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        sums[i] += s[i] * values[i];
-        norms[i] += s[i];
-    }
-}
-
 // Each channel's means of the tile of `rows` x `columns` inner pixels from (x0, y0), into
-// means[c][row][column].
+// means[c][row][column]; offsets taken in groups.
 struct ChromaSharpenTile {
     alignas(64) float squares[MP_PATCH_SQUARE_ROWS * MP_PATCH_SQUARE_STRIDE];
     alignas(64) float threes[MP_PATCH_SQUARE_ROWS * MP_PATCH_SQUARE_STRIDE];
     alignas(64) float distances[MP_PATCH_SQUARE_STRIDE];
-    alignas(64) float similarities[MP_PATCH_SQUARE_STRIDE];
+    alignas(64) float similarities[MP_PATCH_GROUP][MP_PATCH_GROUP_ROWS * MP_PATCH_SQUARE_STRIDE];
     alignas(64) float sums[kChromaSharpenTileRows][kChromaSharpenTileColumns];
     alignas(64) float norms[kChromaSharpenTileRows][kChromaSharpenTileColumns];
     alignas(64) float means[3][kChromaSharpenTileRows][kChromaSharpenTileColumns];
 };
+
+// The terms' candidates in `plane` added into the sums of `columns` pixels of one tile row:
+// sum += s x value, norm += s.
+template <int Lanes>
+inline void chromaSharpenAccumulateRow(const float *plane, const MP_PatchTerm *terms, int n, float *sums, float *norms,
+                                       int columns)
+{
+    int i = 0;
+    for (; i + Lanes <= columns; i += Lanes) {
+        MP_PatchLanes<Lanes> sum, norm;
+        MP_PatchLoad<Lanes>(sum, sums + i);
+        MP_PatchLoad<Lanes>(norm, norms + i);
+        // The terms come in pairs, one pair per offset.
+#pragma GCC unroll 2
+        for (int t = 0; t < n; ++t) {
+            MP_PatchLanes<Lanes> s, value;
+            MP_PatchLoad<Lanes>(s, terms[t].similarity + i);
+            MP_PatchLoad<Lanes>(value, plane + terms[t].at + i);
+            sum += s * value;
+            norm += s;
+        }
+        MP_PatchStore<Lanes>(sums + i, sum);
+        MP_PatchStore<Lanes>(norms + i, norm);
+    }
+    for (; i < columns; ++i) {
+        float sum = sums[i], norm = norms[i];
+        for (int t = 0; t < n; ++t) {
+            const float s = terms[t].similarity[i];
+            sum += s * plane[terms[t].at + i];
+            norm += s;
+        }
+        sums[i] = sum;
+        norms[i] = norm;
+    }
+}
+
+// Adds the candidates of the group's `count` offsets into the tile's sums.
+void chromaSharpenAccumulateGroup(const float *plane, int width, bool wide, ChromaSharpenTile &tile,
+                                  const MP_PatchOffset *group, int count, int x0, int y0, int columns, int rows)
+{
+    MP_PatchTerm terms[2 * MP_PATCH_GROUP];
+    for (int ty = 0; ty < rows; ++ty) {
+        const int n = MP_PatchGroupTerms(tile.similarities, group, count, width, x0, y0, ty, terms);
+        if (wide)
+            chromaSharpenAccumulateRow<16>(plane, terms, n, tile.sums[ty], tile.norms[ty], columns);
+        else
+            chromaSharpenAccumulateRow<8>(plane, terms, n, tile.sums[ty], tile.norms[ty], columns);
+    }
+}
 
 void chromaSharpenTileMeans(const ChromaSharpenRun &run, bool useAvx2, bool wide, int x0, int y0, int columns, int rows,
                             ChromaSharpenTile &tile)
@@ -122,26 +162,28 @@ void chromaSharpenTileMeans(const ChromaSharpenRun &run, bool useAvx2, bool wide
         }
         // The pixels z worked for an offset o lie in the tile or in the tile moved by -o:
         // rows y0 - oy .. y0 + rows - 1, columns from x0 - max(ox, 0), columns + |ox| of them.
+        MP_PatchOffset group[MP_PATCH_GROUP];
+        int grouped = 0;
         MP_PatchForHalfWindow(l, [&](int oy, int ox) {
             const ptrdiff_t shift = ptrdiff_t(oy) * width + ox;
             const int zy0 = y0 - oy, zx0 = x0 - std::max(ox, 0);
             const int zRows = rows + oy, zColumns = columns + std::abs(ox);
             MP_PatchOffsetSquares(plane, width, shift, zx0 - k, zy0 - k, zRows + 2 * k, zColumns + 2 * k, k,
                                   tile.squares, tile.threes);
+            float *slot = tile.similarities[grouped];
             for (int i = 0; i < zRows; ++i) {
                 MP_PatchRowDistances(k, tile.squares, tile.threes, i, tile.distances, zColumns);
-                chromaSharpenSimilarities(useAvx2, wide, run, tile.distances, tile.similarities, zColumns);
-                const float *row = plane + ptrdiff_t(zy0 + i) * width;
-                // z in the tile, with its candidate z + o.
-                if (i >= oy)
-                    chromaSharpenAccumulate(tile.similarities + std::max(ox, 0), row + x0 + shift, tile.sums[i - oy],
-                                            tile.norms[i - oy], columns);
-                // z + o in the tile, with its candidate z.
-                if (i < rows)
-                    chromaSharpenAccumulate(tile.similarities + std::max(0, -ox), row + x0 - ox, tile.sums[i],
-                                            tile.norms[i], columns);
+                chromaSharpenSimilarities(useAvx2, wide, run, tile.distances, slot + i * MP_PATCH_SQUARE_STRIDE,
+                                          zColumns);
+            }
+            group[grouped++] = {oy, ox};
+            if (grouped == MP_PATCH_GROUP) {
+                chromaSharpenAccumulateGroup(plane, width, wide, tile, group, grouped, x0, y0, columns, rows);
+                grouped = 0;
             }
         });
+        if (grouped > 0)
+            chromaSharpenAccumulateGroup(plane, width, wide, tile, group, grouped, x0, y0, columns, rows);
         for (int ty = 0; ty < rows; ++ty) {
             const float *own = plane + ptrdiff_t(y0 + ty) * width + x0;
             for (int tx = 0; tx < columns; ++tx) {

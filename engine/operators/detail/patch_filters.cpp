@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -271,28 +272,76 @@ inline void patchStore(const PatchRun &run, const MP_Params *params, size_t at, 
 }
 
 // The luminance families' inner pixels take the shared tiled path: one distance on the
-// luminance per candidate, whose similarity weighs all three channels.
+// luminance per candidate, whose similarity weighs all three channels, offsets taken in
+// groups.
 struct PatchLumTile {
     alignas(64) float squares[MP_PATCH_SQUARE_ROWS * MP_PATCH_SQUARE_STRIDE];
     alignas(64) float threes[MP_PATCH_SQUARE_ROWS * MP_PATCH_SQUARE_STRIDE];
     alignas(64) float distances[MP_PATCH_SQUARE_STRIDE];
-    alignas(64) float similarities[MP_PATCH_SQUARE_STRIDE];
+    alignas(64) float similarities[MP_PATCH_GROUP][MP_PATCH_GROUP_ROWS * MP_PATCH_SQUARE_STRIDE];
     alignas(64) float sums[3][MP_PATCH_TILE_ROWS][MP_PATCH_TILE_COLUMNS];
     alignas(64) float norms[MP_PATCH_TILE_ROWS][MP_PATCH_TILE_COLUMNS];
 };
 
-// Adds the candidates at `offset` from the pixels `at` .. at + count - 1 with the
-// similarities s into the sums of tile row `row`.
-inline void patchLumAccumulate(const PatchRun &run, const float *s, ptrdiff_t at, PatchLumTile &tile, int row,
-                               int count)
+// The terms' candidates added into the sums of `columns` pixels of one tile row.
+template <int Lanes>
+inline void patchLumAccumulateRow(const PatchRun &run, const MP_PatchTerm *terms, int n, float *sumR, float *sumG,
+                                  float *sumB, float *norm, int columns)
 {
-    const float *red = run.plane[0] + at, *green = run.plane[1] + at, *blue = run.plane[2] + at;
-    float *sumR = tile.sums[0][row], *sumG = tile.sums[1][row], *sumB = tile.sums[2][row], *norm = tile.norms[row];
-    for (int i = 0; i < count; ++i) {
-        sumR[i] += s[i] * red[i];
-        sumG[i] += s[i] * green[i];
-        sumB[i] += s[i] * blue[i];
-        norm[i] += s[i];
+    const float *red = run.plane[0], *green = run.plane[1], *blue = run.plane[2];
+    int i = 0;
+    for (; i + Lanes <= columns; i += Lanes) {
+        MP_PatchLanes<Lanes> r, g, b, w;
+        MP_PatchLoad<Lanes>(r, sumR + i);
+        MP_PatchLoad<Lanes>(g, sumG + i);
+        MP_PatchLoad<Lanes>(b, sumB + i);
+        MP_PatchLoad<Lanes>(w, norm + i);
+        for (int t = 0; t < n; ++t) {
+            MP_PatchLanes<Lanes> s, vr, vg, vb;
+            const ptrdiff_t at = terms[t].at + i;
+            MP_PatchLoad<Lanes>(s, terms[t].similarity + i);
+            MP_PatchLoad<Lanes>(vr, red + at);
+            MP_PatchLoad<Lanes>(vg, green + at);
+            MP_PatchLoad<Lanes>(vb, blue + at);
+            r += s * vr;
+            g += s * vg;
+            b += s * vb;
+            w += s;
+        }
+        MP_PatchStore<Lanes>(sumR + i, r);
+        MP_PatchStore<Lanes>(sumG + i, g);
+        MP_PatchStore<Lanes>(sumB + i, b);
+        MP_PatchStore<Lanes>(norm + i, w);
+    }
+    for (; i < columns; ++i) {
+        float r = sumR[i], g = sumG[i], b = sumB[i], w = norm[i];
+        for (int t = 0; t < n; ++t) {
+            const float s = terms[t].similarity[i];
+            const ptrdiff_t at = terms[t].at + i;
+            r += s * red[at];
+            g += s * green[at];
+            b += s * blue[at];
+            w += s;
+        }
+        sumR[i] = r;
+        sumG[i] = g;
+        sumB[i] = b;
+        norm[i] = w;
+    }
+}
+
+// Adds the candidates of the group's `count` offsets into the tile's sums.
+void patchLumAccumulateGroup(const PatchRun &run, bool wide, PatchLumTile &tile, const MP_PatchOffset *group, int count,
+                             int x0, int y0, int columns, int rows)
+{
+    MP_PatchTerm terms[2 * MP_PATCH_GROUP];
+    for (int ty = 0; ty < rows; ++ty) {
+        const int n = MP_PatchGroupTerms(tile.similarities, group, count, run.width, x0, y0, ty, terms);
+        float *sumR = tile.sums[0][ty], *sumG = tile.sums[1][ty], *sumB = tile.sums[2][ty], *norm = tile.norms[ty];
+        if (wide)
+            patchLumAccumulateRow<16>(run, terms, n, sumR, sumG, sumB, norm, columns);
+        else
+            patchLumAccumulateRow<8>(run, terms, n, sumR, sumG, sumB, norm, columns);
     }
 }
 
@@ -314,24 +363,28 @@ void patchLumTileSums(const PatchRun &run, bool useAvx2, bool wide, int x0, int 
     }
     // The pixels z worked for an offset o lie in the tile or in the tile moved by -o: rows
     // y0 - oy .. y0 + rows - 1, columns from x0 - max(ox, 0), columns + |ox| of them.
+    MP_PatchOffset group[MP_PATCH_GROUP];
+    int grouped = 0;
     MP_PatchForHalfWindow(l, [&](int oy, int ox) {
         const ptrdiff_t shift = ptrdiff_t(oy) * width + ox;
         const int zy0 = y0 - oy, zx0 = x0 - std::max(ox, 0);
         const int zRows = rows + oy, zColumns = columns + std::abs(ox);
         MP_PatchOffsetSquares(luminance, width, shift, zx0 - k, zy0 - k, zRows + 2 * k, zColumns + 2 * k, k,
                               tile.squares, tile.threes);
+        float *slot = tile.similarities[grouped];
         for (int i = 0; i < zRows; ++i) {
             MP_PatchRowDistances(k, tile.squares, tile.threes, i, tile.distances, zColumns);
-            MP_PatchSimilarities(useAvx2, tile.distances, run.inverseSquare, tile.similarities, zColumns, wide);
-            const ptrdiff_t row = ptrdiff_t(zy0 + i) * width;
-            // z in the tile, with its candidate z + o.
-            if (i >= oy)
-                patchLumAccumulate(run, tile.similarities + std::max(ox, 0), row + x0 + shift, tile, i - oy, columns);
-            // z + o in the tile, with its candidate z.
-            if (i < rows)
-                patchLumAccumulate(run, tile.similarities + std::max(0, -ox), row + x0 - ox, tile, i, columns);
+            MP_PatchSimilarities(useAvx2, tile.distances, run.inverseSquare, slot + i * MP_PATCH_SQUARE_STRIDE,
+                                 zColumns, wide);
+        }
+        group[grouped++] = {oy, ox};
+        if (grouped == MP_PATCH_GROUP) {
+            patchLumAccumulateGroup(run, wide, tile, group, grouped, x0, y0, columns, rows);
+            grouped = 0;
         }
     });
+    if (grouped > 0)
+        patchLumAccumulateGroup(run, wide, tile, group, grouped, x0, y0, columns, rows);
 }
 
 // A tile row's results where no mix is needed: patchStore's operations for `count` pixels
@@ -1123,24 +1176,46 @@ void MP_FillPatchTables(float h, const float *curveRow, float *similarity, float
     });
 }
 
+namespace
+{
+
+// The planes of the samples first..end-1; the pointers apart, so that the loops go a
+// register of samples wide.
+[[gnu::always_inline]] inline void patchPlaneRows(const uint16_t *__restrict source, float *__restrict red,
+                                                  float *__restrict green, float *__restrict blue, size_t first,
+                                                  size_t end)
+{
+    for (size_t i = first; i < end; ++i) {
+        red[i] = float(source[3 * i]) * MP_INV_65535;
+        green[i] = float(source[3 * i + 1]) * MP_INV_65535;
+        blue[i] = float(source[3 * i + 2]) * MP_INV_65535;
+    }
+}
+
+[[gnu::always_inline]] inline void patchLuminanceRows(const float *__restrict red, const float *__restrict green,
+                                                      const float *__restrict blue, float *__restrict luminance,
+                                                      size_t first, size_t end, float lumr, float lumg, float lumb)
+{
+    for (size_t i = first; i < end; ++i)
+        luminance[i] = lumr * red[i] + lumg * green[i] + lumb * blue[i];
+}
+
+} // namespace
+
 void MP_FillPatchPlanes(const uint16_t *source, int width, int height, float *planes, const MP_Params *params)
 {
     const size_t pixels = size_t(width) * size_t(height);
     const float lumr = params ? params->lumr : 0.0f, lumg = params ? params->lumg : 0.0f;
     const float lumb = params ? params->lumb : 0.0f;
-    MP_RunSinglePass(height, [=](int firstRow, int endRow) {
+    MP_RunSinglePass<true>(height, [=](int firstRow, int endRow) {
         float *red = planes, *green = planes + pixels, *blue = planes + 2 * pixels;
-        float *luminance = params ? planes + 3 * pixels : nullptr;
-        const size_t end = size_t(endRow) * size_t(width);
-        for (size_t i = size_t(firstRow) * size_t(width); i < end; ++i) {
-            const float r = float(source[3 * i]) * MP_INV_65535;
-            const float g = float(source[3 * i + 1]) * MP_INV_65535;
-            const float b = float(source[3 * i + 2]) * MP_INV_65535;
-            red[i] = r;
-            green[i] = g;
-            blue[i] = b;
-            if (luminance)
-                luminance[i] = lumr * r + lumg * g + lumb * b;
+        // A row at a time, so that the luminance reads the colours back from the first
+        // cache level.
+        for (int y = firstRow; y < endRow; ++y) {
+            const size_t first = size_t(y) * size_t(width), end = first + size_t(width);
+            patchPlaneRows(source, red, green, blue, first, end);
+            if (params)
+                patchLuminanceRows(red, green, blue, planes + 3 * pixels, first, end, lumr, lumg, lumb);
         }
     });
 }

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -220,4 +221,73 @@ template <typename Work> inline void MP_PatchForHalfWindow(int l, Work &&work)
         for (int ox = oy == 0 ? 1 : -r; ox <= r; ++ox)
             work(oy, ox);
     }
+}
+
+// The tiled paths form the similarities of a group of offsets first and keep them; each
+// pixel then takes the group's candidates in one go, its sums held in registers, rather
+// than every sum being loaded and stored twice per offset. Per offset of the group, the
+// similarities of its pixels z (rows from the tile's top row less oy, columns from its
+// first column less max(ox, 0)) with their candidates z + o, in rows of
+// MP_PATCH_SQUARE_STRIDE.
+inline constexpr int MP_PATCH_GROUP = 8;
+inline constexpr int MP_PATCH_GROUP_ROWS = MP_PATCH_TILE_ROWS + MP_PATCH_TILE_MAX_L;
+
+struct MP_PatchOffset {
+    int oy, ox;
+};
+
+// One term of a pixel's sums: the similarities of a row of pixels with their candidates,
+// and the candidate of the row's first pixel (an index into the planes).
+struct MP_PatchTerm {
+    const float *similarity;
+    ptrdiff_t at;
+};
+
+// The group's terms for tile row `ty` of a tile from (x0, y0) in planes of `width`, in the
+// order adding offset by offset and row by row takes them: per offset, at oy = 0 the
+// candidate z + o before z - o (the same row of similarities, worked in that order), else
+// z - o first (its similarity comes from the row oy rows above, worked earlier). Returns
+// their count.
+inline int MP_PatchGroupTerms(const float (*similarities)[MP_PATCH_GROUP_ROWS * MP_PATCH_SQUARE_STRIDE],
+                              const MP_PatchOffset *group, int count, int width, int x0, int y0, int ty,
+                              MP_PatchTerm *terms)
+{
+    int n = 0;
+    for (int g = 0; g < count; ++g) {
+        const int oy = group[g].oy, ox = group[g].ox;
+        const float *slot = similarities[g];
+        const MP_PatchTerm ahead{slot + (ty + oy) * MP_PATCH_SQUARE_STRIDE + std::max(ox, 0),
+                                 ptrdiff_t(y0 + ty + oy) * width + x0 + ox};
+        const MP_PatchTerm behind{slot + ty * MP_PATCH_SQUARE_STRIDE + std::max(0, -ox),
+                                  ptrdiff_t(y0 + ty - oy) * width + x0 - ox};
+        terms[n++] = oy == 0 ? ahead : behind;
+        terms[n++] = oy == 0 ? behind : ahead;
+    }
+    return n;
+}
+
+// A run of pixels' sums in one value, `Lanes` floats: sixteen where the engine uses
+// AVX-512's registers, else eight; each lane does the single-precision operations of one
+// pixel. (Spelt out per width: the compiler drops the attribute from an alias of a
+// dependent width.)
+template <int Lanes> struct MP_PatchVector;
+template <> struct MP_PatchVector<8> {
+    typedef float type __attribute__((vector_size(32)));
+};
+template <> struct MP_PatchVector<16> {
+    typedef float type __attribute__((vector_size(64)));
+};
+template <int Lanes> using MP_PatchLanes = typename MP_PatchVector<Lanes>::type;
+static_assert(sizeof(MP_PatchLanes<8>) == 8 * sizeof(float) && sizeof(MP_PatchLanes<16>) == 16 * sizeof(float));
+
+// Loads and stores by reference: a by-value vector wider than the instruction set's
+// registers would change the calling convention between the sets the engine is built for.
+template <int Lanes> inline void MP_PatchLoad(MP_PatchLanes<Lanes> &v, const float *from)
+{
+    std::memcpy(&v, from, sizeof v);
+}
+
+template <int Lanes> inline void MP_PatchStore(float *to, const MP_PatchLanes<Lanes> &v)
+{
+    std::memcpy(to, &v, sizeof v);
 }

@@ -195,6 +195,45 @@ TEST_F(MaskedPatchFilters, MaskDisplayAndZeroCurve)
     }
 }
 
+// Pinned outputs on a random picture wide enough for two of the filter's inner tiles and
+// several tile rows: each operator at its defaults, the sharpening also at the smallest and
+// the widest HD windows, and under a half-opaque mix gated by shapes. One, three and eight
+// threads on every instruction set: speed work on the filter, the masks or the mix must not
+// change one bit.
+TEST_F(MaskedPatchFilters, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 301, height = 53;
+    const Image source = detail_test::randomPicture(width, height, 0x3A5C0FFEu);
+    struct Case {
+        const Masked *op;
+        float strength, quality;
+        bool mixed;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {&kMaskedDeNoise, 0.3f, kMaskedDeNoise.quality, false, 0x37498788dfdd0802ull},
+        {&kMaskedArtifacts, 0.3f, kMaskedArtifacts.quality, false, 0x12e697b9cadbce34ull},
+        {&kMaskedSharpen, 0.5f, kMaskedSharpen.quality, false, 0x1ab668421d863e19ull},
+        {&kMaskedSharpen, 0.8f, 0.1f, false, 0xe80df5bf75573907ull},
+        {&kMaskedSharpen, 0.5f, 1.0f, false, 0x8665aaf2fac77f92ull},
+        {&kMaskedSharpen, 0.5f, 0.5f, true, 0x6be1ab000ba80845ull},
+    };
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = maskedParams(*c.op, c.strength);
+            params->p[1][0] = c.quality;
+            if (c.mixed) {
+                setLayer(*params, 8, 0.0f, 60.0f);
+                detail_test::setShapes(*params, 9);
+            }
+            const Image result = runInPlace(c.op->entry, *params, source, width, height);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            std::string(c.op->name) + " quality " + std::to_string(c.quality) +
+                                                (c.mixed ? " mixed" : "") + setting);
+        }
+    });
+}
+
 // In place and between two buffers alike; the geometry of row 9 confines the change (to
 // the float conversion's last level, times the gain);
 // tiny and one-pixel-wide pictures and a preset's values past the ends run as the ends.
