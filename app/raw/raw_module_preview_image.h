@@ -13,7 +13,6 @@
 #include <QSizeF>
 
 class CRawModule;
-class CShortcutManager;
 struct SRawModuleShortcutKeys;
 
 class CRawModuleImage : public CRawModuleLabel
