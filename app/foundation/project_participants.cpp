@@ -79,6 +79,18 @@ void IProject::LoadAllParticipants(QSettings *projectSettings, const QString &da
     g_bProjectLoading = wasLoading;
 }
 
+void CProjectPlace::SaveProject(QSettings *projectSettings, QString dataFolderPath)
+{
+    if (IProject *part = m_Build ? m_Build() : nullptr)
+        part->SaveProject(projectSettings, dataFolderPath);
+}
+
+void CProjectPlace::LoadProject(QSettings *projectSettings, QString dataFolderPath)
+{
+    if (IProject *part = m_Build ? m_Build() : nullptr)
+        part->LoadProject(projectSettings, dataFolderPath);
+}
+
 bool IProject::IsProjectLoading()
 {
     return g_bProjectLoading;

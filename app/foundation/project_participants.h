@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 class QSettings;
@@ -64,4 +66,22 @@ protected:
 };
 
 // Not owning; registration order, no duplicates.
+// Holds the place in the walk of a part that is built on first use: the walk builds the part
+// through the given function and hands the call on, so that a project is saved and loaded by
+// the same participants in the same order whether the part was built before or not. The
+// part's builder takes the part itself out of the list (TakePlace), as this place stands for it.
+class CProjectPlace : public IProject
+{
+public:
+    explicit CProjectPlace(std::function<IProject *()> build) : m_Build(std::move(build)) {}
+
+    void SaveProject(QSettings *projectSettings, QString dataFolderPath) override;
+    void LoadProject(QSettings *projectSettings, QString dataFolderPath) override;
+
+    static void TakePlace(IProject *part) { Unregister(part); }
+
+private:
+    std::function<IProject *()> m_Build;
+};
+
 extern std::vector<IProject *> g_ProjectParticipants;

@@ -219,6 +219,13 @@ void COptionsModel::SelectCurrentLanguage()
         m_Values.languageIndex = entry;
 }
 
+void COptionsModel::SetLanguageChoices(const QStringList &locales)
+{
+    m_Values.languageLocales = locales;
+    m_Values.languageIndex = locales.isEmpty() ? -1 : 0;
+    SelectCurrentLanguage();
+}
+
 QString COptionsModel::GetFolder(int folder) const
 {
     if (folder < 0 || folder >= OptionValues::kFolderCount)

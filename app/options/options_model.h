@@ -171,6 +171,9 @@ public:
     bool ResetPagesAndApply(bool program, bool exportPage, bool calculation, bool formats, bool automatics);
     // Selects the language entry of the program's current locale; no match changes nothing.
     void SelectCurrentLanguage();
+    // The language choice's entries by their locales, the first chosen unless the program's
+    // current locale is among them.
+    void SetLanguageChoices(const QStringList &locales);
 
     // Set by applyClicked; the window clears it each time it is shown.
     bool IsApplied() const { return m_bApplied; }

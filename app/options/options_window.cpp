@@ -61,6 +61,22 @@ void optionsStretch(QBoxLayout *row)
     row->addItem(new QSpacerItem(10, 1, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed));
 }
 
+struct SOptionsLanguage {
+    const char *name;
+    const char *locale;
+};
+// The language choice's entries (names in the window's translation context).
+const SOptionsLanguage kOptionsLanguages[] = {
+    {QT_TRANSLATE_NOOP("HDROptionsWindow", "Deutsch"), "de_DE"},
+    {QT_TRANSLATE_NOOP("HDROptionsWindow", "English GB"), "en_GB"},
+    {QT_TRANSLATE_NOOP("HDROptionsWindow", "English US"), "en_US"},
+    {QT_TRANSLATE_NOOP("HDROptionsWindow", "French"), "fr_FR"},
+    {QT_TRANSLATE_NOOP("HDROptionsWindow", "Italian"), "it_IT"},
+    {QT_TRANSLATE_NOOP("HDROptionsWindow", "Espanol"), "es_ES"},
+    {QT_TRANSLATE_NOOP("HDROptionsWindow", "Japanese"), "jp_JP"},
+    {QT_TRANSLATE_NOOP("HDROptionsWindow", "Russian"), "ru_RU"},
+};
+
 QLabel *optionsPictureLabel(QWidget *parent, int width, int height, const QString &toolTip)
 {
     auto *label = new QLabel(parent);
@@ -76,6 +92,17 @@ QLabel *optionsPictureLabel(QWidget *parent, int width, int height, const QStrin
 }
 
 } // namespace
+
+QStringList HDROptionsWindow::LanguageLocales()
+{
+    QStringList locales;
+    for (const SOptionsLanguage &language : kOptionsLanguages)
+        if (CProgramState::IsTranslationUsable(QLatin1String(language.locale)))
+            locales << QString::fromLatin1(language.locale);
+    if (locales.isEmpty())
+        locales << QStringLiteral("en_GB");
+    return locales;
+}
 
 HDROptionsWindow::HDROptionsWindow(COptionsModel *options, QWidget *parent) : HDRInfoDialog(parent), m_pOptions(options)
 {
@@ -300,20 +327,10 @@ void HDROptionsWindow::BuildProgramPage(QWidget *page)
     m_pLanguageComboBox = MakeCombo(page, 150, {});
     m_pLanguageComboBox->setObjectName(QStringLiteral("options_language"));
     languageRow->addWidget(m_pLanguageComboBox);
-    static const char *const kLanguageNames[8] = {
-        QT_TR_NOOP("Deutsch"), QT_TR_NOOP("English GB"), QT_TR_NOOP("English US"), QT_TR_NOOP("French"),
-        QT_TR_NOOP("Italian"), QT_TR_NOOP("Espanol"),    QT_TR_NOOP("Japanese"),   QT_TR_NOOP("Russian")};
-    static const char *const kLanguageLocales[8] = {"de_DE", "en_GB", "en_US", "fr_FR",
-                                                    "it_IT", "es_ES", "jp_JP", "ru_RU"};
-    for (int entry = 0; entry < 8; ++entry) {
-        const QString locale = QString::fromLatin1(kLanguageLocales[entry]);
-        if (CProgramState::IsTranslationUsable(locale))
-            m_pLanguageComboBox->addItem(QCoreApplication::translate("HDROptionsWindow", kLanguageNames[entry]),
-                                         locale);
-    }
-    if (m_pLanguageComboBox->count() == 0)
-        m_pLanguageComboBox->addItem(QCoreApplication::translate("HDROptionsWindow", "English GB"),
-                                     QStringLiteral("en_GB"));
+    for (const QString &locale : LanguageLocales())
+        for (const SOptionsLanguage &language : kOptionsLanguages)
+            if (locale == QLatin1String(language.locale))
+                m_pLanguageComboBox->addItem(QCoreApplication::translate("HDROptionsWindow", language.name), locale);
     languageRow->addSpacing(10);
     optionsLabel(language, languageRow, tr("Erfordert einen Neustart des Programms."), 0);
     AddShow(m_pLanguageComboBox, [this] {

@@ -40,6 +40,9 @@ public:
     ~HDROptionsWindow() override;
 
     COptionsModel *Options() const { return m_pOptions; }
+    // The locales of the language choice's entries, in its order: the usable translations,
+    // else English GB. The model needs them from the start, before the window is built.
+    static QStringList LanguageLocales();
 
     // Called when the user gave a slot a new caption or cancelled the window, so the
     // send-to commands can take the slot captions again.

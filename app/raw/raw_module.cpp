@@ -248,12 +248,20 @@ int CRawModule::SelectedExposureIndex() const
     return m_pExposureSeries ? m_pExposureSeries->GetSelectedExposureIndex() : -1;
 }
 
-void CRawModule::SetUpShortcuts(CShortcutManager *manager)
+SRawModuleShortcutKeys CRawModule::ReadShortcutKeys(CShortcutManager *manager)
 {
+    SRawModuleShortcutKeys keys;
     if (!manager)
-        return;
+        return keys;
     manager->SetCategory(QStringLiteral("RawModule"));
-    CRawModuleImage::SetUpShortcuts(m_pPreviewImage, manager);
+    keys.zoomIn = manager->GetKeySequence(QStringLiteral("zoomIn"));
+    keys.zoomOut = manager->GetKeySequence(QStringLiteral("zoomOut"));
+    return keys;
+}
+
+void CRawModule::SetUpShortcuts(const SRawModuleShortcutKeys &keys)
+{
+    CRawModuleImage::SetUpShortcuts(m_pPreviewImage, keys);
 }
 
 void CRawModule::Clear()

@@ -14,6 +14,8 @@
 #include "foundation/project_participants.h"
 #include "model/raw_module_data.h"
 
+#include <QKeySequence>
+
 class QShowEvent;
 
 namespace GUI
@@ -22,6 +24,13 @@ class CPushButton;
 }
 
 class CRawModule;
+
+// The preview's zoom keys of the category "RawModule", as the main window's shortcut manager
+// lends them when it reads all the program's keys (the module itself is built later).
+struct SRawModuleShortcutKeys {
+    QKeySequence zoomIn;
+    QKeySequence zoomOut;
+};
 class CRawModuleImage;
 class CShortcutManager;
 
@@ -122,8 +131,10 @@ public:
     // The position in the series of the exposure the master preview shows: that of the
     // strip's selected box; -1 without one.
     int SelectedExposureIndex() const;
-    // The preview's zoom shortcuts from the category "RawModule"; nothing without a manager.
-    void SetUpShortcuts(CShortcutManager *manager);
+    // The preview's zoom keys from the category "RawModule"; none without a manager.
+    static SRawModuleShortcutKeys ReadShortcutKeys(CShortcutManager *manager);
+    // The preview's zoom shortcuts on those keys.
+    void SetUpShortcuts(const SRawModuleShortcutKeys &keys);
 
 signals:
     void SigAbort();

@@ -483,14 +483,19 @@ void CRawModuleImage::OnZoomOut()
     emit SigUpdate(CRawModule::eUPDATE_CONTROLS);
 }
 
-void CRawModuleImage::SetUpShortcuts(CRawModuleImage *image, CShortcutManager *manager)
+void CRawModuleImage::SetUpShortcuts(CRawModuleImage *image, const SRawModuleShortcutKeys &keys)
 {
-    if (!image || !manager)
+    if (!image)
         return;
-    if (QShortcut *zoomIn = manager->CreateShortcut(image, QStringLiteral("zoomIn")))
-        connect(zoomIn, &QShortcut::activated, image, &CRawModuleImage::OnZoomIn);
-    if (QShortcut *zoomOut = manager->CreateShortcut(image, QStringLiteral("zoomOut")))
-        connect(zoomOut, &QShortcut::activated, image, &CRawModuleImage::OnZoomOut);
+    const auto shortcut = [image](const QKeySequence &key, void (CRawModuleImage::*slot)()) {
+        if (key.isEmpty())
+            return;
+        auto *made = new QShortcut(key, image);
+        made->setContext(Qt::WindowShortcut);
+        connect(made, &QShortcut::activated, image, slot);
+    };
+    shortcut(keys.zoomIn, &CRawModuleImage::OnZoomIn);
+    shortcut(keys.zoomOut, &CRawModuleImage::OnZoomOut);
 }
 
 // ---- Painting ---------------------------------------------------------------------------

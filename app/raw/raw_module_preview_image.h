@@ -13,7 +13,7 @@
 #include <QSizeF>
 
 class CRawModule;
-class CShortcutManager;
+struct SRawModuleShortcutKeys;
 
 class CRawModuleImage : public CRawModuleLabel
 {
@@ -56,7 +56,7 @@ public:
     bool PickColorAt(QColor &color, QPointF ptRel) const;
     void EmitMouseColor();
 
-    static void SetUpShortcuts(CRawModuleImage *image, CShortcutManager *manager);
+    static void SetUpShortcuts(CRawModuleImage *image, const SRawModuleShortcutKeys &keys);
 
     // The picture is fitted into whatever room the window gives: its size must not ask
     // the layout for more.

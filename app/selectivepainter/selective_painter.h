@@ -135,6 +135,8 @@ public:
     // window reads all its shortcuts); nothing without a manager. The shortcuts are made
     // on the window's widgets when it first opens.
     void CreateShortcuts(CShortcutManager *manager);
+    // Keys read before the window was built (the main window builds it on first use).
+    void SetShortcutKeys(const CSePa_ShortcutKeys &keys) { m_ShortcutKeys = keys; }
     const CSePa_ShortcutKeys &GetShortcutKeys() const { return m_ShortcutKeys; }
 
     CSePa_CentralControls *GetCentralControls() const { return m_pCentralControls; }

@@ -103,6 +103,8 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
 
 HDRMainWindow::~HDRMainWindow()
 {
+    // What is built on first use is not built on the way out.
+    m_bBuildOnDemand = false;
     // The docks outlive this body (QWidget's destructor deletes them) and report their
     // hiding on the way: no slot of this window may run once its own part is gone.
     for (QDockWidget *dock : findChildren<QDockWidget *>())

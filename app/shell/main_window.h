@@ -129,6 +129,9 @@ class CRawModule;
 class CColorModule;
 class CMeasuringModule;
 class CSelectivePainter;
+class CSePa_ShortcutKeys;
+struct SRawModuleShortcutKeys;
+class CProjectPlace;
 class CSRCompareWindow;
 class CTextureSelector;
 class HDRBenchmarkWindow;
@@ -333,7 +336,8 @@ public:
     CGeometryPainter *GeometryPainter() override { return m_pGeometryPainter; }
     HDRGradientWindow *GradientWindow() override { return m_pGradientWindow; }
     CStencilPainter *StencilPainter() override { return m_pStencilPainter; }
-    CSelectivePainter *SelectivePainter() override { return m_pSelectivePainter; }
+    // Built on first use (main_window_docks.cpp).
+    CSelectivePainter *SelectivePainter() override;
     CSRCompareWindow *SRCompareWindow() override { return m_pSRCompareWindow; }
 
     // ---- Current images: RGB48 pointers into buffers of the series or the pipeline,
@@ -442,13 +446,17 @@ public:
     // The text that replaces "CODE_HOMEPAGEURL".
     QString GetHomepageCode() const { return m_sHomepageUrl; }
 
-    // ---- The batch window and the RAW adjustment module, built at start-up and handed
-    // over here: the window takes the one it is given over (as its child); until then the
-    // commands that need it do nothing, and the image browser's command stays disabled.
+    // ---- The batch window, built at start-up, and the RAW adjustment module, built on first
+    // use (opening it, a project): the window takes the one it is given over (as its child);
+    // until then the batch commands do nothing, and the image browser's command stays
+    // disabled.
     void AttachBatchWindow(HDRBatchWindow *window);
     void AttachRawModule(CRawModule *module);
     HDRBatchWindow *BatchWindow() const { return m_pBatchWindow; }
-    CRawModule *RawModule() const { return m_pRawModule; }
+    CRawModule *RawModule();
+    // The options window, built when it first opens; the options themselves are read at
+    // start.
+    HDROptionsWindow *OptionsWindow();
     // The measuring module, made when its command first opens it; null until then.
     CMeasuringModule *MeasuringModuleWindow() const { return m_pMeasuringModule; }
 
@@ -1127,6 +1135,15 @@ private:
     QShortcut *m_pMagnifierLockShortcut = nullptr;
     // Alive only while the shortcuts are read.
     CShortcutManager *m_pShortcutManager = nullptr;
+    // The keys of the windows built on first use, read with all the others at start.
+    std::unique_ptr<CSePa_ShortcutKeys> m_pSelectivePainterKeys;
+    std::unique_ptr<SRawModuleShortcutKeys> m_pRawModuleKeys;
+    // Their places among the project's participants, taken at start where the parts stood
+    // when they were built with the window.
+    std::unique_ptr<CProjectPlace> m_pRawModulePlace;
+    std::unique_ptr<CProjectPlace> m_pSelectivePainterPlace;
+    // Off once the window is being destroyed: nothing is built on demand any more.
+    bool m_bBuildOnDemand = true;
     // The hidden-interface mode: what it hid, to show again when it ends.
     QRect m_rectNormalGeometry;
     bool m_bNormalGeometryMaximized = false;

@@ -11,6 +11,7 @@
 
 #include "batch/batch_window.h"
 #include "foundation/dock_widgets.h"
+#include "foundation/project_participants.h"
 #include "foundation/statistic_window.h"
 #include "hdr/exposure_dock.h"
 #include "hdr/operator_dock.h"
@@ -205,7 +206,9 @@ void HDRMainWindow::CreateToolWindows()
     RunTimedStep("createCropWindow", [this] { m_pCropWindow = new CCropWindow(this); });
     m_pTextureSelector = new CTextureSelector(this);
     m_pTextureSelector->setObjectName(QStringLiteral("texture_selector_window"));
-    RunTimedStep("createRAWModule", [this] { AttachRawModule(new CRawModule(this)); });
+    // The RAW module and the selective painter are built on first use (RawModule(),
+    // SelectivePainter()); their places among the project's participants are taken here.
+    m_pRawModulePlace = std::make_unique<CProjectPlace>([this]() -> IProject * { return RawModule(); });
     RunTimedStep("createBatchWindow",
                  [this] { AttachBatchWindow(new HDRBatchWindow(this, m_pHDROperatorDock, m_pPresetsDockWidget)); });
     RunTimedStep("createImageViewWindows", [this] {
@@ -226,13 +229,22 @@ void HDRMainWindow::CreateToolWindows()
         m_pGrainDefaultWindow->setObjectName(QStringLiteral("graindefault_window"));
     });
     RunTimedStep("createStencilPainter", [this] { m_pStencilPainter = new CStencilPainter(this); });
-    RunTimedStep("createSelectivePainter", [this] {
+    m_pSelectivePainterPlace = std::make_unique<CProjectPlace>([this]() -> IProject * { return SelectivePainter(); });
+    m_pSRCompareWindow = new CSRCompareWindow(this);
+    m_pSRCompareWindow->setObjectName(QStringLiteral("super_resolution_compare_window"));
+}
+
+CSelectivePainter *HDRMainWindow::SelectivePainter()
+{
+    if (!m_pSelectivePainter && m_bBuildOnDemand) {
         m_pSelectivePainter = new CSelectivePainter(this);
         m_pSelectivePainter->setObjectName(QStringLiteral("selective_painter_window"));
         g_pSelectivePainter = m_pSelectivePainter;
-    });
-    m_pSRCompareWindow = new CSRCompareWindow(this);
-    m_pSRCompareWindow->setObjectName(QStringLiteral("super_resolution_compare_window"));
+        CProjectPlace::TakePlace(m_pSelectivePainter);
+        if (m_pSelectivePainterKeys)
+            m_pSelectivePainter->SetShortcutKeys(*m_pSelectivePainterKeys);
+    }
+    return m_pSelectivePainter;
 }
 
 void HDRMainWindow::CreateImageView()

@@ -98,6 +98,7 @@ void HDRMainWindow::calcFocusPeakingOverlay(uint16_t *image, int width, int heig
 
 void HDRMainWindow::runSelectivePainter(uint16_t *image, int width, int height)
 {
+    // A painter never built holds no masks: its pass would leave the picture as it is.
     if (!m_pSelectivePainter)
         return;
     int seriesWidth = 0;

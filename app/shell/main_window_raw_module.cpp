@@ -1,4 +1,4 @@
-// The RAW adjustment module: made once with the window, opened from the Extras menu on the
+// The RAW adjustment module: made once, on first use, opened from the Extras menu on the
 // current document with an undo point before it when the options ask for one, and the
 // value block it hands back developed into every exposure of the series.
 
@@ -24,6 +24,17 @@ namespace
 constexpr int kRawDevelopmentStep = 22;
 
 } // namespace
+
+CRawModule *HDRMainWindow::RawModule()
+{
+    if (!m_pRawModule && m_bBuildOnDemand) {
+        AttachRawModule(new CRawModule(this));
+        CProjectPlace::TakePlace(m_pRawModule);
+        if (m_pRawModuleKeys)
+            m_pRawModule->SetUpShortcuts(*m_pRawModuleKeys);
+    }
+    return m_pRawModule;
+}
 
 void HDRMainWindow::AttachRawModule(CRawModule *module)
 {
@@ -56,7 +67,7 @@ void HDRMainWindow::rawModule()
 {
     // The module opens nothing without exposures: no undo point of an empty document and
     // no opening counted.
-    if (!m_pRawModule || CurrentExposureCount() < 1)
+    if (CurrentExposureCount() < 1 || !RawModule())
         return;
     // The module develops previews of the document on a thread of its own until it has
     // closed, and what follows it restarts the previews of this document.

@@ -47,10 +47,20 @@ void HDRMainWindow::CreateOptions()
     m_pOptionsModel->InitializeFromFile();
     // The start has rewritten a damaged file whole: this is the one start that knows.
     m_sOptionsFileDamage = m_pOptionsModel->FileProblem();
-    // The window shows and edits the options; the send-to commands follow its captions.
-    m_pOptionsWindow = new HDROptionsWindow(m_pOptionsModel, this);
-    m_pOptionsWindow->setObjectName(QStringLiteral("options_window"));
-    m_pOptionsWindow->SetSendToCaptionsChanged([this] { UpdateSendToActionTexts(); });
+    // The language choice's entries, which applying the options reads, are known before
+    // the window that shows them is built.
+    m_pOptionsModel->SetLanguageChoices(HDROptionsWindow::LanguageLocales());
+}
+
+HDROptionsWindow *HDRMainWindow::OptionsWindow()
+{
+    if (!m_pOptionsWindow && m_bBuildOnDemand && m_pOptionsModel) {
+        // The window shows and edits the options; the send-to commands follow its captions.
+        m_pOptionsWindow = new HDROptionsWindow(m_pOptionsModel, this);
+        m_pOptionsWindow->setObjectName(QStringLiteral("options_window"));
+        m_pOptionsWindow->SetSendToCaptionsChanged([this] { UpdateSendToActionTexts(); });
+    }
+    return m_pOptionsWindow;
 }
 
 void HDRMainWindow::showEvent(QShowEvent *event)

@@ -92,10 +92,14 @@ void HDRMainWindow::CreateShortcuts()
         m_pGeometryPainter->InitShortcuts(m_pShortcutManager);
     if (m_pSRCompareWindow)
         m_pSRCompareWindow->CreateShortcuts(m_pShortcutManager);
+    // The painter and the RAW module are built on first use: their keys wait for them.
+    m_pSelectivePainterKeys = std::make_unique<CSePa_ShortcutKeys>();
+    m_pSelectivePainterKeys->Read(m_pShortcutManager);
     if (m_pSelectivePainter)
-        m_pSelectivePainter->CreateShortcuts(m_pShortcutManager);
+        m_pSelectivePainter->SetShortcutKeys(*m_pSelectivePainterKeys);
+    m_pRawModuleKeys = std::make_unique<SRawModuleShortcutKeys>(CRawModule::ReadShortcutKeys(m_pShortcutManager));
     if (m_pRawModule)
-        m_pRawModule->SetUpShortcuts(m_pShortcutManager);
+        m_pRawModule->SetUpShortcuts(*m_pRawModuleKeys);
     if (m_pStencilPainter)
         m_pStencilPainter->CreateShortcuts(m_pShortcutManager);
 

@@ -281,13 +281,14 @@ void HDRMainWindow::alignMikroClicked() {}
 
 void HDRMainWindow::properties()
 {
-    if (!m_pOptionsWindow)
+    HDROptionsWindow *optionsWindow = OptionsWindow();
+    if (!optionsWindow)
         return;
     addStatistic(QStringLiteral("m_iOptionsOpened"), 1);
     PausePresetPreviews();
     const std::unique_ptr<HDRMainWindow, void (*)(HDRMainWindow *)> resume(
         this, [](HDRMainWindow *window) { window->ResumePresetPreviews(); });
-    m_pOptionsWindow->exec();
+    optionsWindow->exec();
     // Applied settings change the calculation: the series is computed anew with them.
     if (m_pExposureSeries && m_pOptionsModel->IsApplied()) {
         CheckUndoSpace(false);

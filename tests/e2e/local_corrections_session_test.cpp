@@ -489,7 +489,7 @@ TEST_F(LocalCorrectionsSession, AnAddonComesAndGoesAndTheUsersSettingsStay)
     EXPECT_EQ(m_Window->StyleColor(), picked);
     EXPECT_EQ(CInterfaceStyle::StyleColorFromFolderSettings(), picked);
 
-    auto *options = m_Window->findChild<HDROptionsWindow *>(QStringLiteral("options_window"));
+    auto *options = m_Window->OptionsWindow();
     ASSERT_NE(options, nullptr);
     const int quality = options->Options()->Values().quality.value == 200 ? 150 : 200;
     {
@@ -505,7 +505,7 @@ TEST_F(LocalCorrectionsSession, AnAddonComesAndGoesAndTheUsersSettingsStay)
 
     Restart();
     EXPECT_EQ(m_Window->StyleColor(), picked) << "the interface colour";
-    options = m_Window->findChild<HDROptionsWindow *>(QStringLiteral("options_window"));
+    options = m_Window->OptionsWindow();
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->Options()->Values().quality.value, quality) << "the export default";
 }

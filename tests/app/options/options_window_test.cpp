@@ -316,7 +316,7 @@ void optionsWindowChangeEachKind(QWidget *options)
 TEST_F(MainWindowOptions, ConfirmedChangesReachTheOptionsAndTheFileAndCancelKeepsThem)
 {
     m_Window = Open();
-    auto *options = m_Window->findChild<HDROptionsWindow *>(QStringLiteral("options_window"));
+    auto *options = m_Window->OptionsWindow();
     ASSERT_NE(options, nullptr);
     COptionsModel &model = *options->Options();
     QAction *command = OptionsCommand();
@@ -379,7 +379,7 @@ TEST_F(MainWindowOptions, ADamagedFileIsToldAndKeptWhileItsOtherKeysAreRead)
         file.write(damaged);
     }
     m_Window = Open();
-    auto *options = m_Window->findChild<HDROptionsWindow *>(QStringLiteral("options_window"));
+    auto *options = m_Window->OptionsWindow();
     ASSERT_NE(options, nullptr);
     EXPECT_TRUE(m_sOutput.contains(QStringLiteral("options.ini is damaged"))) << m_sOutput.toStdString();
     EXPECT_EQ(options->Options()->Values().folders[0], QStringLiteral("/tmp"));

@@ -339,7 +339,7 @@ TEST_F(RawModuleControlsOnTheMainWindow, AMovedSliderIsMarkedAndDevelopsTheSerie
     testing::internal::CaptureStdout();
     ASSERT_TRUE(m_Window->loadExposureLatitude(QStringList{path}, true));
     testing::internal::GetCapturedStdout();
-    auto *module = m_Window->findChild<CRawModule *>(QStringLiteral("raw_adjust_window"));
+    auto *module = m_Window->RawModule();
     ASSERT_NE(module, nullptr);
     const CExposure *master = m_Window->GetExposureSeries()->m_pMaster;
     const auto brightness = [&] {

@@ -35,7 +35,7 @@ std::vector<uint16_t> CurrentResult(HDRMainWindow &window)
 TEST_F(PainterPipeline, AnInvertedMaskReachesTheResultAfterOk)
 {
     OpenImage(320, 240);
-    ASSERT_NE(g_pSelectivePainter, nullptr);
+    ASSERT_NE(m_Window->SelectivePainter(), nullptr);
     const std::vector<uint16_t> before = CurrentResult(*m_Window);
     ASSERT_FALSE(before.empty());
 
@@ -93,7 +93,7 @@ TEST_F(PainterPipeline, PaintedMasksFollowTheMainWindowsTransforms)
 {
     constexpr int kWidth = 320, kHeight = 240, kCorner = 10;
     OpenImage(kWidth, kHeight);
-    ASSERT_NE(g_pSelectivePainter, nullptr);
+    ASSERT_NE(m_Window->SelectivePainter(), nullptr);
     testing::internal::CaptureStdout();
     ASSERT_TRUE(g_pSelectivePainter->Init(-1));
     g_pSelectivePainter->DeInit();

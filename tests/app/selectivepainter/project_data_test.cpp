@@ -150,7 +150,7 @@ TEST_F(SelectivePainterProject, MasksImagesAndRecordsComeBackInANewWindowWithThe
             pixels[i] = quint16(i * 131);
         image.GetParam()->bOccupied = true;
     });
-    CSelectivePainter &painter = *g_pSelectivePainter;
+    CSelectivePainter &painter = *m_Window->SelectivePainter();
     ASSERT_TRUE(painter.GetMaskContainer().GetMaskParam(CSePa_MaskDescription(0, 0)).bOccupied);
     const QByteArray saved = PainterState(painter);
     int width = 0, height = 0;
@@ -210,7 +210,7 @@ TEST_F(SelectivePainterProject, MasksImagesAndRecordsComeBackInANewWindowWithThe
 TEST_F(SelectivePainterProject, DamagedPainterDataIsRefusedAndThePainterStaysAsItWas)
 {
     OpenImage(48, 32);
-    CSelectivePainter &painter = *g_pSelectivePainter;
+    CSelectivePainter &painter = *m_Window->SelectivePainter();
     FillPainter(painter);
     const QString data = DataFolder("data");
     ASSERT_TRUE(QDir().mkpath(data));
@@ -301,7 +301,7 @@ TEST_F(SelectivePainterProject, DamagedPainterDataIsRefusedAndThePainterStaysAsI
 TEST_F(SelectivePainterProject, ASaveThatCannotWriteKeepsTheEarlierFolderAndSaysSo)
 {
     OpenImage(48, 32);
-    CSelectivePainter &painter = *g_pSelectivePainter;
+    CSelectivePainter &painter = *m_Window->SelectivePainter();
     FillPainter(painter);
     const QString data = DataFolder("data");
     ASSERT_TRUE(QDir().mkpath(data));

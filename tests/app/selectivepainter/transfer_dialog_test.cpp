@@ -74,7 +74,7 @@ protected:
     void Start(int width = 48, int height = 32)
     {
         OpenImage(width, height);
-        ASSERT_NE(g_pSelectivePainter, nullptr);
+        ASSERT_NE(m_Window->SelectivePainter(), nullptr);
         testing::internal::CaptureStdout();
         ASSERT_TRUE(Painter().InitOnly(CSelectivePainter::eAllMaskTypes));
         testing::internal::GetCapturedStdout();
@@ -115,6 +115,7 @@ protected:
 TEST_F(SePaTransferDialog, TheDocksMaskLandsInTheMaskAndReachesTheResult)
 {
     OpenImage(48, 32);
+    ASSERT_NE(m_Window->SelectivePainter(), nullptr);
     const std::vector<uint16_t> before = CurrentResult();
     ASSERT_FALSE(before.empty());
     std::vector<quint16> transferred;
@@ -189,6 +190,7 @@ TEST_F(SePaTransferDialog, EachCombineModeMatchesTheSameComputationOnCopies)
 TEST_F(SePaTransferDialog, ThePainterOpensAtThePastedMaskAndUndoTakesThePasteBack)
 {
     OpenImage(48, 32);
+    ASSERT_NE(m_Window->SelectivePainter(), nullptr);
     testing::internal::CaptureStdout();
     ASSERT_TRUE(Painter().InitOnly(CSelectivePainter::eAllMaskTypes));
     testing::internal::GetCapturedStdout();

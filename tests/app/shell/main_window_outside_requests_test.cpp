@@ -295,7 +295,7 @@ TEST_F(MainWindowRawPreviewLifetime, ThePreviewEndsBeforeTheDocumentItDevelopsGo
     const QString first = WritePicture("raw first.png", 800, 600);
     const QString second = WritePicture("raw second.png");
     ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(first, true); }));
-    auto *module = m_Window->findChild<CRawModule *>(QStringLiteral("raw_adjust_window"));
+    auto *module = m_Window->RawModule();
     ASSERT_NE(module, nullptr);
     CRawModuleImage *preview = module->PreviewImage();
     // A development of the whole picture with noise reduction, started on the GUI thread's

@@ -168,6 +168,9 @@ TEST_F(MainWindowProjects, ASavedProjectReopensWithTheSameResult)
     EXPECT_EQ(m_Window->GetProjectPath(), m_sProject);
     EXPECT_TRUE(QFileInfo(m_sProject).isFile());
     EXPECT_TRUE(QFileInfo(m_sData + QStringLiteral("/CMap0000.dat")).isFile());
+    // The RAW module and the painter, never opened, write their parts all the same.
+    EXPECT_TRUE(QFileInfo(m_sData + QStringLiteral("/RawModule/RawModule.ini")).isFile());
+    EXPECT_TRUE(QFileInfo(m_sData + QStringLiteral("/SelectivePainter/SelectivePainter.ini")).isFile());
     EXPECT_FALSE(m_Window->HasUnsavedChanges());
     EXPECT_TRUE(m_Window->windowTitle().endsWith(QStringLiteral(" - ") + m_sProject));
     EXPECT_EQ(RecentProjects(), QStringList{m_sProject});

@@ -50,8 +50,8 @@ protected:
     }
     COptionsModel &Options() const { return *dynamic_cast<COptionsModel *>(g_OptionSwitches); }
 
-    // The one module the window made with itself.
-    CRawModule *RawModule() const { return m_Window->findChild<CRawModule *>(QStringLiteral("raw_adjust_window")); }
+    // The one module of the window, built on first use.
+    CRawModule *RawModule() const { return m_Window->RawModule(); }
 
     void LoadPicture()
     {
@@ -82,10 +82,11 @@ protected:
 
 TEST_F(MainWindowRawModule, WithoutExposuresNothingOpensAndNoUndoPointIsWritten)
 {
+    // The start builds no module; the first use builds one, the window's child, for good.
+    EXPECT_EQ(m_Window->findChild<CRawModule *>(), nullptr);
     ASSERT_NE(RawModule(), nullptr);
     EXPECT_EQ(RawModule()->parent(), m_Window.get());
-    EXPECT_EQ(m_Window->RawModule(), RawModule());
-    EXPECT_TRUE(m_sOutput.contains(QStringLiteral(" ms - createRAWModule")));
+    EXPECT_EQ(m_Window->findChild<CRawModule *>(), RawModule());
     Options().Values().autoUndoRAW = true;
     ModalScript script({});
     Quietly([&] { m_Window->rawModule(); });
