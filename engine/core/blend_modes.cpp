@@ -360,6 +360,22 @@ inline void mixChunkLoop(const MP_MixChunk &chunk, int count, uint16_t *destinat
 }
 
 #if defined(QM_MIX_AVX2)
+// The pixels past the last whole register of the plain mixes below, one at a time with
+// the same steps.
+template <bool Fade>
+inline void mixPlainTail(const MP_MixChunk &chunk, int first, int count, uint16_t *destination, float opacity)
+{
+    const float keep = 1.0f - opacity;
+    for (int i = first; i < count; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            float e = chunk.processed[c][i];
+            if constexpr (Fade)
+                e = keep * chunk.original[c][i] + opacity * e;
+            destination[3 * i + c] = uint16_t(int(MP_Clamp01(e) * 65535.0f));
+        }
+    }
+}
+
 // The chunk mix without a mode and without geometry, eight pixels at a time, for AVX2:
 // the steps of mixChunkLoop, the clamp as one max and one min (max(x, 0) is x > 0 ? x : 0
 // and min(y, 1) is y < 1 ? y : 1, NaN included), and the three channels interleaved with
@@ -410,14 +426,7 @@ template <bool Fade>
         storeFourAvx2(_mm256_castsi256_si128(rg), _mm256_castsi256_si128(bb), px);
         storeFourAvx2(_mm256_extracti128_si256(rg, 1), _mm256_extracti128_si256(bb, 1), px + 12);
     }
-    for (; i < count; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            float e = chunk.processed[c][i];
-            if constexpr (Fade)
-                e = keep * chunk.original[c][i] + opacity * e;
-            destination[3 * i + c] = uint16_t(int(MP_Clamp01(e) * 65535.0f));
-        }
-    }
+    mixPlainTail<Fade>(chunk, i, count, destination, opacity);
 }
 
 QM_AVX512_INTRINSICS_BEGIN
@@ -463,15 +472,7 @@ mixChunkPlainAvx512(const MP_MixChunk &chunk, int count, uint16_t *destination, 
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(px + 32),
                             _mm512_castsi512_si256(_mm512_permutex2var_epi16(rg, second, bb)));
     }
-    const float keep = 1.0f - opacity;
-    for (; i < count; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            float e = chunk.processed[c][i];
-            if constexpr (Fade)
-                e = keep * chunk.original[c][i] + opacity * e;
-            destination[3 * i + c] = uint16_t(int(MP_Clamp01(e) * 65535.0f));
-        }
-    }
+    mixPlainTail<Fade>(chunk, i, count, destination, opacity);
 }
 QM_AVX512_INTRINSICS_END
 #endif
