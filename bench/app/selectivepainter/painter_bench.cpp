@@ -170,7 +170,7 @@ void BM_SePaStrokeSegment(benchmark::State &state)
         canvas.render(&screen, region.boundingRect().topLeft(), region);
         const auto end = std::chrono::steady_clock::now();
         using ms = std::chrono::duration<double, std::milli>;
-                best = std::min(best, ms(end - start).count());
+        best = std::min(best, ms(end - start).count());
         bestPrepare = std::min(bestPrepare, ms(prepared - start).count());
         bestDab = std::min(bestDab, ms(painted - prepared).count());
         bestCalc = std::min(bestCalc, ms(calculated - painted).count());
