@@ -65,7 +65,6 @@ protected:
     IProject &operator=(const IProject &) { return *this; }
 };
 
-// Not owning; registration order, no duplicates.
 // Holds the place in the walk of a part that is built on first use: the walk builds the part
 // through the given function and hands the call on, so that a project is saved and loaded by
 // the same participants in the same order whether the part was built before or not. The
@@ -84,4 +83,5 @@ private:
     std::function<IProject *()> m_Build;
 };
 
+// Not owning; registration order, no duplicates.
 extern std::vector<IProject *> g_ProjectParticipants;
