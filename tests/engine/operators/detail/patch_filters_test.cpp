@@ -393,6 +393,48 @@ TEST_F(PatchFilters, OutputsMatchTheRecordedHashes)
     });
 }
 
+// A smooth picture with fine noise and one hard-edged block: most patch distances are a few
+// steps of the 16-bit scale, with runs of large ones along the block's edges, so that the
+// similarities of near and of far patches both take their share. The wide windows, whose
+// candidates the luminance tiles do not take, at full size and at the preview's factor.
+TEST_F(PatchFilters, SmoothPicturesMatchTheRecordedHashes)
+{
+    constexpr int width = 157, height = 71;
+    Image smooth(size_t(width) * height * 3);
+    uint32_t state = 0x2468ACE1u;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                state = state * 1664525u + 1013904223u;
+                const bool block = x > 60 && x < 110 && y > 20 && y < 50;
+                const int base = 12000 + 150 * x + 200 * y + 5000 * c - (block ? 9000 : 0);
+                smooth[(size_t(y) * width + size_t(x)) * 3 + size_t(c)] = uint16_t(base + int(state >> 21) - 1024);
+            }
+    struct Case {
+        const Operator *op;
+        float strength, quality, scaling;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {&kOperators[1], 0.3f, 0.5f, 1.0f, 0xe87620f517c102cbull},
+        {&kOperators[1], 0.3f, 0.5f, 0.27f, 0x9ed667a498fde211ull},
+        {&kOperators[0], 0.3f, 1.0f, 1.0f, 0xab9c9421fa04d6a0ull},
+        {&kOperators[2], 0.3f, 0.195f, 0.27f, 0x69aa547066747b19ull},
+        {&kOperators[4], 0.3f, 0.5f, 1.0f, 0x9a4ed97a807f35e6ull},
+        {&kOperators[8], 0.5f, 0.5f, 0.27f, 0xa491837e097b170eull},
+    };
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = patchParams(*c.op, c.strength, c.quality, 1.0f);
+            params->previewscalingfactor = c.scaling;
+            const Image result = runInPlace(c.op->entry, *params, smooth, width, height);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            std::string(c.op->name) + " quality " + std::to_string(c.quality) +
+                                                " scaling " + std::to_string(c.scaling) + setting);
+        }
+    });
+}
+
 std::vector<float> g_patchFractions;
 void recordPatchFraction(int, float fraction)
 {
