@@ -480,6 +480,12 @@ patchTileBlockWide(const float *squares, const float *classWeights, const float 
     for (int d = 0; d <= 2 * K * K; ++d)
         weight[d] = _mm512_set1_ps(classWeights[d]);
     const __m512 top = _mm512_set1_ps(65535.0f);
+    // The table's first entries in registers: where every live lane's index falls among
+    // them, two permutes fetch the same entries as a gather, at a fraction of its cost.
+    // Near patches, the most of them in a picture's smooth parts, have such indices.
+    const __m512 near[4] = {_mm512_loadu_ps(similarity), _mm512_loadu_ps(similarity + 16),
+                            _mm512_loadu_ps(similarity + 32), _mm512_loadu_ps(similarity + 48)};
+    const __m512i nearEnd = _mm512_set1_epi32(64), upperHalf = _mm512_set1_epi32(32);
     for (int i = first; i < end; i += 16) {
         const __mmask16 lanes = end - i >= 16 ? __mmask16(0xffff) : __mmask16((1u << (end - i)) - 1u);
         __m512 distance[R] = {};
@@ -512,7 +518,15 @@ patchTileBlockWide(const float *squares, const float *classWeights, const float 
             const __mmask16 live = _mm512_mask_cmplt_epi32_mask(lanes, index, zero);
             if (live == 0)
                 continue;
-            const __m512 s = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), live, index, similarity, 4);
+            __m512 s;
+            if (_mm512_mask_cmpge_epu32_mask(live, index, nearEnd) == 0) {
+                const __m512 low = _mm512_permutex2var_ps(near[0], index, near[1]);
+                const __m512 high = _mm512_permutex2var_ps(near[2], index, near[3]);
+                s = _mm512_mask_mov_ps(_mm512_maskz_mov_ps(live, low), _mm512_mask_test_epi32_mask(live, index, upperHalf),
+                                       high);
+            } else {
+                s = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), live, index, similarity, 4);
+            }
             for (int c = 0; c < Channels; ++c) {
                 float *sum = sums[c] + r * kPatchRowTileColumns + i;
                 const __m512 value = _mm512_maskz_loadu_ps(live, values[c] + r * valueStride + i);
