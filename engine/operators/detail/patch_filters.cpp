@@ -480,9 +480,9 @@ patchTileBlockWide(const float *squares, const float *classWeights, const float 
     for (int d = 0; d <= 2 * K * K; ++d)
         weight[d] = _mm512_set1_ps(classWeights[d]);
     const __m512 top = _mm512_set1_ps(65535.0f);
-    // The table's first entries in registers: where every live lane's index falls among
-    // them, two permutes fetch the same entries as a gather, at a fraction of its cost.
-    // Near patches, the most of them in a picture's smooth parts, have such indices.
+    // The table's first 64 entries in registers: where every live lane's index falls among
+    // them, as it does for most runs in a picture's smooth parts, two permutes fetch the
+    // entries a gather would, at a fraction of its cost.
     const __m512 near[4] = {_mm512_loadu_ps(similarity), _mm512_loadu_ps(similarity + 16),
                             _mm512_loadu_ps(similarity + 32), _mm512_loadu_ps(similarity + 48)};
     const __m512i nearEnd = _mm512_set1_epi32(64), upperHalf = _mm512_set1_epi32(32);
@@ -522,8 +522,8 @@ patchTileBlockWide(const float *squares, const float *classWeights, const float 
             if (_mm512_mask_cmpge_epu32_mask(live, index, nearEnd) == 0) {
                 const __m512 low = _mm512_permutex2var_ps(near[0], index, near[1]);
                 const __m512 high = _mm512_permutex2var_ps(near[2], index, near[3]);
-                s = _mm512_mask_mov_ps(_mm512_maskz_mov_ps(live, low), _mm512_mask_test_epi32_mask(live, index, upperHalf),
-                                       high);
+                s = _mm512_mask_mov_ps(_mm512_maskz_mov_ps(live, low),
+                                       _mm512_mask_test_epi32_mask(live, index, upperHalf), high);
             } else {
                 s = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), live, index, similarity, 4);
             }
