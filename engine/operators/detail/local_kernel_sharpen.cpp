@@ -48,13 +48,9 @@ float localKernelPow16(float x)
 // this source row, the square taken once for all of them. The first Fresh sums start
 // here: they take the square as it is (0 + d^2 is d^2).
 template <int N, int Fresh>
-void localKernelAddSquares(const float *__restrict from, const float *__restrict to, float *const *sums, size_t first,
-                           size_t end)
+void localKernelAddSquaresTo(const float *__restrict from, const float *__restrict to, size_t first, size_t end,
+                             float *__restrict s0, float *__restrict s1, float *__restrict s2, float *__restrict s3)
 {
-    float *__restrict s0 = sums[0];
-    float *__restrict s1 = sums[N > 1 ? 1 : 0];
-    float *__restrict s2 = sums[N > 2 ? 2 : 0];
-    float *__restrict s3 = sums[N > 3 ? 3 : 0];
     for (size_t k = first; k < end; ++k) {
         const float d = from[k] - to[k];
         const float square = d * d;
@@ -66,6 +62,14 @@ void localKernelAddSquares(const float *__restrict from, const float *__restrict
         if constexpr (N > 3)
             s3[k] = Fresh > 3 ? square : s3[k] + square;
     }
+}
+
+template <int N, int Fresh>
+void localKernelAddSquares(const float *from, const float *to, float *const *sums, size_t first, size_t end)
+{
+    // Sums past N stay unused: no pointer.
+    localKernelAddSquaresTo<N, Fresh>(from, to, first, end, sums[0], N > 1 ? sums[1] : nullptr,
+                                      N > 2 ? sums[2] : nullptr, N > 3 ? sums[3] : nullptr);
 }
 
 template <int N>
@@ -91,13 +95,69 @@ void localKernelAddSquaresFresh(int fresh, const float *from, const float *to, f
     }
 }
 
+// The weights of the even pixels first .. end - 1 of a strip from their patches' column
+// sums, for a patch Q columns either side: Q neighbouring pairs (left[k - back + 3i] and
+// right[k - back + 3i]) and one column (last[k]). The column sums are whole numbers, so
+// their sum in double precision is exact in any grouping.
+template <int Q>
+void localKernelPatchWeights(const float *__restrict left, const float *__restrict right, const float *__restrict last,
+                             float *__restrict spread, std::ptrdiff_t back, size_t first, size_t end, float n)
+{
+    for (size_t k = first; k < end; ++k) {
+        double window = double(last[k]);
+        for (int i = 0; i < Q; ++i) {
+            const size_t at = size_t(std::ptrdiff_t(k) - back) + 3 * size_t(i);
+            window += double(left[at]) + double(right[at]);
+        }
+        spread[k] = localKernelPow16(1.0f - float(window) * 2.3283775e-10f / n);
+    }
+}
+
+// conv[i][k] += spread[k] x neighbours[i][k] and weightSum[i][k] += spread[k] for the N
+// pixel rows and planes that take the weights of the same blocks (their pointers as
+// arguments, which the compiler may take as not overlapping).
+template <int N>
+void localKernelGatherRows(const float *__restrict spread, size_t first, size_t end, const float *__restrict n0,
+                           float *__restrict c0, float *__restrict w0, const float *__restrict n1, float *__restrict c1,
+                           float *__restrict w1, const float *__restrict n2, float *__restrict c2, float *__restrict w2,
+                           const float *__restrict n3, float *__restrict c3, float *__restrict w3)
+{
+    for (size_t k = first; k < end; ++k) {
+        const float weight = spread[k];
+        c0[k] += weight * n0[k];
+        w0[k] += weight;
+        if constexpr (N > 1) {
+            c1[k] += weight * n1[k];
+            w1[k] += weight;
+        }
+        if constexpr (N > 2) {
+            c2[k] += weight * n2[k];
+            w2[k] += weight;
+        }
+        if constexpr (N > 3) {
+            c3[k] += weight * n3[k];
+            w3[k] += weight;
+        }
+    }
+}
+
+template <int N>
+void localKernelGather(const float *spread, const float *const *neighbours, float *const *conv, float *const *weightSum,
+                       size_t first, size_t end)
+{
+    // Rows past N stay unused: no pointer.
+    const auto at = [](auto *const *pointers, int i) { return i < N ? pointers[i] : nullptr; };
+    localKernelGatherRows<N>(spread, first, end, at(neighbours, 0), at(conv, 0), at(weightSum, 0), at(neighbours, 1),
+                             at(conv, 1), at(weightSum, 1), at(neighbours, 2), at(conv, 2), at(weightSum, 2),
+                             at(neighbours, 3), at(conv, 3), at(weightSum, 3));
+}
+
 // Pixels of one strip of a block of rows: the strip's work rows and the source rows its
 // offsets read stay in the first cache levels. Even, so that no 2 x 2 block is cut.
 constexpr int kLocalKernelStrip = 192;
 // Row pairs whose kernels are built together: the squared differences of one offset on
 // one source row serve every pair whose patches hold that row.
 constexpr int kLocalKernelBlockPairs = 4;
-static_assert(kLocalKernelBlockPairs <= 4, "localKernelAddSquares takes up to four sums at once");
 
 // What the band tasks of one run read.
 struct LocalKernelJob {
@@ -240,21 +300,23 @@ struct LocalKernelJob {
                             if (aLo[p] != a)
                                 targets[count++] = sumsOf(p, parity);
                         const float *from = plane(a, parity), *to = plane(a + dy, shiftParity[parity]) + shift[parity];
-                        switch (count) {
-                        case 1:
-                            localKernelAddSquaresFresh<1>(fresh, from, to, targets, sLo, sEnd);
-                            break;
-                        case 2:
-                            localKernelAddSquaresFresh<2>(fresh, from, to, targets, sLo, sEnd);
-                            break;
-                        case 3:
-                            localKernelAddSquaresFresh<3>(fresh, from, to, targets, sLo, sEnd);
-                            break;
-                        case 4:
-                            localKernelAddSquaresFresh<4>(fresh, from, to, targets, sLo, sEnd);
-                            break;
-                        default:
-                            break;
+                        // Up to four sums per pass over the row.
+                        for (int t = 0; t < count; t += 4) {
+                            const int freshHere = std::clamp(fresh - t, 0, 4);
+                            switch (std::min(4, count - t)) {
+                            case 1:
+                                localKernelAddSquaresFresh<1>(freshHere, from, to, targets + t, sLo, sEnd);
+                                break;
+                            case 2:
+                                localKernelAddSquaresFresh<2>(freshHere, from, to, targets + t, sLo, sEnd);
+                                break;
+                            case 3:
+                                localKernelAddSquaresFresh<3>(freshHere, from, to, targets + t, sLo, sEnd);
+                                break;
+                            default:
+                                localKernelAddSquaresFresh<4>(freshHere, from, to, targets + t, sLo, sEnd);
+                                break;
+                            }
                         }
                     }
                 }
@@ -294,22 +356,40 @@ struct LocalKernelJob {
                         const size_t first = size_t((innerLo - base) >> 1) * 3;
                         const size_t end = size_t(((innerHi - base) >> 1) + 1) * 3;
                         const std::ptrdiff_t back = 3 * std::ptrdiff_t((q + 1) / 2);
-                        const size_t pairLo = size_t(std::ptrdiff_t(first) - back);
-                        const size_t pairEnd = size_t(std::ptrdiff_t(end) - back) + 3 * size_t(q - 1);
                         const float *left = q & 1 ? oddSums : evenSums;
                         const float *right = q & 1 ? evenSums + 3 : oddSums;
-                        for (size_t k = pairLo; k < pairEnd; ++k)
-                            pairs[k] = double(left[k]) + double(right[k]);
                         const float *last = (q & 1 ? oddSums : evenSums) + 3 * size_t(q / 2);
-                        for (size_t k = first; k < end; ++k)
-                            windows[k] = double(last[k]);
-                        for (int i = 0; i < q; ++i) {
-                            const double *pair = pairs - back + 3 * std::ptrdiff_t(i);
+                        switch (q) {
+                        case 1:
+                            localKernelPatchWeights<1>(left, right, last, spread, back, first, end, n);
+                            break;
+                        case 2:
+                            localKernelPatchWeights<2>(left, right, last, spread, back, first, end, n);
+                            break;
+                        case 3:
+                            localKernelPatchWeights<3>(left, right, last, spread, back, first, end, n);
+                            break;
+                        case 4:
+                            localKernelPatchWeights<4>(left, right, last, spread, back, first, end, n);
+                            break;
+                        default: {
+                            // Wider patches: the pairs once, then each window as their sum.
+                            const size_t pairLo = size_t(std::ptrdiff_t(first) - back);
+                            const size_t pairEnd = size_t(std::ptrdiff_t(end) - back) + 3 * size_t(q - 1);
+                            for (size_t k = pairLo; k < pairEnd; ++k)
+                                pairs[k] = double(left[k]) + double(right[k]);
                             for (size_t k = first; k < end; ++k)
-                                windows[k] += pair[k];
+                                windows[k] = double(last[k]);
+                            for (int i = 0; i < q; ++i) {
+                                const double *pair = pairs - back + 3 * std::ptrdiff_t(i);
+                                for (size_t k = first; k < end; ++k)
+                                    windows[k] += pair[k];
+                            }
+                            for (size_t k = first; k < end; ++k)
+                                spread[k] = localKernelPow16(1.0f - float(windows[k]) * 2.3283775e-10f / n);
+                            break;
                         }
-                        for (size_t k = first; k < end; ++k)
-                            spread[k] = localKernelPow16(1.0f - float(windows[k]) * 2.3283775e-10f / n);
+                        }
                     }
                     for (int u = std::max(innerLo, (innerHi + 2) & ~1); u <= pHi; u += 2)
                         for (int c = 0; c < 3; ++c)
@@ -322,24 +402,38 @@ struct LocalKernelJob {
                     const size_t evenEnd = size_t(((pHi - base) >> 1) + 1) * 3;
                     const size_t oddFirst = size_t((pLo - base) >> 1) * 3;
                     const size_t oddEnd = size_t((pHi + 1 - base) >> 1) * 3;
+                    // Both rows' even and odd pixels together where their ranges meet;
+                    // the pixel at either end that only one plane has on its own.
+                    const float *neighbours[4];
+                    float *conv[4], *weightSum[4];
+                    size_t firsts[4], ends[4];
+                    int targets = 0;
                     for (int oy = 0; oy < 2; ++oy) {
                         const int y = y0 + 2 * p + oy, py = y + dy;
                         if (y >= yEnd || py < 0 || py >= height)
                             continue;
-                        float *conv = rows.conv.data() + size_t(2 * p + oy) * rowStride;
-                        float *weightSum = rows.weightSum.data() + size_t(2 * p + oy) * rowStride;
-                        const float *evenNeighbours = plane(py, shiftParity[0]) + shift[0];
-                        for (size_t k = evenFirst; k < evenEnd; ++k) {
-                            conv[k] += spread[k] * evenNeighbours[k];
-                            weightSum[k] += spread[k];
-                        }
-                        const float *oddNeighbours = plane(py, shiftParity[1]) + shift[1];
-                        float *oddConv = conv + half, *oddWeightSum = weightSum + half;
-                        for (size_t k = oddFirst; k < oddEnd; ++k) {
-                            oddConv[k] += spread[k] * oddNeighbours[k];
-                            oddWeightSum[k] += spread[k];
+                        for (int parity = 0; parity < 2; ++parity) {
+                            const size_t row = size_t(2 * p + oy) * rowStride + (parity ? half : 0);
+                            neighbours[targets] = plane(py, shiftParity[parity]) + shift[parity];
+                            conv[targets] = rows.conv.data() + row;
+                            weightSum[targets] = rows.weightSum.data() + row;
+                            firsts[targets] = parity ? oddFirst : evenFirst;
+                            ends[targets] = parity ? oddEnd : evenEnd;
+                            ++targets;
                         }
                     }
+                    const size_t common = std::max(evenFirst, oddFirst);
+                    const size_t commonEnd = std::max(common, std::min(evenEnd, oddEnd));
+                    for (int t = 0; t < targets; ++t) {
+                        localKernelGather<1>(spread, neighbours + t, conv + t, weightSum + t, firsts[t],
+                                             std::min(ends[t], common));
+                        localKernelGather<1>(spread, neighbours + t, conv + t, weightSum + t,
+                                             std::max(firsts[t], commonEnd), ends[t]);
+                    }
+                    if (targets == 4)
+                        localKernelGather<4>(spread, neighbours, conv, weightSum, common, commonEnd);
+                    else if (targets == 2)
+                        localKernelGather<2>(spread, neighbours, conv, weightSum, common, commonEnd);
                 }
             }
         }
