@@ -179,7 +179,7 @@ struct LocalKernelJob {
         std::vector<float> source;          // whole source rows as float planes, a ring
         int convertedEnd = 0;               // rows before it are in the ring
         std::vector<float> columnSums;      // per pair, both planes: squares summed down the patch
-        std::vector<double> pairs, windows; // even plane: two columns' sums, the patch's
+        std::vector<double> pairs, windows; // even plane, patches past 4 columns: pairs of column sums, patch sums
         std::vector<float> spread;          // even plane: the weight of the pixel's block
         std::vector<float> conv, weightSum; // per output row, both planes
         std::vector<float> noise;           // per output row, both planes: the pixel's noise weight
