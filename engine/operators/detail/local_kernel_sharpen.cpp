@@ -44,31 +44,120 @@ float localKernelPow16(float x)
     return std::min(x8 * x8, 1.0e30f);
 }
 
-// windows[k] for the samples kFirst .. kEnd - 1: the column sums of the 2q + 1 columns
-// around sample k (same channel; columnSums[k + 3j] is column j - q of sample k). The column
-// sums are whole numbers, so their sums in double precision are exact in any grouping: the
-// columns are taken once in double precision and added in neighbouring pairs, each window
-// then being q pairs and one column.
-void localKernelPatchSums(const float *__restrict columnSums, double *__restrict columns, double *__restrict pairs,
-                          double *__restrict windows, size_t kFirst, size_t kEnd, int q)
+// sums[i][k] += (from[k] - to[k])^2 for the N sums of the row pairs whose patches hold
+// this source row, the square taken once for all of them. The first Fresh sums start
+// here: they take the square as it is (0 + d^2 is d^2).
+template <int N, int Fresh>
+void localKernelAddSquaresTo(const float *__restrict from, const float *__restrict to, size_t first, size_t end,
+                             float *__restrict s0, float *__restrict s1, float *__restrict s2, float *__restrict s3)
 {
-    const size_t reach = 6 * size_t(q);
-    for (size_t m = kFirst; m < kEnd + reach; ++m)
-        columns[m] = double(columnSums[m]);
-    for (size_t m = kFirst; m + 3 < kEnd + reach; ++m)
-        pairs[m] = columns[m] + columns[m + 3];
-    for (size_t k = kFirst; k < kEnd; ++k)
-        windows[k] = columns[k + reach];
-    for (size_t i = 0; i < size_t(q); ++i) {
-        const double *pair = pairs + 6 * i;
-        for (size_t k = kFirst; k < kEnd; ++k)
-            windows[k] += pair[k];
+    for (size_t k = first; k < end; ++k) {
+        const float d = from[k] - to[k];
+        const float square = d * d;
+        s0[k] = Fresh > 0 ? square : s0[k] + square;
+        if constexpr (N > 1)
+            s1[k] = Fresh > 1 ? square : s1[k] + square;
+        if constexpr (N > 2)
+            s2[k] = Fresh > 2 ? square : s2[k] + square;
+        if constexpr (N > 3)
+            s3[k] = Fresh > 3 ? square : s3[k] + square;
     }
 }
 
-// Pixels of one strip of a row pair: the strip's work rows and the source rows its
+template <int N, int Fresh>
+void localKernelAddSquares(const float *from, const float *to, float *const *sums, size_t first, size_t end)
+{
+    // Sums past N stay unused: no pointer.
+    localKernelAddSquaresTo<N, Fresh>(from, to, first, end, sums[0], N > 1 ? sums[1] : nullptr,
+                                      N > 2 ? sums[2] : nullptr, N > 3 ? sums[3] : nullptr);
+}
+
+template <int N>
+void localKernelAddSquaresFresh(int fresh, const float *from, const float *to, float *const *sums, size_t first,
+                                size_t end)
+{
+    switch (fresh) {
+    case 0:
+        localKernelAddSquares<N, 0>(from, to, sums, first, end);
+        break;
+    case 1:
+        localKernelAddSquares<N, 1>(from, to, sums, first, end);
+        break;
+    case 2:
+        localKernelAddSquares<N, std::min(N, 2)>(from, to, sums, first, end);
+        break;
+    case 3:
+        localKernelAddSquares<N, std::min(N, 3)>(from, to, sums, first, end);
+        break;
+    default:
+        localKernelAddSquares<N, N>(from, to, sums, first, end);
+        break;
+    }
+}
+
+// The weights of the even pixels first .. end - 1 of a strip from their patches' column
+// sums, for a patch Q columns either side: Q neighbouring pairs (left[k - back + 3i] and
+// right[k - back + 3i]) and one column (last[k]). The column sums are whole numbers, so
+// their sum in double precision is exact in any grouping.
+template <int Q>
+void localKernelPatchWeights(const float *__restrict left, const float *__restrict right, const float *__restrict last,
+                             float *__restrict spread, std::ptrdiff_t back, size_t first, size_t end, float n)
+{
+    for (size_t k = first; k < end; ++k) {
+        double window = double(last[k]);
+        for (int i = 0; i < Q; ++i) {
+            const size_t at = size_t(std::ptrdiff_t(k) - back) + 3 * size_t(i);
+            window += double(left[at]) + double(right[at]);
+        }
+        spread[k] = localKernelPow16(1.0f - float(window) * 2.3283775e-10f / n);
+    }
+}
+
+// conv[i][k] += spread[k] x neighbours[i][k] and weightSum[i][k] += spread[k] for the N
+// pixel rows and planes that take the weights of the same blocks (their pointers as
+// arguments, which the compiler may take as not overlapping).
+template <int N>
+void localKernelGatherRows(const float *__restrict spread, size_t first, size_t end, const float *__restrict n0,
+                           float *__restrict c0, float *__restrict w0, const float *__restrict n1, float *__restrict c1,
+                           float *__restrict w1, const float *__restrict n2, float *__restrict c2, float *__restrict w2,
+                           const float *__restrict n3, float *__restrict c3, float *__restrict w3)
+{
+    for (size_t k = first; k < end; ++k) {
+        const float weight = spread[k];
+        c0[k] += weight * n0[k];
+        w0[k] += weight;
+        if constexpr (N > 1) {
+            c1[k] += weight * n1[k];
+            w1[k] += weight;
+        }
+        if constexpr (N > 2) {
+            c2[k] += weight * n2[k];
+            w2[k] += weight;
+        }
+        if constexpr (N > 3) {
+            c3[k] += weight * n3[k];
+            w3[k] += weight;
+        }
+    }
+}
+
+template <int N>
+void localKernelGather(const float *spread, const float *const *neighbours, float *const *conv, float *const *weightSum,
+                       size_t first, size_t end)
+{
+    // Rows past N stay unused: no pointer.
+    const auto at = [](auto *const *pointers, int i) { return i < N ? pointers[i] : nullptr; };
+    localKernelGatherRows<N>(spread, first, end, at(neighbours, 0), at(conv, 0), at(weightSum, 0), at(neighbours, 1),
+                             at(conv, 1), at(weightSum, 1), at(neighbours, 2), at(conv, 2), at(weightSum, 2),
+                             at(neighbours, 3), at(conv, 3), at(weightSum, 3));
+}
+
+// Pixels of one strip of a block of rows: the strip's work rows and the source rows its
 // offsets read stay in the first cache levels. Even, so that no 2 x 2 block is cut.
 constexpr int kLocalKernelStrip = 192;
+// Row pairs whose kernels are built together: the squared differences of one offset on
+// one source row serve every pair whose patches hold that row.
+constexpr int kLocalKernelBlockPairs = 4;
 
 // What the band tasks of one run read.
 struct LocalKernelJob {
@@ -81,44 +170,102 @@ struct LocalKernelJob {
     float strength, artefacts;
     const MP_Params *params;
 
-    // Work rows of one band task, for one strip (the column sums reach `patch` columns
-    // past it on either side).
+    // Work rows of one band task. Within a strip, pixels are numbered locally from
+    // `margin` columns left of it (an even count, so that local and picture columns have the
+    // same parity), and a row of pixels is kept as two planes: the even pixels' samples,
+    // then the odd pixels'. Every 2 x 2 block's weights then sit at its even pixel, side by
+    // side with the next block's, and a shift by any offset stays a shift of whole planes.
     struct Rows {
-        std::vector<float> columnSums;      // per sample: squared differences down the patch
-        std::vector<double> columns, pairs; // per column sample: the sums exact, and two neighbours' together
-        std::vector<double> windows;        // per sample: columnSums summed over the patch's columns
-        std::vector<float> spread;          // per sample: the weight of the pixel's block
-        std::vector<float> conv, weightSum; // two rows of the strip
-        std::vector<float> noise;           // per sample of a row: its pixel's noise weight
-        std::vector<float> opacity;         // two whole rows
+        std::vector<float> source;          // whole source rows as float planes, a ring
+        int convertedEnd = 0;               // rows before it are in the ring
+        std::vector<float> columnSums;      // per pair, both planes: squares summed down the patch
+        std::vector<double> pairs, windows; // even plane, patches past 4 columns: pairs of column sums, patch sums
+        std::vector<float> spread;          // even plane: the weight of the pixel's block
+        std::vector<float> conv, weightSum; // per output row, both planes
+        std::vector<float> noise;           // per output row, both planes: the pixel's noise weight
+        std::vector<uint16_t> result;       // one output row, both planes
+        std::vector<float> opacity;         // the block's whole rows
     };
+
+    int margin() const { return (radius + patch + 3) & ~1; }
+    // Local pixels of each plane of a strip (the widest one), or of a whole row.
+    int planePixels(int stripWidth) const { return (stripWidth + 1) / 2 + margin(); }
+    // Rows of the ring: a block's and those its patches and neighbours reach.
+    int ringRows() const { return 2 * kLocalKernelBlockPairs + 2 * (radius + patch); }
+
+    // Source rows from the ring's end on up to `rowHi` as floats (exact), 0 outside the
+    // picture (never weighed); whole rows, numbered locally from `margin` left of column 0.
+    void convertRows(int rowHi, Rows &rows) const
+    {
+        const int halfPixels = planePixels(width), m = margin();
+        const size_t half = size_t(halfPixels) * 3;
+        for (int a = rows.convertedEnd; a <= rowHi; ++a) {
+            float *even = rows.source.data() + size_t(a % ringRows()) * 2 * half, *odd = even + half;
+            const uint16_t *line = source + size_t(a) * size_t(width) * 3;
+            // Local pixel i is column i - m: m even, so pair j holds columns 2j - m, 2j - m + 1.
+            const int pairs = width / 2;
+            const uint16_t *pixelPair = line;
+            float *evenAt = even + size_t(m / 2) * 3, *oddAt = odd + size_t(m / 2) * 3;
+            for (int j = 0; j < pairs; ++j, pixelPair += 6, evenAt += 3, oddAt += 3) {
+                evenAt[0] = float(pixelPair[0]);
+                evenAt[1] = float(pixelPair[1]);
+                evenAt[2] = float(pixelPair[2]);
+                oddAt[0] = float(pixelPair[3]);
+                oddAt[1] = float(pixelPair[4]);
+                oddAt[2] = float(pixelPair[5]);
+            }
+            if (width & 1)
+                for (int c = 0; c < 3; ++c)
+                    evenAt[c] = float(pixelPair[c]);
+        }
+        rows.convertedEnd = std::max(rows.convertedEnd, rowHi + 1);
+    }
 
     // The block kernels are built offset by offset for a strip of blocks rather than block
     // by block: the squared differences of one offset are summed down the patch rows once
-    // per column (in single precision), and each block's patch sum is the sum of its
-    // columns (in double precision, which loses nothing). Each pixel then gathers its
-    // neighbours in the order of the offsets, dy outer and dx inner, as a walk of its
-    // block's kernel would. Strips change no sum: every pixel's sums run over the same
-    // offsets in the same order, whichever strip holds it.
-    void pairStrip(int y, int rowCount, int x0, int x1, Rows &rows) const
+    // per column (in single precision, rows in ascending order), and each block's patch sum
+    // is the sum of its columns (in double precision, which loses nothing: the column sums
+    // are whole numbers). Each pixel then gathers its neighbours in the order of the
+    // offsets, dy outer and dx inner, as a walk of its block's kernel would. Strips and
+    // blocks of row pairs change no sum: every pixel's sums run over the same offsets in
+    // the same order, whichever strip and block hold it.
+    void blockStrip(int y0, int pairCount, int x0, int x1, Rows &rows) const
     {
         const int r = radius, q = patch;
-        const size_t samples = size_t(width) * 3;
-        const size_t stripSamples = size_t(x1 - x0) * 3;
-        // Column u's sums sit at (u - columnBase) x 3, spread and sums of pixel u at (u - x0) x 3.
-        const int columnBase = x0 - q;
-        std::fill_n(rows.conv.begin(), 2 * stripSamples, 0.0f);
-        std::fill_n(rows.weightSum.begin(), 2 * stripSamples, 0.0f);
-        float *columnSums = rows.columnSums.data();
-        double *windows = rows.windows.data();
+        const int yEnd = std::min(height, y0 + 2 * pairCount);
+        const int base = x0 - margin();
+        const int halfPixels = planePixels(x1 - x0);
+        const size_t half = size_t(halfPixels) * 3, rowStride = 2 * half;
+        // The ring's rows seen from the strip: its local sample k at k.
+        const size_t ringHalf = size_t(planePixels(width)) * 3;
+        const auto plane = [&](int a, int parity) {
+            return rows.source.data() + size_t(a % ringRows()) * 2 * ringHalf + (parity ? ringHalf : 0) +
+                   size_t(x0 / 2) * 3;
+        };
+        std::fill_n(rows.conv.begin(), size_t(2 * pairCount) * rowStride, 0.0f);
+        std::fill_n(rows.weightSum.begin(), size_t(2 * pairCount) * rowStride, 0.0f);
+        const auto sumsOf = [&](int p, int parity) {
+            return rows.columnSums.data() + size_t(p) * rowStride + (parity ? half : 0);
+        };
         float *spread = rows.spread.data();
+        double *pairs = rows.pairs.data(), *windows = rows.windows.data();
+
         for (int dy = -r; dy <= r; ++dy) {
-            const int ny = y + dy;
-            // Offsets whose neighbour of the top-left pixel lies outside weigh 0.
-            if (ny < 0 || ny >= height)
+            // Patch rows of each pair whose neighbour of the top-left pixel lies inside
+            // (others weigh 0): absolute rows aLo .. aHi, both rising with the pair.
+            int aLo[kLocalKernelBlockPairs], aHi[kLocalKernelBlockPairs];
+            int firstPair = pairCount, endPair = 0;
+            for (int p = 0; p < pairCount; ++p) {
+                const int y = y0 + 2 * p, ny = y + dy;
+                if (ny < 0 || ny >= height)
+                    continue;
+                firstPair = std::min(firstPair, p);
+                endPair = p + 1;
+                aLo[p] = y + std::max({-q, -y, -ny});
+                aHi[p] = y + std::min({q, height - 1 - y, height - 1 - ny});
+            }
+            if (firstPair >= endPair)
                 continue;
-            const int jLo = std::max({-q, -y, -ny}), jHi = std::min({q, height - 1 - y, height - 1 - ny});
-            const int patchRows = jHi - jLo + 1;
             for (int dx = -r; dx <= r; ++dx) {
                 if (dx == 0 && dy == 0)
                     continue;
@@ -129,108 +276,208 @@ struct LocalKernelJob {
                 if (pLo > pHi)
                     continue;
                 const int cLo = std::max(pLo - q, uLo), cHi = std::min(pHi + q, uHi);
-                float *sums = columnSums + size_t(cLo - columnBase) * 3;
-                const size_t count = size_t(cHi - cLo + 1) * 3;
-                // The first patch row's squares are stored as they are: 0 + d^2 is d^2.
-                for (int j = jLo; j <= jHi; ++j) {
-                    const uint16_t *a = source + size_t(y + j) * samples + size_t(cLo) * 3;
-                    const uint16_t *b = source + size_t(ny + j) * samples + std::ptrdiff_t(cLo + dx) * 3;
-                    if (j == jLo) {
-                        for (size_t k = 0; k < count; ++k) {
-                            const float d = float(a[k]) - float(b[k]);
-                            sums[k] = d * d;
+                const size_t sLo = size_t((cLo - base) >> 1) * 3, sEnd = size_t(((cHi - base) >> 1) + 1) * 3;
+                // Plane of the shifted pixel and the shift in samples, for even and odd pixels.
+                const int shiftParity[2] = {dx & 1, (dx & 1) ^ 1};
+                const std::ptrdiff_t shift[2] = {3 * std::ptrdiff_t(dx >> 1), 3 * std::ptrdiff_t((dx + 1) >> 1)};
+
+                // Each pair's sums take its patch rows in ascending order.
+                for (int parity = 0; parity < 2; ++parity) {
+                    int active = firstPair, activeEnd = firstPair;
+                    for (int a = aLo[firstPair]; a <= aHi[endPair - 1]; ++a) {
+                        while (activeEnd < endPair && aLo[activeEnd] <= a)
+                            ++activeEnd;
+                        while (active < activeEnd && aHi[active] < a)
+                            ++active;
+                        // The pairs whose first patch row this is come first.
+                        float *targets[kLocalKernelBlockPairs];
+                        int count = 0, fresh = 0;
+                        for (int p = active; p < activeEnd; ++p)
+                            if (aLo[p] == a)
+                                targets[fresh++] = sumsOf(p, parity);
+                        count = fresh;
+                        for (int p = active; p < activeEnd; ++p)
+                            if (aLo[p] != a)
+                                targets[count++] = sumsOf(p, parity);
+                        const float *from = plane(a, parity), *to = plane(a + dy, shiftParity[parity]) + shift[parity];
+                        // Up to four sums per pass over the row.
+                        for (int t = 0; t < count; t += 4) {
+                            const int freshHere = std::clamp(fresh - t, 0, 4);
+                            switch (std::min(4, count - t)) {
+                            case 1:
+                                localKernelAddSquaresFresh<1>(freshHere, from, to, targets + t, sLo, sEnd);
+                                break;
+                            case 2:
+                                localKernelAddSquaresFresh<2>(freshHere, from, to, targets + t, sLo, sEnd);
+                                break;
+                            case 3:
+                                localKernelAddSquaresFresh<3>(freshHere, from, to, targets + t, sLo, sEnd);
+                                break;
+                            default:
+                                localKernelAddSquaresFresh<4>(freshHere, from, to, targets + t, sLo, sEnd);
+                                break;
+                            }
                         }
-                        continue;
-                    }
-                    for (size_t k = 0; k < count; ++k) {
-                        const float d = float(a[k]) - float(b[k]);
-                        sums[k] += d * d;
                     }
                 }
-                // The weights of every column's patch, those of the blocks' top-left
-                // pixels then passed to their right-hand pixels. The column sums are whole
-                // numbers (each square rounds to one, and so does each sum of them), so
-                // their sums in double precision are exact in any order: each patch sums
-                // its own columns, the inner ones as one loop without cuts.
-                const auto column = [&](int u, int c) { return columnSums[size_t(u - columnBase) * 3 + size_t(c)]; };
-                const auto weightOf = [&](int u, int c) {
-                    const int lo = std::max(u - q, uLo), hi = std::min(u + q, uHi);
-                    const float n = float(std::max(1, (hi - lo + 1) * patchRows));
-                    double sum = 0.0;
-                    for (int v = lo; v <= hi; ++v)
-                        sum += double(column(v, c));
-                    return localKernelPow16(1.0f - float(sum) * 2.3283775e-10f / n);
-                };
-                const int innerLo = std::min(std::max(pLo, uLo + q), pHi + 1);
-                const int innerHi = std::max(std::min(pHi, uHi - q), innerLo - 1);
-                for (int u = pLo; u < innerLo; ++u)
-                    for (int c = 0; c < 3; ++c)
-                        spread[size_t(u - x0) * 3 + size_t(c)] = weightOf(u, c);
-                if (innerHi >= innerLo) {
-                    const float n = float((2 * q + 1) * patchRows);
-                    const size_t first = size_t(innerLo - x0) * 3, end = size_t(innerHi + 1 - x0) * 3;
-                    // Sample k of the strip reads the column sums of its patch from sample k on.
-                    localKernelPatchSums(columnSums, rows.columns.data(), rows.pairs.data(), windows, first, end, q);
-                    for (size_t k = first; k < end; ++k)
-                        spread[k] = localKernelPow16(1.0f - float(windows[k]) * 2.3283775e-10f / n);
-                }
-                for (int u = std::max(innerHi + 1, innerLo); u <= pHi; ++u)
-                    for (int c = 0; c < 3; ++c)
-                        spread[size_t(u - x0) * 3 + size_t(c)] = weightOf(u, c);
-                // An odd first column is a right-hand pixel whose block's left one lies outside.
-                int firstRight = pLo | 1;
-                if (pLo & 1) {
-                    std::fill_n(spread + size_t(pLo - x0) * 3, 3, 0.0f);
-                    firstRight += 2;
-                }
-                for (int u = firstRight; u <= pHi; u += 2) {
-                    float *right = spread + size_t(u - x0) * 3;
-                    right[0] = right[-3];
-                    right[1] = right[-2];
-                    right[2] = right[-1];
-                }
-                // Every pixel whose own neighbour lies inside: columns pLo .. pHi again.
-                const size_t kLo = size_t(pLo - x0) * 3, kEnd = size_t(pHi + 1 - x0) * 3;
-                for (int oy = 0; oy < rowCount; ++oy) {
-                    const int py = y + oy + dy;
-                    if (py < 0 || py >= height)
-                        continue;
-                    const uint16_t *neighbours = source + size_t(py) * samples + std::ptrdiff_t(x0 + dx) * 3;
-                    float *conv = rows.conv.data() + size_t(oy) * stripSamples;
-                    float *weightSum = rows.weightSum.data() + size_t(oy) * stripSamples;
-                    for (size_t k = kLo; k < kEnd; ++k) {
-                        conv[k] += spread[k] * float(neighbours[k]);
-                        weightSum[k] += spread[k];
+
+                for (int p = firstPair; p < endPair; ++p) {
+                    const int patchRows = aHi[p] - aLo[p] + 1;
+                    const float *evenSums = rows.columnSums.data() + size_t(p) * rowStride;
+                    const float *oddSums = evenSums + half;
+                    // Local pixel i's column sums: plane i & 1, sample (i >> 1) x 3.
+                    const auto column = [&](int u, int c) {
+                        const int i = u - base;
+                        return (i & 1 ? oddSums : evenSums)[size_t(i >> 1) * 3 + size_t(c)];
+                    };
+                    const auto weightOf = [&](int u, int c) {
+                        const int lo = std::max(u - q, uLo), hi = std::min(u + q, uHi);
+                        const float n = float(std::max(1, (hi - lo + 1) * patchRows));
+                        double sum = 0.0;
+                        for (int v = lo; v <= hi; ++v)
+                            sum += double(column(v, c));
+                        return localKernelPow16(1.0f - float(sum) * 2.3283775e-10f / n);
+                    };
+                    // The blocks' top-left pixels: even u in pLo .. pHi; a block whose
+                    // top-left neighbour lies outside weighs 0 for its right-hand pixel.
+                    const int evenLo = (pLo + 1) & ~1;
+                    if (pLo & 1)
+                        std::fill_n(spread + size_t((pLo - 1 - base) >> 1) * 3, 3, 0.0f);
+                    const int innerLo = std::max(evenLo, (uLo + q + 1) & ~1);
+                    const int innerHi = std::min(pHi, uHi - q);
+                    for (int u = evenLo; u <= pHi && u < innerLo; u += 2)
+                        for (int c = 0; c < 3; ++c)
+                            spread[size_t((u - base) >> 1) * 3 + size_t(c)] = weightOf(u, c);
+                    if (innerLo <= innerHi) {
+                        // The patch of even pixel u: columns u - q .. u + q, that is q
+                        // neighbouring pairs from u - q on and the column u + q. With q even
+                        // the pairs start at even columns, with q odd at odd ones.
+                        const float n = float((2 * q + 1) * patchRows);
+                        const size_t first = size_t((innerLo - base) >> 1) * 3;
+                        const size_t end = size_t(((innerHi - base) >> 1) + 1) * 3;
+                        const std::ptrdiff_t back = 3 * std::ptrdiff_t((q + 1) / 2);
+                        const float *left = q & 1 ? oddSums : evenSums;
+                        const float *right = q & 1 ? evenSums + 3 : oddSums;
+                        const float *last = (q & 1 ? oddSums : evenSums) + 3 * size_t(q / 2);
+                        switch (q) {
+                        case 1:
+                            localKernelPatchWeights<1>(left, right, last, spread, back, first, end, n);
+                            break;
+                        case 2:
+                            localKernelPatchWeights<2>(left, right, last, spread, back, first, end, n);
+                            break;
+                        case 3:
+                            localKernelPatchWeights<3>(left, right, last, spread, back, first, end, n);
+                            break;
+                        case 4:
+                            localKernelPatchWeights<4>(left, right, last, spread, back, first, end, n);
+                            break;
+                        default: {
+                            // Wider patches: the pairs once, then each window as their sum.
+                            const size_t pairLo = size_t(std::ptrdiff_t(first) - back);
+                            const size_t pairEnd = size_t(std::ptrdiff_t(end) - back) + 3 * size_t(q - 1);
+                            for (size_t k = pairLo; k < pairEnd; ++k)
+                                pairs[k] = double(left[k]) + double(right[k]);
+                            for (size_t k = first; k < end; ++k)
+                                windows[k] = double(last[k]);
+                            for (int i = 0; i < q; ++i) {
+                                const double *pair = pairs - back + 3 * std::ptrdiff_t(i);
+                                for (size_t k = first; k < end; ++k)
+                                    windows[k] += pair[k];
+                            }
+                            for (size_t k = first; k < end; ++k)
+                                spread[k] = localKernelPow16(1.0f - float(windows[k]) * 2.3283775e-10f / n);
+                            break;
+                        }
+                        }
                     }
+                    for (int u = std::max(innerLo, (innerHi + 2) & ~1); u <= pHi; u += 2)
+                        for (int c = 0; c < 3; ++c)
+                            spread[size_t((u - base) >> 1) * 3 + size_t(c)] = weightOf(u, c);
+
+                    // Every pixel whose own neighbour lies inside: columns pLo .. pHi, the
+                    // even ones with their own block weight, the odd ones with their left
+                    // neighbour's.
+                    const size_t evenFirst = size_t((evenLo - base) >> 1) * 3;
+                    const size_t evenEnd = size_t(((pHi - base) >> 1) + 1) * 3;
+                    const size_t oddFirst = size_t((pLo - base) >> 1) * 3;
+                    const size_t oddEnd = size_t((pHi + 1 - base) >> 1) * 3;
+                    // Both rows' even and odd pixels together where their ranges meet;
+                    // the pixel at either end that only one plane has on its own.
+                    const float *neighbours[4];
+                    float *conv[4], *weightSum[4];
+                    size_t firsts[4], ends[4];
+                    int targets = 0;
+                    for (int oy = 0; oy < 2; ++oy) {
+                        const int y = y0 + 2 * p + oy, py = y + dy;
+                        if (y >= yEnd || py < 0 || py >= height)
+                            continue;
+                        for (int parity = 0; parity < 2; ++parity) {
+                            const size_t row = size_t(2 * p + oy) * rowStride + (parity ? half : 0);
+                            neighbours[targets] = plane(py, shiftParity[parity]) + shift[parity];
+                            conv[targets] = rows.conv.data() + row;
+                            weightSum[targets] = rows.weightSum.data() + row;
+                            firsts[targets] = parity ? oddFirst : evenFirst;
+                            ends[targets] = parity ? oddEnd : evenEnd;
+                            ++targets;
+                        }
+                    }
+                    const size_t common = std::max(evenFirst, oddFirst);
+                    const size_t commonEnd = std::max(common, std::min(evenEnd, oddEnd));
+                    for (int t = 0; t < targets; ++t) {
+                        localKernelGather<1>(spread, neighbours + t, conv + t, weightSum + t, firsts[t],
+                                             std::min(ends[t], common));
+                        localKernelGather<1>(spread, neighbours + t, conv + t, weightSum + t,
+                                             std::max(firsts[t], commonEnd), ends[t]);
+                    }
+                    if (targets == 4)
+                        localKernelGather<4>(spread, neighbours, conv, weightSum, common, commonEnd);
+                    else if (targets == 2)
+                        localKernelGather<2>(spread, neighbours, conv, weightSum, common, commonEnd);
                 }
             }
         }
 
         const bool geometry = params->geometry_needed != 0;
-        for (int oy = 0; oy < rowCount; ++oy) {
-            const size_t at = size_t(y + oy) * size_t(width) + size_t(x0);
-            float *noise = rows.noise.data();
-            for (int i = 0; i < x1 - x0; ++i)
-                noise[3 * i] = noise[3 * i + 1] = noise[3 * i + 2] = noiseWeight[mask[at + size_t(i)]];
-            sharpenSamples(source + 3 * at, destination + 3 * at, rows.conv.data() + size_t(oy) * stripSamples,
-                           rows.weightSum.data() + size_t(oy) * stripSamples, noise, stripSamples);
-            // Pixels outside the shapes keep the source (which the destination held).
-            if (geometry) {
-                const float *opacity = rows.opacity.data() + size_t(oy) * size_t(width);
-                for (int x = x0; x < x1; ++x)
-                    if (!(opacity[x] > 0.0f))
-                        std::copy_n(source + 3 * (at + size_t(x - x0)), 3, destination + 3 * (at + size_t(x - x0)));
+        const int stripWidth = x1 - x0;
+        // The strip's pixels: local m .. m + stripWidth - 1, the even ones from
+        // evenFirst on, the odd ones from oddFirst on, as many as the strip holds.
+        const int m = margin();
+        const size_t evenFirst = size_t(m / 2) * 3, evenEnd = evenFirst + size_t((stripWidth + 1) / 2) * 3;
+        const size_t oddEnd = evenFirst + size_t(stripWidth / 2) * 3;
+        float *noiseEven = rows.noise.data(), *noiseOdd = noiseEven + half;
+        uint16_t *resultEven = rows.result.data(), *resultOdd = resultEven + half;
+        for (int y = y0; y < yEnd; ++y) {
+            const size_t at = size_t(y) * size_t(width) + size_t(x0);
+            for (int i = 0; i < stripWidth; ++i) {
+                float *noise = (i & 1 ? noiseOdd : noiseEven) + evenFirst + size_t(i >> 1) * 3;
+                noise[0] = noise[1] = noise[2] = noiseWeight[mask[at + size_t(i)]];
+            }
+            const float *conv = rows.conv.data() + size_t(y - y0) * rowStride;
+            const float *weightSum = rows.weightSum.data() + size_t(y - y0) * rowStride;
+            sharpenSamples(plane(y, 0), resultEven, conv, weightSum, noiseEven, evenFirst, evenEnd);
+            sharpenSamples(plane(y, 1), resultOdd, conv + half, weightSum + half, noiseOdd, evenFirst, oddEnd);
+            uint16_t *out = destination + 3 * at;
+            const float *opacity = geometry ? rows.opacity.data() + size_t(y - y0) * size_t(width) : nullptr;
+            for (int i = 0; i < stripWidth; ++i) {
+                // Pixels outside the shapes keep the source (which the destination held).
+                if (geometry && !(opacity[x0 + i] > 0.0f))
+                    continue;
+                const uint16_t *from = (i & 1 ? resultOdd : resultEven) + evenFirst + size_t(i >> 1) * 3;
+                out[3 * i] = from[0];
+                out[3 * i + 1] = from[1];
+                out[3 * i + 2] = from[2];
             }
         }
     }
 
     // The samples of a row from their kernel sums and noise weights, side by side without
     // branches; a sample without weight keeps its value.
-    void sharpenSamples(const uint16_t *src, uint16_t *dst, const float *conv, const float *weightSum,
-                        const float *noise, size_t count) const
+    void sharpenSamples(const float *values, uint16_t *dst, const float *conv, const float *weightSum,
+                        const float *noise, size_t first, size_t end) const
     {
-        for (size_t k = 0; k < count; ++k) {
-            const float value = float(src[k]);
+        for (size_t k = first; k < end; ++k) {
+            const float value = values[k];
             const float ratio = conv[k] / (value * weightSum[k] + 1.0f);
             const float gain = 1.0f - noise[k] * strength * (ratio - 1.0f);
             const float u = std::fabs((gain - 1.0f) * value / 65535.0f);
@@ -238,36 +485,42 @@ struct LocalKernelJob {
             const float out = (gain * keep + 1.0f - keep) * value;
             const uint16_t pushed = uint16_t(int(out > 0.0f ? std::min(out, 65535.0f) : 0.0f));
             // No neighbour weighs anything: the mean has no value, the channel stays.
-            dst[k] = weightSum[k] > 0.0f ? pushed : src[k];
+            dst[k] = weightSum[k] > 0.0f ? pushed : uint16_t(int(value));
         }
     }
 
     // Rows 2 firstPair .. 2 endPair - 1 (cut at the height): every 2 x 2 block whole.
     void pairRows(int firstPair, int endPair) const
     {
-        const size_t stripSamples = size_t(kLocalKernelStrip) * 3;
+        const int stripPixels = std::min(width, kLocalKernelStrip);
+        const size_t half = size_t(planePixels(stripPixels)) * 3, rowStride = 2 * half;
+        const int blockRows = 2 * kLocalKernelBlockPairs;
         Rows rows;
-        rows.columnSums.resize(size_t(kLocalKernelStrip + 2 * patch) * 3);
-        rows.windows.resize(stripSamples);
-        rows.columns.resize(rows.columnSums.size());
-        rows.pairs.resize(rows.columnSums.size());
-        rows.spread.resize(stripSamples);
-        rows.noise.resize(stripSamples);
-        rows.conv.resize(2 * stripSamples);
-        rows.weightSum.resize(2 * stripSamples);
+        rows.source.resize(size_t(ringRows()) * 2 * size_t(planePixels(width)) * 3);
+        rows.convertedEnd = std::max(0, 2 * firstPair - radius - patch);
+        rows.columnSums.resize(size_t(kLocalKernelBlockPairs) * rowStride);
+        rows.pairs.resize(half);
+        rows.windows.resize(half);
+        rows.spread.resize(half);
+        rows.conv.resize(size_t(blockRows) * rowStride);
+        rows.weightSum.resize(size_t(blockRows) * rowStride);
+        rows.noise.resize(rowStride);
+        rows.result.resize(rowStride);
         const bool geometry = params->geometry_needed != 0;
-        rows.opacity.resize(geometry ? 2 * size_t(width) : 0);
+        rows.opacity.resize(geometry ? size_t(blockRows) * size_t(width) : 0);
         // Compiled for AVX-512's registers as well, where the processor has them.
         MP_RunSimdWide(
             [&](int) {
-                for (int pair = firstPair; pair < endPair; ++pair) {
-                    const int y = 2 * pair, rowCount = std::min(2, height - y);
+                for (int pair = firstPair; pair < endPair; pair += kLocalKernelBlockPairs) {
+                    const int pairCount = std::min(kLocalKernelBlockPairs, endPair - pair);
+                    const int y0 = 2 * pair, yEnd = std::min(height, y0 + 2 * pairCount);
                     if (geometry)
-                        for (int oy = 0; oy < rowCount; ++oy)
-                            MP_calcGeometryRowOpacity(y + oy, 0, width, params,
-                                                      rows.opacity.data() + size_t(oy) * size_t(width));
+                        for (int y = y0; y < yEnd; ++y)
+                            MP_calcGeometryRowOpacity(y, 0, width, params,
+                                                      rows.opacity.data() + size_t(y - y0) * size_t(width));
+                    convertRows(std::min(height - 1, yEnd - 1 + radius + patch), rows);
                     for (int x0 = 0; x0 < width; x0 += kLocalKernelStrip)
-                        pairStrip(y, rowCount, x0, std::min(width, x0 + kLocalKernelStrip), rows);
+                        blockStrip(y0, pairCount, x0, std::min(width, x0 + kLocalKernelStrip), rows);
                 }
             },
             0);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace local_kernel_sharpen_test
@@ -286,6 +287,27 @@ TEST_F(LocalKernelSharpen, OutputsMatchTheRecordedHashes)
             detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
                                             "radius " + std::to_string(c.radius) + (c.shapes ? ", shapes" : "") +
                                                 setting);
+        }
+        // Pictures narrower or lower than the patches and the search window, where every
+        // sum is cut at the borders, and rows a strip and a bit wide: all results of a
+        // radius hashed in turn.
+        struct Small {
+            float radius;
+            uint64_t hash;
+        };
+        for (const Small small : {Small{0.1f, 0xa93c2ae141f09b2eull}, Small{0.3f, 0xa11e824148d95e4full},
+                                  Small{1.0f, 0x088de7f2842cc070ull}}) {
+            uint64_t hash = 0;
+            for (const auto &[w, h] : {std::pair{1, 9}, std::pair{9, 1}, std::pair{2, 2}, std::pair{3, 40},
+                                       std::pair{40, 3}, std::pair{5, 5}, std::pair{11, 13}, std::pair{197, 6}}) {
+                auto params = sharpenParams(small.radius, 0.9f);
+                params->p[kArtefactRow][0] = 0.4f;
+                const Image result = runInPlace(MP_calcPixelLocalKernelSharpen, *params,
+                                                detail_test::randomPicture(w, h, 0x5A11u), w, h);
+                hash = hash * 31 + detail_test::imageHash(result);
+            }
+            detail_test::expectRecordedHash(hash, small.hash,
+                                            "small pictures, radius " + std::to_string(small.radius) + setting);
         }
     });
 }
