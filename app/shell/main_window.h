@@ -457,6 +457,8 @@ public:
     // The options window, built when it first opens; the options themselves are read at
     // start.
     HDROptionsWindow *OptionsWindow();
+    // The window that combines two presets into one, built when it first opens.
+    HDRPresetCombineWindow *PresetCombineWindow();
     // The measuring module, made when its command first opens it; null until then.
     CMeasuringModule *MeasuringModuleWindow() const { return m_pMeasuringModule; }
 

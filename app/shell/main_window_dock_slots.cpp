@@ -67,12 +67,24 @@ void HDRMainWindow::panoramaView()
     RunWithPreviewsPaused([this] { m_pPanoramaView->exec(); });
 }
 
+HDRPresetCombineWindow *HDRMainWindow::PresetCombineWindow()
+{
+    // Built when the user first combines presets: its three preset boxes cost every window
+    // that never combines anything a noticeable part of its start.
+    if (!m_pPresetCombineWindow && m_bBuildOnDemand && m_pPresetsDockWidget) {
+        m_pPresetCombineWindow = new HDRPresetCombineWindow(this, m_pPresetsDockWidget);
+        m_pPresetCombineWindow->setObjectName(QStringLiteral("preset_combine_window"));
+    }
+    return m_pPresetCombineWindow;
+}
+
 void HDRMainWindow::presetCombineClicked()
 {
-    if (!m_pPresetCombineWindow)
+    HDRPresetCombineWindow *window = PresetCombineWindow();
+    if (!window)
         return;
     PausePresetPreviews();
-    m_pPresetCombineWindow->exec();
+    window->exec();
     ResumePresetPreviews();
 }
 

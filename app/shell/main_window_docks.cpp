@@ -117,10 +117,6 @@ void HDRMainWindow::CreateWorkDocks()
         addDockWidget(Qt::LeftDockWidgetArea, m_pPresetsDockWidget);
         m_pPresetsDockWidget->hide();
     });
-    RunTimedStep("createPresetCombineWindow", [this] {
-        m_pPresetCombineWindow = new HDRPresetCombineWindow(this, m_pPresetsDockWidget);
-        m_pPresetCombineWindow->setObjectName(QStringLiteral("preset_combine_window"));
-    });
     connect(m_pPresetsDockWidget, &HDRPresetsDockWidget::combineClicked, this, &HDRMainWindow::presetCombineClicked);
     connect(m_pPresetsDockWidget, &QDockWidget::visibilityChanged, this, &HDRMainWindow::dockVisibilityChanged);
     connect(m_pPostProcessingDockWidget, &QDockWidget::visibilityChanged, this, &HDRMainWindow::dockVisibilityChanged);

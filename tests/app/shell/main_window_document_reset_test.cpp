@@ -57,6 +57,8 @@ protected:
     // The windows a user may have open over the document, shown.
     QList<QWidget *> OpenToolWindows() const
     {
+        // Built when it first opens, as a user's click would.
+        m_Window->PresetCombineWindow();
         QList<QWidget *> windows;
         for (const char *name :
              {"panorama_window", "sequence_player_window", "super_resolution_compare_window", "geometry_painter_window",

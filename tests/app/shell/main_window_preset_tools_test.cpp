@@ -287,7 +287,8 @@ TEST_F(MainWindowPresetTools, PresetBrowserWithNothingToShowSaysSo)
 TEST_F(MainWindowPresetTools, CombiningTwoPresetsGivesTheirStacksInOrderAsANewUserPreset)
 {
     OpenImage(40, 30);
-    auto *window = m_Window->findChild<HDRPresetCombineWindow *>(QStringLiteral("preset_combine_window"));
+    EXPECT_EQ(m_Window->findChild<HDRPresetCombineWindow *>(), nullptr) << "built when it first opens";
+    HDRPresetCombineWindow *window = m_Window->PresetCombineWindow();
     ASSERT_NE(window, nullptr);
     HDRPresetGroupBox *a = Dock()->boxAt(2);
     HDRPresetGroupBox *b = Dock()->boxAt(5);
