@@ -27,16 +27,24 @@ inline constexpr int32_t MP_POW_TIE_MARGIN = (1 << 24) + (1 << 21);
 namespace mp_pow
 {
 
-// 1 where the float nearest r might not be powf's result: r near a tie, or not in the
-// range of normal floats (negative, zero, subnormal, too large, NaN).
-inline int32_t nearTie(double r)
+// 1 where r is not in the range of normal floats (negative, zero, subnormal, too large,
+// NaN).
+inline int32_t outsideFloats(double r)
 {
-    const uint64_t bits = std::bit_cast<uint64_t>(r);
-    const int32_t biased = int32_t(bits >> 52); // with the sign bit: negative r is out of range
-    const int32_t dropped = int32_t(uint32_t(bits) & 0x1FFFFFFFu) - (1 << 28);
-    const int32_t outside = int32_t(biased < 1023 - 126) | int32_t(biased > 1023 + 127);
-    return outside | (int32_t(dropped > -MP_POW_TIE_MARGIN) & int32_t(dropped < MP_POW_TIE_MARGIN));
+    const int32_t biased = int32_t(std::bit_cast<uint64_t>(r) >> 52); // with the sign bit: negative r is out of range
+    return int32_t(biased < 1023 - 126) | int32_t(biased > 1023 + 127);
 }
+
+// 1 where r lies within the margin of a tie between two neighbouring floats.
+inline int32_t inTieBand(double r)
+{
+    const int32_t dropped = int32_t(uint32_t(std::bit_cast<uint64_t>(r)) & 0x1FFFFFFFu) - (1 << 28);
+    return int32_t(dropped > -MP_POW_TIE_MARGIN) & int32_t(dropped < MP_POW_TIE_MARGIN);
+}
+
+// 1 where the float nearest r might not be powf's result: r near a tie, or not in the
+// range of normal floats.
+inline int32_t nearTie(double r) { return outsideFloats(r) | inTieBand(r); }
 
 // log2 x for a positive normal float: x = 2^k m with m in [sqrt(1/2), sqrt(2)), ln m =
 // 2 atanh(s), s = (m - 1) / (m + 1), |s| <= 0.1716, by its series up to s^17 (the rest
@@ -160,6 +168,37 @@ inline void MP_PowRowFromLogs(const float (&x)[N], float scale, const float (&y)
     int32_t anyLibrary = 0;
     for (int i = 0; i < count; ++i) {
         out[i] = MP_GuardedPowFromLog(x[i] * scale, y[i], t[i], library[i]);
+        anyLibrary |= library[i];
+    }
+    if (anyLibrary)
+        mp_pow::forFlagged(library, count, [&](int i) { out[i] = std::pow(x[i] * scale, y[i]); });
+}
+
+// For a caller that uses only keep(power) of each power (the sample it stores, say): out[i]
+// for i < count a float whose keep(out[i]) is keep(std::pow(x[i] * scale, y[i])), t as for
+// MP_PowRowFromLogs. Within the tie band powf's error leaves it one of the two floats
+// either side of the tie; where keep gives both the same value there is nothing for the
+// library to decide. Only the values whose two candidates keep apart (a few in ten
+// thousand for 16-bit samples) and those outside the normal floats go to std::pow.
+template <int N, class KeepFn>
+inline void MP_KeptPowRowFromLogs(const float (&x)[N], float scale, const float (&y)[N], const double (&t)[N],
+                                  float (&out)[N], int count, const KeepFn &keep)
+{
+    alignas(64) int32_t library[N];
+    int32_t anyLibrary = 0;
+    for (int i = 0; i < count; ++i) {
+        const float base = x[i] * scale;
+        const int32_t normal = int32_t(base >= FLT_MIN) & int32_t(base <= FLT_MAX);
+        const int32_t bounded = int32_t(t[i] > -150.0) & int32_t(t[i] < 150.0); // as in MP_GuardedPowFromLog
+        const double r = mp_pow::exp2Bounded(t[i]);
+        const int32_t zeroToPositive = int32_t(std::bit_cast<uint32_t>(base) == 0u) & int32_t(y[i] > 0.0f);
+        const float nearest = float(r);
+        // The neighbour of `nearest` on r's side: the other end of the tie r lies next to.
+        const float other =
+            std::bit_cast<float>(std::bit_cast<uint32_t>(nearest) + (r > double(nearest) ? 1u : 0xFFFFFFFFu));
+        const int32_t undecided = mp_pow::inTieBand(r) & int32_t(keep(nearest) != keep(other));
+        library[i] = (mp_pow::outsideFloats(r) | undecided | ((normal & bounded) ^ 1)) & (zeroToPositive ^ 1);
+        out[i] = zeroToPositive ? 0.0f : nearest;
         anyLibrary |= library[i];
     }
     if (anyLibrary)

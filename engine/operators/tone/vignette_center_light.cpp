@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -269,8 +270,11 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
     static_assert(MP_CURVE_K == MP_INV_65535, "the mix's source colours are the samples x k");
     const bool gather = mp_simd::level() == mp_simd::Level::Avx2;
     const bool wideGather = gather && mp_simd::avx512();
-    const auto powers = [radial, cm, bm, gather, wideGather](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk],
-                                                 int count, float unit, float sampleScale) {
+    // `stored`: whether the powers only go through MP_StoreUnit (the direct path), which
+    // leaves most ties between two floats nothing to decide.
+    const auto powers = [radial, cm, bm, gather, wideGather](auto stored, int x0, int y, const float(&in)[3][kChunk],
+                                                             float(&out)[3][kChunk], int count, float unit,
+                                                             float sampleScale) {
         alignas(64) float exponent[kChunk];
         const float dy = radial.dy(y);
         for (int i = 0; i < count; ++i) {
@@ -290,7 +294,10 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
             else
 #endif
                 scaledSampleLogs(index, exponent, t, count);
-            MP_PowRowFromLogs(in[ch], unit, exponent, t, out[ch], count);
+            if constexpr (decltype(stored)::value)
+                MP_KeptPowRowFromLogs(in[ch], unit, exponent, t, out[ch], count, MP_StoreUnit);
+            else
+                MP_PowRowFromLogs(in[ch], unit, exponent, t, out[ch], count);
         }
     };
     if (frame.mixNeeded()) {
@@ -298,13 +305,15 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
             [powers](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk], int count) {
                 // The mix hands over the colours already in 0..1 (sample x k: x 65535 and
                 // rounded, the sample again).
-                powers(x0, y, in, out, count, 1.0f, 65535.0f);
+                powers(std::false_type{}, x0, y, in, out, count, 1.0f, 65535.0f);
             },
             4);
         return 0;
     }
-    frame.runSampleBlocks([powers](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk],
-                                   int count) { powers(x0, y, in, out, count, MP_CURVE_K, 1.0f); },
-                          MP_StoreUnit, 4);
+    frame.runSampleBlocks(
+        [powers](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk], int count) {
+            powers(std::true_type{}, x0, y, in, out, count, MP_CURVE_K, 1.0f);
+        },
+        MP_StoreUnit, 4);
     return 0;
 }

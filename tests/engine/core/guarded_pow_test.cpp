@@ -1,4 +1,5 @@
 #include "core/guarded_pow.h"
+#include "operators/operator_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,43 @@ TEST(GuardedPow, PowersOfSamplesMatchTheLibraryOnASample)
     const PowRowResult result = powRow(x, y, 1.0f / 65535.0f);
     EXPECT_EQ(result.mismatches, 0);
     EXPECT_LT(double(result.flagged) / double(x.size()), 0.15);
+}
+
+// The same pairs for a caller that stores the powers as samples: the stored samples are
+// those of the library's powers, though the library computes only the few values whose
+// tie the store does not settle.
+TEST(GuardedPow, StoredPowersOfSamplesMatchTheLibrarysSamples)
+{
+    constexpr float k = 1.0f / 65535.0f;
+    int64_t mismatches = 0, misrounded = 0;
+    for (int e = 0; e < 96; ++e) {
+        const float exponent = e < 4 ? float(e) : 8.0f * float(e * 2654435761u % 1000003u) / 1000003.0f;
+        for (int first = 0; first < 65536; first += kRow) {
+            alignas(64) float xs[kRow], ys[kRow], out[kRow];
+            alignas(64) double t[kRow];
+            for (int i = 0; i < kRow; ++i) {
+                xs[i] = float(first + i);
+                ys[i] = exponent;
+                t[i] = double(exponent) * mp_pow::log2Positive(xs[i] * k);
+            }
+            MP_KeptPowRowFromLogs(xs, k, ys, t, out, kRow, MP_StoreUnit);
+            for (int i = 0; i < kRow; ++i) {
+                const float expected = std::pow(xs[i] * k, exponent);
+                int32_t flagged = 0;
+                const float nearest = MP_GuardedPowFromLog(xs[i] * k, exponent, t[i], flagged);
+                misrounded += bitsOf(nearest) != bitsOf(expected);
+                if (MP_StoreUnit(out[i]) != MP_StoreUnit(expected)) {
+                    if (mismatches < 5)
+                        ADD_FAILURE() << xs[i] * k << "^" << exponent << ": " << out[i] << ", library " << expected;
+                    ++mismatches;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    // The sample must hold powers the library rounds away from the float nearest the
+    // double power, or a wrong choice of the other candidate would go unseen.
+    EXPECT_GT(misrounded, 0);
 }
 
 } // namespace guarded_pow_test
