@@ -198,9 +198,9 @@ inline void MP_PowRowFromLogs(const float (&x)[N], float scale, const float (&y)
         mp_pow::forFlagged(library, count, [&](int i) { out[i] = std::pow(x[i] * scale, y[i]); });
 }
 
-// For a caller that uses only keep(power) of each power (the sample it stores, say): out[i]
-// for i < count a float whose keep(out[i]) is keep(std::pow(x[i] * scale, y[i])), t as for
-// MP_PowRowFromLogs. Within the tie band powf's error leaves it one of the two floats
+// For a caller that uses only keep(i, power) of each power (the sample it stores, say):
+// out[i] for i < count a float whose keep(i, out[i]) is keep(i, std::pow(x[i] * scale,
+// y[i])), t as for MP_PowRowFromLogs. Within the tie band powf's error leaves it one of the two floats
 // either side of the tie; where keep gives both the same value there is nothing for the
 // library to decide. So the power can be coarser (exp2Coarse) and the band wider: only
 // the values whose two candidates keep apart (about one in a thousand for 16-bit
@@ -226,7 +226,7 @@ inline void MP_KeptPowRowFromLogs(const float (&x)[N], float scale, const float 
         // The neighbour of `nearest` on r's side: the other end of the tie r lies next to.
         const float other =
             std::bit_cast<float>(std::bit_cast<uint32_t>(nearest) + (r > double(nearest) ? 1u : 0xFFFFFFFFu));
-        const int32_t undecided = mp_pow::inTieBand(r, kBand) & int32_t(keep(nearest) != keep(other));
+        const int32_t undecided = mp_pow::inTieBand(r, kBand) & int32_t(keep(i, nearest) != keep(i, other));
         library[i] = (mp_pow::outsideFloats(r) | undecided | ((normal & bounded) ^ 1)) & (zeroToPositive ^ 1);
         out[i] = zeroToPositive ? 0.0f : nearest;
         anyLibrary |= library[i];
