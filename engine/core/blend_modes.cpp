@@ -587,6 +587,11 @@ MP_MixChunkFn MP_SelectMixChunk(int mode, bool geometry)
     return (geometry ? kGeometryChunkMixers : kPlainChunkMixers)[size_t(mixerIndex(mode))];
 }
 
+bool MP_MixIsPlainFade(int mode, bool geometry)
+{
+    return mixerIndex(mode) == 0 && !geometry;
+}
+
 void MP_FinalMixRows(int firstRow, int endRow, int width, const uint16_t *source, const uint16_t *processed,
                      uint16_t *destination, int mode, float opacity, const MP_Params *params)
 {

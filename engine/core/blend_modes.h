@@ -84,6 +84,17 @@ using MP_MixChunkFn = void (*)(const MP_MixChunk &chunk, int count, uint16_t *de
 // run, so that the pixel loops hold neither the mode's switch nor a call per pixel.
 MP_MixChunkFn MP_SelectMixChunk(int mode, bool geometry);
 
+// Whether the chunk mix of a mode is the plain fade, every channel stored on its own as
+// MP_FadeStore gives it: no mode and no geometry opacities.
+bool MP_MixIsPlainFade(int mode, bool geometry);
+
+// One channel of the plain fade as its chunk mixes store it (opacity 0..1).
+inline uint16_t MP_FadeStore(float original, float processed, float opacity)
+{
+    const float faded = (1.0f - opacity) * original + opacity * processed;
+    return uint16_t(int(MP_Clamp01(opacity < 1.0f ? faded : processed) * 65535.0f));
+}
+
 // The final mix over rows firstRow..endRow-1 of width-pixel RGB16 images: source holds
 // the unprocessed pixels, processed the operator's result; the mix goes to destination,
 // which may be either of the two. Geometry opacities come from the last

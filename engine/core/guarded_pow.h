@@ -27,16 +27,25 @@ inline constexpr int32_t MP_POW_TIE_MARGIN = (1 << 24) + (1 << 21);
 namespace mp_pow
 {
 
-// 1 where the float nearest r might not be powf's result: r near a tie, or not in the
-// range of normal floats (negative, zero, subnormal, too large, NaN).
-inline int32_t nearTie(double r)
+// 1 where r is not in the range of normal floats (negative, zero, subnormal, too large,
+// NaN).
+inline int32_t outsideFloats(double r)
 {
-    const uint64_t bits = std::bit_cast<uint64_t>(r);
-    const int32_t biased = int32_t(bits >> 52); // with the sign bit: negative r is out of range
-    const int32_t dropped = int32_t(uint32_t(bits) & 0x1FFFFFFFu) - (1 << 28);
-    const int32_t outside = int32_t(biased < 1023 - 126) | int32_t(biased > 1023 + 127);
-    return outside | (int32_t(dropped > -MP_POW_TIE_MARGIN) & int32_t(dropped < MP_POW_TIE_MARGIN));
+    const int32_t biased = int32_t(std::bit_cast<uint64_t>(r) >> 52); // with the sign bit: negative r is out of range
+    return int32_t(biased < 1023 - 126) | int32_t(biased > 1023 + 127);
 }
+
+// 1 where r lies within `margin` (in units of the double's last place) of a tie between
+// two neighbouring floats.
+inline int32_t inTieBand(double r, int32_t margin = MP_POW_TIE_MARGIN)
+{
+    const int32_t dropped = int32_t(uint32_t(std::bit_cast<uint64_t>(r)) & 0x1FFFFFFFu) - (1 << 28);
+    return int32_t(dropped > -margin) & int32_t(dropped < margin);
+}
+
+// 1 where the float nearest r might not be powf's result: r near a tie, or not in the
+// range of normal floats.
+inline int32_t nearTie(double r) { return outsideFloats(r) | inTieBand(r); }
 
 // log2 x for a positive normal float: x = 2^k m with m in [sqrt(1/2), sqrt(2)), ln m =
 // 2 atanh(s), s = (m - 1) / (m + 1), |s| <= 0.1716, by its series up to s^17 (the rest
@@ -83,6 +92,29 @@ inline double exp2Bounded(double t)
     const double q47 = q45 + y2 * q67;
     const double q810 = q89 + y2 * (1.0 / 3628800.0);
     const double series = (q03 + y4 * q47) + (y4 * y4) * q810;
+    const double scale = std::bit_cast<double>((std::bit_cast<uint64_t>(shifted) + 1023u) << 52);
+    return series * scale;
+}
+
+// 2^t as exp2Bounded, to the 7th power of the series only: within 1.1e-8 of 2^t
+// (relative; 0.18 of a float step, under kCoarseError units of the double's last place),
+// for callers that widen their tie band by that much.
+inline constexpr int32_t kCoarseError = 1 << 27;
+
+inline double exp2Coarse(double t)
+{
+    constexpr double kShifter = 0x1.8p52;
+    constexpr double kLn2 = 0.693147180559945309417232121458176568;
+    const double shifted = t + kShifter;
+    const double n = shifted - kShifter;
+    const double y = (t - n) * kLn2;
+    const double y2 = y * y;
+    const double y4 = y2 * y2;
+    const double q01 = 1.0 + y;
+    const double q23 = 1.0 / 2.0 + y * (1.0 / 6.0);
+    const double q45 = 1.0 / 24.0 + y * (1.0 / 120.0);
+    const double q67 = 1.0 / 720.0 + y * (1.0 / 5040.0);
+    const double series = (q01 + y2 * q23) + y4 * (q45 + y2 * q67);
     const double scale = std::bit_cast<double>((std::bit_cast<uint64_t>(shifted) + 1023u) << 52);
     return series * scale;
 }
@@ -160,6 +192,43 @@ inline void MP_PowRowFromLogs(const float (&x)[N], float scale, const float (&y)
     int32_t anyLibrary = 0;
     for (int i = 0; i < count; ++i) {
         out[i] = MP_GuardedPowFromLog(x[i] * scale, y[i], t[i], library[i]);
+        anyLibrary |= library[i];
+    }
+    if (anyLibrary)
+        mp_pow::forFlagged(library, count, [&](int i) { out[i] = std::pow(x[i] * scale, y[i]); });
+}
+
+// For a caller that uses only keep(i, power) of each power (the sample it stores, say):
+// out[i] for i < count a float whose keep(i, out[i]) is keep(i, std::pow(x[i] * scale,
+// y[i])), t as for MP_PowRowFromLogs. Within the tie band powf's error leaves it one of the two floats
+// either side of the tie; where keep gives both the same value there is nothing for the
+// library to decide. So the power can be coarser (exp2Coarse) and the band wider: only
+// the values whose two candidates keep apart (about one in a thousand for 16-bit
+// samples) and those outside the normal floats go to std::pow.
+template <int N, class KeepFn>
+inline void MP_KeptPowRowFromLogs(const float (&x)[N], float scale, const float (&y)[N], const double (&t)[N],
+                                  float (&out)[N], int count, const KeepFn &keep)
+{
+    // The power may lie up to kCoarseError from r: outside the widened band it is still
+    // further than the margin from the tie, on r's side; inside, the exact power stays
+    // nearer than 0.54 of a float step to the tie, so powf still gives one of its two
+    // floats.
+    constexpr int32_t kBand = MP_POW_TIE_MARGIN + mp_pow::kCoarseError;
+    alignas(64) int32_t library[N];
+    int32_t anyLibrary = 0;
+    for (int i = 0; i < count; ++i) {
+        const float base = x[i] * scale;
+        const int32_t normal = int32_t(base >= FLT_MIN) & int32_t(base <= FLT_MAX);
+        const int32_t bounded = int32_t(t[i] > -150.0) & int32_t(t[i] < 150.0); // as in MP_GuardedPowFromLog
+        const double r = mp_pow::exp2Coarse(t[i]);
+        const int32_t zeroToPositive = int32_t(std::bit_cast<uint32_t>(base) == 0u) & int32_t(y[i] > 0.0f);
+        const float nearest = float(r);
+        // The neighbour of `nearest` on r's side: the other end of the tie r lies next to.
+        const float other =
+            std::bit_cast<float>(std::bit_cast<uint32_t>(nearest) + (r > double(nearest) ? 1u : 0xFFFFFFFFu));
+        const int32_t undecided = mp_pow::inTieBand(r, kBand) & int32_t(keep(i, nearest) != keep(i, other));
+        library[i] = (mp_pow::outsideFloats(r) | undecided | ((normal & bounded) ^ 1)) & (zeroToPositive ^ 1);
+        out[i] = zeroToPositive ? 0.0f : nearest;
         anyLibrary |= library[i];
     }
     if (anyLibrary)

@@ -311,6 +311,9 @@ public:
     bool mixNeeded() const { return m_mixNeeded; }
     int layerMode() const { return m_job.layerMode; }
     float opacity() const { return m_job.opacity; }
+    // Whether the run's mix is the plain fade (MP_MixIsPlainFade): each stored channel is
+    // then MP_FadeStore of its source and processed colour.
+    bool plainFade() const { return MP_MixIsPlainFade(m_job.layerMode, m_params->geometry_needed != 0); }
     int width() const { return m_job.width; }
     int height() const { return m_job.height; }
     MP_Params *params() const { return m_params; }

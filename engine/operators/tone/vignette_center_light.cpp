@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -263,14 +264,18 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
     buildSampleLog2();
 
     // A chunk in loops that vectorise: the exponents, the logarithms, then the powers
-    // (powf's bit for bit; see MP_PowRowFromLogs). `unit` turns the chunk's values into
+    // (powf's bit for bit, or where only the stored samples count powf's samples; see
+    // MP_PowRowFromLogs and MP_KeptPowRowFromLogs). `unit` turns the chunk's values into
     // 0..1; `sampleScale` turns them back into samples.
     constexpr int kChunk = MP_MixChunk::kSize;
     static_assert(MP_CURVE_K == MP_INV_65535, "the mix's source colours are the samples x k");
     const bool gather = mp_simd::level() == mp_simd::Level::Avx2;
     const bool wideGather = gather && mp_simd::avx512();
-    const auto powers = [radial, cm, bm, gather, wideGather](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk],
-                                                 int count, float unit, float sampleScale) {
+    // store(ch, i, power): the sample stored for channel ch of pixel i, where that is all
+    // that counts of the power (nullptr: the power itself counts).
+    const auto powers = [radial, cm, bm, gather, wideGather](const auto &store, int x0, int y,
+                                                             const float(&in)[3][kChunk], float(&out)[3][kChunk],
+                                                             int count, float unit, float sampleScale) {
         alignas(64) float exponent[kChunk];
         const float dy = radial.dy(y);
         for (int i = 0; i < count; ++i) {
@@ -290,21 +295,40 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
             else
 #endif
                 scaledSampleLogs(index, exponent, t, count);
-            MP_PowRowFromLogs(in[ch], unit, exponent, t, out[ch], count);
+            if constexpr (std::is_null_pointer_v<std::decay_t<decltype(store)>>)
+                MP_PowRowFromLogs(in[ch], unit, exponent, t, out[ch], count);
+            else
+                MP_KeptPowRowFromLogs(in[ch], unit, exponent, t, out[ch], count,
+                                      [&](int i, float power) { return store(ch, i, power); });
         }
     };
     if (frame.mixNeeded()) {
+        // The mix hands over the colours already in 0..1 (sample x k: x 65535 and rounded,
+        // the sample again). A plain fade stores each channel from its own two colours.
+        if (frame.plainFade()) {
+            const float opacity = frame.opacity();
+            frame.runMixedBlocks(
+                [powers, opacity](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk], int count) {
+                    const auto faded = [&](int ch, int i, float power) {
+                        return MP_FadeStore(in[ch][i], power, opacity);
+                    };
+                    powers(faded, x0, y, in, out, count, 1.0f, 65535.0f);
+                },
+                4);
+            return 0;
+        }
         frame.runMixedBlocks(
             [powers](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk], int count) {
-                // The mix hands over the colours already in 0..1 (sample x k: x 65535 and
-                // rounded, the sample again).
-                powers(x0, y, in, out, count, 1.0f, 65535.0f);
+                powers(nullptr, x0, y, in, out, count, 1.0f, 65535.0f);
             },
             4);
         return 0;
     }
-    frame.runSampleBlocks([powers](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk],
-                                   int count) { powers(x0, y, in, out, count, MP_CURVE_K, 1.0f); },
-                          MP_StoreUnit, 4);
+    frame.runSampleBlocks(
+        [powers](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk], int count) {
+            powers([](int, int, float power) { return MP_StoreUnit(power); }, x0, y, in, out, count, MP_CURVE_K,
+                   1.0f);
+        },
+        MP_StoreUnit, 4);
     return 0;
 }

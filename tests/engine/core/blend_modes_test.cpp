@@ -368,16 +368,21 @@ TEST(FinalMix, PlainChunkMixAgreesWithThePixelMixAtEveryLevel)
             for (const int count : {1, 7, 8, 13, MP_MixChunk::kSize}) {
                 std::vector<uint16_t> stored(size_t(MP_MixChunk::kSize) * 3 + 3, 0xABCD);
                 MP_SelectMixChunk(0, false)(chunk, count, stored.data(), opacity);
-                int mismatches = 0;
+                int mismatches = 0, fadeMismatches = 0;
                 for (int i = 0; i < count; ++i) {
                     const MP_Color o{chunk.original[0][i], chunk.original[1][i], chunk.original[2][i]};
                     const MP_Color e{chunk.processed[0][i], chunk.processed[1][i], chunk.processed[2][i]};
                     uint16_t expected[3];
                     MP_StoreRGB16(MP_FinalMixColor(o, e, 1.0f, 0, opacity), expected);
-                    for (int c = 0; c < 3; ++c)
+                    for (int c = 0; c < 3; ++c) {
                         mismatches += stored[size_t(i) * 3 + c] != expected[c];
+                        // The channel alone, as operators that keep only the stored samples see it.
+                        fadeMismatches += stored[size_t(i) * 3 + c] !=
+                                          MP_FadeStore(chunk.original[c][i], chunk.processed[c][i], opacity);
+                    }
                 }
                 EXPECT_EQ(mismatches, 0) << "opacity " << opacity << ", " << count << " pixels";
+                EXPECT_EQ(fadeMismatches, 0) << "opacity " << opacity << ", " << count << " pixels";
                 EXPECT_EQ(stored[size_t(count) * 3], 0xABCD) << "stored beyond the chunk";
             }
     }

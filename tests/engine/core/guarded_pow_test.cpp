@@ -1,4 +1,5 @@
 #include "core/guarded_pow.h"
+#include "operators/operator_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,49 @@ TEST(GuardedPow, PowersOfSamplesMatchTheLibraryOnASample)
     const PowRowResult result = powRow(x, y, 1.0f / 65535.0f);
     EXPECT_EQ(result.mismatches, 0);
     EXPECT_LT(double(result.flagged) / double(x.size()), 0.15);
+}
+
+// The same pairs for a caller that keeps only the stored samples, stored plainly or faded
+// at 60 % into a source colour: they are the library's samples, though the library
+// computes only the few values whose tie the store does not settle.
+TEST(GuardedPow, StoredPowersOfSamplesMatchTheLibrarysSamples)
+{
+    constexpr float k = 1.0f / 65535.0f;
+    const auto sourceOf = [](int i) { return float(uint32_t(i) * 2654435761u >> 16) * k; };
+    const auto plain = [](int, float power) { return MP_StoreUnit(power); };
+    int64_t mismatches = 0, misrounded = 0;
+    const auto check = [&](const char *what, int first, int exponentStep, const auto &keep) {
+        const float exponent =
+            exponentStep < 4 ? float(exponentStep) : 8.0f * float(exponentStep * 2654435761u % 1000003u) / 1000003.0f;
+        alignas(64) float xs[kRow], ys[kRow], out[kRow];
+        alignas(64) double t[kRow];
+        for (int i = 0; i < kRow; ++i) {
+            xs[i] = float(first + i);
+            ys[i] = exponent;
+            t[i] = double(exponent) * mp_pow::log2Positive(xs[i] * k);
+        }
+        MP_KeptPowRowFromLogs(xs, k, ys, t, out, kRow, keep);
+        for (int i = 0; i < kRow; ++i) {
+            const float expected = std::pow(xs[i] * k, exponent);
+            int32_t flagged = 0;
+            misrounded += bitsOf(MP_GuardedPowFromLog(xs[i] * k, exponent, t[i], flagged)) != bitsOf(expected);
+            if (keep(i, out[i]) != keep(i, expected)) {
+                if (mismatches < 5)
+                    ADD_FAILURE() << what << ": " << xs[i] * k << "^" << exponent << ": " << out[i] << ", library "
+                                  << expected;
+                ++mismatches;
+            }
+        }
+    };
+    for (int e = 0; e < 96; ++e)
+        for (int first = 0; first < 65536; first += kRow) {
+            check("stored", first, e, plain);
+            check("faded", first, e, [&](int i, float power) { return MP_FadeStore(sourceOf(first + i), power, 0.6f); });
+        }
+    EXPECT_EQ(mismatches, 0);
+    // The sample must hold powers the library rounds away from the float nearest the
+    // double power, or a wrong choice of the other candidate would go unseen.
+    EXPECT_GT(misrounded, 0);
 }
 
 } // namespace guarded_pow_test
