@@ -385,4 +385,35 @@ TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
     });
 }
 
+// Small pictures where one block of pixels spans most of a row or the kernel reaches past
+// both sides at once, and a height below the block rows: the planes and passes between
+// the scales must give the same bits there too.
+TEST_F(CameraShake, SmallPicturesMatchTheRecordedHashes)
+{
+    struct Case {
+        int width, height;
+        bool perChannel;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {40, 37, false, 0x00d3533bb05a421full}, {40, 37, true, 0x7ad4e42582d46e21ull},
+        {70, 19, false, 0xdb80e747d46ec35cull}, {70, 19, true, 0x2e216e9d63594a45ull},
+        {33, 90, false, 0x83ef77feb5bfdcdcull}, {33, 90, true, 0xa4ac638efeff1217ull},
+    };
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            const Image source = detail_test::randomPicture(c.width, c.height, 0xBEEFu + unsigned(c.width));
+            auto params = shakeParams();
+            params->p[kRadiusRow][0] = 1.0f;
+            params->p[kQualityRow][0] = 0.8f;
+            const Image result = runInPlace(c.perChannel ? MP_calcPixelKernelRGBSharpen : MP_calcPixelKernelSharpen,
+                                            *params, source, c.width, c.height);
+            ASSERT_NE(result, source) << c.width << "x" << c.height;
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            std::string(c.perChannel ? "colour " : "grey ") + std::to_string(c.width) +
+                                                "x" + std::to_string(c.height) + setting);
+        }
+    });
+}
+
 } // namespace camera_shake_test
