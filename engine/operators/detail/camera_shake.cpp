@@ -287,7 +287,7 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 #ifdef QM_SHAKE_WIDE_SUMS
 // Writes the sums of the weighted grey values of the pairs' cells for the kShakeBlock
 // pixels from `at` into `sums`. Two cells go at once through the 16-bit multiply-add: the plane holds the
-// grey values moved into the signed range by -32768 (that of shakeSignedPlane), and the
+// grey values moved into the signed range by -32768 (that of shakeFlipRow), and the
 // pairs' weight sum `weightTotal` times 32768 is added back. The sums are taken modulo
 // 2^32, where they are exact: no true sum reaches 2^32.
 [[gnu::target("avx2")]] void shakeSumsWide(const uint16_t *at, const ShakePair *pairs, size_t count,
@@ -757,12 +757,29 @@ void shakeFlipRow(const uint16_t *grey, int width, int y, uint16_t *flipped, int
     std::fill(to + pad + width, to + 2 * pad + width, uint16_t(0x8000));
 }
 
-// The padded flipped plane of the grey plane, in `bands` row bands.
-void shakeSignedPlane(int width, int height, const uint16_t *grey, uint16_t *flipped, int pad, int bands)
+// The luminance plane of the RGB16 image and its padded flipped plane, in `bands` row
+// bands: a few rows at a time, so that the flip reads the rows just written from the
+// first cache level rather than the whole plane again in a pass of its own.
+void shakeLuminancePlanes(int width, int height, const uint16_t *image, const MP_Params *params, uint16_t *grey,
+                          uint16_t *flipped, int pad, int bands)
 {
-    MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
-        for (int y = firstRow; y < endRow; ++y)
-            shakeFlipRow(grey, width, y, flipped, pad);
+    constexpr int kRows = 8;
+    MP_NeighbourhoodJob job;
+    job.width = width;
+    job.height = height;
+    job.source = image;
+    job.luminance = grey;
+    MP_RunBandPass(height, bands, [&](int firstRow, int endRow) {
+        TaskFuncParams task{};
+        task.params = const_cast<MP_Params *>(params); // the task only reads them
+        task.job = &job;
+        for (int y = firstRow; y < endRow; y += kRows) {
+            task.firstRow = y;
+            task.endRow = std::min(endRow, y + kRows);
+            MP_CalcLuminanceRows(task);
+            for (int row = task.firstRow; row < task.endRow; ++row)
+                shakeFlipRow(grey, width, row, flipped, pad);
+        }
     });
 }
 
@@ -870,6 +887,8 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                 // (A channel in its plane has it already.)
                 if (perChannel && !planeMode)
                     shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads);
+                else if (wide && !perChannel)
+                    shakeLuminancePlanes(width, height, destination, params, grey, signedGrey, pad, threads);
                 else if (!perChannel)
                     MP_FillLuminancePlane(width, height, destination, grey, params, threads);
                 // The mask costs about as much as the apply pass: measured on the plane
@@ -891,8 +910,6 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                         detailMask();
                     else if (!similarityOnMask)
                         std::memset(mask, 0, pixels * sizeof(uint16_t));
-                    if (wide && !perChannel)
-                        shakeSignedPlane(width, height, grey, signedGrey, pad, threads);
                     const ShakePairs pairs = wide ? shakePairsOf(kernel, width + 2 * pad) : ShakePairs{};
                     const ShakeApply apply{destination, grey,    signedGrey, width + 2 * pad, pad,
                                            mask,        weights, width,      height,          scales.strength,
