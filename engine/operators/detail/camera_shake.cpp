@@ -784,14 +784,19 @@ void shakeLuminancePlanes(int width, int height, const uint16_t *image, const MP
 }
 
 // Channel `channel` of the RGB16 image as a plane, and (when `flipped` is given) its padded
-// flipped plane, in `bands` row bands.
-void shakeChannelPlane(int width, int height, const uint16_t *image, int channel, uint16_t *plane, uint16_t *flipped,
-                       int pad, int bands)
+// flipped plane, in `bands` row bands. With a channel `finished` (not -1) the plane first
+// goes back into that channel of the image, row by row before the row is read, so that
+// the picture is read and written once between two channels.
+void shakeChannelPlane(int width, int height, uint16_t *image, int channel, uint16_t *plane, uint16_t *flipped,
+                       int pad, int bands, int finished = -1)
 {
     // Row by row, so that the flip reads the row just written from the first cache level.
     MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y) {
             const size_t first = size_t(y) * size_t(width), end = first + size_t(width);
+            if (finished >= 0)
+                for (size_t i = first; i < end; ++i)
+                    image[3 * i + size_t(finished)] = plane[i];
             for (size_t i = first; i < end; ++i)
                 plane[i] = image[3 * i + size_t(channel)];
             if (flipped)
@@ -878,7 +883,8 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     const int passes = perChannel ? 3 : 1;
     for (int pass = 0; pass < passes; ++pass) {
         const int channel = perChannel ? pass : -1;
-        if (planeMode)
+        // (The channels after the first come out as the one before goes back, below.)
+        if (planeMode && pass == 0)
             shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads);
         for (int k = 0; k < scales.count; ++k) {
             const int w = std::min({std::max(scales.radii[k], 1), width / 4, height / 4, limit});
@@ -931,7 +937,9 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
             }
             MP_ReportOperatorProgress((float(pass) + float(k + 1) / float(scales.count)) / float(passes));
         }
-        if (planeMode)
+        if (planeMode && pass + 1 < passes)
+            shakeChannelPlane(width, height, destination, channel + 1, grey, signedGrey, pad, threads, channel);
+        else if (planeMode)
             MP_RunBandPass(height, threads, [=](int firstRow, int endRow) {
                 const size_t first = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width);
                 for (size_t i = first; i < end; ++i)
