@@ -3,6 +3,7 @@
 #include "core/color_math.h"
 #include "core/engine_state.h"
 #include "core/geometry_sets.h"
+#include "core/image_conversion.h"
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/simd_dispatch.h"
@@ -186,33 +187,39 @@ void shakeSimilarities(const uint16_t *grey, const uint16_t *mask, int width, in
         rows.push_back(cy + j);
     const float n = std::max(0.001f, float(columns.size()) * float(rows.size()));
     const int centre = side / 2;
-    // One window row per band, so that the queue evens out the threads.
-    MP_RunBandPass(2 * w + 1, 2 * w + 1, [&](int firstRow, int endRow) {
-        for (int dy = firstRow - w; dy < endRow - w; ++dy) {
+    // One group of offsets of a window row per band (one offset where the row is narrower
+    // than a group), so that the queue evens out the threads even for the small windows,
+    // whose few rows would leave most threads idle. Each offset's sums are its own, in
+    // whichever band they are taken.
+    const int span = 2 * w + 1;
+    const bool singles = span < kShakeOffsetLanes;
+    const int groups = singles ? span : (span + kShakeOffsetLanes - 1) / kShakeOffsetLanes;
+    MP_RunBandPass(span * groups, span * groups, [&](int firstBand, int endBand) {
+        for (int band = firstBand; band < endBand; ++band) {
+            const int dy = band / groups - w, group = band % groups;
             float *out = similarity + size_t(dy + centre) * size_t(side) + size_t(centre);
-            const auto store = [&](int dx0, int count, const float *sums) {
-                for (int lane = 0; lane < count; ++lane)
+            const auto store = [&](int dx0, int firstLane, int count, const float *sums) {
+                for (int lane = firstLane; lane < count; ++lane)
                     out[dx0 + lane] = 1.0f - std::sqrt(sums[lane] / n);
             };
             float sums[kShakeOffsetLanes];
-            if (2 * w + 1 < kShakeOffsetLanes) {
-                for (int dx = -w; dx <= w; ++dx) {
-                    shakeOffsetSums<1>(grey, mask, width, rows, columns, dy, dx, type, sums);
-                    store(dx, 1, sums);
-                }
+            if (singles) {
+                const int dx = group - w;
+                shakeOffsetSums<1>(grey, mask, width, rows, columns, dy, dx, type, sums);
+                store(dx, 0, 1, sums);
                 continue;
             }
             // The last group ends at w, overlapping the one before where the row is not a
-            // whole number of groups; its lanes there repeat the same sums.
-            for (int dx0 = -w; dx0 <= w; dx0 += kShakeOffsetLanes) {
-                const int first = std::min(dx0, w + 1 - kShakeOffsetLanes);
-                MP_RunSimdWide(
-                    [&](int start) {
-                        shakeOffsetSums<kShakeOffsetLanes>(grey, mask, width, rows, columns, dy, start, type, sums);
-                    },
-                    first);
-                store(first, kShakeOffsetLanes, sums);
-            }
+            // whole number of groups; its lanes there repeat the same sums, which that
+            // group's band writes.
+            const int dx0 = group * kShakeOffsetLanes - w;
+            const int first = std::min(dx0, w + 1 - kShakeOffsetLanes);
+            MP_RunSimdWide(
+                [&](int start) {
+                    shakeOffsetSums<kShakeOffsetLanes>(grey, mask, width, rows, columns, dy, start, type, sums);
+                },
+                first);
+            store(first, dx0 - first, kShakeOffsetLanes, sums);
         }
     });
 }
@@ -805,6 +812,16 @@ void shakeChannelPlane(int width, int height, uint16_t *image, int channel, uint
     });
 }
 
+// The picture copied on the engine's threads, as a copy on one thread takes as long as a
+// small scale; whole on this thread after an abort, which skips the bands not started, so
+// that the copy is whole all the same.
+void shakeCopy(const uint16_t *from, uint16_t *to, int width, int height)
+{
+    MP_MT_CopyRGB16(from, to, width, height);
+    if (MP_UI_GetAbort() != 0)
+        std::memcpy(to, from, size_t(width) * size_t(height) * 3 * sizeof(uint16_t));
+}
+
 // The scale loop of both operators: on the grey plane with one gain for the pixel, or
 // (perChannel) the whole schedule once per colour channel, each on its own plane and mask.
 int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params,
@@ -863,9 +880,9 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     float *weights = noiseWeight.data();
     MP_FillShakeNoiseWeights(noise, weights);
     if (keepOriginal)
-        std::memcpy(original.as<uint16_t>(), source, pixels * 3 * sizeof(uint16_t));
+        shakeCopy(source, original.as<uint16_t>(), width, height);
     if (destination != source)
-        std::memcpy(destination, source, pixels * 3 * sizeof(uint16_t));
+        shakeCopy(source, destination, width, height);
     MP_ReportOperatorProgress(0.0f);
 
     uint16_t *grey = planes.as<uint16_t>();
@@ -873,10 +890,15 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     uint16_t *signedGrey = wide ? mask + pixels : nullptr;
     const bool planeMode = planeSpace && params->geometry_needed == 0;
     uint16_t *nextSigned = planeMode ? signedGrey + paddedPixels : nullptr;
+    const int threads = MP_UI_GetThreadCount();
     // Its padding columns are never written by the passes.
     if (planeMode)
-        std::fill_n(nextSigned, paddedPixels, uint16_t(0x8000));
-    const int threads = MP_UI_GetThreadCount();
+        MP_RunBandPass(height, threads, [=](int firstRow, int endRow) {
+            const std::ptrdiff_t stride = width + 2 * pad;
+            // The last band takes the slack past the last row as well.
+            const size_t end = endRow == height ? paddedPixels : size_t(endRow) * size_t(stride);
+            std::fill(nextSigned + std::ptrdiff_t(firstRow) * stride, nextSigned + end, uint16_t(0x8000));
+        });
     // The mask in queued bands, so that a thread slowed by other work holds up little.
     const int maskBands = std::min(64, MP_QueuedBandsPerThread * threads);
     const int grid = std::max(1, std::min(width, height) / std::max(1, MP_CameraShakeDivisor));

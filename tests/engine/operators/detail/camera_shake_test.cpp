@@ -253,14 +253,25 @@ TEST_F(CameraShake, ExtremesAndAbort)
     runInPlace(MP_calcPixelKernelSharpen, *damaged, gentleImage(width, height), width, height);
     runInPlace(MP_calcPixelKernelRGBSharpen, *damaged, gentleImage(width, height), width, height);
 
+    // Aborted before it starts, a run leaves the picture as it was, in place or copied into
+    // a separate destination, mixed or not.
     MP_UI_SetAbort(1);
-    for (const char *name : {"MP_calcPixelKernelSharpen", "MP_calcPixelKernelRGBSharpen"}) {
-        Image image = gentleImage(width, height);
-        auto params = shakeParams();
-        EXPECT_EQ(MP_CalcPixelByName(name, width, height, image.data(), image.data(), 6, 6, params.get(), -1, 0, 0),
-                  MP_ABORTED)
-            << name;
-    }
+    for (const char *name : {"MP_calcPixelKernelSharpen", "MP_calcPixelKernelRGBSharpen"})
+        for (const float opacity : {100.0f, 70.0f}) {
+            const Image source = gentleImage(width, height);
+            Image image = source, destination(source.size(), 7);
+            auto params = shakeParams();
+            setLayer(*params, kLayerRow, 0.0f, opacity);
+            EXPECT_EQ(MP_CalcPixelByName(name, width, height, image.data(), image.data(), 6, 6, params.get(), -1, 0, 0),
+                      MP_ABORTED)
+                << name;
+            EXPECT_EQ(image, source) << name << " " << opacity;
+            EXPECT_EQ(
+                MP_CalcPixelByName(name, width, height, image.data(), destination.data(), 6, 6, params.get(), -1, 0, 0),
+                MP_ABORTED)
+                << name;
+            EXPECT_EQ(destination, source) << name << " " << opacity;
+        }
 }
 
 // With luminance weights that give a grey pixel's own value, each channel of the colour
