@@ -393,37 +393,6 @@ struct ShakeApply {
     // flipped into `nextSigned`, the next scale's signed plane of the same layout.
     uint16_t *plane = nullptr;
     uint16_t *nextSigned = nullptr;
-    // The grey operator on the padded plane (blocks on every row): the luminance of each
-    // new pixel goes to `nextGrey` and flipped into `nextSigned`, the next scale's planes,
-    // with the luminance weights in 14 bits (`lumWide`: sums past 32 bits).
-    uint16_t *nextGrey = nullptr;
-    int32_t lumR = 0, lumG = 0, lumB = 0;
-    bool lumWide = false;
-
-    // The luminance of pixels skip .. kShakeBlock - 1 of the block at `at` of row y, as
-    // the picture holds them now, into the next scale's planes; the sums of
-    // MP_CalcLuminanceRows.
-    void carryLuminance(const uint16_t *px, size_t at, int y, int x0, int skip) const
-    {
-        uint16_t *to = nextGrey + at, *flipped = nextSigned + std::ptrdiff_t(y) * stride + pad + x0;
-        uint16_t lum[kShakeBlock];
-        if (lumWide)
-            for (int k = 0; k < kShakeBlock; ++k) {
-                const uint16_t *p = px + 3 * k;
-                const int64_t sum = (int64_t(p[0]) * lumR + int64_t(p[1]) * lumG + int64_t(p[2]) * lumB) >> 14;
-                lum[k] = uint16_t(std::min<int64_t>(sum, 65535));
-            }
-        else
-            for (int k = 0; k < kShakeBlock; ++k) {
-                const uint16_t *p = px + 3 * k;
-                const int32_t sum = (int32_t(p[0]) * lumR + int32_t(p[1]) * lumG + int32_t(p[2]) * lumB) >> 14;
-                lum[k] = uint16_t(std::min<int32_t>(sum, 65535));
-            }
-        for (int k = skip; k < kShakeBlock; ++k) {
-            to[k] = lum[k];
-            flipped[k] = uint16_t(lum[k] ^ 0x8000u);
-        }
-    }
 
     // The factor of a pixel of grey value v and noise weight nw from its kernel sum and
     // weight sum (not 0).
@@ -609,8 +578,6 @@ struct ShakeApply {
                         std::copy_n(values + 3 * k, 3, px + 3 * k);
             } else
                 std::copy(values + 3 * skip, values + kSamples, px + 3 * skip);
-            if (nextGrey)
-                carryLuminance(px, at, y, x0, skip);
             return;
         }
         // One channel's samples are its plane's values, read in a row rather than every
@@ -704,14 +671,10 @@ struct ShakeApply {
                     for (int chunk = y; chunk < runEnd; chunk += kShakeColumnRows)
                         paddedRows<kFloatRows>(chunk, std::min(runEnd, chunk + kShakeColumnRows), reachFirst, reachEnd,
                                                rowsWeight, columnSums);
-                else if (plane || nextGrey)
-                    for (int row = y; row < runEnd; ++row) {
+                else if (plane)
+                    for (int row = y; row < runEnd; ++row)
                         std::copy_n(signedGrey + std::ptrdiff_t(row) * stride + pad, width,
                                     nextSigned + std::ptrdiff_t(row) * stride + pad);
-                        if (nextGrey)
-                            std::copy_n(grey + size_t(row) * size_t(width), width,
-                                        nextGrey + size_t(row) * size_t(width));
-                    }
                 y = runEnd;
             }
             return;
@@ -897,12 +860,8 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     // with a second signed plane for the scale after; not where shapes gate the pixels (the
     // frame below tells), which go one by one.
     const bool planeSpace = perChannel && wide && width >= kShakeBlock;
-    // The grey operator in blocks on every row makes the next scale's luminance and signed
-    // planes as it writes the pixels (see ShakeApply::nextGrey), into planes of their own;
-    // not where shapes gate the pixels either.
-    const bool carrySpace = !perChannel && wide && width >= kShakeBlock;
-    const MP_WorkBuffer planes = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * (carrySpace ? 3 : 2) +
-                                                            paddedPixels * (planeSpace || carrySpace ? 2 : 1));
+    const MP_WorkBuffer planes =
+        MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * 2 + paddedPixels * (planeSpace ? 2 : 1));
     const MP_WorkBuffer original = MP_GetWorkBuffer<uint16_t>(keepOriginal ? pixels * 3 : 0);
     std::vector<float> noiseWeight, similarity;
     try {
@@ -930,17 +889,10 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     uint16_t *mask = grey + pixels;
     uint16_t *signedGrey = wide ? mask + pixels : nullptr;
     const bool planeMode = planeSpace && params->geometry_needed == 0;
-    const bool carry = carrySpace && params->geometry_needed == 0;
-    uint16_t *nextSigned = planeMode || carry ? signedGrey + paddedPixels : nullptr;
-    uint16_t *nextGrey = carry ? nextSigned + paddedPixels : nullptr;
-    const int32_t lumR = int32_t(params->lumr * 16384.0f), lumG = int32_t(params->lumg * 16384.0f),
-                  lumB = int32_t(params->lumb * 16384.0f);
-    const bool lumWide = std::abs(int64_t(lumR)) + std::abs(int64_t(lumG)) + std::abs(int64_t(lumB)) >= 32768;
-    // The luminance planes hold the picture as it is (carried from the scale before).
-    bool luminanceReady = false;
+    uint16_t *nextSigned = planeMode ? signedGrey + paddedPixels : nullptr;
     const int threads = MP_UI_GetThreadCount();
     // Its padding columns are never written by the passes.
-    if (nextSigned)
+    if (planeMode)
         MP_RunBandPass(height, threads, [=](int firstRow, int endRow) {
             const std::ptrdiff_t stride = width + 2 * pad;
             // The last band takes the slack past the last row as well.
@@ -960,14 +912,12 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
             const int w = std::min({std::max(scales.radii[k], 1), width / 4, height / 4, limit});
             if (w >= 1) {
                 // Every scale measures the picture the scales (and channels) before left.
-                // (A channel in its plane has it already, as have the luminance planes
-                // carried from the scale before.)
+                // (A channel in its plane has it already.)
                 if (perChannel && !planeMode)
                     shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads);
-                else if (wide && !perChannel) {
-                    if (!luminanceReady)
-                        shakeLuminancePlanes(width, height, destination, params, grey, signedGrey, pad, threads);
-                } else if (!perChannel)
+                else if (wide && !perChannel)
+                    shakeLuminancePlanes(width, height, destination, params, grey, signedGrey, pad, threads);
+                else if (!perChannel)
                     MP_FillLuminancePlane(width, height, destination, grey, params, threads);
                 // The mask costs about as much as the apply pass: measured on the plane
                 // alone, a scale that applies nothing does without it.
@@ -993,8 +943,7 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                                            mask,        weights, width,      height,          scales.strength,
                                            artefacts,   &kernel, &pairs,     params,          channel,
                                            wide,        dot,        planeMode ? grey : nullptr,
-                                           nextSigned,  nextGrey,   lumR,       lumG,            lumB,
-                                           lumWide};
+                                           nextSigned};
                     // The pass is compiled for AVX-512's registers as well, where the processor has them.
                     if (kernel.total > 65535)
                         MP_RunQueuedPass(height, [&](int firstRow, int endRow) {
@@ -1004,14 +953,9 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                         MP_RunQueuedPass(height, [&](int firstRow, int endRow) {
                             MP_RunSimdWide([&](int a, int b) { apply.rows<false>(a, b); }, firstRow, endRow);
                         });
-                    if (planeMode || carry)
+                    if (planeMode)
                         std::swap(signedGrey, nextSigned);
-                    if (carry)
-                        std::swap(grey, nextGrey);
                 }
-                // The picture keeps its luminance where nothing was applied, or where the
-                // pass carried it on.
-                luminanceReady = carry || !(kernel.kept > 1 && !kernel.rows.empty());
             }
             MP_ReportOperatorProgress((float(pass) + float(k + 1) / float(scales.count)) / float(passes));
         }
