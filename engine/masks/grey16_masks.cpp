@@ -169,16 +169,17 @@ DetailCurveSplit detailCurveSplit(float exponent)
     return split;
 }
 
-// 65535 a^e of the detail curve for the inner columns, in place of their variances,
-// without a library call so that the loop runs eight pixels wide: log2 of the mantissa by
-// its odd series, exp2 of the rest by its Taylor polynomial, the binary exponent's share
-// kept exact. Within 2 units in the last place of 65535 a^e for a in the curve's range
+// 65535 a^e of the detail curve for the inner columns from their variances, without a
+// library call so that the loop runs eight pixels wide: log2 of the mantissa by its odd
+// series, exp2 of the rest by its Taylor polynomial, the binary exponent's share kept
+// exact. Within 2 units in the last place of 65535 a^e for a in the curve's range
 // (checked over every float of that range for the sensitivities 0 .. 1; a never leaves it,
 // as the variance is a bounded sum of squares and the floor is positive).
-void detailMaskCurveApprox(float *__restrict values, int w, float floor, float exponent, DetailCurveSplit split)
+void detailMaskCurveApprox(const float *__restrict variances, float *__restrict values, int w, float floor,
+                           float exponent, DetailCurveSplit split)
 {
     for (int x = 1; x < w - 1; ++x) {
-        const float a = values[x] / 4294836225.0f * (1.0f - floor) + floor;
+        const float a = variances[x] / 4294836225.0f * (1.0f - floor) + floor;
         int32_t bits;
         std::memcpy(&bits, &a, sizeof bits);
         int32_t binary = (bits >> 23) - 127;
@@ -272,8 +273,7 @@ void detailMaskTask(TaskFuncParams task)
             [=](int width) {
                 detailMaskVariances(above, row, below, rowVariances, width);
                 if (approximate) {
-                    std::copy(rowVariances, rowVariances + width, rowCurve);
-                    detailMaskCurveApprox(rowCurve, width, floor, exponent, split);
+                    detailMaskCurveApprox(rowVariances, rowCurve, width, floor, exponent, split);
                     detailMaskCompose(rowCurve, row, out, rowDoubtful, width, emphasis, invert);
                 }
             },

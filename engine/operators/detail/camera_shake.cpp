@@ -3,6 +3,7 @@
 #include "core/color_math.h"
 #include "core/engine_state.h"
 #include "core/geometry_sets.h"
+#include "core/image_conversion.h"
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/simd_dispatch.h"
@@ -186,33 +187,39 @@ void shakeSimilarities(const uint16_t *grey, const uint16_t *mask, int width, in
         rows.push_back(cy + j);
     const float n = std::max(0.001f, float(columns.size()) * float(rows.size()));
     const int centre = side / 2;
-    // One window row per band, so that the queue evens out the threads.
-    MP_RunBandPass(2 * w + 1, 2 * w + 1, [&](int firstRow, int endRow) {
-        for (int dy = firstRow - w; dy < endRow - w; ++dy) {
+    // One group of offsets of a window row per band (one offset where the row is narrower
+    // than a group), so that the queue evens out the threads even for the small windows,
+    // whose few rows would leave most threads idle. Each offset's sums are its own, in
+    // whichever band they are taken.
+    const int span = 2 * w + 1;
+    const bool singles = span < kShakeOffsetLanes;
+    const int groups = singles ? span : (span + kShakeOffsetLanes - 1) / kShakeOffsetLanes;
+    MP_RunBandPass(span * groups, span * groups, [&](int firstBand, int endBand) {
+        for (int band = firstBand; band < endBand; ++band) {
+            const int dy = band / groups - w, group = band % groups;
             float *out = similarity + size_t(dy + centre) * size_t(side) + size_t(centre);
-            const auto store = [&](int dx0, int count, const float *sums) {
-                for (int lane = 0; lane < count; ++lane)
+            const auto store = [&](int dx0, int firstLane, int count, const float *sums) {
+                for (int lane = firstLane; lane < count; ++lane)
                     out[dx0 + lane] = 1.0f - std::sqrt(sums[lane] / n);
             };
             float sums[kShakeOffsetLanes];
-            if (2 * w + 1 < kShakeOffsetLanes) {
-                for (int dx = -w; dx <= w; ++dx) {
-                    shakeOffsetSums<1>(grey, mask, width, rows, columns, dy, dx, type, sums);
-                    store(dx, 1, sums);
-                }
+            if (singles) {
+                const int dx = group - w;
+                shakeOffsetSums<1>(grey, mask, width, rows, columns, dy, dx, type, sums);
+                store(dx, 0, 1, sums);
                 continue;
             }
             // The last group ends at w, overlapping the one before where the row is not a
-            // whole number of groups; its lanes there repeat the same sums.
-            for (int dx0 = -w; dx0 <= w; dx0 += kShakeOffsetLanes) {
-                const int first = std::min(dx0, w + 1 - kShakeOffsetLanes);
-                MP_RunSimdWide(
-                    [&](int start) {
-                        shakeOffsetSums<kShakeOffsetLanes>(grey, mask, width, rows, columns, dy, start, type, sums);
-                    },
-                    first);
-                store(first, kShakeOffsetLanes, sums);
-            }
+            // whole number of groups; its lanes there repeat the same sums, which that
+            // group's band writes.
+            const int dx0 = group * kShakeOffsetLanes - w;
+            const int first = std::min(dx0, w + 1 - kShakeOffsetLanes);
+            MP_RunSimdWide(
+                [&](int start) {
+                    shakeOffsetSums<kShakeOffsetLanes>(grey, mask, width, rows, columns, dy, start, type, sums);
+                },
+                first);
+            store(first, dx0 - first, kShakeOffsetLanes, sums);
         }
     });
 }
@@ -287,7 +294,7 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 #ifdef QM_SHAKE_WIDE_SUMS
 // Writes the sums of the weighted grey values of the pairs' cells for the kShakeBlock
 // pixels from `at` into `sums`. Two cells go at once through the 16-bit multiply-add: the plane holds the
-// grey values moved into the signed range by -32768 (that of shakeSignedPlane), and the
+// grey values moved into the signed range by -32768 (that of shakeFlipRow), and the
 // pairs' weight sum `weightTotal` times 32768 is added back. The sums are taken modulo
 // 2^32, where they are exact: no true sum reaches 2^32.
 [[gnu::target("avx2")]] void shakeSumsWide(const uint16_t *at, const ShakePair *pairs, size_t count,
@@ -757,30 +764,62 @@ void shakeFlipRow(const uint16_t *grey, int width, int y, uint16_t *flipped, int
     std::fill(to + pad + width, to + 2 * pad + width, uint16_t(0x8000));
 }
 
-// The padded flipped plane of the grey plane, in `bands` row bands.
-void shakeSignedPlane(int width, int height, const uint16_t *grey, uint16_t *flipped, int pad, int bands)
+// The luminance plane of the RGB16 image and its padded flipped plane, in `bands` row
+// bands: a few rows at a time, so that the flip reads the rows just written from the
+// first cache level rather than the whole plane again in a pass of its own.
+void shakeLuminancePlanes(int width, int height, const uint16_t *image, const MP_Params *params, uint16_t *grey,
+                          uint16_t *flipped, int pad, int bands)
 {
-    MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
-        for (int y = firstRow; y < endRow; ++y)
-            shakeFlipRow(grey, width, y, flipped, pad);
+    constexpr int kRows = 8;
+    MP_NeighbourhoodJob job;
+    job.width = width;
+    job.height = height;
+    job.source = image;
+    job.luminance = grey;
+    MP_RunBandPass(height, bands, [&](int firstRow, int endRow) {
+        TaskFuncParams task{};
+        task.params = const_cast<MP_Params *>(params); // the task only reads them
+        task.job = &job;
+        for (int y = firstRow; y < endRow; y += kRows) {
+            task.firstRow = y;
+            task.endRow = std::min(endRow, y + kRows);
+            MP_CalcLuminanceRows(task);
+            for (int row = task.firstRow; row < task.endRow; ++row)
+                shakeFlipRow(grey, width, row, flipped, pad);
+        }
     });
 }
 
 // Channel `channel` of the RGB16 image as a plane, and (when `flipped` is given) its padded
-// flipped plane, in `bands` row bands.
-void shakeChannelPlane(int width, int height, const uint16_t *image, int channel, uint16_t *plane, uint16_t *flipped,
-                       int pad, int bands)
+// flipped plane, in `bands` row bands. With a channel `finished` (not -1) the plane first
+// goes back into that channel of the image, row by row before the row is read, so that
+// the picture is read and written once between two channels.
+void shakeChannelPlane(int width, int height, uint16_t *image, int channel, uint16_t *plane, uint16_t *flipped,
+                       int pad, int bands, int finished = -1)
 {
     // Row by row, so that the flip reads the row just written from the first cache level.
     MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y) {
             const size_t first = size_t(y) * size_t(width), end = first + size_t(width);
+            if (finished >= 0)
+                for (size_t i = first; i < end; ++i)
+                    image[3 * i + size_t(finished)] = plane[i];
             for (size_t i = first; i < end; ++i)
                 plane[i] = image[3 * i + size_t(channel)];
             if (flipped)
                 shakeFlipRow(plane, width, y, flipped, pad);
         }
     });
+}
+
+// The picture copied on the engine's threads, as a copy on one thread takes as long as a
+// small scale; whole on this thread after an abort, which skips the bands not started, so
+// that the copy is whole all the same.
+void shakeCopy(const uint16_t *from, uint16_t *to, int width, int height)
+{
+    MP_MT_CopyRGB16(from, to, width, height);
+    if (MP_UI_GetAbort() != 0)
+        std::memcpy(to, from, size_t(width) * size_t(height) * 3 * sizeof(uint16_t));
 }
 
 // The scale loop of both operators: on the grey plane with one gain for the pixel, or
@@ -841,9 +880,9 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     float *weights = noiseWeight.data();
     MP_FillShakeNoiseWeights(noise, weights);
     if (keepOriginal)
-        std::memcpy(original.as<uint16_t>(), source, pixels * 3 * sizeof(uint16_t));
+        shakeCopy(source, original.as<uint16_t>(), width, height);
     if (destination != source)
-        std::memcpy(destination, source, pixels * 3 * sizeof(uint16_t));
+        shakeCopy(source, destination, width, height);
     MP_ReportOperatorProgress(0.0f);
 
     uint16_t *grey = planes.as<uint16_t>();
@@ -851,17 +890,23 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     uint16_t *signedGrey = wide ? mask + pixels : nullptr;
     const bool planeMode = planeSpace && params->geometry_needed == 0;
     uint16_t *nextSigned = planeMode ? signedGrey + paddedPixels : nullptr;
+    const int threads = MP_UI_GetThreadCount();
     // Its padding columns are never written by the passes.
     if (planeMode)
-        std::fill_n(nextSigned, paddedPixels, uint16_t(0x8000));
-    const int threads = MP_UI_GetThreadCount();
+        MP_RunBandPass(height, threads, [=](int firstRow, int endRow) {
+            const std::ptrdiff_t stride = width + 2 * pad;
+            // The last band takes the slack past the last row as well.
+            const size_t end = endRow == height ? paddedPixels : size_t(endRow) * size_t(stride);
+            std::fill(nextSigned + std::ptrdiff_t(firstRow) * stride, nextSigned + end, uint16_t(0x8000));
+        });
     // The mask in queued bands, so that a thread slowed by other work holds up little.
     const int maskBands = std::min(64, MP_QueuedBandsPerThread * threads);
     const int grid = std::max(1, std::min(width, height) / std::max(1, MP_CameraShakeDivisor));
     const int passes = perChannel ? 3 : 1;
     for (int pass = 0; pass < passes; ++pass) {
         const int channel = perChannel ? pass : -1;
-        if (planeMode)
+        // (The channels after the first come out as the one before goes back, below.)
+        if (planeMode && pass == 0)
             shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads);
         for (int k = 0; k < scales.count; ++k) {
             const int w = std::min({std::max(scales.radii[k], 1), width / 4, height / 4, limit});
@@ -870,6 +915,8 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                 // (A channel in its plane has it already.)
                 if (perChannel && !planeMode)
                     shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads);
+                else if (wide && !perChannel)
+                    shakeLuminancePlanes(width, height, destination, params, grey, signedGrey, pad, threads);
                 else if (!perChannel)
                     MP_FillLuminancePlane(width, height, destination, grey, params, threads);
                 // The mask costs about as much as the apply pass: measured on the plane
@@ -891,8 +938,6 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                         detailMask();
                     else if (!similarityOnMask)
                         std::memset(mask, 0, pixels * sizeof(uint16_t));
-                    if (wide && !perChannel)
-                        shakeSignedPlane(width, height, grey, signedGrey, pad, threads);
                     const ShakePairs pairs = wide ? shakePairsOf(kernel, width + 2 * pad) : ShakePairs{};
                     const ShakeApply apply{destination, grey,    signedGrey, width + 2 * pad, pad,
                                            mask,        weights, width,      height,          scales.strength,
@@ -914,7 +959,9 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
             }
             MP_ReportOperatorProgress((float(pass) + float(k + 1) / float(scales.count)) / float(passes));
         }
-        if (planeMode)
+        if (planeMode && pass + 1 < passes)
+            shakeChannelPlane(width, height, destination, channel + 1, grey, signedGrey, pad, threads, channel);
+        else if (planeMode)
             MP_RunBandPass(height, threads, [=](int firstRow, int endRow) {
                 const size_t first = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width);
                 for (size_t i = first; i < end; ++i)

@@ -253,14 +253,25 @@ TEST_F(CameraShake, ExtremesAndAbort)
     runInPlace(MP_calcPixelKernelSharpen, *damaged, gentleImage(width, height), width, height);
     runInPlace(MP_calcPixelKernelRGBSharpen, *damaged, gentleImage(width, height), width, height);
 
+    // Aborted before it starts, a run leaves the picture as it was, in place or copied into
+    // a separate destination, mixed or not.
     MP_UI_SetAbort(1);
-    for (const char *name : {"MP_calcPixelKernelSharpen", "MP_calcPixelKernelRGBSharpen"}) {
-        Image image = gentleImage(width, height);
-        auto params = shakeParams();
-        EXPECT_EQ(MP_CalcPixelByName(name, width, height, image.data(), image.data(), 6, 6, params.get(), -1, 0, 0),
-                  MP_ABORTED)
-            << name;
-    }
+    for (const char *name : {"MP_calcPixelKernelSharpen", "MP_calcPixelKernelRGBSharpen"})
+        for (const float opacity : {100.0f, 70.0f}) {
+            const Image source = gentleImage(width, height);
+            Image image = source, destination(source.size(), 7);
+            auto params = shakeParams();
+            setLayer(*params, kLayerRow, 0.0f, opacity);
+            EXPECT_EQ(MP_CalcPixelByName(name, width, height, image.data(), image.data(), 6, 6, params.get(), -1, 0, 0),
+                      MP_ABORTED)
+                << name;
+            EXPECT_EQ(image, source) << name << " " << opacity;
+            EXPECT_EQ(
+                MP_CalcPixelByName(name, width, height, image.data(), destination.data(), 6, 6, params.get(), -1, 0, 0),
+                MP_ABORTED)
+                << name;
+            EXPECT_EQ(destination, source) << name << " " << opacity;
+        }
 }
 
 // With luminance weights that give a grey pixel's own value, each channel of the colour
@@ -381,6 +392,37 @@ TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
                                                 std::to_string(c.radius) + " type " + std::to_string(c.type) +
                                                 (c.shapes ? " shapes" : "") + (c.heavyLuminance ? " heavy" : "") +
                                                 setting);
+        }
+    });
+}
+
+// Small pictures where one block of pixels spans most of a row or the kernel reaches past
+// both sides at once, and a height below the block rows: the planes and passes between
+// the scales must give the same bits there too.
+TEST_F(CameraShake, SmallPicturesMatchTheRecordedHashes)
+{
+    struct Case {
+        int width, height;
+        bool perChannel;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {40, 37, false, 0x00d3533bb05a421full}, {40, 37, true, 0x7ad4e42582d46e21ull},
+        {70, 19, false, 0xdb80e747d46ec35cull}, {70, 19, true, 0x2e216e9d63594a45ull},
+        {33, 90, false, 0x83ef77feb5bfdcdcull}, {33, 90, true, 0xa4ac638efeff1217ull},
+    };
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            const Image source = detail_test::randomPicture(c.width, c.height, 0xBEEFu + unsigned(c.width));
+            auto params = shakeParams();
+            params->p[kRadiusRow][0] = 1.0f;
+            params->p[kQualityRow][0] = 0.8f;
+            const Image result = runInPlace(c.perChannel ? MP_calcPixelKernelRGBSharpen : MP_calcPixelKernelSharpen,
+                                            *params, source, c.width, c.height);
+            ASSERT_NE(result, source) << c.width << "x" << c.height;
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            std::string(c.perChannel ? "colour " : "grey ") + std::to_string(c.width) +
+                                                "x" + std::to_string(c.height) + setting);
         }
     });
 }
