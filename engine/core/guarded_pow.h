@@ -72,15 +72,29 @@ inline double log2Positive(float x)
     return double(k) + s * series * kTwoOverLn2;
 }
 
+// t = n + f with n the nearest integer: f ln 2 and 2^n, for the series below.
+struct Exp2Split
+{
+    double y;     // (t - n) ln 2
+    double scale; // 2^n
+};
+
+inline Exp2Split exp2Split(double t)
+{
+    constexpr double kShifter = 0x1.8p52; // t + kShifter holds round(t) in its low bits
+    const double shifted = t + kShifter;
+    const double n = shifted - kShifter;
+    return {(t - n) * 0.693147180559945309417232121458176568,
+            std::bit_cast<double>((std::bit_cast<uint64_t>(shifted) + 1023u) << 52)};
+}
+
 // 2^t for |t| < 1000 (other t give some value): t = n + f with n the nearest integer,
 // |f| <= 1/2, 2^f = e^(f ln 2) by its Taylor series to the 10th power (the rest below
 // 2^-42), in Estrin's scheme as above; 2^n put into the exponent bits.
 inline double exp2Bounded(double t)
 {
-    constexpr double kShifter = 0x1.8p52; // t + kShifter holds round(t) in its low bits
-    const double shifted = t + kShifter;
-    const double n = shifted - kShifter;
-    const double y = (t - n) * 0.693147180559945309417232121458176568;
+    const Exp2Split split = exp2Split(t);
+    const double y = split.y;
     const double y2 = y * y;
     const double y4 = y2 * y2;
     const double q01 = 1.0 + y;
@@ -92,8 +106,7 @@ inline double exp2Bounded(double t)
     const double q47 = q45 + y2 * q67;
     const double q810 = q89 + y2 * (1.0 / 3628800.0);
     const double series = (q03 + y4 * q47) + (y4 * y4) * q810;
-    const double scale = std::bit_cast<double>((std::bit_cast<uint64_t>(shifted) + 1023u) << 52);
-    return series * scale;
+    return series * split.scale;
 }
 
 // 2^t as exp2Bounded, to the 7th power of the series only: within 1.1e-8 of 2^t
@@ -103,11 +116,8 @@ inline constexpr int32_t kCoarseError = 1 << 27;
 
 inline double exp2Coarse(double t)
 {
-    constexpr double kShifter = 0x1.8p52;
-    constexpr double kLn2 = 0.693147180559945309417232121458176568;
-    const double shifted = t + kShifter;
-    const double n = shifted - kShifter;
-    const double y = (t - n) * kLn2;
+    const Exp2Split split = exp2Split(t);
+    const double y = split.y;
     const double y2 = y * y;
     const double y4 = y2 * y2;
     const double q01 = 1.0 + y;
@@ -115,8 +125,7 @@ inline double exp2Coarse(double t)
     const double q45 = 1.0 / 24.0 + y * (1.0 / 120.0);
     const double q67 = 1.0 / 720.0 + y * (1.0 / 5040.0);
     const double series = (q01 + y2 * q23) + y4 * (q45 + y2 * q67);
-    const double scale = std::bit_cast<double>((std::bit_cast<uint64_t>(shifted) + 1023u) << 52);
-    return series * scale;
+    return series * split.scale;
 }
 
 // fn(i) for every lane i < count whose flag library[i] (0 or 1) is set, in order. The
