@@ -169,7 +169,7 @@ void chromaSharpenTileMeans(const ChromaSharpenRun &run, bool useAvx2, bool wide
             const int zy0 = y0 - oy, zx0 = x0 - std::max(ox, 0);
             const int zRows = rows + oy, zColumns = columns + std::abs(ox);
             MP_PatchOffsetSquares(plane, width, shift, zx0 - k, zy0 - k, zRows + 2 * k, zColumns + 2 * k, k,
-                                  tile.squares, tile.threes);
+                                  tile.squares, tile.threes, wide);
             float *slot = tile.similarities[grouped];
             for (int i = 0; i < zRows; ++i) {
                 MP_PatchRowDistances(k, tile.squares, tile.threes, i, tile.distances, zColumns);

@@ -370,7 +370,7 @@ void patchLumTileSums(const PatchRun &run, bool useAvx2, bool wide, int x0, int 
         const int zy0 = y0 - oy, zx0 = x0 - std::max(ox, 0);
         const int zRows = rows + oy, zColumns = columns + std::abs(ox);
         MP_PatchOffsetSquares(luminance, width, shift, zx0 - k, zy0 - k, zRows + 2 * k, zColumns + 2 * k, k,
-                              tile.squares, tile.threes);
+                              tile.squares, tile.threes, wide);
         float *slot = tile.similarities[grouped];
         for (int i = 0; i < zRows; ++i) {
             MP_PatchRowDistances(k, tile.squares, tile.threes, i, tile.distances, zColumns);
@@ -732,10 +732,12 @@ inline void patchRowTileSums(const PatchRun &run, int lanes, const PatchPoint *p
                     const float *centre = plane + ptrdiff_t(y0 - K + r) * width + (x0 - K + first);
                     const float *candidate = centre + shift;
                     float *square = tile.squares + r * kPatchRowTileStride + first;
-                    for (int i = 0; i < end + 2 * K - first; ++i) {
-                        const float d = candidate[i] - centre[i];
-                        square[i] = d * d;
-                    }
+#if defined(__x86_64__) && defined(__GNUC__)
+                    if (lanes == 16)
+                        MP_PatchSquaresRowWide(candidate, centre, square, end + 2 * K - first);
+                    else
+#endif
+                        MP_PatchSquaresRow(candidate, centre, square, end + 2 * K - first);
                 }
                 // The candidates of the first row worked (a row inside the picture).
                 const ptrdiff_t at = ptrdiff_t(y0 + rowFirst) * width + x0 + shift;

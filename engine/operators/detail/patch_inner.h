@@ -163,28 +163,62 @@ inline void MP_PatchSimilarities(bool useAvx2, const float *distances, float inv
     MP_PatchSimilaritiesPlain(distances, inverseSquare, out, 0, count);
 }
 
+// One row of squared differences, square[i] = (moved[i] - first[i])^2 for `count`
+// samples. The rows never overlap, and saying so spares the vectorised loop its run-time
+// overlap checks; the wide form masks its last run instead of finishing lane by lane.
+inline void MP_PatchSquaresRow(const float *__restrict moved, const float *__restrict first, float *__restrict square,
+                               int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const float d = moved[i] - first[i];
+        square[i] = d * d;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] inline void
+MP_PatchSquaresRowWide(const float *moved, const float *first, float *square, int count)
+{
+    for (int i = 0; i < count; i += 16) {
+        const __mmask16 lanes = count - i >= 16 ? __mmask16(0xffff) : __mmask16((1u << (count - i)) - 1u);
+        const __m512 d = _mm512_maskz_sub_ps(lanes, _mm512_maskz_loadu_ps(lanes, moved + i),
+                                             _mm512_maskz_loadu_ps(lanes, first + i));
+        _mm512_mask_storeu_ps(square + i, lanes, _mm512_maskz_mul_ps(lanes, d, d));
+    }
+}
+#endif
+
 // The squared differences between `plane` and the plane moved by `shift` over `rows` x
 // `columns` samples from (x0, y0), into squares (rows of MP_PATCH_SQUARE_STRIDE); for the
 // 13-point patch also each sample's three-point row sum t = d^2 + e^-1 (left + right), same
 // layout, from column 1 to columns - 2.
+// The three-point sums of one row, three[i] = square[i] + e1 x (square[i - 1] + square[i + 1])
+// for i = 1..count - 2, the two rows apart.
+inline void MP_PatchThreesRow(const float *__restrict square, float *__restrict three, float e1, int count)
+{
+    for (int rx = 1; rx < count - 1; ++rx)
+        three[rx] = square[rx] + e1 * (square[rx - 1] + square[rx + 1]);
+}
+
 inline void MP_PatchOffsetSquares(const float *plane, int width, ptrdiff_t shift, int x0, int y0, int rows, int columns,
-                                  int k, float *squares, float *threes)
+                                  int k, float *squares, float *threes, bool wide = false)
 {
     const float e1 = std::exp(-1.0f);
     for (int ry = 0; ry < rows; ++ry) {
         const float *first = plane + ptrdiff_t(y0 + ry) * width + x0;
         const float *moved = first + shift;
         float *square = squares + ry * MP_PATCH_SQUARE_STRIDE;
-        for (int rx = 0; rx < columns; ++rx) {
-            const float d = moved[rx] - first[rx];
-            square[rx] = d * d;
-        }
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (wide)
+            MP_PatchSquaresRowWide(moved, first, square, columns);
+        else
+#endif
+            MP_PatchSquaresRow(moved, first, square, columns);
         if (k != 2)
             continue;
-        float *three = threes + ry * MP_PATCH_SQUARE_STRIDE;
-        for (int rx = 1; rx < columns - 1; ++rx)
-            three[rx] = square[rx] + e1 * (square[rx - 1] + square[rx + 1]);
+        MP_PatchThreesRow(square, threes + ry * MP_PATCH_SQUARE_STRIDE, e1, columns);
     }
+    (void)wide;
 }
 
 // The patch distances, on the table's scale, of `count` pixels whose patches start at row
