@@ -16,6 +16,7 @@
 #include "operators/operator_frame.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -368,6 +369,32 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 }
 #endif
 
+// The block's factors once for each of a pixel's three samples. A shuffle across the two
+// halves of the factors per sixteen samples: copied one by one, the factors cost about as
+// much as the scaling they feed.
+inline void shakeSampleFactors(const float *factors, float *sampleFactors)
+{
+    static_assert(kShakeBlock == 32);
+    typedef float Lanes __attribute__((vector_size(64)));
+    typedef int32_t Picks __attribute__((vector_size(64)));
+    Lanes low, high;
+    std::memcpy(&low, factors, sizeof low);
+    std::memcpy(&high, factors + 16, sizeof high);
+    static constexpr auto kPixelOf = [] {
+        std::array<int32_t, 3 * kShakeBlock> table{};
+        for (int i = 0; i < 3 * kShakeBlock; ++i)
+            table[size_t(i)] = i / 3;
+        return table;
+    }();
+#pragma GCC unroll 6
+    for (int part = 0; part < 6; ++part) {
+        Picks pick;
+        std::memcpy(&pick, kPixelOf.data() + 16 * part, sizeof pick);
+        const Lanes out = __builtin_shuffle(low, high, pick);
+        std::memcpy(sampleFactors + 16 * part, &out, sizeof out);
+    }
+}
+
 // What the apply pass needs of one scale.
 struct ShakeApply {
     uint16_t *image; // RGB16, treated in place
@@ -566,9 +593,7 @@ struct ShakeApply {
             constexpr int kSamples = 3 * kShakeBlock;
             float sampleFactors[kSamples];
             uint16_t values[kSamples];
-            for (int k = 0; k < kShakeBlock; ++k)
-                for (int c = 0; c < 3; ++c)
-                    sampleFactors[3 * k + c] = factors[k];
+            shakeSampleFactors(factors, sampleFactors);
             for (int i = 0; i < kSamples; ++i)
                 values[i] = scaled(px[i], sampleFactors[i]);
             if (weightSums) {
