@@ -110,22 +110,41 @@ protected:
 
     QString VersionFile() const { return m_sUserFolder + QStringLiteral("versiondownload.ini"); }
 
+    // A loaded machine running the sanitizers can take many seconds for a reply: waits for
+    // what must come are this long at most, and end as soon as it has come.
+    static constexpr int kMostWaitMs = 60000;
+
     // Opens the window and lets the event loop run until the version reply has been
-    // evaluated (the version file is written) or five seconds have passed. Every box that
+    // evaluated (the version file is written) or `mostMs` have passed. Every box that
     // shows meanwhile is recorded and closed.
-    void OpenAndWaitForTheVersionReply()
+    void OpenAndWaitForTheVersionReply(int mostMs = kMostWaitMs)
     {
         m_Window = Open();
         auto boxes = qm_test::WhenModalShows([this](QWidget *modal) { RecordAndClose(modal); });
         testing::internal::CaptureStdout();
         QElapsedTimer clock;
         clock.start();
-        while (!QFile::exists(VersionFile()) && clock.elapsed() < 5000)
+        while (!QFile::exists(VersionFile()) && clock.elapsed() < mostMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         // The box, when there is one, comes right after the file.
-        while (clock.elapsed() < 5000 && m_Boxes.isEmpty() && m_bExpectBox)
+        while (clock.elapsed() < mostMs && m_Boxes.isEmpty() && m_bExpectBox)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         m_sReplyOutput = QString::fromStdString(testing::internal::GetCapturedStdout());
+    }
+
+    // Runs the event loop, collecting what the program prints, until `done(printed)`
+    // holds or kMostWaitMs have passed.
+    template <class Done> QString CollectOutputUntil(Done done)
+    {
+        QString printed;
+        QElapsedTimer clock;
+        clock.start();
+        while (!done(printed) && clock.elapsed() < kMostWaitMs) {
+            testing::internal::CaptureStdout();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            printed += QString::fromStdString(testing::internal::GetCapturedStdout());
+        }
+        return printed;
     }
 
     void RecordAndClose(QWidget *modal)
@@ -245,12 +264,9 @@ TEST_F(MainWindowDownloads, ANewerVersionIsAnnouncedAtOnceAndTheNewsChangeTheLog
     m_bExpectBox = true;
     OpenAndWaitForTheVersionReply();
     // The version reply came first; the statistics reply may still be on its way.
-    testing::internal::CaptureStdout();
-    QElapsedTimer clock;
-    clock.start();
-    while (!m_sReplyOutput.contains(QStringLiteral("end downloaded stat")) && clock.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    m_sReplyOutput += QString::fromStdString(testing::internal::GetCapturedStdout());
+    const QString before = m_sReplyOutput;
+    m_sReplyOutput += CollectOutputUntil(
+        [&](const QString &printed) { return (before + printed).contains(QStringLiteral("end downloaded stat")); });
     EXPECT_TRUE(m_sReplyOutput.contains(QStringLiteral("visits: 12?[2J?"))) << m_sReplyOutput.toStdString();
 
     EXPECT_TRUE(m_sOutput.contains(QStringLiteral("Starting Download: ") + m_Server.Address() +
@@ -320,7 +336,7 @@ TEST_F(MainWindowDownloads, NoAnswerOrABadAnswerLeavesTheProgramQuiet)
     m_Boxes.clear();
     const int asked = int(m_Server.Requested().size());
     InstallServer(QStringLiteral("file://") + m_sUserFolder);
-    OpenAndWaitForTheVersionReply();
+    OpenAndWaitForTheVersionReply(5000); // nothing must come: the time to come wrongly
     EXPECT_TRUE(m_Boxes.isEmpty());
     EXPECT_EQ(m_Server.Requested().size(), asked);
     EXPECT_EQ(LogoIconName(), QStringLiteral("NeutralLogo"));
@@ -339,12 +355,7 @@ TEST_F(MainWindowDownloads, ALateReplyLeavesTheStoredFileToBeRead)
     SetDownloadReplyWindowMs(-1.0);
     m_Window = Open();
     auto boxes = qm_test::WhenModalShows([this](QWidget *modal) { RecordAndClose(modal); });
-    testing::internal::CaptureStdout();
-    QElapsedTimer clock;
-    clock.start();
-    while (m_Boxes.isEmpty() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    const QString output = QString::fromStdString(testing::internal::GetCapturedStdout());
+    const QString output = CollectOutputUntil([this](const QString &) { return !m_Boxes.isEmpty(); });
     EXPECT_TRUE(output.contains(QStringLiteral("VersionText skipped (2000ms elapsed)")));
     ASSERT_EQ(m_Boxes.size(), 1);
     EXPECT_TRUE(m_Boxes[0].contains(QStringLiteral("V7.24.00001")));
