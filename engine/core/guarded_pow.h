@@ -88,6 +88,16 @@ inline Exp2Split exp2Split(double t)
             std::bit_cast<double>((std::bit_cast<uint64_t>(shifted) + 1023u) << 52)};
 }
 
+// e^y's Taylor series to the 7th power (y2 = y^2, y4 = y^4), in Estrin's scheme.
+inline double exp2Series7(double y, double y2, double y4)
+{
+    const double q01 = 1.0 + y;
+    const double q23 = 1.0 / 2.0 + y * (1.0 / 6.0);
+    const double q45 = 1.0 / 24.0 + y * (1.0 / 120.0);
+    const double q67 = 1.0 / 720.0 + y * (1.0 / 5040.0);
+    return (q01 + y2 * q23) + y4 * (q45 + y2 * q67);
+}
+
 // 2^t for |t| < 1000 (other t give some value): t = n + f with n the nearest integer,
 // |f| <= 1/2, 2^f = e^(f ln 2) by its Taylor series to the 10th power (the rest below
 // 2^-42), in Estrin's scheme as above; 2^n put into the exponent bits.
@@ -97,15 +107,9 @@ inline double exp2Bounded(double t)
     const double y = split.y;
     const double y2 = y * y;
     const double y4 = y2 * y2;
-    const double q01 = 1.0 + y;
-    const double q23 = 1.0 / 2.0 + y * (1.0 / 6.0);
-    const double q45 = 1.0 / 24.0 + y * (1.0 / 120.0);
-    const double q67 = 1.0 / 720.0 + y * (1.0 / 5040.0);
     const double q89 = 1.0 / 40320.0 + y * (1.0 / 362880.0);
-    const double q03 = q01 + y2 * q23;
-    const double q47 = q45 + y2 * q67;
     const double q810 = q89 + y2 * (1.0 / 3628800.0);
-    const double series = (q03 + y4 * q47) + (y4 * y4) * q810;
+    const double series = exp2Series7(y, y2, y4) + (y4 * y4) * q810;
     return series * split.scale;
 }
 
@@ -119,13 +123,7 @@ inline double exp2Coarse(double t)
     const Exp2Split split = exp2Split(t);
     const double y = split.y;
     const double y2 = y * y;
-    const double y4 = y2 * y2;
-    const double q01 = 1.0 + y;
-    const double q23 = 1.0 / 2.0 + y * (1.0 / 6.0);
-    const double q45 = 1.0 / 24.0 + y * (1.0 / 120.0);
-    const double q67 = 1.0 / 720.0 + y * (1.0 / 5040.0);
-    const double series = (q01 + y2 * q23) + y4 * (q45 + y2 * q67);
-    return series * split.scale;
+    return exp2Series7(y, y2, y2 * y2) * split.scale;
 }
 
 // fn(i) for every lane i < count whose flag library[i] (0 or 1) is set, in order. The
