@@ -207,9 +207,9 @@ inline void MP_PowRowFromLogs(const float (&x)[N], float scale, const float (&y)
 
 // For a caller that uses only keep(i, power) of each power (the sample it stores, say):
 // out[i] for i < count a float whose keep(i, out[i]) is keep(i, std::pow(x[i] * scale,
-// y[i])), t as for MP_PowRowFromLogs. Within the tie band powf's error leaves it one of the two floats
-// either side of the tie; where keep gives both the same value there is nothing for the
-// library to decide. So the power can be coarser (exp2Coarse) and the band wider: only
+// y[i])), t as for MP_PowRowFromLogs. Within the tie band powf's error leaves it one of
+// the two floats either side of the tie; where keep gives both the same value there is
+// nothing for the library to decide. So the power can be coarser (exp2Coarse) and the band wider: only
 // the values whose two candidates keep apart (about one in a thousand for 16-bit
 // samples) and those outside the normal floats go to std::pow.
 template <int N, class KeepFn>
