@@ -422,6 +422,9 @@ TEST_F(PatchFilters, SmoothPicturesMatchTheRecordedHashes)
         {&kOperators[2], 0.3f, 0.195f, 0.27f, 0x69aa547066747b19ull},
         {&kOperators[4], 0.3f, 0.5f, 1.0f, 0x9a4ed97a807f35e6ull},
         {&kOperators[8], 0.5f, 0.5f, 0.27f, 0xa491837e097b170eull},
+        // Search radius 25: window rows of up to 51 candidates.
+        {&kOperators[2], 0.3f, 0.5f, 1.0f, 0x2d7ca621c01906c7ull},
+        {&kOperators[5], 0.3f, 0.5f, 0.27f, 0x8f2d9da63743bd52ull},
     };
     detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
         for (const Case &c : cases) {
