@@ -121,7 +121,11 @@ struct PatchSums {
 
 // The general path for a pixel near the border: the patch clipped for the pixel itself,
 // and a window of the candidates whose patches, taken with the same clipped offsets, lie
-// inside the image (|dx| + |dy| <= L, the pixel itself always among them).
+// inside the image (|dx| + |dy| <= L, the pixel itself always among them). The candidates
+// of a window row are compared side by side, up to kPatchBorderRun at a time, so that the
+// distances' chains of additions overlap and vectorise; each distance still takes its
+// points in order from 0, and the sums still take the candidates in window order.
+constexpr int kPatchBorderRun = 32;
 inline PatchSums patchBorderSums(const PatchRun &run, const float *weights, int x, int y)
 {
     const int width = run.width, height = run.height;
@@ -140,30 +144,41 @@ inline PatchSums patchBorderSums(const PatchRun &run, const float *weights, int 
             centre[c][p] = plane[ptrdiff_t(at) + points[p].offset];
     }
     PatchSums result;
+    alignas(64) float distance[kPatchBorderRun];
     const int rowFirst = y + std::max(0, y + ky0 - l) - (y + ky0);
     const int rowLast = y + std::min(height - 1, y + ky1 + l) - (y + ky1);
     for (int yc = rowFirst; yc <= rowLast; ++yc) {
         const int r = l - std::abs(yc - y);
         const int xFirst = x - std::min(r, x + kx0);
         const int xLast = x + std::min(r, width - 1 - x - kx1);
-        for (int xc = xFirst; xc <= xLast; ++xc) {
-            const size_t candidate = size_t(yc) * size_t(width) + size_t(xc);
+        for (int x0 = xFirst; x0 <= xLast; x0 += kPatchBorderRun) {
+            const int count = std::min(kPatchBorderRun, xLast + 1 - x0);
+            const size_t first = size_t(yc) * size_t(width) + size_t(x0);
+            // A pixel's channels keep sums of their own, so the channels may go one after
+            // another here.
             for (int c = 0; c < compared; ++c) {
                 const float *plane = run.plane[chroma ? c : 3];
-                float distance = 0.0f;
+                for (int j = 0; j < count; ++j)
+                    distance[j] = 0.0f;
                 for (int p = 0; p < pointCount; ++p) {
-                    const float d = plane[ptrdiff_t(candidate) + points[p].offset] - centre[c][p];
-                    distance += points[p].weight * (d * d);
+                    const float *candidates = plane + ptrdiff_t(first) + points[p].offset;
+                    const float w = points[p].weight, centreValue = centre[c][p];
+                    for (int j = 0; j < count; ++j) {
+                        const float d = candidates[j] - centreValue;
+                        distance[j] += w * (d * d);
+                    }
                 }
-                const float s = run.similarity[patchIndex(distance)];
-                if (chroma) {
-                    result.sums[c] += s * run.plane[c][candidate];
-                    result.norms[c] += s;
-                } else {
-                    result.sums[0] += s * run.plane[0][candidate];
-                    result.sums[1] += s * run.plane[1][candidate];
-                    result.sums[2] += s * run.plane[2][candidate];
-                    result.norms[0] += s;
+                for (int j = 0; j < count; ++j) {
+                    const float s = run.similarity[patchIndex(distance[j])];
+                    if (chroma) {
+                        result.sums[c] += s * run.plane[c][first + size_t(j)];
+                        result.norms[c] += s;
+                    } else {
+                        result.sums[0] += s * run.plane[0][first + size_t(j)];
+                        result.sums[1] += s * run.plane[1][first + size_t(j)];
+                        result.sums[2] += s * run.plane[2][first + size_t(j)];
+                        result.norms[0] += s;
+                    }
                 }
             }
         }
