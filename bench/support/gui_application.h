@@ -4,6 +4,8 @@
 // from the screen come out at the benchmarks' 1600-pixel width (the panorama viewer's
 // view is 90 % of the screen width, rounded down to 32 pixels).
 
+#include "support/peer_bench.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -20,7 +22,8 @@ inline QApplication *guiApplication()
         if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance()))
             return existing;
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            const QString config = QDir::temp().filePath(QStringLiteral("qm_bench_screen.json"));
+            const QString config =
+                QDir(peerFolder(QStringLiteral("qm_bench_screen"))).filePath(QStringLiteral("screen.json"));
             QFile file(config);
             if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 file.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1778, "height": 1200,

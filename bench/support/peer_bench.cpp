@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <map>
@@ -89,7 +90,10 @@ double PeerRunner::run(benchmark::State &state, const QStringList &arguments) co
 
 QString peerFolder(const QString &name)
 {
-    const QString folder = QDir::temp().filePath(name);
+    // One folder of this process's own, removed when it ends: two benchmark programs
+    // running at once must not write each other's peer files.
+    static const QTemporaryDir root(QDir::temp().filePath(QStringLiteral("qm_bench_XXXXXX")));
+    const QString folder = QDir(root.path()).filePath(name);
     QDir().mkpath(folder);
     return folder;
 }

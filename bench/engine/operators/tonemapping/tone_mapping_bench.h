@@ -53,7 +53,9 @@ namespace tm_bench
 inline const std::string &peerInput()
 {
     static const std::string path = [] {
-        const std::string file = QDir::temp().filePath(QStringLiteral("qm_tonemapping_bench.hdr")).toStdString();
+        const std::string file = QDir(qm_bench::peerFolder(QStringLiteral("qm_tonemapping_bench")))
+                                     .filePath(QStringLiteral("fixture.hdr"))
+                                     .toStdString();
         FIBITMAP *bitmap = FreeImage_AllocateT(FIT_RGBF, qm_bench::kFixtureWidth, qm_bench::kFixtureHeight);
         if (bitmap == nullptr)
             return std::string();
@@ -81,7 +83,8 @@ inline void runPeer(benchmark::State &state, const QStringList &operatorOptions)
         state.SkipWithError("the HDR input could not be written");
         return;
     }
-    const QString output = QDir::temp().filePath(QStringLiteral("qm_tonemapping_bench_peer.tif"));
+    const QString output =
+        QDir(qm_bench::peerFolder(QStringLiteral("qm_tonemapping_bench"))).filePath(QStringLiteral("peer.tif"));
     peer.run(state,
              QStringList{QStringLiteral("-l"), QString::fromStdString(peerInput())} + operatorOptions +
                  QStringList{QStringLiteral("--ldrTiff"), QStringLiteral("8b"), QStringLiteral("--ldrTiffDeflate"),
