@@ -468,10 +468,13 @@ struct LocalKernelJob {
         const size_t half = size_t(halfPixels) * 3, rowStride = 2 * half;
         // The ring's rows seen from the strip: its local sample k at k.
         const size_t ringHalf = size_t(planePixels(width)) * 3;
-        const auto plane = [&](int a, int parity) {
-            return rows.source.data() + size_t(a % ringRows()) * 2 * ringHalf + (parity ? ringHalf : 0) +
-                   size_t(x0 / 2) * 3;
-        };
+        // The rows the block's patches and neighbours reach, looked up rather than found by a
+        // division for every offset.
+        const int ringFirst = std::max(0, y0 - r - q), ringEnd = std::min(height, yEnd + r + q);
+        float *ringRow[kLocalKernelMaxRows + 2 * kLocalKernelMaxRadius];
+        for (int a = ringFirst; a < ringEnd; ++a)
+            ringRow[a - ringFirst] = rows.source.data() + size_t(a % ringRows()) * 2 * ringHalf + size_t(x0 / 2) * 3;
+        const auto plane = [&](int a, int parity) { return ringRow[a - ringFirst] + (parity ? ringHalf : 0); };
         std::fill_n(rows.conv.begin(), size_t(2 * pairCount) * rowStride, 0.0f);
         std::fill_n(rows.weightSum.begin(), size_t(2 * pairCount) * rowStride, 0.0f);
         const auto sumsOf = [&](int p, int parity) {
@@ -752,10 +755,18 @@ struct LocalKernelJob {
         uint16_t *resultEven = rows.result.data(), *resultOdd = resultEven + half;
         for (int y = y0; y < yEnd; ++y) {
             const size_t at = size_t(y) * size_t(width) + size_t(x0);
-            for (int i = 0; i < stripWidth; ++i) {
-                float *noise = (i & 1 ? noiseOdd : noiseEven) + evenFirst + size_t(i >> 1) * 3;
-                noise[0] = noise[1] = noise[2] = noiseWeight[mask[at + size_t(i)]];
+            // Pixel pairs: the even pixel's samples to the even plane, the odd one's to the odd.
+            const size_t pixelPairs = size_t(stripWidth / 2);
+            for (size_t j = 0; j < pixelPairs; ++j) {
+                const float even = noiseWeight[mask[at + 2 * j]], odd = noiseWeight[mask[at + 2 * j + 1]];
+                for (size_t c = 0; c < 3; ++c) {
+                    noiseEven[evenFirst + 3 * j + c] = even;
+                    noiseOdd[evenFirst + 3 * j + c] = odd;
+                }
             }
+            if (stripWidth & 1)
+                for (size_t c = 0; c < 3; ++c)
+                    noiseEven[evenFirst + 3 * pixelPairs + c] = noiseWeight[mask[at + 2 * pixelPairs]];
             const float *conv = rows.conv.data() + size_t(y - y0) * rowStride;
             const float *weightSum = rows.weightSum.data() + size_t(y - y0) * rowStride;
             // Shared: the block's top-left pixel's sums.
@@ -764,10 +775,21 @@ struct LocalKernelJob {
             sharpenSamples(plane(y, 0), resultEven, conv, weightSumEven, noiseEven, evenFirst, evenEnd);
             sharpenSamples(plane(y, 1), resultOdd, conv + half, weightSumOdd, noiseOdd, evenFirst, oddEnd);
             uint16_t *out = destination + 3 * at;
-            const float *opacity = geometry ? rows.opacity.data() + size_t(y - y0) * size_t(width) : nullptr;
+            if (!geometry) {
+                for (size_t j = 0; j < pixelPairs; ++j)
+                    for (size_t c = 0; c < 3; ++c) {
+                        out[6 * j + c] = resultEven[evenFirst + 3 * j + c];
+                        out[6 * j + 3 + c] = resultOdd[evenFirst + 3 * j + c];
+                    }
+                if (stripWidth & 1)
+                    for (size_t c = 0; c < 3; ++c)
+                        out[6 * pixelPairs + c] = resultEven[evenFirst + 3 * pixelPairs + c];
+                continue;
+            }
+            const float *opacity = rows.opacity.data() + size_t(y - y0) * size_t(width);
             for (int i = 0; i < stripWidth; ++i) {
                 // Pixels outside the shapes keep the source (which the destination held).
-                if (geometry && !(opacity[x0 + i] > 0.0f))
+                if (!(opacity[x0 + i] > 0.0f))
                     continue;
                 const uint16_t *from = (i & 1 ? resultOdd : resultEven) + evenFirst + size_t(i >> 1) * 3;
                 out[3 * i] = from[0];
