@@ -268,6 +268,25 @@ void localKernelPatchWeights(const float *__restrict left, const float *__restri
     }
 }
 
+// The same with each neighbouring pair's sum taken once (pairs[k]) for the Q windows that
+// hold it.
+template <int Q>
+void localKernelPatchWeightsOfPairs(const float *__restrict left, const float *__restrict right,
+                                    const float *__restrict last, double *__restrict pairs, float *__restrict spread,
+                                    std::ptrdiff_t back, size_t first, size_t end, float n)
+{
+    const size_t pairLo = size_t(std::ptrdiff_t(first) - back);
+    const size_t pairEnd = size_t(std::ptrdiff_t(end) - back) + 3 * size_t(Q - 1);
+    for (size_t k = pairLo; k < pairEnd; ++k)
+        pairs[k] = double(left[k]) + double(right[k]);
+    for (size_t k = first; k < end; ++k) {
+        double window = double(last[k]);
+        for (int i = 0; i < Q; ++i)
+            window += pairs[size_t(std::ptrdiff_t(k) - back) + 3 * size_t(i)];
+        spread[k] = localKernelPow16(1.0f - float(window) * 2.3283775e-10f / n);
+    }
+}
+
 // conv[i][k] += spread[k] x neighbours[i][k] and weightSum[i][k] += spread[k] for the N
 // pixel rows and planes that take the weights of the same blocks (their pointers as
 // arguments, which the compiler may take as not overlapping).
@@ -633,13 +652,13 @@ struct LocalKernelJob {
                             localKernelPatchWeights<1>(left, right, last, spread, back, first, end, n);
                             break;
                         case 2:
-                            localKernelPatchWeights<2>(left, right, last, spread, back, first, end, n);
+                            localKernelPatchWeightsOfPairs<2>(left, right, last, pairs, spread, back, first, end, n);
                             break;
                         case 3:
-                            localKernelPatchWeights<3>(left, right, last, spread, back, first, end, n);
+                            localKernelPatchWeightsOfPairs<3>(left, right, last, pairs, spread, back, first, end, n);
                             break;
                         case 4:
-                            localKernelPatchWeights<4>(left, right, last, spread, back, first, end, n);
+                            localKernelPatchWeightsOfPairs<4>(left, right, last, pairs, spread, back, first, end, n);
                             break;
                         default: {
                             // Wider patches: the pairs once, then each window as their sum.
