@@ -195,36 +195,41 @@ void localKernelColumnSums(int lanes, const float *const *from, const float *con
 
 // The same for four pairs whose patches reach Q rows up and down, none cut by the picture:
 // pair p takes rows 2p .. 2p + 2Q, written out row by row.
-template <int Q, int Lanes>
+template <int Q, int Lanes, int Vectors>
 inline void localKernelColumnSumsOfFourAt(size_t k, const float *const *from, const float *const *to,
                                           float *const *sums)
 {
+    // Vectors runs of Lanes samples side by side, k on.
     typedef LocalKernelLanes<Lanes> T;
-    T sum0 = T{}, sum1 = T{}, sum2 = T{}, sum3 = T{};
+    T sum[4][Vectors] = {};
     const auto addRow = [&]<int J>(std::integral_constant<int, J>) {
-        T d, shifted;
-        localKernelLoad(d, from[J] + k);
-        localKernelLoad(shifted, to[J] + k);
-        d -= shifted;
-        const T square = d * d;
-        if constexpr (J <= 2 * Q)
-            sum0 += square;
-        if constexpr (J >= 2 && J <= 2 + 2 * Q)
-            sum1 += square;
-        if constexpr (J >= 4 && J <= 4 + 2 * Q)
-            sum2 += square;
-        if constexpr (J >= 6)
-            sum3 += square;
+#pragma GCC unroll 2
+        for (int v = 0; v < Vectors; ++v) {
+            T d, shifted;
+            localKernelLoad(d, from[J] + k + size_t(v * Lanes));
+            localKernelLoad(shifted, to[J] + k + size_t(v * Lanes));
+            d -= shifted;
+            const T square = d * d;
+            if constexpr (J <= 2 * Q)
+                sum[0][v] += square;
+            if constexpr (J >= 2 && J <= 2 + 2 * Q)
+                sum[1][v] += square;
+            if constexpr (J >= 4 && J <= 4 + 2 * Q)
+                sum[2][v] += square;
+            if constexpr (J >= 6)
+                sum[3][v] += square;
+        }
     };
-    [&]<int... J>(std::integer_sequence<int, J...>)
+    const auto addRows = [&]<int... J>(std::integer_sequence<int, J...>)
     {
         (addRow(std::integral_constant<int, J>{}), ...);
-    }
-    (std::make_integer_sequence<int, 7 + 2 * Q>{});
-    localKernelStore(sums[0] + k, sum0);
-    localKernelStore(sums[1] + k, sum1);
-    localKernelStore(sums[2] + k, sum2);
-    localKernelStore(sums[3] + k, sum3);
+    };
+    addRows(std::make_integer_sequence<int, 7 + 2 * Q>{});
+#pragma GCC unroll 4
+    for (int p = 0; p < 4; ++p)
+#pragma GCC unroll 2
+        for (int v = 0; v < Vectors; ++v)
+            localKernelStore(sums[p] + k + size_t(v * Lanes), sum[p][v]);
 }
 
 template <int Q, int Lanes>
@@ -232,10 +237,12 @@ void localKernelColumnSumsOfFourIn(const float *const *from, const float *const 
                                    size_t end)
 {
     size_t k = first;
+    for (; k + 2 * Lanes <= end; k += 2 * Lanes)
+        localKernelColumnSumsOfFourAt<Q, Lanes, 2>(k, from, to, sums);
     for (; k + Lanes <= end; k += Lanes)
-        localKernelColumnSumsOfFourAt<Q, Lanes>(k, from, to, sums);
+        localKernelColumnSumsOfFourAt<Q, Lanes, 1>(k, from, to, sums);
     for (; k < end; ++k)
-        localKernelColumnSumsOfFourAt<Q, 1>(k, from, to, sums);
+        localKernelColumnSumsOfFourAt<Q, 1, 1>(k, from, to, sums);
 }
 
 template <int Q>
@@ -332,40 +339,57 @@ void localKernelGather(const float *spread, const float *const *neighbours, floa
 // registers for all the offsets.
 constexpr int kLocalKernelMaxOffsets = 2 * kLocalKernelMaxRadius + 1;
 
-template <int Targets, int WeightTargets, int Lanes>
+template <int Targets, int WeightTargets, int Lanes, int Vectors>
 inline void localKernelGatherOffsetsAt(size_t k, const float *spreads, size_t spreadStride, int offsets, int skip,
                                        const float *const (*neighbours)[kLocalKernelMaxOffsets], float *const *conv,
                                        float *const *weightSum)
 {
+    // Vectors runs of Lanes samples side by side, k on.
     typedef LocalKernelLanes<Lanes> T;
-    T sums[Targets], weights[WeightTargets];
+    T sums[Targets][Vectors], weights[WeightTargets][Vectors];
 #pragma GCC unroll 4
     for (int t = 0; t < Targets; ++t)
-        localKernelLoad(sums[t], conv[t] + k);
+#pragma GCC unroll 2
+        for (int v = 0; v < Vectors; ++v)
+            localKernelLoad(sums[t][v], conv[t] + k + size_t(v * Lanes));
 #pragma GCC unroll 4
     for (int t = 0; t < WeightTargets; ++t)
-        localKernelLoad(weights[t], weightSum[t] + k);
+#pragma GCC unroll 2
+        for (int v = 0; v < Vectors; ++v)
+            localKernelLoad(weights[t][v], weightSum[t] + k + size_t(v * Lanes));
     for (int i = 0; i < offsets; ++i) {
         if (i == skip)
             continue;
-        T weight;
-        localKernelLoad(weight, spreads + size_t(i) * spreadStride + k);
+        T weight[Vectors];
+#pragma GCC unroll 2
+        for (int v = 0; v < Vectors; ++v)
+            localKernelLoad(weight[v], spreads + size_t(i) * spreadStride + k + size_t(v * Lanes));
 #pragma GCC unroll 4
         for (int t = 0; t < Targets; ++t) {
-            T neighbour;
-            localKernelLoad(neighbour, neighbours[t][i] + k);
-            sums[t] += weight * neighbour;
+            const float *neighbour = neighbours[t][i] + k;
+#pragma GCC unroll 2
+            for (int v = 0; v < Vectors; ++v) {
+                T value;
+                localKernelLoad(value, neighbour + size_t(v * Lanes));
+                sums[t][v] += weight[v] * value;
+            }
         }
 #pragma GCC unroll 4
         for (int t = 0; t < WeightTargets; ++t)
-            weights[t] += weight;
+#pragma GCC unroll 2
+            for (int v = 0; v < Vectors; ++v)
+                weights[t][v] += weight[v];
     }
 #pragma GCC unroll 4
     for (int t = 0; t < Targets; ++t)
-        localKernelStore(conv[t] + k, sums[t]);
+#pragma GCC unroll 2
+        for (int v = 0; v < Vectors; ++v)
+            localKernelStore(conv[t] + k + size_t(v * Lanes), sums[t][v]);
 #pragma GCC unroll 4
     for (int t = 0; t < WeightTargets; ++t)
-        localKernelStore(weightSum[t] + k, weights[t]);
+#pragma GCC unroll 2
+        for (int v = 0; v < Vectors; ++v)
+            localKernelStore(weightSum[t] + k + size_t(v * Lanes), weights[t][v]);
 }
 
 template <int Targets, int WeightTargets, int Lanes>
@@ -374,12 +398,15 @@ void localKernelGatherOffsetsIn(const float *spreads, size_t spreadStride, int o
                                 float *const *weightSum, size_t first, size_t end)
 {
     size_t k = first;
+    for (; k + 2 * Lanes <= end; k += 2 * Lanes)
+        localKernelGatherOffsetsAt<Targets, WeightTargets, Lanes, 2>(k, spreads, spreadStride, offsets, skip,
+                                                                     neighbours, conv, weightSum);
     for (; k + Lanes <= end; k += Lanes)
-        localKernelGatherOffsetsAt<Targets, WeightTargets, Lanes>(k, spreads, spreadStride, offsets, skip, neighbours,
-                                                                  conv, weightSum);
+        localKernelGatherOffsetsAt<Targets, WeightTargets, Lanes, 1>(k, spreads, spreadStride, offsets, skip,
+                                                                     neighbours, conv, weightSum);
     for (; k < end; ++k)
-        localKernelGatherOffsetsAt<Targets, WeightTargets, 1>(k, spreads, spreadStride, offsets, skip, neighbours, conv,
-                                                              weightSum);
+        localKernelGatherOffsetsAt<Targets, WeightTargets, 1, 1>(k, spreads, spreadStride, offsets, skip, neighbours,
+                                                                 conv, weightSum);
 }
 
 template <int Targets, int WeightTargets>
