@@ -48,8 +48,8 @@ float localKernelPow16(float x)
 // The column sums of one offset for the N row pairs of a block, in single precision and
 // rows in ascending order: the source rows the pairs' patches read are listed once (from[j]
 // and its shifted row to[j]), in runs of rows that go to the same pairs, and each square
-// is added to every pair of its run. A run of 16 samples keeps its sums in registers down
-// all the rows and stores them once. Sums start at 0: 0 + d^2 is d^2.
+// is added to every pair of its run. A register's worth of samples keeps its sums in
+// registers down all the rows and stores them once. Sums start at 0: 0 + d^2 is d^2.
 struct LocalKernelRowRun {
     int rowsBegin, rowsEnd; // rows j of the run
     int first, end;         // pairs (counted from the block's first) that take them
