@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace
@@ -44,55 +45,216 @@ float localKernelPow16(float x)
     return std::min(x8 * x8, 1.0e30f);
 }
 
-// sums[i][k] += (from[k] - to[k])^2 for the N sums of the row pairs whose patches hold
-// this source row, the square taken once for all of them. The first Fresh sums start
-// here: they take the square as it is (0 + d^2 is d^2).
-template <int N, int Fresh>
-void localKernelAddSquaresTo(const float *__restrict from, const float *__restrict to, size_t first, size_t end,
-                             float *__restrict s0, float *__restrict s1, float *__restrict s2, float *__restrict s3)
+// The column sums of one offset for the N row pairs of a block, in single precision and
+// rows in ascending order: the source rows the pairs' patches read are listed once (from[j]
+// and its shifted row to[j]), in runs of rows that go to the same pairs, and each square
+// is added to every pair of its run. A register's worth of samples keeps its sums in
+// registers down all the rows and stores them once. Sums start at 0: 0 + d^2 is d^2.
+struct LocalKernelRowRun {
+    int rowsBegin, rowsEnd; // rows j of the run
+    int first, end;         // pairs (counted from the block's first) that take them
+};
+
+// Lanes samples in one value: sixteen where the band runs with AVX-512's registers, eight
+// with AVX2's, four otherwise, so that a value is one register; 1 is a single float. (Spelt
+// out per width: the compiler drops the attribute from an alias of a dependent width.)
+template <int Lanes> struct LocalKernelVector;
+template <> struct LocalKernelVector<1> {
+    typedef float type;
+};
+template <> struct LocalKernelVector<4> {
+    typedef float type __attribute__((vector_size(16)));
+};
+template <> struct LocalKernelVector<8> {
+    typedef float type __attribute__((vector_size(32)));
+};
+template <> struct LocalKernelVector<16> {
+    typedef float type __attribute__((vector_size(64)));
+};
+template <int Lanes> using LocalKernelLanes = typename LocalKernelVector<Lanes>::type;
+
+// The lane count of the level the bands run with.
+int localKernelLanesInUse()
 {
-    for (size_t k = first; k < end; ++k) {
-        const float d = from[k] - to[k];
-        const float square = d * d;
-        s0[k] = Fresh > 0 ? square : s0[k] + square;
-        if constexpr (N > 1)
-            s1[k] = Fresh > 1 ? square : s1[k] + square;
-        if constexpr (N > 2)
-            s2[k] = Fresh > 2 ? square : s2[k] + square;
-        if constexpr (N > 3)
-            s3[k] = Fresh > 3 ? square : s3[k] + square;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (mp_simd::avx512())
+        return 16;
+    if (mp_simd::level() == mp_simd::Level::Avx2)
+        return 8;
+#endif
+    return 4;
+}
+
+// By reference: a by-value vector wider than the instruction set's registers would change
+// the calling convention between the sets the engine is built for.
+template <class T> inline void localKernelLoad(T &value, const float *at)
+{
+    std::memcpy(&value, at, sizeof value);
+}
+
+template <class T> inline void localKernelStore(float *at, const T &value)
+{
+    std::memcpy(at, &value, sizeof value);
+}
+
+template <int First, int End, class T>
+inline void localKernelAddRun(const float *const *from, const float *const *to, const LocalKernelRowRun &run, size_t k,
+                              T &sum0, T &sum1, T &sum2, T &sum3)
+{
+    for (int j = run.rowsBegin; j < run.rowsEnd; ++j) {
+        T d, shifted;
+        localKernelLoad(d, from[j] + k);
+        localKernelLoad(shifted, to[j] + k);
+        d -= shifted;
+        const T square = d * d;
+        if constexpr (First <= 0 && 0 < End)
+            sum0 += square;
+        if constexpr (First <= 1 && 1 < End)
+            sum1 += square;
+        if constexpr (First <= 2 && 2 < End)
+            sum2 += square;
+        if constexpr (First <= 3 && 3 < End)
+            sum3 += square;
     }
 }
 
-template <int N, int Fresh>
-void localKernelAddSquares(const float *from, const float *to, float *const *sums, size_t first, size_t end)
+template <int N, int Lanes>
+inline void localKernelColumnSumsAt(size_t k, const float *const *from, const float *const *to,
+                                    const LocalKernelRowRun *runs, int runCount, float *const *sums)
 {
-    // Sums past N stay unused: no pointer.
-    localKernelAddSquaresTo<N, Fresh>(from, to, first, end, sums[0], N > 1 ? sums[1] : nullptr,
-                                      N > 2 ? sums[2] : nullptr, N > 3 ? sums[3] : nullptr);
+    typedef LocalKernelLanes<Lanes> T;
+    T sum0 = T{}, sum1 = T{}, sum2 = T{}, sum3 = T{};
+    for (int i = 0; i < runCount; ++i) {
+        const LocalKernelRowRun &run = runs[i];
+        switch (run.first * 8 + run.end) {
+        case 0 * 8 + 1:
+            localKernelAddRun<0, 1>(from, to, run, k, sum0, sum1, sum2, sum3);
+            break;
+        case 0 * 8 + 2:
+            localKernelAddRun<0, 2>(from, to, run, k, sum0, sum1, sum2, sum3);
+            break;
+        case 0 * 8 + 3:
+            localKernelAddRun<0, 3>(from, to, run, k, sum0, sum1, sum2, sum3);
+            break;
+        case 0 * 8 + 4:
+            localKernelAddRun<0, 4>(from, to, run, k, sum0, sum1, sum2, sum3);
+            break;
+        case 1 * 8 + 2:
+            localKernelAddRun<1, 2>(from, to, run, k, sum0, sum1, sum2, sum3);
+            break;
+        case 1 * 8 + 3:
+            localKernelAddRun<1, 3>(from, to, run, k, sum0, sum1, sum2, sum3);
+            break;
+        case 1 * 8 + 4:
+            localKernelAddRun<1, 4>(from, to, run, k, sum0, sum1, sum2, sum3);
+            break;
+        case 2 * 8 + 3:
+            localKernelAddRun<2, 3>(from, to, run, k, sum0, sum1, sum2, sum3);
+            break;
+        case 2 * 8 + 4:
+            localKernelAddRun<2, 4>(from, to, run, k, sum0, sum1, sum2, sum3);
+            break;
+        case 3 * 8 + 4:
+            localKernelAddRun<3, 4>(from, to, run, k, sum0, sum1, sum2, sum3);
+            break;
+        default:
+            break;
+        }
+    }
+    localKernelStore(sums[0] + k, sum0);
+    if constexpr (N > 1)
+        localKernelStore(sums[1] + k, sum1);
+    if constexpr (N > 2)
+        localKernelStore(sums[2] + k, sum2);
+    if constexpr (N > 3)
+        localKernelStore(sums[3] + k, sum3);
+}
+
+template <int N, int Lanes>
+void localKernelColumnSumsIn(const float *const *from, const float *const *to, const LocalKernelRowRun *runs,
+                             int runCount, float *const *sums, size_t first, size_t end)
+{
+    size_t k = first;
+    for (; k + Lanes <= end; k += Lanes)
+        localKernelColumnSumsAt<N, Lanes>(k, from, to, runs, runCount, sums);
+    for (; k < end; ++k)
+        localKernelColumnSumsAt<N, 1>(k, from, to, runs, runCount, sums);
 }
 
 template <int N>
-void localKernelAddSquaresFresh(int fresh, const float *from, const float *to, float *const *sums, size_t first,
-                                size_t end)
+void localKernelColumnSums(int lanes, const float *const *from, const float *const *to, const LocalKernelRowRun *runs,
+                           int runCount, float *const *sums, size_t first, size_t end)
 {
-    switch (fresh) {
-    case 0:
-        localKernelAddSquares<N, 0>(from, to, sums, first, end);
-        break;
-    case 1:
-        localKernelAddSquares<N, 1>(from, to, sums, first, end);
-        break;
-    case 2:
-        localKernelAddSquares<N, std::min(N, 2)>(from, to, sums, first, end);
-        break;
-    case 3:
-        localKernelAddSquares<N, std::min(N, 3)>(from, to, sums, first, end);
-        break;
-    default:
-        localKernelAddSquares<N, N>(from, to, sums, first, end);
-        break;
-    }
+    if (lanes == 16)
+        localKernelColumnSumsIn<N, 16>(from, to, runs, runCount, sums, first, end);
+    else if (lanes == 8)
+        localKernelColumnSumsIn<N, 8>(from, to, runs, runCount, sums, first, end);
+    else
+        localKernelColumnSumsIn<N, 4>(from, to, runs, runCount, sums, first, end);
+}
+
+// The same for four pairs whose patches reach Q rows up and down, none cut by the picture:
+// pair p takes rows 2p .. 2p + 2Q, written out row by row.
+template <int Q, int Lanes, int Vectors>
+inline void localKernelColumnSumsOfFourAt(size_t k, const float *const *from, const float *const *to,
+                                          float *const *sums)
+{
+    // Vectors runs of Lanes samples side by side, k on.
+    typedef LocalKernelLanes<Lanes> T;
+    T sum[4][Vectors] = {};
+    const auto addRow = [&]<int J>(std::integral_constant<int, J>) {
+#pragma GCC unroll 2
+        for (int v = 0; v < Vectors; ++v) {
+            T d, shifted;
+            localKernelLoad(d, from[J] + k + size_t(v * Lanes));
+            localKernelLoad(shifted, to[J] + k + size_t(v * Lanes));
+            d -= shifted;
+            const T square = d * d;
+            if constexpr (J <= 2 * Q)
+                sum[0][v] += square;
+            if constexpr (J >= 2 && J <= 2 + 2 * Q)
+                sum[1][v] += square;
+            if constexpr (J >= 4 && J <= 4 + 2 * Q)
+                sum[2][v] += square;
+            if constexpr (J >= 6)
+                sum[3][v] += square;
+        }
+    };
+    const auto addRows = [&]<int... J>(std::integer_sequence<int, J...>)
+    {
+        (addRow(std::integral_constant<int, J>{}), ...);
+    };
+    addRows(std::make_integer_sequence<int, 7 + 2 * Q>{});
+#pragma GCC unroll 4
+    for (int p = 0; p < 4; ++p)
+#pragma GCC unroll 2
+        for (int v = 0; v < Vectors; ++v)
+            localKernelStore(sums[p] + k + size_t(v * Lanes), sum[p][v]);
+}
+
+template <int Q, int Lanes>
+void localKernelColumnSumsOfFourIn(const float *const *from, const float *const *to, float *const *sums, size_t first,
+                                   size_t end)
+{
+    size_t k = first;
+    for (; k + 2 * Lanes <= end; k += 2 * Lanes)
+        localKernelColumnSumsOfFourAt<Q, Lanes, 2>(k, from, to, sums);
+    for (; k + Lanes <= end; k += Lanes)
+        localKernelColumnSumsOfFourAt<Q, Lanes, 1>(k, from, to, sums);
+    for (; k < end; ++k)
+        localKernelColumnSumsOfFourAt<Q, 1, 1>(k, from, to, sums);
+}
+
+template <int Q>
+void localKernelColumnSumsOfFour(int lanes, const float *const *from, const float *const *to, float *const *sums,
+                                 size_t first, size_t end)
+{
+    if (lanes == 16)
+        localKernelColumnSumsOfFourIn<Q, 16>(from, to, sums, first, end);
+    else if (lanes == 8)
+        localKernelColumnSumsOfFourIn<Q, 8>(from, to, sums, first, end);
+    else
+        localKernelColumnSumsOfFourIn<Q, 4>(from, to, sums, first, end);
 }
 
 // The weights of the even pixels first .. end - 1 of a strip from their patches' column
@@ -109,6 +271,25 @@ void localKernelPatchWeights(const float *__restrict left, const float *__restri
             const size_t at = size_t(std::ptrdiff_t(k) - back) + 3 * size_t(i);
             window += double(left[at]) + double(right[at]);
         }
+        spread[k] = localKernelPow16(1.0f - float(window) * 2.3283775e-10f / n);
+    }
+}
+
+// The same with each neighbouring pair's sum taken once (pairs[k]) for the Q windows that
+// hold it.
+template <int Q>
+void localKernelPatchWeightsOfPairs(const float *__restrict left, const float *__restrict right,
+                                    const float *__restrict last, double *__restrict pairs, float *__restrict spread,
+                                    std::ptrdiff_t back, size_t first, size_t end, float n)
+{
+    const size_t pairLo = size_t(std::ptrdiff_t(first) - back);
+    const size_t pairEnd = size_t(std::ptrdiff_t(end) - back) + 3 * size_t(Q - 1);
+    for (size_t k = pairLo; k < pairEnd; ++k)
+        pairs[k] = double(left[k]) + double(right[k]);
+    for (size_t k = first; k < end; ++k) {
+        double window = double(last[k]);
+        for (int i = 0; i < Q; ++i)
+            window += pairs[size_t(std::ptrdiff_t(k) - back) + 3 * size_t(i)];
         spread[k] = localKernelPow16(1.0f - float(window) * 2.3283775e-10f / n);
     }
 }
@@ -152,12 +333,106 @@ void localKernelGather(const float *spread, const float *const *neighbours, floa
                              at(neighbours, 3), at(conv, 3), at(weightSum, 3));
 }
 
+// The offsets of one row of the search window for a run of samples: conv[t][k] +=
+// spread_i[k] x neighbours[t][i][k] for the offsets i in order (all but `skip`), and
+// weightSum[t][k] += spread_i[k] for the first WeightTargets targets, the sums held in
+// registers for all the offsets.
+constexpr int kLocalKernelMaxOffsets = 2 * kLocalKernelMaxRadius + 1;
+
+template <int Targets, int WeightTargets, int Lanes, int Vectors>
+inline void localKernelGatherOffsetsAt(size_t k, const float *spreads, size_t spreadStride, int offsets, int skip,
+                                       const float *const (*neighbours)[kLocalKernelMaxOffsets], float *const *conv,
+                                       float *const *weightSum)
+{
+    // Vectors runs of Lanes samples side by side, k on.
+    typedef LocalKernelLanes<Lanes> T;
+    T sums[Targets][Vectors], weights[WeightTargets][Vectors];
+#pragma GCC unroll 4
+    for (int t = 0; t < Targets; ++t)
+#pragma GCC unroll 2
+        for (int v = 0; v < Vectors; ++v)
+            localKernelLoad(sums[t][v], conv[t] + k + size_t(v * Lanes));
+#pragma GCC unroll 4
+    for (int t = 0; t < WeightTargets; ++t)
+#pragma GCC unroll 2
+        for (int v = 0; v < Vectors; ++v)
+            localKernelLoad(weights[t][v], weightSum[t] + k + size_t(v * Lanes));
+    for (int i = 0; i < offsets; ++i) {
+        if (i == skip)
+            continue;
+        T weight[Vectors];
+#pragma GCC unroll 2
+        for (int v = 0; v < Vectors; ++v)
+            localKernelLoad(weight[v], spreads + size_t(i) * spreadStride + k + size_t(v * Lanes));
+#pragma GCC unroll 4
+        for (int t = 0; t < Targets; ++t) {
+            const float *neighbour = neighbours[t][i] + k;
+#pragma GCC unroll 2
+            for (int v = 0; v < Vectors; ++v) {
+                T value;
+                localKernelLoad(value, neighbour + size_t(v * Lanes));
+                sums[t][v] += weight[v] * value;
+            }
+        }
+#pragma GCC unroll 4
+        for (int t = 0; t < WeightTargets; ++t)
+#pragma GCC unroll 2
+            for (int v = 0; v < Vectors; ++v)
+                weights[t][v] += weight[v];
+    }
+#pragma GCC unroll 4
+    for (int t = 0; t < Targets; ++t)
+#pragma GCC unroll 2
+        for (int v = 0; v < Vectors; ++v)
+            localKernelStore(conv[t] + k + size_t(v * Lanes), sums[t][v]);
+#pragma GCC unroll 4
+    for (int t = 0; t < WeightTargets; ++t)
+#pragma GCC unroll 2
+        for (int v = 0; v < Vectors; ++v)
+            localKernelStore(weightSum[t] + k + size_t(v * Lanes), weights[t][v]);
+}
+
+template <int Targets, int WeightTargets, int Lanes>
+void localKernelGatherOffsetsIn(const float *spreads, size_t spreadStride, int offsets, int skip,
+                                const float *const (*neighbours)[kLocalKernelMaxOffsets], float *const *conv,
+                                float *const *weightSum, size_t first, size_t end)
+{
+    size_t k = first;
+    for (; k + 2 * Lanes <= end; k += 2 * Lanes)
+        localKernelGatherOffsetsAt<Targets, WeightTargets, Lanes, 2>(k, spreads, spreadStride, offsets, skip,
+                                                                     neighbours, conv, weightSum);
+    for (; k + Lanes <= end; k += Lanes)
+        localKernelGatherOffsetsAt<Targets, WeightTargets, Lanes, 1>(k, spreads, spreadStride, offsets, skip,
+                                                                     neighbours, conv, weightSum);
+    for (; k < end; ++k)
+        localKernelGatherOffsetsAt<Targets, WeightTargets, 1, 1>(k, spreads, spreadStride, offsets, skip, neighbours,
+                                                                 conv, weightSum);
+}
+
+template <int Targets, int WeightTargets>
+void localKernelGatherOffsets(int lanes, const float *spreads, size_t spreadStride, int offsets, int skip,
+                              const float *const (*neighbours)[kLocalKernelMaxOffsets], float *const *conv,
+                              float *const *weightSum, size_t first, size_t end)
+{
+    if (lanes == 16)
+        localKernelGatherOffsetsIn<Targets, WeightTargets, 16>(spreads, spreadStride, offsets, skip, neighbours, conv,
+                                                               weightSum, first, end);
+    else if (lanes == 8)
+        localKernelGatherOffsetsIn<Targets, WeightTargets, 8>(spreads, spreadStride, offsets, skip, neighbours, conv,
+                                                              weightSum, first, end);
+    else
+        localKernelGatherOffsetsIn<Targets, WeightTargets, 4>(spreads, spreadStride, offsets, skip, neighbours, conv,
+                                                              weightSum, first, end);
+}
+
 // Pixels of one strip of a block of rows: the strip's work rows and the source rows its
 // offsets read stay in the first cache levels. Even, so that no 2 x 2 block is cut.
 constexpr int kLocalKernelStrip = 192;
 // Row pairs whose kernels are built together: the squared differences of one offset on
 // one source row serve every pair whose patches hold that row.
 constexpr int kLocalKernelBlockPairs = 4;
+// Source rows the patches of a block's pairs read.
+constexpr int kLocalKernelMaxRows = 2 * kLocalKernelBlockPairs + 2 * kLocalKernelMaxRadius;
 
 // What the band tasks of one run read.
 struct LocalKernelJob {
@@ -181,6 +456,7 @@ struct LocalKernelJob {
         std::vector<float> columnSums;      // per pair, both planes: squares summed down the patch
         std::vector<double> pairs, windows; // even plane, patches past 4 columns: pairs of column sums, patch sums
         std::vector<float> spread;          // even plane: the weight of the pixel's block
+        std::vector<float> spreads;         // the same per pair and offset of a row of the search window
         std::vector<float> conv, weightSum; // per output row, both planes
         std::vector<float> noise;           // per output row, both planes: the pixel's noise weight
         std::vector<uint16_t> result;       // one output row, both planes
@@ -238,16 +514,31 @@ struct LocalKernelJob {
         const size_t half = size_t(halfPixels) * 3, rowStride = 2 * half;
         // The ring's rows seen from the strip: its local sample k at k.
         const size_t ringHalf = size_t(planePixels(width)) * 3;
-        const auto plane = [&](int a, int parity) {
-            return rows.source.data() + size_t(a % ringRows()) * 2 * ringHalf + (parity ? ringHalf : 0) +
-                   size_t(x0 / 2) * 3;
-        };
+        // The rows the block's patches and neighbours reach, looked up rather than found by a
+        // division for every offset.
+        const int ringFirst = std::max(0, y0 - r - q), ringEnd = std::min(height, yEnd + r + q);
+        float *ringRow[kLocalKernelMaxRows + 2 * kLocalKernelMaxRadius];
+        for (int a = ringFirst; a < ringEnd; ++a)
+            ringRow[a - ringFirst] = rows.source.data() + size_t(a % ringRows()) * 2 * ringHalf + size_t(x0 / 2) * 3;
+        const auto plane = [&](int a, int parity) { return ringRow[a - ringFirst] + (parity ? ringHalf : 0); };
         std::fill_n(rows.conv.begin(), size_t(2 * pairCount) * rowStride, 0.0f);
         std::fill_n(rows.weightSum.begin(), size_t(2 * pairCount) * rowStride, 0.0f);
         const auto sumsOf = [&](int p, int parity) {
             return rows.columnSums.data() + size_t(p) * rowStride + (parity ? half : 0);
         };
-        float *spread = rows.spread.data();
+        // Strips clear of the right-hand border (x1 even, every column's neighbours inside on
+        // that side) gather a whole row of offsets at once, from the weights of every pair
+        // and offset: spreadOf(p, dx), 0 for the pixels whose neighbour lies left of the
+        // picture (a sum that adds 0 keeps its value). The four pixels of a block then also
+        // take the same weights at the same offsets where the block's lower row sees all its
+        // neighbours' rows, and share the top-left pixel's weight sum.
+        const bool wholeRows = x1 + r <= width;
+        const int lanes = localKernelLanesInUse();
+        const bool sharedWeights = wholeRows && yEnd == y0 + 2 * pairCount && yEnd - 1 + r < height;
+        const size_t stripFirst = size_t(margin() / 2) * 3, stripEnd = size_t((x1 - base) / 2) * 3;
+        const auto spreadOf = [&](int p, int dx) {
+            return rows.spreads.data() + (size_t(p) * size_t(2 * r + 1) + size_t(dx + r)) * half;
+        };
         double *pairs = rows.pairs.data(), *windows = rows.windows.data();
 
         for (int dy = -r; dy <= r; ++dy) {
@@ -266,6 +557,27 @@ struct LocalKernelJob {
             }
             if (firstPair >= endPair)
                 continue;
+            // The patch rows of the block's pairs, rowFirst + j for j below rowCount, in runs
+            // that go to the same pairs (the pairs' first and last rows rise with them).
+            const int rowFirst = aLo[firstPair], rowCount = aHi[endPair - 1] - rowFirst + 1;
+            LocalKernelRowRun runs[2 * kLocalKernelBlockPairs + 1];
+            // Four pairs, none of whose patches the picture cuts.
+            static_assert(kLocalKernelBlockPairs == 4);
+            bool uncut = firstPair == 0 && endPair == kLocalKernelBlockPairs;
+            for (int p = firstPair; p < endPair; ++p)
+                uncut = uncut && aLo[p] == y0 + 2 * p - q && aHi[p] == y0 + 2 * p + q;
+            int runCount = 0;
+            for (int j = 0, active = firstPair, activeEnd = firstPair; j < rowCount; ++j) {
+                while (activeEnd < endPair && aLo[activeEnd] <= rowFirst + j)
+                    ++activeEnd;
+                while (active < activeEnd && aHi[active] < rowFirst + j)
+                    ++active;
+                if (runCount > 0 && runs[runCount - 1].first == active - firstPair &&
+                    runs[runCount - 1].end == activeEnd - firstPair)
+                    runs[runCount - 1].rowsEnd = j + 1;
+                else
+                    runs[runCount++] = {j, j + 1, active - firstPair, activeEnd - firstPair};
+            }
             for (int dx = -r; dx <= r; ++dx) {
                 if (dx == 0 && dy == 0)
                     continue;
@@ -283,46 +595,49 @@ struct LocalKernelJob {
 
                 // Each pair's sums take its patch rows in ascending order.
                 for (int parity = 0; parity < 2; ++parity) {
-                    int active = firstPair, activeEnd = firstPair;
-                    for (int a = aLo[firstPair]; a <= aHi[endPair - 1]; ++a) {
-                        while (activeEnd < endPair && aLo[activeEnd] <= a)
-                            ++activeEnd;
-                        while (active < activeEnd && aHi[active] < a)
-                            ++active;
-                        // The pairs whose first patch row this is come first.
-                        float *targets[kLocalKernelBlockPairs];
-                        int count = 0, fresh = 0;
-                        for (int p = active; p < activeEnd; ++p)
-                            if (aLo[p] == a)
-                                targets[fresh++] = sumsOf(p, parity);
-                        count = fresh;
-                        for (int p = active; p < activeEnd; ++p)
-                            if (aLo[p] != a)
-                                targets[count++] = sumsOf(p, parity);
-                        const float *from = plane(a, parity), *to = plane(a + dy, shiftParity[parity]) + shift[parity];
-                        // Up to four sums per pass over the row.
-                        for (int t = 0; t < count; t += 4) {
-                            const int freshHere = std::clamp(fresh - t, 0, 4);
-                            switch (std::min(4, count - t)) {
-                            case 1:
-                                localKernelAddSquaresFresh<1>(freshHere, from, to, targets + t, sLo, sEnd);
-                                break;
-                            case 2:
-                                localKernelAddSquaresFresh<2>(freshHere, from, to, targets + t, sLo, sEnd);
-                                break;
-                            case 3:
-                                localKernelAddSquaresFresh<3>(freshHere, from, to, targets + t, sLo, sEnd);
-                                break;
-                            default:
-                                localKernelAddSquaresFresh<4>(freshHere, from, to, targets + t, sLo, sEnd);
-                                break;
-                            }
-                        }
+                    const float *from[kLocalKernelMaxRows], *to[kLocalKernelMaxRows];
+                    for (int j = 0; j < rowCount; ++j) {
+                        from[j] = plane(rowFirst + j, parity);
+                        to[j] = plane(rowFirst + j + dy, shiftParity[parity]) + shift[parity];
+                    }
+                    float *sums[kLocalKernelBlockPairs];
+                    for (int p = firstPair; p < endPair; ++p)
+                        sums[p - firstPair] = sumsOf(p, parity);
+                    switch (uncut ? q : 0) {
+                    case 1:
+                        localKernelColumnSumsOfFour<1>(lanes, from, to, sums, sLo, sEnd);
+                        continue;
+                    case 2:
+                        localKernelColumnSumsOfFour<2>(lanes, from, to, sums, sLo, sEnd);
+                        continue;
+                    case 3:
+                        localKernelColumnSumsOfFour<3>(lanes, from, to, sums, sLo, sEnd);
+                        continue;
+                    case 4:
+                        localKernelColumnSumsOfFour<4>(lanes, from, to, sums, sLo, sEnd);
+                        continue;
+                    default:
+                        break;
+                    }
+                    switch (endPair - firstPair) {
+                    case 1:
+                        localKernelColumnSums<1>(lanes, from, to, runs, runCount, sums, sLo, sEnd);
+                        break;
+                    case 2:
+                        localKernelColumnSums<2>(lanes, from, to, runs, runCount, sums, sLo, sEnd);
+                        break;
+                    case 3:
+                        localKernelColumnSums<3>(lanes, from, to, runs, runCount, sums, sLo, sEnd);
+                        break;
+                    default:
+                        localKernelColumnSums<4>(lanes, from, to, runs, runCount, sums, sLo, sEnd);
+                        break;
                     }
                 }
 
                 for (int p = firstPair; p < endPair; ++p) {
                     const int patchRows = aHi[p] - aLo[p] + 1;
+                    float *spread = wholeRows ? spreadOf(p, dx) : rows.spread.data();
                     const float *evenSums = rows.columnSums.data() + size_t(p) * rowStride;
                     const float *oddSums = evenSums + half;
                     // Local pixel i's column sums: plane i & 1, sample (i >> 1) x 3.
@@ -364,13 +679,13 @@ struct LocalKernelJob {
                             localKernelPatchWeights<1>(left, right, last, spread, back, first, end, n);
                             break;
                         case 2:
-                            localKernelPatchWeights<2>(left, right, last, spread, back, first, end, n);
+                            localKernelPatchWeightsOfPairs<2>(left, right, last, pairs, spread, back, first, end, n);
                             break;
                         case 3:
-                            localKernelPatchWeights<3>(left, right, last, spread, back, first, end, n);
+                            localKernelPatchWeightsOfPairs<3>(left, right, last, pairs, spread, back, first, end, n);
                             break;
                         case 4:
-                            localKernelPatchWeights<4>(left, right, last, spread, back, first, end, n);
+                            localKernelPatchWeightsOfPairs<4>(left, right, last, pairs, spread, back, first, end, n);
                             break;
                         default: {
                             // Wider patches: the pairs once, then each window as their sum.
@@ -394,6 +709,10 @@ struct LocalKernelJob {
                     for (int u = std::max(innerLo, (innerHi + 2) & ~1); u <= pHi; u += 2)
                         for (int c = 0; c < 3; ++c)
                             spread[size_t((u - base) >> 1) * 3 + size_t(c)] = weightOf(u, c);
+                    if (wholeRows) {
+                        std::fill(spread + stripFirst, spread + size_t((evenLo - base) >> 1) * 3, 0.0f);
+                        continue;
+                    }
 
                     // Every pixel whose own neighbour lies inside: columns pLo .. pHi, the
                     // even ones with their own block weight, the odd ones with their left
@@ -436,6 +755,39 @@ struct LocalKernelJob {
                         localKernelGather<2>(spread, neighbours, conv, weightSum, common, commonEnd);
                 }
             }
+            if (!wholeRows)
+                continue;
+            for (int p = firstPair; p < endPair; ++p) {
+                // The rows of the pair whose neighbours' row lies inside (the top one always).
+                const float *neighbours[4][kLocalKernelMaxOffsets];
+                float *conv[4], *weightSum[4];
+                int targets = 0;
+                for (int oy = 0; oy < 2; ++oy) {
+                    const int y = y0 + 2 * p + oy, py = y + dy;
+                    if (y >= yEnd || py < 0 || py >= height)
+                        continue;
+                    for (int parity = 0; parity < 2; ++parity) {
+                        const size_t row = size_t(2 * p + oy) * rowStride + (parity ? half : 0);
+                        for (int dx = -r; dx <= r; ++dx)
+                            neighbours[targets][dx + r] =
+                                plane(py, (dx & 1) ^ parity) + 3 * std::ptrdiff_t((dx + parity) >> 1);
+                        conv[targets] = rows.conv.data() + row;
+                        weightSum[targets] = rows.weightSum.data() + row;
+                        ++targets;
+                    }
+                }
+                const float *spreads = spreadOf(p, -r);
+                const int offsets = 2 * r + 1, skip = dy == 0 ? r : -1;
+                if (sharedWeights)
+                    localKernelGatherOffsets<4, 1>(lanes, spreads, half, offsets, skip, neighbours, conv, weightSum,
+                                                   stripFirst, stripEnd);
+                else if (targets == 4)
+                    localKernelGatherOffsets<4, 4>(lanes, spreads, half, offsets, skip, neighbours, conv, weightSum,
+                                                   stripFirst, stripEnd);
+                else
+                    localKernelGatherOffsets<2, 2>(lanes, spreads, half, offsets, skip, neighbours, conv, weightSum,
+                                                   stripFirst, stripEnd);
+            }
         }
 
         const bool geometry = params->geometry_needed != 0;
@@ -449,19 +801,41 @@ struct LocalKernelJob {
         uint16_t *resultEven = rows.result.data(), *resultOdd = resultEven + half;
         for (int y = y0; y < yEnd; ++y) {
             const size_t at = size_t(y) * size_t(width) + size_t(x0);
-            for (int i = 0; i < stripWidth; ++i) {
-                float *noise = (i & 1 ? noiseOdd : noiseEven) + evenFirst + size_t(i >> 1) * 3;
-                noise[0] = noise[1] = noise[2] = noiseWeight[mask[at + size_t(i)]];
+            // Pixel pairs: the even pixel's samples to the even plane, the odd one's to the odd.
+            const size_t pixelPairs = size_t(stripWidth / 2);
+            for (size_t j = 0; j < pixelPairs; ++j) {
+                const float even = noiseWeight[mask[at + 2 * j]], odd = noiseWeight[mask[at + 2 * j + 1]];
+                for (size_t c = 0; c < 3; ++c) {
+                    noiseEven[evenFirst + 3 * j + c] = even;
+                    noiseOdd[evenFirst + 3 * j + c] = odd;
+                }
             }
+            if (stripWidth & 1)
+                for (size_t c = 0; c < 3; ++c)
+                    noiseEven[evenFirst + 3 * pixelPairs + c] = noiseWeight[mask[at + 2 * pixelPairs]];
             const float *conv = rows.conv.data() + size_t(y - y0) * rowStride;
             const float *weightSum = rows.weightSum.data() + size_t(y - y0) * rowStride;
-            sharpenSamples(plane(y, 0), resultEven, conv, weightSum, noiseEven, evenFirst, evenEnd);
-            sharpenSamples(plane(y, 1), resultOdd, conv + half, weightSum + half, noiseOdd, evenFirst, oddEnd);
+            // Shared: the block's top-left pixel's sums.
+            const float *weightSumEven = sharedWeights ? weightSum - size_t((y - y0) & 1) * rowStride : weightSum;
+            const float *weightSumOdd = sharedWeights ? weightSumEven : weightSum + half;
+            sharpenSamples(plane(y, 0), resultEven, conv, weightSumEven, noiseEven, evenFirst, evenEnd);
+            sharpenSamples(plane(y, 1), resultOdd, conv + half, weightSumOdd, noiseOdd, evenFirst, oddEnd);
             uint16_t *out = destination + 3 * at;
-            const float *opacity = geometry ? rows.opacity.data() + size_t(y - y0) * size_t(width) : nullptr;
+            if (!geometry) {
+                for (size_t j = 0; j < pixelPairs; ++j)
+                    for (size_t c = 0; c < 3; ++c) {
+                        out[6 * j + c] = resultEven[evenFirst + 3 * j + c];
+                        out[6 * j + 3 + c] = resultOdd[evenFirst + 3 * j + c];
+                    }
+                if (stripWidth & 1)
+                    for (size_t c = 0; c < 3; ++c)
+                        out[6 * pixelPairs + c] = resultEven[evenFirst + 3 * pixelPairs + c];
+                continue;
+            }
+            const float *opacity = rows.opacity.data() + size_t(y - y0) * size_t(width);
             for (int i = 0; i < stripWidth; ++i) {
                 // Pixels outside the shapes keep the source (which the destination held).
-                if (geometry && !(opacity[x0 + i] > 0.0f))
+                if (!(opacity[x0 + i] > 0.0f))
                     continue;
                 const uint16_t *from = (i & 1 ? resultOdd : resultEven) + evenFirst + size_t(i >> 1) * 3;
                 out[3 * i] = from[0];
@@ -502,6 +876,7 @@ struct LocalKernelJob {
         rows.pairs.resize(half);
         rows.windows.resize(half);
         rows.spread.resize(half);
+        rows.spreads.resize(size_t(kLocalKernelBlockPairs) * size_t(2 * radius + 1) * half);
         rows.conv.resize(size_t(blockRows) * rowStride);
         rows.weightSum.resize(size_t(blockRows) * rowStride);
         rows.noise.resize(rowStride);
