@@ -41,7 +41,7 @@ constexpr int kKirlianMostSteps = 5000;
 constexpr int kKirlianPassRows = 16;
 constexpr int kKirlianParts = 16;
 // Side of the square tiles of a part's glow image (a power of two).
-constexpr int kKirlianTileShift = 4;
+constexpr int kKirlianTileShift = 3;
 constexpr int kKirlianTileSide = 1 << kKirlianTileShift;
 constexpr size_t kKirlianTileValues = size_t(kKirlianTileSide) * kKirlianTileSide * 3;
 // A part's tiles are taken from chunks of this many bytes (a large page).
