@@ -44,11 +44,17 @@ constexpr int kKirlianParts = 16;
 constexpr int kKirlianTileShift = 3;
 constexpr int kKirlianTileSide = 1 << kKirlianTileShift;
 constexpr size_t kKirlianTileValues = size_t(kKirlianTileSide) * kKirlianTileSide * 3;
-// A part's tiles are taken from chunks of this many bytes (a large page).
+// A part's tiles are taken from chunks of this many tiles at first, doubling up to a large
+// page.
+constexpr size_t kKirlianFirstChunkTiles = 64;
 constexpr size_t kKirlianChunkBytes = size_t(2) << 20;
 constexpr size_t kKirlianChunkTiles = kKirlianChunkBytes / (kKirlianTileValues * sizeof(float));
 struct KirlianChunkFree {
     void operator()(float *chunk) const { std::free(chunk); }
+};
+struct KirlianChunk {
+    std::unique_ptr<float, KirlianChunkFree> tiles;
+    size_t count;
 };
 
 // The glow image is added in this many bands of tile columns, and the parts of this many
@@ -137,30 +143,38 @@ public:
         touched.clear();
     }
 
-    // A chunk of cleared tiles into the stock. The tiles come in chunks of one large page:
-    // a part's tiles are new memory on every run, and tile by tile their first touches
-    // and allocations would cost about a tenth of the streaks' time.
+    // A chunk of cleared tiles into the stock. A part's tiles are new memory on every run,
+    // and tile by tile their allocations and first touches cost about a tenth of the
+    // streaks' time: they come in chunks that double up to a large page each, so that a
+    // small picture does not clear large pages it never uses.
     void addChunk()
     {
-        void *block = std::aligned_alloc(kKirlianChunkBytes, kKirlianChunkBytes);
-        if (!block)
+        const size_t tiles = std::min(kKirlianChunkTiles, std::max(kKirlianFirstChunkTiles, m_ownedTiles));
+        const size_t bytes = tiles * kKirlianTileValues * sizeof(float);
+        // A whole chunk takes a large page of its own.
+        const bool whole = tiles == kKirlianChunkTiles;
+        const size_t allocated = whole ? kKirlianChunkBytes : bytes;
+        std::unique_ptr<float, KirlianChunkFree> chunk(
+            static_cast<float *>(std::aligned_alloc(whole ? kKirlianChunkBytes : 64, allocated)));
+        if (!chunk)
             throw std::bad_alloc();
-        m_chunks.emplace_back(static_cast<float *>(block));
-        MP_PreferLargePages(block, kKirlianChunkBytes);
-        std::memset(block, 0, kKirlianChunkTiles * kKirlianTileValues * sizeof(float));
+        MP_PreferLargePages(chunk.get(), allocated);
+        std::memset(chunk.get(), 0, bytes);
         // Room for every tile, so that restocking never allocates.
-        m_spare.reserve(m_chunks.size() * kKirlianChunkTiles);
-        for (size_t t = kKirlianChunkTiles; t-- > 0;)
-            m_spare.push_back(static_cast<float *>(block) + t * kKirlianTileValues);
+        m_spare.reserve(m_ownedTiles + tiles);
+        m_chunks.push_back({std::move(chunk), tiles});
+        m_ownedTiles += tiles;
+        for (size_t t = tiles; t-- > 0;)
+            m_spare.push_back(m_chunks.back().tiles.get() + t * kKirlianTileValues);
     }
 
     // Every tile back in the stock, once all bands have been added.
     void restock()
     {
         m_spare.clear();
-        for (const std::unique_ptr<float, KirlianChunkFree> &chunk : m_chunks)
-            for (size_t t = 0; t < kKirlianChunkTiles; ++t)
-                m_spare.push_back(chunk.get() + t * kKirlianTileValues);
+        for (const KirlianChunk &chunk : m_chunks)
+            for (size_t t = 0; t < chunk.count; ++t)
+                m_spare.push_back(chunk.tiles.get() + t * kKirlianTileValues);
         m_lastSlot = SIZE_MAX;
         m_lastTile = nullptr;
     }
@@ -171,7 +185,8 @@ private:
     std::vector<float *> m_slots;               // the tile of each slot in this pass, or null
     std::vector<std::vector<size_t>> m_touched; // per band, slots with a tile in the order they were reached
     std::vector<float *> m_spare;               // cleared tiles
-    std::vector<std::unique_ptr<float, KirlianChunkFree>> m_chunks;
+    std::vector<KirlianChunk> m_chunks;
+    size_t m_ownedTiles = 0;
     size_t m_lastSlot = SIZE_MAX;
     float *m_lastTile = nullptr;
 };
