@@ -171,6 +171,32 @@ template <bool Wide = false, class RowFn> void MP_RunBandPass(int height, int ba
     MP_MT_RunRowBands(&mp_frame::runRange<Fn, Wide>, &task, height, bands);
 }
 
+// fn(worker, worker + 1) for worker = 0..workers-1 at once: worker 0 on the calling thread
+// (which can thus report progress), the others on the pool; returns when all have ended.
+// For work the workers share out among themselves as it becomes ready; a worker must not
+// wait for another one to start, as the pool may be busy.
+template <class Fn> void MP_RunWorkers(int workers, Fn &&fn)
+{
+    using F = std::remove_reference_t<Fn>;
+    mp_frame::RangeJob<F> job;
+    job.height = workers;
+    job.fn = &fn;
+    TaskFuncParams task{};
+    task.job = &job;
+    for (int worker = 1; worker < workers; ++worker) {
+        task.firstRow = worker;
+        task.endRow = worker + 1;
+        MP_MT_AddTask(&mp_frame::runRange<F>, &task);
+    }
+    try {
+        MP_RunSimd(fn, 0, 1);
+    } catch (...) {
+        MP_MT_WaitForTasks();
+        throw;
+    }
+    MP_MT_WaitForTasks();
+}
+
 // One pass of MP_BandsPerThread x T bands, empty bands skipped; no progress.
 template <bool Wide = false, class RowFn> void MP_RunSinglePass(int height, RowFn &&rows)
 {

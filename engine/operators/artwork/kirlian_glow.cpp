@@ -17,9 +17,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace
@@ -39,9 +41,32 @@ constexpr int kKirlianMostSteps = 5000;
 constexpr int kKirlianPassRows = 16;
 constexpr int kKirlianParts = 16;
 // Side of the square tiles of a part's glow image (a power of two).
-constexpr int kKirlianTileShift = 4;
+constexpr int kKirlianTileShift = 3;
 constexpr int kKirlianTileSide = 1 << kKirlianTileShift;
 constexpr size_t kKirlianTileValues = size_t(kKirlianTileSide) * kKirlianTileSide * 3;
+// A part's tiles are taken from chunks of this many tiles at first, doubling up to a large
+// page.
+constexpr size_t kKirlianFirstChunkTiles = 64;
+constexpr size_t kKirlianChunkBytes = size_t(2) << 20;
+constexpr size_t kKirlianChunkTiles = kKirlianChunkBytes / (kKirlianTileValues * sizeof(float));
+struct KirlianChunkFree {
+    void operator()(float *chunk) const { std::free(chunk); }
+};
+struct KirlianChunk {
+    std::unique_ptr<float, KirlianChunkFree> tiles;
+    size_t count;
+};
+
+// The glow image is added in this many bands of tile columns, and the parts of this many
+// passes hold their glow at a time: a pass's tracing goes on while earlier passes are added.
+constexpr int kKirlianAddBands = 16;
+constexpr int kKirlianPassesInFlight = 2;
+
+// Which pass a band of the glow image adds next, and whether a thread is adding it.
+struct KirlianBand {
+    std::atomic<int> nextPass{0};
+    std::atomic<bool> busy{false};
+};
 
 float kirlianSlider(const MP_Params *params, int row)
 {
@@ -50,13 +75,17 @@ float kirlianSlider(const MP_Params *params, int row)
 
 // The glow one part of a pass adds: tiles of the picture taken (zeroed) from the part's
 // own stock when a streak first reaches them. Streaks are thin, so small tiles keep what
-// a part writes and clears close to what its streaks cover.
+// a part writes and clears close to what its streaks cover. The tiles reached are listed
+// per band of tile columns, so that the bands can be added into the glow image on
+// different threads.
 class KirlianPartGlow
 {
 public:
-    KirlianPartGlow(int width, int height)
+    KirlianPartGlow(int width, int height, const std::vector<uint8_t> &bandOfTileColumn, int bands)
         : m_width(width), m_height(height), m_tilesX((width + kKirlianTileSide - 1) >> kKirlianTileShift),
-          m_slots(size_t(m_tilesX) * size_t((height + kKirlianTileSide - 1) >> kKirlianTileShift), nullptr)
+          m_bandOfTileColumn(&bandOfTileColumn),
+          m_slots(size_t(m_tilesX) * size_t((height + kKirlianTileSide - 1) >> kKirlianTileShift), nullptr),
+          m_touched(size_t(bands))
     {
     }
 
@@ -64,67 +93,108 @@ public:
     float *at(int x, int y)
     {
         const size_t slot = size_t(y >> kKirlianTileShift) * size_t(m_tilesX) + size_t(x >> kKirlianTileShift);
+        const size_t within =
+            (size_t(y & (kKirlianTileSide - 1)) * kKirlianTileSide + size_t(x & (kKirlianTileSide - 1))) * 3;
+        // A streak mostly stays in the tile of its last visit.
+        if (slot == m_lastSlot)
+            return m_lastTile + within;
         float *tile = m_slots[slot];
         if (!tile) {
+            std::vector<size_t> &touched = m_touched[(*m_bandOfTileColumn)[size_t(x >> kKirlianTileShift)]];
             // Runs in a band task: running out of memory is an answer, not an exception.
             try {
-                m_touched.push_back(slot);
-                if (m_spare.empty()) {
-                    m_owned.push_back(std::make_unique<float[]>(kKirlianTileValues));
-                    // Room for every tile, so that giving them back never allocates.
-                    m_spare.reserve(m_owned.size());
-                    m_spare.push_back(m_owned.back().get());
-                }
+                touched.push_back(slot);
+                if (m_spare.empty())
+                    addChunk();
             } catch (const std::bad_alloc &) {
-                if (!m_touched.empty() && m_touched.back() == slot)
-                    m_touched.pop_back();
+                if (!touched.empty() && touched.back() == slot)
+                    touched.pop_back();
                 return nullptr;
             }
             tile = m_spare.back();
             m_spare.pop_back();
             m_slots[slot] = tile;
         }
-        return tile + (size_t(y & (kKirlianTileSide - 1)) * kKirlianTileSide + size_t(x & (kKirlianTileSide - 1))) * 3;
+        m_lastSlot = slot;
+        m_lastTile = tile;
+        return tile + within;
     }
 
-    // Adds the tiles the part touched into the glow image, in bands of tiles on the
-    // engine's threads (they cover disjoint pixels), and clears them for the next pass.
-    void addInto(float *glow)
+    // Adds the tiles the part reached in `band` into the glow image and clears them. The
+    // bands cover disjoint pixels: they may be added at once on different threads.
+    void addBand(int band, float *glow)
     {
-        MP_RunSinglePass(int(m_touched.size()), [this, glow](int first, int end) {
-            for (int t = first; t < end; ++t) {
-                const size_t slot = m_touched[size_t(t)];
-                float *tile = m_slots[slot];
-                const int x0 = int(slot % size_t(m_tilesX)) << kKirlianTileShift;
-                const int y0 = int(slot / size_t(m_tilesX)) << kKirlianTileShift;
-                const int columns = std::min(kKirlianTileSide, m_width - x0);
-                const int rows = std::min(kKirlianTileSide, m_height - y0);
-                for (int r = 0; r < rows; ++r) {
-                    const float *from = tile + size_t(r) * kKirlianTileSide * 3;
-                    float *to = glow + (size_t(y0 + r) * size_t(m_width) + size_t(x0)) * 3;
-                    for (int i = 0; i < columns * 3; ++i)
-                        to[i] += from[i];
-                }
-                std::fill(tile, tile + kKirlianTileValues, 0.0f);
+        std::vector<size_t> &touched = m_touched[size_t(band)];
+        for (const size_t slot : touched) {
+            float *tile = m_slots[slot];
+            const int x0 = int(slot % size_t(m_tilesX)) << kKirlianTileShift;
+            const int y0 = int(slot / size_t(m_tilesX)) << kKirlianTileShift;
+            const int columns = std::min(kKirlianTileSide, m_width - x0);
+            const int rows = std::min(kKirlianTileSide, m_height - y0);
+            for (int r = 0; r < rows; ++r) {
+                const float *from = tile + size_t(r) * kKirlianTileSide * 3;
+                float *to = glow + (size_t(y0 + r) * size_t(m_width) + size_t(x0)) * 3;
+                for (int i = 0; i < columns * 3; ++i)
+                    to[i] += from[i];
             }
-        });
-        for (const size_t slot : m_touched) {
-            m_spare.push_back(m_slots[slot]);
+            std::fill(tile, tile + kKirlianTileValues, 0.0f);
             m_slots[slot] = nullptr;
         }
-        m_touched.clear();
+        touched.clear();
+    }
+
+    // A chunk of cleared tiles into the stock. A part's tiles are new memory on every run,
+    // and tile by tile their allocations and first touches cost about a tenth of the
+    // streaks' time: they come in chunks that double up to a large page each, so that a
+    // small picture does not clear large pages it never uses.
+    void addChunk()
+    {
+        const size_t tiles = std::min(kKirlianChunkTiles, std::max(kKirlianFirstChunkTiles, m_ownedTiles));
+        const size_t bytes = tiles * kKirlianTileValues * sizeof(float);
+        // A whole chunk takes a large page of its own.
+        const bool whole = tiles == kKirlianChunkTiles;
+        const size_t allocated = whole ? kKirlianChunkBytes : bytes;
+        std::unique_ptr<float, KirlianChunkFree> chunk(
+            static_cast<float *>(std::aligned_alloc(whole ? kKirlianChunkBytes : 64, allocated)));
+        if (!chunk)
+            throw std::bad_alloc();
+        MP_PreferLargePages(chunk.get(), allocated);
+        std::memset(chunk.get(), 0, bytes);
+        // Room for every tile, so that restocking never allocates.
+        m_spare.reserve(m_ownedTiles + tiles);
+        m_chunks.push_back({std::move(chunk), tiles});
+        m_ownedTiles += tiles;
+        for (size_t t = tiles; t-- > 0;)
+            m_spare.push_back(m_chunks.back().tiles.get() + t * kKirlianTileValues);
+    }
+
+    // Every tile back in the stock, once all bands have been added.
+    void restock()
+    {
+        m_spare.clear();
+        for (const KirlianChunk &chunk : m_chunks)
+            for (size_t t = 0; t < chunk.count; ++t)
+                m_spare.push_back(chunk.tiles.get() + t * kKirlianTileValues);
+        m_lastSlot = SIZE_MAX;
+        m_lastTile = nullptr;
     }
 
 private:
     int m_width, m_height, m_tilesX;
-    std::vector<float *> m_slots;  // the tile of each slot in this pass, or null
-    std::vector<size_t> m_touched; // slots with a tile, in the order they were reached
-    std::vector<float *> m_spare;  // cleared tiles
-    std::vector<std::unique_ptr<float[]>> m_owned;
+    const std::vector<uint8_t> *m_bandOfTileColumn;
+    std::vector<float *> m_slots;               // the tile of each slot in this pass, or null
+    std::vector<std::vector<size_t>> m_touched; // per band, slots with a tile in the order they were reached
+    std::vector<float *> m_spare;               // cleared tiles
+    std::vector<KirlianChunk> m_chunks;
+    size_t m_ownedTiles = 0;
+    size_t m_lastSlot = SIZE_MAX;
+    float *m_lastTile = nullptr;
 };
 
 // Streaks traced side by side, a lane each.
 constexpr int kKirlianLanes = 8;
+// How many steps ahead a bent streak's steering is fetched.
+constexpr float kKirlianFetchAhead = 3.0f;
 using KirlianFloats = float __attribute__((vector_size(4 * kKirlianLanes)));
 using KirlianInts = int32_t __attribute__((vector_size(4 * kKirlianLanes)));
 
@@ -186,11 +256,18 @@ void kirlianJump(uint64_t steps, uint32_t &multiplier, uint32_t &increment)
     }
 }
 
+// What bends a streak on a pixel, side by side so that a bent streak, which reaches a new
+// pixel at almost every step, reads one cache line for it instead of two.
+struct KirlianSteer {
+    int16_t noiseX, noiseY; // the noise field
+    uint16_t pullX, pullY;  // the glow gradient map's direction channels (0 and 2)
+};
+
 // The settings and images a streak reads.
 struct KirlianStreaks {
-    const uint16_t *smoothed; // A
-    const uint16_t *map;      // M, the glow gradient map of A
-    const int16_t *noise;     // (nx, ny) per pixel, or null when the noise term is off
+    const uint16_t *smoothed;  // A
+    const uint16_t *map;       // M, the glow gradient map of A
+    const KirlianSteer *steer; // per pixel, or null when the noise and cohesion terms are off
     int width, height;
     int mostSteps;             // where I0 e^n falls below 0.0001, at most 5000
     float lengthScale;         // sqrt(sqrt(w h)) x 0.5 x 5000
@@ -203,8 +280,8 @@ struct KirlianStreaks {
     // the pixels; false when a tile cannot be had.
     bool trace(size_t from, size_t to, KirlianPartGlow &glow, KirlianVisits &visits) const
     {
-        const bool noiseOn = noise && noiseScale >= 0.001f;
-        const bool cohesionOn = std::fabs(cohesion) >= 0.001f;
+        const bool noiseOn = steer && noiseScale >= 0.001f;
+        const bool cohesionOn = steer && std::fabs(cohesion) >= 0.001f;
         if (noiseOn)
             return cohesionOn ? traceWith<true, true>(from, to, glow, visits)
                               : traceWith<true, false>(from, to, glow, visits);
@@ -231,7 +308,8 @@ struct KirlianStreaks {
             run<NoiseOn, CohesionOn>(lanes, visits);
             for (int lane = 0; lane < started; ++lane) {
                 const KirlianVisit *visit = visits.of(lane);
-                for (int v = 0; v < visits.count[lane]; ++v, ++visit) {
+                const int count = visits.count[lane];
+                for (int v = 0; v < count; ++v, ++visit) {
                     float *g = glow.at(visit->x, visit->y);
                     if (!g)
                         return false;
@@ -275,6 +353,7 @@ struct KirlianStreaks {
         const KirlianFloats fw = KirlianFloats{} + float(width), fh = KirlianFloats{} + float(height);
         const KirlianInts lastColumn = KirlianInts{} + (width - 1), lastRow = KirlianInts{} + (height - 1);
         const KirlianFloats zero{};
+        const KirlianFloats lastX = KirlianFloats{} + float(width - 1), lastY = KirlianFloats{} + float(height - 1);
         KirlianFloats i = KirlianFloats{} + start;
         KirlianInts cx = KirlianInts{} - 1, cy = KirlianInts{} - 1;
         KirlianFloats sum0{}, sum1{}, sum2{};
@@ -291,49 +370,54 @@ struct KirlianStreaks {
             const KirlianInts live =
                 alive & (l.remaining > 0) & (l.px >= zero) & (l.px < fw) & (l.py >= zero) & (l.py < fh);
             const KirlianInts ended = alive & ~live;
-            if (kirlianAnyLane(ended))
-                for (int lane = 0; lane < kKirlianLanes; ++lane)
-                    if (ended[lane])
-                        keep(lane);
-            alive = live;
-            if (!kirlianAnyLane(live))
-                break;
             KirlianInts nx = __builtin_convertvector(l.px, KirlianInts);
             KirlianInts ny = __builtin_convertvector(l.py, KirlianInts);
             nx = nx < lastColumn ? nx : lastColumn;
             ny = ny < lastRow ? ny : lastRow;
             const KirlianInts moved = live & ((nx != cx) | (ny != cy));
-            if (kirlianAnyLane(moved)) {
-                // The new pixels' raw terms lane by lane, then scaled for all lanes at once
-                // (a lane divides as a lone streak does).
-                KirlianFloats rawX = noiseX, rawY = noiseY, rawPullX = pullX, rawPullY = pullY;
-                for (int lane = 0; lane < kKirlianLanes; ++lane) {
-                    if (!moved[lane])
-                        continue;
-                    keep(lane);
-                    const size_t here = size_t(ny[lane]) * size_t(width) + size_t(nx[lane]);
+            // Most steps neither end a streak nor move one: one test for both. (While no lane
+            // ends, some lane still lives.)
+            if (kirlianAnyLane(ended | moved)) {
+                if (kirlianAnyLane(ended)) {
+                    for (int lane = 0; lane < kKirlianLanes; ++lane)
+                        if (ended[lane])
+                            keep(lane);
+                    alive = live;
+                    if (!kirlianAnyLane(live))
+                        break;
+                }
+                if (kirlianAnyLane(moved)) {
+                    // The new pixels' raw terms lane by lane, then scaled for all lanes at once
+                    // (a lane divides as a lone streak does).
+                    KirlianFloats rawX = noiseX, rawY = noiseY, rawPullX = pullX, rawPullY = pullY;
+                    for (int lane = 0; lane < kKirlianLanes; ++lane) {
+                        if (!moved[lane])
+                            continue;
+                        keep(lane);
+                        const size_t here = size_t(ny[lane]) * size_t(width) + size_t(nx[lane]);
+                        if constexpr (NoiseOn) {
+                            rawX[lane] = float(steer[here].noiseX);
+                            rawY[lane] = float(steer[here].noiseY);
+                        }
+                        if constexpr (CohesionOn) {
+                            rawPullX[lane] = float(steer[here].pullX);
+                            rawPullY[lane] = float(steer[here].pullY);
+                        }
+                    }
                     if constexpr (NoiseOn) {
-                        rawX[lane] = float(noise[2 * here]);
-                        rawY[lane] = float(noise[2 * here + 1]);
+                        noiseX = moved ? rawX * noiseScale / 65535.0f : noiseX;
+                        noiseY = moved ? rawY * noiseScale / 65535.0f : noiseY;
                     }
                     if constexpr (CohesionOn) {
-                        rawPullX[lane] = float(map[3 * here]);
-                        rawPullY[lane] = float(map[3 * here + 2]);
+                        pullX = moved ? (rawPullX - 32767.0f) * cohesion / 65535.0f : pullX;
+                        pullY = moved ? (rawPullY - 32767.0f) * cohesion / 65535.0f : pullY;
                     }
+                    cx = moved ? nx : cx;
+                    cy = moved ? ny : cy;
+                    sum0 = moved ? zero : sum0;
+                    sum1 = moved ? zero : sum1;
+                    sum2 = moved ? zero : sum2;
                 }
-                if constexpr (NoiseOn) {
-                    noiseX = moved ? rawX * noiseScale / 65535.0f : noiseX;
-                    noiseY = moved ? rawY * noiseScale / 65535.0f : noiseY;
-                }
-                if constexpr (CohesionOn) {
-                    pullX = moved ? (rawPullX - 32767.0f) * cohesion / 65535.0f : pullX;
-                    pullY = moved ? (rawPullY - 32767.0f) * cohesion / 65535.0f : pullY;
-                }
-                cx = moved ? nx : cx;
-                cy = moved ? ny : cy;
-                sum0 = moved ? zero : sum0;
-                sum1 = moved ? zero : sum1;
-                sum2 = moved ? zero : sum2;
             }
             // Ended lanes go on computing; nothing of theirs is kept.
             sum0 += l.k0 * i;
@@ -350,6 +434,21 @@ struct KirlianStreaks {
             }
             l.px += l.vx;
             l.py += l.vy;
+            if constexpr (NoiseOn || CohesionOn) {
+                // A bent streak reaches a new pixel at almost every step, far from the last
+                // one: its steering is fetched a few steps ahead, where the streak's present
+                // speed takes it, while the lanes work on.
+                KirlianFloats aheadX = l.px + l.vx * kKirlianFetchAhead;
+                KirlianFloats aheadY = l.py + l.vy * kKirlianFetchAhead;
+                aheadX = aheadX > zero ? aheadX : zero;
+                aheadY = aheadY > zero ? aheadY : zero;
+                aheadX = aheadX < lastX ? aheadX : lastX;
+                aheadY = aheadY < lastY ? aheadY : lastY;
+                const KirlianInts fetchX = __builtin_convertvector(aheadX, KirlianInts);
+                const KirlianInts fetchY = __builtin_convertvector(aheadY, KirlianInts);
+                for (int lane = 0; lane < kKirlianLanes; ++lane)
+                    __builtin_prefetch(steer + size_t(fetchY[lane]) * size_t(width) + size_t(fetchX[lane]));
+            }
             l.k0 += l.dk0;
             l.k1 += l.dk1;
             l.k2 += l.dk2;
@@ -420,45 +519,63 @@ int32_t MP_calcPixelKirlian(int32_t width, int32_t height, uint16_t *source, uin
     const float sliderNoise = kirlianSlider(params, kKirlianNoiseRow);
     const float noiseScale = sliderNoise * 0.02f;
     const bool noiseOn = noiseScale >= 0.001f;
+    const float base = 1.0f - 2.0f * kirlianSlider(params, kKirlianBaseRow);
+    const float cohesion = MP_Sign(base) * (2.0f * kirlianSlider(params, kKirlianCohesionRow) - 1.0f) * -0.01f * 5.0f;
+    const bool cohesionOn = std::fabs(cohesion) >= 0.001f;
     const MP_WorkBuffer mapBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
     const MP_WorkBuffer glowBuffer = MP_GetWorkBuffer<float>(pixels * 3);
-    const MP_WorkBuffer noiseBuffer = noiseOn ? MP_GetWorkBuffer<int16_t>(pixels * 2) : MP_WorkBuffer();
-    if (!mapBuffer || !glowBuffer || (noiseOn && !noiseBuffer))
+    const bool steerOn = noiseOn || cohesionOn;
+    const MP_WorkBuffer steerBuffer = steerOn ? MP_GetWorkBuffer<KirlianSteer>(pixels) : MP_WorkBuffer();
+    if (!mapBuffer || !glowBuffer || (steerOn && !steerBuffer))
         return MP_OUTOFMEMORY;
     uint16_t *map = mapBuffer.as<uint16_t>();
     float *glow = glowBuffer.as<float>();
+    KirlianSteer *steer = steerOn ? steerBuffer.as<KirlianSteer>() : nullptr;
+    // Bent streaks read the steering and add into the glow all over the picture: with small
+    // pages nearly every such step would miss the address cache.
+    MP_PreferLargePages(glow, pixels * 3 * sizeof(float));
+    if (steer)
+        MP_PreferLargePages(steer, pixels * sizeof(KirlianSteer));
 
     MP_OperatorFrame frame(width, height, source, smoothed, params, kKirlianLayerRow, kKirlianGeometryRow);
     const int32_t mapResult = MP_MT_GlowGradientMap(width, height, smoothed, map, params);
     if (mapResult != MP_SUCCESS)
         return mapResult;
 
-    if (noiseOn) {
-        // The engine's generator, on a stream of this run's own: row by row, nx then ny;
-        // each band of rows starts where the stream stands after the rows before it.
-        int16_t *noise = noiseBuffer.as<int16_t>();
-        MP_RunSinglePass(height, [noise, width](int firstRow, int endRow) {
-            const size_t first = 2 * size_t(firstRow) * size_t(width), end = 2 * size_t(endRow) * size_t(width);
+    // The noise field is the engine's generator, on a stream of this run's own: row by row,
+    // nx then ny; each band of rows starts where the stream stands after the rows before it.
+    MP_RunSinglePass(height, [=](int firstRow, int endRow) {
+        const size_t first = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width);
+        std::fill(glow + first * 3, glow + end * 3, 0.0f);
+        if (!steer)
+            return;
+        uint32_t state = 0;
+        if (noiseOn) {
             uint32_t multiplier, increment;
-            kirlianJump(first, multiplier, increment);
-            uint32_t state = multiplier * uint32_t(kKirlianNoiseSeed) + increment;
-            for (size_t i = first; i < end; ++i) {
+            kirlianJump(2 * first, multiplier, increment);
+            state = multiplier * uint32_t(kKirlianNoiseSeed) + increment;
+        }
+        for (size_t i = first; i < end; ++i) {
+            KirlianSteer &here = steer[i];
+            if (noiseOn) {
                 state = state * 214013u + 2531011u;
-                noise[i] = int16_t(int((state >> 16) & 0x7FFFu) * 2 - 32767);
+                here.noiseX = int16_t(int((state >> 16) & 0x7FFFu) * 2 - 32767);
+                state = state * 214013u + 2531011u;
+                here.noiseY = int16_t(int((state >> 16) & 0x7FFFu) * 2 - 32767);
             }
-        });
-    }
-    std::fill(glow, glow + pixels * 3, 0.0f);
+            here.pullX = map[3 * i];
+            here.pullY = map[3 * i + 2];
+        }
+    });
 
     // The preview scale divides the start intensity: held above 0, and a value that is no
     // number counts as full size.
     const float previewScale = params->previewscalingfactor;
     const float scale = std::sqrt(std::isfinite(previewScale) ? std::max(previewScale, 1e-6f) : 1.0f);
-    const float base = 1.0f - 2.0f * kirlianSlider(params, kKirlianBaseRow);
     KirlianStreaks streaks{};
     streaks.smoothed = smoothed;
     streaks.map = map;
-    streaks.noise = noiseOn ? noiseBuffer.as<int16_t>() : nullptr;
+    streaks.steer = steer;
     streaks.width = width;
     streaks.height = height;
     streaks.decay = std::sqrt(kirlianSlider(params, kKirlianLengthRow)) * scale * 0.01f + 0.989f;
@@ -466,7 +583,7 @@ int32_t MP_calcPixelKirlian(int32_t width, int32_t height, uint16_t *source, uin
     streaks.mostSteps = kirlianMostSteps(streaks.start, streaks.decay);
     streaks.lengthScale = std::sqrt(std::sqrt(float(width) * float(height))) * 0.5f * 5000.0f;
     streaks.direction = 5.0f * base;
-    streaks.cohesion = MP_Sign(base) * (2.0f * kirlianSlider(params, kKirlianCohesionRow) - 1.0f) * -0.01f * 5.0f;
+    streaks.cohesion = cohesion;
     streaks.noiseScale = noiseScale;
     const float *tint = params->p[kKirlianTintRow];
     float tintSquares = 0.0f;
@@ -476,40 +593,124 @@ int32_t MP_calcPixelKirlian(int32_t width, int32_t height, uint16_t *source, uin
     for (int c = 0; c < 3; ++c)
         streaks.tint[c] = MP_Clamp01(tint[2 + c]) / tintLength;
 
+    // Each part of a pass traces into a glow of its own; the parts' glow is then added into
+    // the glow image band by band of tile columns. A band adds its passes in order and, in
+    // each pass, its parts in order: every pixel adds the same sums in the same order as a
+    // trace on one thread, whichever thread traced or added them.
+    const int passes = (height + kKirlianPassRows - 1) / kKirlianPassRows;
+    const int units = passes * kKirlianParts;
+    const int tilesX = (width + kKirlianTileSide - 1) >> kKirlianTileShift;
+    const int bands = std::min(tilesX, kKirlianAddBands);
+    const int threads = std::max(1, MP_UI_GetThreadCount());
+    std::vector<uint8_t> bandOfTileColumn;
     std::vector<KirlianPartGlow> parts;
     std::vector<KirlianVisits> visits;
+    std::unique_ptr<std::atomic<int>[]> untraced, bandsLeft;
+    std::unique_ptr<KirlianBand[]> bandState;
     try {
-        parts.reserve(kKirlianParts);
-        visits.reserve(kKirlianParts);
-        for (int part = 0; part < kKirlianParts; ++part) {
-            parts.emplace_back(width, height);
+        bandOfTileColumn.resize(size_t(tilesX));
+        for (int column = 0; column < tilesX; ++column)
+            bandOfTileColumn[size_t(column)] = uint8_t(int64_t(column) * bands / tilesX);
+        const int inFlight = std::min(passes, kKirlianPassesInFlight) * kKirlianParts;
+        parts.reserve(size_t(inFlight));
+        for (int part = 0; part < inFlight; ++part)
+            parts.emplace_back(width, height, bandOfTileColumn, bands);
+        visits.reserve(size_t(threads));
+        for (int thread = 0; thread < threads; ++thread)
             visits.emplace_back(streaks.mostSteps);
-        }
+        untraced = std::make_unique<std::atomic<int>[]>(size_t(passes));
+        bandsLeft = std::make_unique<std::atomic<int>[]>(size_t(passes));
+        bandState = std::make_unique<KirlianBand[]>(size_t(bands));
     } catch (const std::bad_alloc &) {
         return MP_OUTOFMEMORY;
     }
-    std::atomic<bool> outOfMemory{false};
-    for (int firstRow = 0; firstRow < height && MP_UI_GetAbort() == 0; firstRow += kKirlianPassRows) {
+    for (int pass = 0; pass < passes; ++pass) {
+        untraced[size_t(pass)].store(kKirlianParts, std::memory_order_relaxed);
+        bandsLeft[size_t(pass)].store(bands, std::memory_order_relaxed);
+    }
+
+    std::atomic<int> nextUnit{0}, passesAdded{0};
+    std::atomic<bool> stop{false}, outOfMemory{false};
+    const MP_ProgressWindow progressWindow = MP_GetProgressWindow();
+    // Tries one band's next pass: true when it was added.
+    const auto addOneBand = [&]() {
+        for (int band = 0; band < bands; ++band) {
+            KirlianBand &state = bandState[size_t(band)];
+            const int pass = state.nextPass.load(std::memory_order_acquire);
+            if (pass >= passes || untraced[size_t(pass)].load(std::memory_order_acquire) != 0 ||
+                state.busy.load(std::memory_order_relaxed) || state.busy.exchange(true, std::memory_order_acquire))
+                continue;
+            if (state.nextPass.load(std::memory_order_relaxed) != pass) {
+                state.busy.store(false, std::memory_order_release);
+                continue;
+            }
+            for (int part = 0; part < kKirlianParts; ++part)
+                parts[size_t(pass * kKirlianParts + part) % parts.size()].addBand(band, glow);
+            state.nextPass.store(pass + 1, std::memory_order_release);
+            state.busy.store(false, std::memory_order_release);
+            if (bandsLeft[size_t(pass)].fetch_sub(1, std::memory_order_acq_rel) == 1)
+                passesAdded.fetch_add(1, std::memory_order_acq_rel);
+            return true;
+        }
+        return false;
+    };
+    // Tries to trace the next part: false when there is none, or its glow is still being added.
+    const auto traceOne = [&](KirlianVisits &own) {
+        const int unit = nextUnit.load(std::memory_order_acquire);
+        if (unit >= units)
+            return false;
+        const int pass = unit / kKirlianParts, part = unit % kKirlianParts;
+        const int reused = pass - int(parts.size()) / kKirlianParts;
+        if (reused >= 0 && bandsLeft[size_t(reused)].load(std::memory_order_acquire) != 0)
+            return false;
+        int expected = unit;
+        if (!nextUnit.compare_exchange_strong(expected, unit + 1, std::memory_order_acq_rel))
+            return true; // another thread took it: try again
+        KirlianPartGlow &target = parts[size_t(unit) % parts.size()];
+        target.restock();
+        const int firstRow = pass * kKirlianPassRows;
         const int endRow = std::min(height, firstRow + kKirlianPassRows);
         const size_t firstPixel = size_t(firstRow) * size_t(width);
         const size_t passPixels = size_t(endRow - firstRow) * size_t(width);
-        MP_RunBandPass(kKirlianParts, kKirlianParts, [&](int firstPart, int endPart) {
-            for (int part = firstPart; part < endPart; ++part) {
-                const size_t from = firstPixel + passPixels * size_t(part) / kKirlianParts;
-                const size_t to = firstPixel + passPixels * size_t(part + 1) / kKirlianParts;
-                if (!streaks.trace(from, to, parts[size_t(part)], visits[size_t(part)])) {
-                    outOfMemory = true;
-                    return;
+        const size_t from = firstPixel + passPixels * size_t(part) / kKirlianParts;
+        const size_t to = firstPixel + passPixels * size_t(part + 1) / kKirlianParts;
+        if (!streaks.trace(from, to, target, own)) {
+            outOfMemory.store(true, std::memory_order_relaxed);
+            stop.store(true, std::memory_order_relaxed);
+        }
+        untraced[size_t(pass)].fetch_sub(1, std::memory_order_acq_rel);
+        return true;
+    };
+    // Worker 0 runs on the calling thread, which alone reports progress.
+    const auto work = [&](int worker, int) {
+        KirlianVisits &own = visits[size_t(worker)];
+        const bool reports = worker == 0;
+        int reported = 0;
+        while (!stop.load(std::memory_order_relaxed)) {
+            if (MP_UI_GetAbort() != 0) {
+                stop.store(true, std::memory_order_relaxed);
+                break;
+            }
+            const bool added = addOneBand();
+            if (!added && !traceOne(own)) {
+                if (passesAdded.load(std::memory_order_acquire) == passes)
+                    break;
+                std::this_thread::yield();
+            }
+            if (reports) {
+                const int done = passesAdded.load(std::memory_order_acquire);
+                if (done > reported) {
+                    reported = done;
+                    MP_ReportEngineProgress(progressWindow.stepId, float(std::min(height, done * kKirlianPassRows)) /
+                                                                           float(height) * progressWindow.scale +
+                                                                       progressWindow.offset);
                 }
             }
-        });
-        if (outOfMemory)
-            return MP_OUTOFMEMORY;
-        // Part by part, so that every pixel adds the parts' sums in the same order.
-        for (KirlianPartGlow &part : parts)
-            part.addInto(glow);
-        MP_ReportOperatorProgress(float(endRow) / float(height));
-    }
+        }
+    };
+    MP_RunWorkers(threads, work);
+    if (outOfMemory)
+        return MP_OUTOFMEMORY;
     if (MP_UI_GetAbort() != 0)
         return MP_ABORTED;
 

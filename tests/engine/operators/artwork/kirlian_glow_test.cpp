@@ -234,31 +234,36 @@ TEST_F(KirlianGlow, MovingStreaksOnAnyThreadCount)
     EXPECT_EQ(run(*faint, source, width, height), run(*calm, source, width, height));
 }
 
-// Pinned outputs on a random picture of odd size at full size: straight streaks, pulled
-// back, bent by the noise field and mixed at 70 % through shapes; one thread and eight, at
-// the best instruction set and the baseline (the streaks have no wider form). Speed work
-// on the streaks must not change one bit.
+// Pinned outputs on random pictures of odd size at full size: straight streaks, pulled
+// back, bent by the noise field and mixed at 70 % through shapes; on a wider picture whose
+// runs of streak rows end in a short one, straight streaks, streaks bent by the noise
+// alone and by the noise and the pull. One thread, three
+// and eight, at the best instruction set and the baseline (the streaks have no wider
+// form). Speed work on the streaks must not change one bit.
 TEST_F(KirlianGlow, OutputsMatchTheRecordedHashes)
 {
-    constexpr int width = 131, height = 97;
-    const Image source = detail_test::randomPicture(width, height, 0xC0FFEEu);
     struct Case {
+        int width, height;
         float base, cohesion, noise;
         bool mixed;
         uint64_t hash;
     };
     const Case cases[] = {
-        {1.0f, 0.5f, 0.0f, false, 0x09e648d2b05ea6a1ull},
-        {0.1f, 0.9f, 0.0f, false, 0xc2004cb33f624e70ull},
-        {1.0f, 0.8f, 0.5f, false, 0x2fd2f3888c998994ull},
-        {0.7f, 0.3f, 0.2f, true, 0xead95c8afe049434ull},
+        {131, 97, 1.0f, 0.5f, 0.0f, false, 0x09e648d2b05ea6a1ull},
+        {131, 97, 0.1f, 0.9f, 0.0f, false, 0xc2004cb33f624e70ull},
+        {131, 97, 1.0f, 0.8f, 0.5f, false, 0x2fd2f3888c998994ull},
+        {131, 97, 0.7f, 0.3f, 0.2f, true, 0xead95c8afe049434ull},
+        {300, 45, 1.0f, 0.5f, 0.0f, false, 0x51e704536f039dd7ull},
+        {300, 45, 1.0f, 0.5f, 0.5f, false, 0x060461a405ec4541ull},
+        {300, 45, 1.0f, 0.8f, 0.5f, false, 0x8cc36558c72d3b9aull},
     };
     const detail_test::SimdRestorer restore;
     for (const mp_simd::Level level : {mp_simd::supportedLevel(), mp_simd::Level::Baseline})
-        for (const int threads : {1, 8}) {
+        for (const int threads : {1, 3, 8}) {
             MP_UI_Init("", threads, 1920, 1080);
             mp_simd::setLevel(level);
             for (const Case &c : cases) {
+                const Image source = detail_test::randomPicture(c.width, c.height, 0xC0FFEEu);
                 auto params = kirlianParams();
                 params->previewscalingfactor = 1.0f;
                 MP_CalcKernelLx(25, params.get());
@@ -270,10 +275,12 @@ TEST_F(KirlianGlow, OutputsMatchTheRecordedHashes)
                     setLayer(*params, kLayerRow, 0.0f, 70.0f);
                     detail_test::setShapes(*params, kGeometryRow);
                 }
-                detail_test::expectRecordedHash(detail_test::imageHash(run(*params, source, width, height)), c.hash,
-                                                "base " + std::to_string(c.base) + " noise " + std::to_string(c.noise) +
-                                                    ", threads " + std::to_string(threads) + ", level " +
-                                                    std::to_string(int(level)));
+                const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " base " +
+                                         std::to_string(c.base) + " cohesion " + std::to_string(c.cohesion) +
+                                         " noise " + std::to_string(c.noise) + ", threads " + std::to_string(threads) +
+                                         ", level " + std::to_string(int(level));
+                detail_test::expectRecordedHash(detail_test::imageHash(run(*params, source, c.width, c.height)), c.hash,
+                                                what);
             }
         }
 }
