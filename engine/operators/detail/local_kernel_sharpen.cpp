@@ -126,40 +126,16 @@ inline void localKernelColumnSumsAt(size_t k, const float *const *from, const fl
     T sum0 = T{}, sum1 = T{}, sum2 = T{}, sum3 = T{};
     for (int i = 0; i < runCount; ++i) {
         const LocalKernelRowRun &run = runs[i];
-        switch (run.first * 8 + run.end) {
-        case 0 * 8 + 1:
-            localKernelAddRun<0, 1>(from, to, run, k, sum0, sum1, sum2, sum3);
-            break;
-        case 0 * 8 + 2:
-            localKernelAddRun<0, 2>(from, to, run, k, sum0, sum1, sum2, sum3);
-            break;
-        case 0 * 8 + 3:
-            localKernelAddRun<0, 3>(from, to, run, k, sum0, sum1, sum2, sum3);
-            break;
-        case 0 * 8 + 4:
-            localKernelAddRun<0, 4>(from, to, run, k, sum0, sum1, sum2, sum3);
-            break;
-        case 1 * 8 + 2:
-            localKernelAddRun<1, 2>(from, to, run, k, sum0, sum1, sum2, sum3);
-            break;
-        case 1 * 8 + 3:
-            localKernelAddRun<1, 3>(from, to, run, k, sum0, sum1, sum2, sum3);
-            break;
-        case 1 * 8 + 4:
-            localKernelAddRun<1, 4>(from, to, run, k, sum0, sum1, sum2, sum3);
-            break;
-        case 2 * 8 + 3:
-            localKernelAddRun<2, 3>(from, to, run, k, sum0, sum1, sum2, sum3);
-            break;
-        case 2 * 8 + 4:
-            localKernelAddRun<2, 4>(from, to, run, k, sum0, sum1, sum2, sum3);
-            break;
-        case 3 * 8 + 4:
-            localKernelAddRun<3, 4>(from, to, run, k, sum0, sum1, sum2, sum3);
-            break;
-        default:
-            break;
+        // The runs of pairs first..end-1 that a block's rows can feed (0 <= first < end <= 4),
+        // keyed first * 8 + end, each with its own additions written out.
+        const int key = run.first * 8 + run.end;
+        [&]<int... Key>(std::integer_sequence<int, Key...>)
+        {
+            (void)((key == Key &&
+                    (localKernelAddRun<Key / 8, Key % 8>(from, to, run, k, sum0, sum1, sum2, sum3), true)) ||
+                   ...);
         }
+        (std::integer_sequence<int, 1, 2, 3, 4, 10, 11, 12, 19, 20, 28>{});
     }
     localKernelStore(sums[0] + k, sum0);
     if constexpr (N > 1)
