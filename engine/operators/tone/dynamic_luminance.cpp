@@ -4,6 +4,7 @@
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/types.h"
+#include "core/work_buffers.h"
 #include "operators/operator_frame.h"
 #include "operators/tone/bw_point.h"
 #include "operators/tone/composite_passes.h"
@@ -116,9 +117,9 @@ MP_CalcLocal<uint16_t[MP_TONE_TABLE_SIZE]> g_fusedStretchLevels;
 
 // The chain without an image between its steps: every pixel is a function of its source
 // pixel alone once the black and white points are known. One pass counts the samples the
-// curve makes; without a mix it also stores them, and a second pass stretches them in
-// place; with one the second pass computes curve and stretch again per chunk and mixes
-// the result. The curve's gains are in tone table A.
+// curve makes and stores them (in the destination, or with a mix in a work image); a
+// second pass stretches them, in place or on their way into the mix. The curve's gains
+// are in tone table A.
 template <int CurveRuns>
 int32_t runFused(int32_t width, int32_t height, const uint16_t *source, uint16_t *destination, MP_Params *params)
 {
@@ -148,15 +149,23 @@ int32_t runFused(int32_t width, int32_t height, const uint16_t *source, uint16_t
         return MP_Color{r, g, b};
     };
 
-    // The histogram of the curved samples, one per band, added up after the pass. Without
-    // a mix the curved samples go to the destination on the way, and the stretch maps them
-    // there in place. The curve's float steps, with their table reads, run sixteen wide
-    // where the processor allows.
+    // The histogram of the curved samples, one per band, added up after the pass. The
+    // curve's float steps, with their table reads, run sixteen wide where the processor
+    // allows.
     const int bands = MP_QueuedBandsPerThread * MP_UI_GetThreadCount();
     std::unique_ptr<uint32_t, MP_FreeDeleter> histograms(
         static_cast<uint32_t *>(std::calloc(size_t(MP_HISTOGRAM_BINS) * size_t(bands), sizeof(uint32_t))));
     if (!histograms)
         return MP_OUTOFMEMORY;
+    // With a mix the curved samples wait in a work image, as the mix needs the source as
+    // it was: reading them back costs less than the curve's table reads again.
+    MP_WorkBuffer curvedImage;
+    if (mix) {
+        curvedImage = MP_GetWorkBuffer<uint16_t>(size_t(width) * size_t(height) * 3);
+        if (!curvedImage)
+            return MP_OUTOFMEMORY;
+    }
+    uint16_t *const curvedSamples = mix ? curvedImage.as<uint16_t>() : destination;
     std::atomic<int> nextBand{0};
     MP_RunBandPass<true>(height, bands, [&](int firstRow, int endRow) {
         uint32_t *bins = histograms.get() + size_t(nextBand++) * MP_HISTOGRAM_BINS;
@@ -180,13 +189,11 @@ int32_t runFused(int32_t width, int32_t height, const uint16_t *source, uint16_t
                     levels[1][i] = int32_t(c.g);
                     levels[2][i] = int32_t(c.b);
                 }
-                if (!mix) {
-                    uint16_t *out = destination + rowStart + size_t(x0) * 3;
-                    for (int i = 0; i < count; ++i) {
-                        out[3 * i] = uint16_t(levels[0][i]);
-                        out[3 * i + 1] = uint16_t(levels[1][i]);
-                        out[3 * i + 2] = uint16_t(levels[2][i]);
-                    }
+                uint16_t *out = curvedSamples + rowStart + size_t(x0) * 3;
+                for (int i = 0; i < count; ++i) {
+                    out[3 * i] = uint16_t(levels[0][i]);
+                    out[3 * i + 1] = uint16_t(levels[1][i]);
+                    out[3 * i + 2] = uint16_t(levels[2][i]);
                 }
                 // Pixel by pixel rather than channel by channel: neighbours of one level
                 // (flat or clipped areas) then add to the same counter three steps apart
@@ -222,9 +229,8 @@ int32_t runFused(int32_t width, int32_t height, const uint16_t *source, uint16_t
     } else {
         MP_OperatorFrame frame(width, height, source, destination, params, kDynamicLuminanceLayerRow,
                                kDynamicLuminanceGeometryRow);
-        // The chunk's source samples are read again from the source: the block runs before
-        // the chunk is mixed into the destination. The stretched level in 0..1 units, as
-        // the mix reads a processed image.
+        // The stretched level of the chunk's curved samples in 0..1 units, as the mix reads
+        // a processed image.
         constexpr int kSize = MP_MixChunk::kSize;
         // The stretch's table entries computed in the chunk's vectors rather than looked
         // up. The weighed points always leave a range (the white point lies past the
@@ -232,23 +238,18 @@ int32_t runFused(int32_t width, int32_t height, const uint16_t *source, uint16_t
         // once for the run.
         const float scale = 1.0f / (white - black);
         const auto mixStretched = [&](auto keepLevels) {
-            const auto stretched = [curved, black, scale](float r, float g, float b) {
-                const MP_Color c = curved(r, g, b);
+            const auto level = [black, scale](float x) {
                 if constexpr (decltype(keepLevels)::value)
-                    return c;
-                const auto level = [=](float x) { return float(MP_BWPointLevel(x, black, scale) & 0xFFFF); };
-                return MP_Color{level(c.r), level(c.g), level(c.b)};
+                    return x;
+                return float(MP_BWPointLevel(x, black, scale) & 0xFFFF);
             };
             frame.runMixedBlocksQueued(
                 [=](int x0, int y, const float(&)[3][kSize], float(&out)[3][kSize], int count) {
-                    const uint16_t *px = source + (size_t(y) * size_t(width) + size_t(x0)) * 3;
-                    MP_CHUNK_LOOP_INDEPENDENT
+                    const uint16_t *px = curvedSamples + (size_t(y) * size_t(width) + size_t(x0)) * 3;
                     for (int i = 0; i < count; ++i) {
-                        const MP_Color c =
-                            stretched(float(px[3 * i]), float(px[3 * i + 1]), float(px[3 * i + 2]));
-                        out[0][i] = c.r * MP_INV_65535;
-                        out[1][i] = c.g * MP_INV_65535;
-                        out[2][i] = c.b * MP_INV_65535;
+                        out[0][i] = level(float(px[3 * i])) * MP_INV_65535;
+                        out[1][i] = level(float(px[3 * i + 1])) * MP_INV_65535;
+                        out[2][i] = level(float(px[3 * i + 2])) * MP_INV_65535;
                     }
                 });
         };
