@@ -323,10 +323,8 @@ TEST_F(ChromaSharpen, SmoothPicturesMatchTheRecordedHashes)
         uint64_t hash;
     };
     const Case cases[] = {
-        {0.5f, 0.223f, 1.0f, 100.0f, 0x7af6dc95c77b9791ull},
-        {0.5f, 0.0f, 1.0f, 100.0f, 0x411444c3fb718f6aull},
-        {0.3f, 1.0f, 1.0f, 100.0f, 0x91285d3ef8305179ull},
-        {0.5f, 0.223f, 0.27f, 100.0f, 0xd3e1a53a3c92f4c1ull},
+        {0.5f, 0.223f, 1.0f, 100.0f, 0x7af6dc95c77b9791ull}, {0.5f, 0.0f, 1.0f, 100.0f, 0x411444c3fb718f6aull},
+        {0.3f, 1.0f, 1.0f, 100.0f, 0x91285d3ef8305179ull},   {0.5f, 0.223f, 0.27f, 100.0f, 0xd3e1a53a3c92f4c1ull},
         {0.8f, 0.5f, 1.0f, 60.0f, 0x5c57a750b93d5acfull},
     };
     detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
