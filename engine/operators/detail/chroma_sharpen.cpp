@@ -64,16 +64,44 @@ constexpr int kChromaSharpenTileRows = MP_PATCH_TILE_ROWS, kChromaSharpenTileCol
         out[i] = table[distance < 65535.0f ? std::max(0, int(distance)) : 65535];
     }
 }
+
+// The same sixteen at a time where the engine uses AVX-512: the table's first 64 entries
+// sit in registers, and where every lane's index falls among them, as it does for nearly
+// all patches of a picture's smooth parts, two permutes fetch them; the other runs take
+// the polynomial, which outruns the look-ups there.
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void
+chromaSharpenSimilaritiesWide(const float *distances, const float *table, float inverseSquare, float *out, int count)
+{
+    const __m512 top = _mm512_set1_ps(65535.0f);
+    const __m512 near[4] = {_mm512_loadu_ps(table), _mm512_loadu_ps(table + 16), _mm512_loadu_ps(table + 32),
+                            _mm512_loadu_ps(table + 48)};
+    const __m512i nearEnd = _mm512_set1_epi32(64), upperHalf = _mm512_set1_epi32(32);
+    // The masked forms with every lane set: the plain ones start from a register this
+    // compiler takes for unset.
+    const __mmask16 all = 0xffff;
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m512i index =
+            _mm512_maskz_cvttps_epi32(all, _mm512_maskz_min_ps(all, _mm512_loadu_ps(distances + i), top));
+        if (_mm512_cmpge_epu32_mask(index, nearEnd) != 0) {
+            MP_PatchSimilaritiesWide(distances + i, inverseSquare, out + i, 16);
+            continue;
+        }
+        const __m512 low = _mm512_permutex2var_ps(near[0], index, near[1]);
+        const __m512 high = _mm512_permutex2var_ps(near[2], index, near[3]);
+        _mm512_storeu_ps(out + i, _mm512_mask_mov_ps(low, _mm512_test_epi32_mask(index, upperHalf), high));
+    }
+    MP_PatchSimilaritiesWide(distances + i, inverseSquare, out + i, count - i);
+}
 #endif
 
-// The similarities of `count` distances of the inner path; with `wide` (where the engine
-// uses AVX-512) by the polynomial sixteen lanes at a time, which outruns the look-ups there.
+// The similarities of `count` distances of the inner path.
 inline void chromaSharpenSimilarities(bool useAvx2, bool wide, const ChromaSharpenRun &run, const float *distances,
                                       float *out, int count)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (wide) {
-        MP_PatchSimilarities(useAvx2, distances, run.inverseSquare, out, count, true);
+        chromaSharpenSimilaritiesWide(distances, run.similarityOfIndex, run.inverseSquare, out, count);
         return;
     }
     if (useAvx2) {
@@ -206,20 +234,26 @@ inline void chromaSharpenStore(const ChromaSharpenRun &run, const MP_Params *par
     if (geometry)
         MP_calcGeometryRowOpacity(y, x, x + count, params, opacity);
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    if (!run.mixing) {
+        // Branch-free along the row and the curve seen as the table it is, so that the
+        // loop vectorises.
+        const auto &curve = MP_AsTable16(run.curve);
+        for (int i = 0; i < count; ++i) {
+            const float r = red[i], g = green[i], b = blue[i];
+            const float m = curve[MP_ToneIndex(lumr * r + lumg * g + lumb * b)];
+            out[3 * i] = MP_StoreUnit(m * (2.0f * r - meanR[i]) + (1.0f - m) * r);
+            out[3 * i + 1] = MP_StoreUnit(m * (2.0f * g - meanG[i]) + (1.0f - m) * g);
+            out[3 * i + 2] = MP_StoreUnit(m * (2.0f * b - meanB[i]) + (1.0f - m) * b);
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const MP_Color c0{red[i], green[i], blue[i]};
         const float m = run.curve[MP_ToneIndex(lumr * c0.r + lumg * c0.g + lumb * c0.b)];
         const MP_Color v{m * (2.0f * c0.r - meanR[i]) + (1.0f - m) * c0.r,
                          m * (2.0f * c0.g - meanG[i]) + (1.0f - m) * c0.g,
                          m * (2.0f * c0.b - meanB[i]) + (1.0f - m) * c0.b};
-        if (run.mixing) {
-            MP_StoreRGB16(MP_FinalMixColor(c0, v, geometry ? opacity[i] : 1.0f, run.layerMode, run.opacity),
-                          out + 3 * i);
-        } else {
-            out[3 * i] = MP_StoreUnit(v.r);
-            out[3 * i + 1] = MP_StoreUnit(v.g);
-            out[3 * i + 2] = MP_StoreUnit(v.b);
-        }
+        MP_StoreRGB16(MP_FinalMixColor(c0, v, geometry ? opacity[i] : 1.0f, run.layerMode, run.opacity), out + 3 * i);
     }
 }
 
