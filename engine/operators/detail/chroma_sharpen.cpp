@@ -79,19 +79,19 @@ chromaSharpenSimilaritiesWide(const float *distances, const float *table, float 
     // The masked forms with every lane set: the plain ones start from a register this
     // compiler takes for unset.
     const __mmask16 all = 0xffff;
-    int i = 0;
-    for (; i + 16 <= count; i += 16) {
-        const __m512i index =
-            _mm512_maskz_cvttps_epi32(all, _mm512_maskz_min_ps(all, _mm512_loadu_ps(distances + i), top));
-        if (_mm512_cmpge_epu32_mask(index, nearEnd) != 0) {
-            MP_PatchSimilaritiesWide(distances + i, inverseSquare, out + i, 16);
+    for (int i = 0; i < count; i += 16) {
+        // The last lanes of a row past `count` are masked.
+        const __mmask16 lanes = count - i >= 16 ? all : __mmask16((1u << (count - i)) - 1u);
+        const __m512i index = _mm512_maskz_cvttps_epi32(
+            lanes, _mm512_maskz_min_ps(lanes, _mm512_maskz_loadu_ps(lanes, distances + i), top));
+        if (_mm512_mask_cmpge_epu32_mask(lanes, index, nearEnd) != 0) {
+            MP_PatchSimilaritiesWide(distances + i, inverseSquare, out + i, std::min(16, count - i));
             continue;
         }
         const __m512 low = _mm512_permutex2var_ps(near[0], index, near[1]);
         const __m512 high = _mm512_permutex2var_ps(near[2], index, near[3]);
-        _mm512_storeu_ps(out + i, _mm512_mask_mov_ps(low, _mm512_test_epi32_mask(index, upperHalf), high));
+        _mm512_mask_storeu_ps(out + i, lanes, _mm512_mask_mov_ps(low, _mm512_test_epi32_mask(index, upperHalf), high));
     }
-    MP_PatchSimilaritiesWide(distances + i, inverseSquare, out + i, count - i);
 }
 #endif
 
