@@ -115,9 +115,7 @@ inline void chromaSharpenSimilarities(bool useAvx2, bool wide, const ChromaSharp
 // Each channel's means of the tile of `rows` x `columns` inner pixels from (x0, y0), into
 // means[c][row][column]; offsets taken in groups.
 struct ChromaSharpenTile {
-    alignas(64) float squares[MP_PATCH_SQUARE_ROWS * MP_PATCH_SQUARE_STRIDE];
-    alignas(64) float threes[MP_PATCH_SQUARE_ROWS * MP_PATCH_SQUARE_STRIDE];
-    alignas(64) float distances[MP_PATCH_SQUARE_STRIDE];
+    MP_PatchRing ring;
     alignas(64) float similarities[MP_PATCH_GROUP][MP_PATCH_GROUP_ROWS * MP_PATCH_SQUARE_STRIDE];
     alignas(64) float sums[kChromaSharpenTileRows][kChromaSharpenTileColumns];
     alignas(64) float norms[kChromaSharpenTileRows][kChromaSharpenTileColumns];
@@ -196,14 +194,12 @@ void chromaSharpenTileMeans(const ChromaSharpenRun &run, bool useAvx2, bool wide
             const ptrdiff_t shift = ptrdiff_t(oy) * width + ox;
             const int zy0 = y0 - oy, zx0 = x0 - std::max(ox, 0);
             const int zRows = rows + oy, zColumns = columns + std::abs(ox);
-            MP_PatchOffsetSquares(plane, width, shift, zx0 - k, zy0 - k, zRows + 2 * k, zColumns + 2 * k, k,
-                                  tile.squares, tile.threes, wide);
             float *slot = tile.similarities[grouped];
-            for (int i = 0; i < zRows; ++i) {
-                MP_PatchRowDistances(k, tile.squares, tile.threes, i, tile.distances, zColumns);
-                chromaSharpenSimilarities(useAvx2, wide, run, tile.distances, slot + i * MP_PATCH_SQUARE_STRIDE,
-                                          zColumns);
-            }
+            MP_PatchOffsetDistances(plane, width, shift, zx0, zy0, zRows, zColumns, k, tile.ring, wide,
+                                    [&](const float *distances, int i) {
+                                        chromaSharpenSimilarities(useAvx2, wide, run, distances,
+                                                                  slot + i * MP_PATCH_SQUARE_STRIDE, zColumns);
+                                    });
             group[grouped++] = {oy, ox};
             if (grouped == MP_PATCH_GROUP) {
                 chromaSharpenAccumulateGroup(plane, width, wide, tile, group, grouped, x0, y0, columns, rows);
