@@ -368,7 +368,10 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
     run.reference.search = radii.search;
 
     // Row bands of every column, in slices four times as fine as the common split; at the
-    // lower qualities progress after every fourth slice only.
+    // lower qualities progress after every fourth slice only. The slices' tasks wait in the
+    // queue all at once (MP_PassTasks): a thread that ends one takes the next, of the next
+    // slice if need be, and each slice is reported once it and the ones before it have
+    // ended.
     const int threads = MP_UI_GetThreadCount();
     const int bands = std::max(1, MP_BandsPerThread * threads);
     const int slices = MP_PatchChromaSliceCount(MP_PATCH_HD, height, threads);
@@ -378,6 +381,8 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
     task.job = &run;
     task.firstColumn = 0;
     task.endColumn = width;
+    MP_PassTasks tasks(slices);
+    std::vector<float> fractions(size_t(slices), -1.0f); // per slice; below 0: none
     int start = 0;
     for (int j = 0; j < slices; ++j) {
         for (int band = 1; band <= bands; ++band) {
@@ -387,13 +392,19 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
             task.firstRow = start;
             task.endRow = end;
             task.sliceIndex = band - 1;
-            MP_MT_AddTask(chromaSharpenRows, &task);
+            tasks.add(j, chromaSharpenRows, task);
             start = end;
         }
-        MP_MT_WaitForTasks();
         if (everySlice || j % 4 == 0)
-            MP_ReportOperatorProgress(float(start) / float(height));
+            fractions[size_t(j)] = float(start) / float(height);
     }
+    tasks.run(
+        [](int slice, void *context) {
+            const float fraction = (*static_cast<const std::vector<float> *>(context))[size_t(slice)];
+            if (fraction >= 0.0f)
+                MP_ReportOperatorProgress(fraction);
+        },
+        &fractions);
     if (MP_UI_GetAbort() != 0)
         return MP_ABORTED;
     return MP_SUCCESS;
