@@ -42,7 +42,11 @@ struct ChromaSharpenRun : MP_JobBlock {
 
 // The inner pixels (patch and window inside the picture) take the shared tiled path, one
 // channel after another.
-constexpr int kChromaSharpenTileRows = MP_PATCH_TILE_ROWS, kChromaSharpenTileColumns = MP_PATCH_TILE_COLUMNS;
+// A tile holds up to 24 rows, so that a band of the slices' split (16 rows and a few, at
+// most threads) is one tile: each tile forms the squared differences of its 2K + oy rows of
+// margin once per offset, which a band cut into 16 rows and a remnant pays twice.
+constexpr int kChromaSharpenTileRows = 24, kChromaSharpenTileColumns = MP_PATCH_TILE_COLUMNS;
+constexpr int kChromaSharpenSlotRows = kChromaSharpenTileRows + MP_PATCH_TILE_MAX_L;
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // The inner path's similarities by the distance index, eight look-ups at once (cheaper
@@ -116,7 +120,7 @@ inline void chromaSharpenSimilarities(bool useAvx2, bool wide, const ChromaSharp
 // means[c][row][column]; offsets taken in groups.
 struct ChromaSharpenTile {
     MP_PatchRing ring;
-    alignas(64) float similarities[MP_PATCH_GROUP][MP_PATCH_GROUP_ROWS * MP_PATCH_SQUARE_STRIDE];
+    alignas(64) float similarities[MP_PATCH_GROUP][kChromaSharpenSlotRows * MP_PATCH_SQUARE_STRIDE];
     alignas(64) float sums[kChromaSharpenTileRows][kChromaSharpenTileColumns];
     alignas(64) float norms[kChromaSharpenTileRows][kChromaSharpenTileColumns];
     alignas(64) float means[3][kChromaSharpenTileRows][kChromaSharpenTileColumns];

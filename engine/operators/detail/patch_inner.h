@@ -341,10 +341,11 @@ struct MP_PatchTerm {
 // order adding offset by offset and row by row takes them: per offset, at oy = 0 the
 // candidate z + o before z - o (the same row of similarities, worked in that order), else
 // z - o first (its similarity comes from the row oy rows above, worked earlier). Returns
-// their count.
-inline int MP_PatchGroupTerms(const float (*similarities)[MP_PATCH_GROUP_ROWS * MP_PATCH_SQUARE_STRIDE],
-                              const MP_PatchOffset *group, int count, int width, int x0, int y0, int ty,
-                              MP_PatchTerm *terms)
+// their count. A path whose tiles hold more rows has slots of its own size.
+inline constexpr int MP_PATCH_SLOT_SIZE = MP_PATCH_GROUP_ROWS * MP_PATCH_SQUARE_STRIDE;
+template <int SlotSize = MP_PATCH_SLOT_SIZE>
+inline int MP_PatchGroupTerms(const float (*similarities)[SlotSize], const MP_PatchOffset *group, int count, int width,
+                              int x0, int y0, int ty, MP_PatchTerm *terms)
 {
     int n = 0;
     for (int g = 0; g < count; ++g) {
