@@ -42,7 +42,11 @@ struct ChromaSharpenRun : MP_JobBlock {
 
 // The inner pixels (patch and window inside the picture) take the shared tiled path, one
 // channel after another.
-constexpr int kChromaSharpenTileRows = MP_PATCH_TILE_ROWS, kChromaSharpenTileColumns = MP_PATCH_TILE_COLUMNS;
+// A tile holds up to 24 rows, so that a band of the slices' split (16 rows and a few, at
+// most threads) is one tile: each tile forms the squared differences of its 2K + oy rows of
+// margin once per offset, which a band cut into 16 rows and a remnant pays twice.
+constexpr int kChromaSharpenTileRows = 24, kChromaSharpenTileColumns = MP_PATCH_TILE_COLUMNS;
+constexpr int kChromaSharpenSlotRows = kChromaSharpenTileRows + MP_PATCH_TILE_MAX_L;
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // The inner path's similarities by the distance index, eight look-ups at once (cheaper
@@ -64,16 +68,44 @@ constexpr int kChromaSharpenTileRows = MP_PATCH_TILE_ROWS, kChromaSharpenTileCol
         out[i] = table[distance < 65535.0f ? std::max(0, int(distance)) : 65535];
     }
 }
+
+// The same sixteen at a time where the engine uses AVX-512: the table's first 64 entries
+// sit in registers, and where every lane's index falls among them, as it does for nearly
+// all patches of a picture's smooth parts, two permutes fetch them; the other runs take
+// the polynomial, which outruns the look-ups there.
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void
+chromaSharpenSimilaritiesWide(const float *distances, const float *table, float inverseSquare, float *out, int count)
+{
+    const __m512 top = _mm512_set1_ps(65535.0f);
+    const __m512 near[4] = {_mm512_loadu_ps(table), _mm512_loadu_ps(table + 16), _mm512_loadu_ps(table + 32),
+                            _mm512_loadu_ps(table + 48)};
+    const __m512i nearEnd = _mm512_set1_epi32(64), upperHalf = _mm512_set1_epi32(32);
+    // The masked forms with every lane set: the plain ones start from a register this
+    // compiler takes for unset.
+    const __mmask16 all = 0xffff;
+    for (int i = 0; i < count; i += 16) {
+        // The last lanes of a row past `count` are masked.
+        const __mmask16 lanes = count - i >= 16 ? all : __mmask16((1u << (count - i)) - 1u);
+        const __m512i index = _mm512_maskz_cvttps_epi32(
+            lanes, _mm512_maskz_min_ps(lanes, _mm512_maskz_loadu_ps(lanes, distances + i), top));
+        if (_mm512_mask_cmpge_epu32_mask(lanes, index, nearEnd) != 0) {
+            MP_PatchSimilaritiesWide(distances + i, inverseSquare, out + i, std::min(16, count - i));
+            continue;
+        }
+        const __m512 low = _mm512_permutex2var_ps(near[0], index, near[1]);
+        const __m512 high = _mm512_permutex2var_ps(near[2], index, near[3]);
+        _mm512_mask_storeu_ps(out + i, lanes, _mm512_mask_mov_ps(low, _mm512_test_epi32_mask(index, upperHalf), high));
+    }
+}
 #endif
 
-// The similarities of `count` distances of the inner path; with `wide` (where the engine
-// uses AVX-512) by the polynomial sixteen lanes at a time, which outruns the look-ups there.
+// The similarities of `count` distances of the inner path.
 inline void chromaSharpenSimilarities(bool useAvx2, bool wide, const ChromaSharpenRun &run, const float *distances,
                                       float *out, int count)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (wide) {
-        MP_PatchSimilarities(useAvx2, distances, run.inverseSquare, out, count, true);
+        chromaSharpenSimilaritiesWide(distances, run.similarityOfIndex, run.inverseSquare, out, count);
         return;
     }
     if (useAvx2) {
@@ -87,10 +119,8 @@ inline void chromaSharpenSimilarities(bool useAvx2, bool wide, const ChromaSharp
 // Each channel's means of the tile of `rows` x `columns` inner pixels from (x0, y0), into
 // means[c][row][column]; offsets taken in groups.
 struct ChromaSharpenTile {
-    alignas(64) float squares[MP_PATCH_SQUARE_ROWS * MP_PATCH_SQUARE_STRIDE];
-    alignas(64) float threes[MP_PATCH_SQUARE_ROWS * MP_PATCH_SQUARE_STRIDE];
-    alignas(64) float distances[MP_PATCH_SQUARE_STRIDE];
-    alignas(64) float similarities[MP_PATCH_GROUP][MP_PATCH_GROUP_ROWS * MP_PATCH_SQUARE_STRIDE];
+    MP_PatchRing ring;
+    alignas(64) float similarities[MP_PATCH_GROUP][kChromaSharpenSlotRows * MP_PATCH_SQUARE_STRIDE];
     alignas(64) float sums[kChromaSharpenTileRows][kChromaSharpenTileColumns];
     alignas(64) float norms[kChromaSharpenTileRows][kChromaSharpenTileColumns];
     alignas(64) float means[3][kChromaSharpenTileRows][kChromaSharpenTileColumns];
@@ -168,14 +198,12 @@ void chromaSharpenTileMeans(const ChromaSharpenRun &run, bool useAvx2, bool wide
             const ptrdiff_t shift = ptrdiff_t(oy) * width + ox;
             const int zy0 = y0 - oy, zx0 = x0 - std::max(ox, 0);
             const int zRows = rows + oy, zColumns = columns + std::abs(ox);
-            MP_PatchOffsetSquares(plane, width, shift, zx0 - k, zy0 - k, zRows + 2 * k, zColumns + 2 * k, k,
-                                  tile.squares, tile.threes, wide);
             float *slot = tile.similarities[grouped];
-            for (int i = 0; i < zRows; ++i) {
-                MP_PatchRowDistances(k, tile.squares, tile.threes, i, tile.distances, zColumns);
-                chromaSharpenSimilarities(useAvx2, wide, run, tile.distances, slot + i * MP_PATCH_SQUARE_STRIDE,
-                                          zColumns);
-            }
+            MP_PatchOffsetDistances(plane, width, shift, zx0, zy0, zRows, zColumns, k, tile.ring, wide,
+                                    [&](const float *distances, int i) {
+                                        chromaSharpenSimilarities(useAvx2, wide, run, distances,
+                                                                  slot + i * MP_PATCH_SQUARE_STRIDE, zColumns);
+                                    });
             group[grouped++] = {oy, ox};
             if (grouped == MP_PATCH_GROUP) {
                 chromaSharpenAccumulateGroup(plane, width, wide, tile, group, grouped, x0, y0, columns, rows);
@@ -206,20 +234,26 @@ inline void chromaSharpenStore(const ChromaSharpenRun &run, const MP_Params *par
     if (geometry)
         MP_calcGeometryRowOpacity(y, x, x + count, params, opacity);
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    if (!run.mixing) {
+        // Branch-free along the row and the curve seen as the table it is, so that the
+        // loop vectorises.
+        const auto &curve = MP_AsTable16(run.curve);
+        for (int i = 0; i < count; ++i) {
+            const float r = red[i], g = green[i], b = blue[i];
+            const float m = curve[MP_ToneIndex(lumr * r + lumg * g + lumb * b)];
+            out[3 * i] = MP_StoreUnit(m * (2.0f * r - meanR[i]) + (1.0f - m) * r);
+            out[3 * i + 1] = MP_StoreUnit(m * (2.0f * g - meanG[i]) + (1.0f - m) * g);
+            out[3 * i + 2] = MP_StoreUnit(m * (2.0f * b - meanB[i]) + (1.0f - m) * b);
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const MP_Color c0{red[i], green[i], blue[i]};
         const float m = run.curve[MP_ToneIndex(lumr * c0.r + lumg * c0.g + lumb * c0.b)];
         const MP_Color v{m * (2.0f * c0.r - meanR[i]) + (1.0f - m) * c0.r,
                          m * (2.0f * c0.g - meanG[i]) + (1.0f - m) * c0.g,
                          m * (2.0f * c0.b - meanB[i]) + (1.0f - m) * c0.b};
-        if (run.mixing) {
-            MP_StoreRGB16(MP_FinalMixColor(c0, v, geometry ? opacity[i] : 1.0f, run.layerMode, run.opacity),
-                          out + 3 * i);
-        } else {
-            out[3 * i] = MP_StoreUnit(v.r);
-            out[3 * i + 1] = MP_StoreUnit(v.g);
-            out[3 * i + 2] = MP_StoreUnit(v.b);
-        }
+        MP_StoreRGB16(MP_FinalMixColor(c0, v, geometry ? opacity[i] : 1.0f, run.layerMode, run.opacity), out + 3 * i);
     }
 }
 
@@ -338,7 +372,10 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
     run.reference.search = radii.search;
 
     // Row bands of every column, in slices four times as fine as the common split; at the
-    // lower qualities progress after every fourth slice only.
+    // lower qualities progress after every fourth slice only. The slices' tasks wait in the
+    // queue all at once (MP_PassTasks): a thread that ends one takes the next, of the next
+    // slice if need be, and each slice is reported once it and the ones before it have
+    // ended.
     const int threads = MP_UI_GetThreadCount();
     const int bands = std::max(1, MP_BandsPerThread * threads);
     const int slices = MP_PatchChromaSliceCount(MP_PATCH_HD, height, threads);
@@ -348,6 +385,8 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
     task.job = &run;
     task.firstColumn = 0;
     task.endColumn = width;
+    MP_PassTasks tasks(slices);
+    std::vector<float> fractions(size_t(slices), -1.0f); // per slice; below 0: none
     int start = 0;
     for (int j = 0; j < slices; ++j) {
         for (int band = 1; band <= bands; ++band) {
@@ -357,13 +396,19 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
             task.firstRow = start;
             task.endRow = end;
             task.sliceIndex = band - 1;
-            MP_MT_AddTask(chromaSharpenRows, &task);
+            tasks.add(j, chromaSharpenRows, task);
             start = end;
         }
-        MP_MT_WaitForTasks();
         if (everySlice || j % 4 == 0)
-            MP_ReportOperatorProgress(float(start) / float(height));
+            fractions[size_t(j)] = float(start) / float(height);
     }
+    tasks.run(
+        [](int slice, void *context) {
+            const float fraction = (*static_cast<const std::vector<float> *>(context))[size_t(slice)];
+            if (fraction >= 0.0f)
+                MP_ReportOperatorProgress(fraction);
+        },
+        &fractions);
     if (MP_UI_GetAbort() != 0)
         return MP_ABORTED;
     return MP_SUCCESS;

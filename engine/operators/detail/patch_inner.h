@@ -221,29 +221,89 @@ inline void MP_PatchOffsetSquares(const float *plane, int width, ptrdiff_t shift
     (void)wide;
 }
 
-// The patch distances, on the table's scale, of `count` pixels whose patches start at row
-// `row` of the squares (their centres at row + k, column k + i): the diamond's weights
+// The patch distances, on the table's scale, of `count` pixels from the 2k + 1 rows of
+// squared differences their patches cover, squares[dy] (and for the 13-point patch the
+// rows' three-point sums, threes[dy]) at the pixels' columns: the diamond's weights
 // exp(-(dx^2 + dy^2)) factor by rows, so a row's part is a sum over the three-point sums,
 // and the whole is scaled once.
-inline void MP_PatchRowDistances(int k, const float *squares, const float *threes, int row, float *distance, int count)
+inline void MP_PatchDistancesOfRows(int k, const float *const *squares, const float *const *threes, float *distance,
+                                    int count)
 {
     const float e1 = std::exp(-1.0f), e4 = std::exp(-4.0f);
     // The weighted sum over the sum of the weights, x 65535.
     const float weightSum = k == 2 ? 1.0f + 4.0f * e1 + 4.0f * (e1 * e1) + 4.0f * e4 : 1.0f + 4.0f * e1;
     const float scale = 65535.0f / weightSum;
-    const auto at = [&](const float *rows, int dy) { return rows + (row + dy) * MP_PATCH_SQUARE_STRIDE + k; };
     if (k == 2) {
-        const float *up2 = at(squares, 0), *mid = at(squares, 2), *down2 = at(squares, 4);
-        const float *up1 = at(threes, 1), *three = at(threes, 2), *down1 = at(threes, 3);
+        const float *up2 = squares[0], *mid = squares[2], *down2 = squares[4];
+        const float *up1 = threes[1], *three = threes[2], *down1 = threes[3];
         for (int i = 0; i < count; ++i) {
             const float row0 = three[i] + e4 * (mid[i - 2] + mid[i + 2]);
             distance[i] = ((row0 + e1 * (up1[i] + down1[i])) + e4 * (up2[i] + down2[i])) * scale;
         }
     } else {
-        const float *up = at(squares, 0), *mid = at(squares, 1), *down = at(squares, 2);
+        const float *up = squares[0], *mid = squares[1], *down = squares[2];
         for (int i = 0; i < count; ++i)
             distance[i] = (mid[i] + e1 * ((mid[i - 1] + mid[i + 1]) + (up[i] + down[i]))) * scale;
     }
+}
+
+// The same for the pixels whose patches start at row `row` of the squares and threes of
+// MP_PatchOffsetSquares (their centres at row + k, column k + i).
+inline void MP_PatchRowDistances(int k, const float *squares, const float *threes, int row, float *distance, int count)
+{
+    const float *squareRows[2 * MP_PATCH_TILE_MAX_K + 1], *threeRows[2 * MP_PATCH_TILE_MAX_K + 1];
+    for (int dy = 0; dy <= 2 * k; ++dy) {
+        squareRows[dy] = squares + (row + dy) * MP_PATCH_SQUARE_STRIDE + k;
+        threeRows[dy] = threes + (row + dy) * MP_PATCH_SQUARE_STRIDE + k;
+    }
+    MP_PatchDistancesOfRows(k, squareRows, threeRows, distance, count);
+}
+
+// The rows an offset's distances pass through when formed a row at a time: the last 2k + 1
+// rows of squared differences and of three-point sums, in turn, and one row of distances.
+struct MP_PatchRing {
+    alignas(64) float squares[2 * MP_PATCH_TILE_MAX_K + 1][MP_PATCH_SQUARE_STRIDE];
+    alignas(64) float threes[2 * MP_PATCH_TILE_MAX_K + 1][MP_PATCH_SQUARE_STRIDE];
+    alignas(64) float distances[MP_PATCH_SQUARE_STRIDE];
+};
+
+// The distances of `rows` x `columns` pixels from (x0, y0) with their candidates moved by
+// `shift` in `plane`, the values of MP_PatchOffsetSquares and MP_PatchRowDistances: each
+// row of squared differences (and its three-point sums) is formed once, into the ring,
+// and each row of distances as soon as its last row of squares is there, handed to
+// done(distances, row). The ring stays in the first cache level, where the whole tile's
+// squares would not.
+template <typename Done>
+inline void MP_PatchOffsetDistances(const float *plane, int width, ptrdiff_t shift, int x0, int y0, int rows,
+                                    int columns, int k, MP_PatchRing &ring, bool wide, Done &&done)
+{
+    const float e1 = std::exp(-1.0f);
+    const int span = 2 * k + 1, squareColumns = columns + 2 * k;
+    for (int ry = 0; ry < rows + 2 * k; ++ry) {
+        const float *first = plane + ptrdiff_t(y0 - k + ry) * width + (x0 - k);
+        const float *moved = first + shift;
+        float *square = ring.squares[ry % span];
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (wide)
+            MP_PatchSquaresRowWide(moved, first, square, squareColumns);
+        else
+#endif
+            MP_PatchSquaresRow(moved, first, square, squareColumns);
+        // The three-point sums of a patch's top and bottom rows go unread.
+        if (k == 2 && ry > 0 && ry < rows + 2 * k - 1)
+            MP_PatchThreesRow(square, ring.threes[ry % span], e1, squareColumns);
+        const int row = ry - 2 * k;
+        if (row < 0)
+            continue;
+        const float *squareRows[2 * MP_PATCH_TILE_MAX_K + 1], *threeRows[2 * MP_PATCH_TILE_MAX_K + 1];
+        for (int dy = 0; dy < span; ++dy) {
+            squareRows[dy] = ring.squares[(row + dy) % span] + k;
+            threeRows[dy] = ring.threes[(row + dy) % span] + k;
+        }
+        MP_PatchDistancesOfRows(k, squareRows, threeRows, ring.distances, columns);
+        done(static_cast<const float *>(ring.distances), row);
+    }
+    (void)wide;
 }
 
 // Calls work(oy, ox) for one offset of each pair o, -o of the diamond window of radius l:
@@ -281,10 +341,11 @@ struct MP_PatchTerm {
 // order adding offset by offset and row by row takes them: per offset, at oy = 0 the
 // candidate z + o before z - o (the same row of similarities, worked in that order), else
 // z - o first (its similarity comes from the row oy rows above, worked earlier). Returns
-// their count.
-inline int MP_PatchGroupTerms(const float (*similarities)[MP_PATCH_GROUP_ROWS * MP_PATCH_SQUARE_STRIDE],
-                              const MP_PatchOffset *group, int count, int width, int x0, int y0, int ty,
-                              MP_PatchTerm *terms)
+// their count. A path whose tiles hold more rows has slots of its own size.
+inline constexpr int MP_PATCH_SLOT_SIZE = MP_PATCH_GROUP_ROWS * MP_PATCH_SQUARE_STRIDE;
+template <int SlotSize = MP_PATCH_SLOT_SIZE>
+inline int MP_PatchGroupTerms(const float (*similarities)[SlotSize], const MP_PatchOffset *group, int count, int width,
+                              int x0, int y0, int ty, MP_PatchTerm *terms)
 {
     int n = 0;
     for (int g = 0; g < count; ++g) {

@@ -300,4 +300,45 @@ TEST_F(ChromaSharpen, OutputsMatchTheRecordedHashes)
     });
 }
 
+// A smooth picture with fine noise and one hard-edged block (two tiles of columns, cut at
+// the right and bottom edges): most patch distances are a few steps of the 16-bit scale,
+// with runs of large ones along the block's edges, so that near and far patches both take
+// their share of the similarities; at full size and at a preview's factor, where h is
+// small and the far candidates weigh nothing.
+TEST_F(ChromaSharpen, SmoothPicturesMatchTheRecordedHashes)
+{
+    constexpr int width = 293, height = 47;
+    Image smooth(size_t(width) * height * 3);
+    uint32_t state = 0x5EED1234u;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                state = state * 1664525u + 1013904223u;
+                const bool block = x > 100 && x < 190 && y > 12 && y < 35;
+                const int base = 9000 + 90 * x + 150 * y + 5000 * c - (block ? 7000 : 0);
+                smooth[(size_t(y) * width + size_t(x)) * 3 + size_t(c)] = uint16_t(base + int(state >> 21) - 1024);
+            }
+    struct Case {
+        float strength, quality, scaling, opacity;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {0.5f, 0.223f, 1.0f, 100.0f, 0x7af6dc95c77b9791ull}, {0.5f, 0.0f, 1.0f, 100.0f, 0x411444c3fb718f6aull},
+        {0.3f, 1.0f, 1.0f, 100.0f, 0x91285d3ef8305179ull},   {0.5f, 0.223f, 0.27f, 100.0f, 0xd3e1a53a3c92f4c1ull},
+        {0.8f, 0.5f, 1.0f, 60.0f, 0x5c57a750b93d5acfull},
+    };
+    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = sharpenParams(c.strength, c.quality, 1.0f);
+            params->previewscalingfactor = c.scaling;
+            setLayer(*params, kLayerRow, 0.0f, c.opacity);
+            const Image result = runInPlace(MP_calcPixelHDSharpen, *params, smooth, width, height);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            "quality " + std::to_string(c.quality) + " scaling " +
+                                                std::to_string(c.scaling) + " opacity " + std::to_string(c.opacity) +
+                                                setting);
+        }
+    });
+}
+
 } // namespace chroma_sharpen_test
