@@ -867,9 +867,10 @@ void shakeFlipRow(const uint16_t *grey, int width, int y, uint16_t *flipped, int
 
 // The luminance plane of the RGB16 image and its padded flipped plane, in `bands` row
 // bands: a few rows at a time, so that the flip reads the rows just written from the
-// first cache level rather than the whole plane again in a pass of its own.
+// first cache level rather than the whole plane again in a pass of its own. With `copy`
+// the image's rows go there as well, read once for both.
 void shakeLuminancePlanes(int width, int height, const uint16_t *image, const MP_Params *params, uint16_t *grey,
-                          uint16_t *flipped, int pad, int bands)
+                          uint16_t *flipped, int pad, int bands, uint16_t *copy = nullptr)
 {
     constexpr int kRows = 8;
     MP_NeighbourhoodJob job;
@@ -887,6 +888,11 @@ void shakeLuminancePlanes(int width, int height, const uint16_t *image, const MP
             MP_CalcLuminanceRows(task);
             for (int row = task.firstRow; row < task.endRow; ++row)
                 shakeFlipRow(grey, width, row, flipped, pad);
+            if (copy) {
+                const size_t first = size_t(task.firstRow) * size_t(width) * 3;
+                std::memcpy(copy + first, image + first,
+                            size_t(task.endRow - task.firstRow) * size_t(width) * 3 * sizeof(uint16_t));
+            }
         }
     });
 }
@@ -894,14 +900,17 @@ void shakeLuminancePlanes(int width, int height, const uint16_t *image, const MP
 // Channel `channel` of the RGB16 image as a plane, and (when `flipped` is given) its padded
 // flipped plane, in `bands` row bands. With a channel `finished` (not -1) the plane first
 // goes back into that channel of the image, row by row before the row is read, so that
-// the picture is read and written once between two channels.
+// the picture is read and written once between two channels. With `copy` the image's rows
+// go there as well, read once for both.
 void shakeChannelPlane(int width, int height, uint16_t *image, int channel, uint16_t *plane, uint16_t *flipped,
-                       int pad, int bands, int finished = -1)
+                       int pad, int bands, int finished = -1, uint16_t *copy = nullptr)
 {
     // Row by row, so that the flip reads the row just written from the first cache level.
     MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y) {
             const size_t first = size_t(y) * size_t(width), end = first + size_t(width);
+            if (copy)
+                std::memcpy(copy + 3 * first, image + 3 * first, size_t(width) * 3 * sizeof(uint16_t));
             if (finished >= 0)
                 for (size_t i = first; i < end; ++i)
                     image[3 * i + size_t(finished)] = plane[i];
@@ -980,8 +989,18 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     MP_OperatorFrame frame(width, height, unprocessed, destination, params, kShakeLayerRow, kShakeGeometryRow);
     float *weights = noiseWeight.data();
     MP_FillShakeNoiseWeights(noise, weights);
-    if (keepOriginal)
+    // The picture is kept aside by the first pass that reads it whole, before any scale
+    // changes it, where there is one (the copy needs no pass of its own then).
+    const bool planeSpaceUsed = planeSpace && params->geometry_needed == 0;
+    uint16_t *copyAlong = keepOriginal && (planeSpaceUsed || (wide && !perChannel)) ? original.as<uint16_t>() : nullptr;
+    if (keepOriginal && !copyAlong)
         shakeCopy(source, original.as<uint16_t>(), width, height);
+    // After an abort, which skips the bands not started, the copy is finished on this thread.
+    const auto copyDone = [&] {
+        if (copyAlong && MP_UI_GetAbort() != 0)
+            std::memcpy(copyAlong, source, pixels * 3 * sizeof(uint16_t));
+        copyAlong = nullptr;
+    };
     if (destination != source)
         shakeCopy(source, destination, width, height);
     MP_ReportOperatorProgress(0.0f);
@@ -989,16 +1008,22 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     uint16_t *grey = planes.as<uint16_t>();
     uint16_t *mask = grey + pixels;
     uint16_t *signedGrey = wide ? mask + pixels : nullptr;
-    const bool planeMode = planeSpace && params->geometry_needed == 0;
+    const bool planeMode = planeSpaceUsed;
     uint16_t *nextSigned = planeMode ? signedGrey + paddedPixels : nullptr;
     const int threads = MP_UI_GetThreadCount();
-    // Its padding columns are never written by the passes.
+    // Its padding columns, which the passes never write; every pixel of it is written by
+    // the apply pass before a scale reads it.
     if (planeMode)
         MP_RunBandPass(height, threads, [=](int firstRow, int endRow) {
             const std::ptrdiff_t stride = width + 2 * pad;
+            for (int y = firstRow; y < endRow; ++y) {
+                uint16_t *row = nextSigned + std::ptrdiff_t(y) * stride;
+                std::fill(row, row + pad, uint16_t(0x8000));
+                std::fill(row + pad + width, row + stride, uint16_t(0x8000));
+            }
             // The last band takes the slack past the last row as well.
-            const size_t end = endRow == height ? paddedPixels : size_t(endRow) * size_t(stride);
-            std::fill(nextSigned + std::ptrdiff_t(firstRow) * stride, nextSigned + end, uint16_t(0x8000));
+            if (endRow == height)
+                std::fill(nextSigned + std::ptrdiff_t(height) * stride, nextSigned + paddedPixels, uint16_t(0x8000));
         });
     // The mask in queued bands, so that a thread slowed by other work holds up little.
     const int maskBands = std::min(64, MP_QueuedBandsPerThread * threads);
@@ -1007,8 +1032,10 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     for (int pass = 0; pass < passes; ++pass) {
         const int channel = perChannel ? pass : -1;
         // (The channels after the first come out as the one before goes back, below.)
-        if (planeMode && pass == 0)
-            shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads);
+        if (planeMode && pass == 0) {
+            shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads, -1, copyAlong);
+            copyDone();
+        }
         for (int k = 0; k < scales.count; ++k) {
             const int w = std::min({std::max(scales.radii[k], 1), width / 4, height / 4, limit});
             if (w >= 1) {
@@ -1016,8 +1043,11 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                 // (A channel in its plane has it already.)
                 if (perChannel && !planeMode)
                     shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads);
-                else if (wide && !perChannel)
-                    shakeLuminancePlanes(width, height, destination, params, grey, signedGrey, pad, threads);
+                else if (wide && !perChannel) {
+                    shakeLuminancePlanes(width, height, destination, params, grey, signedGrey, pad, threads,
+                                         copyAlong);
+                    copyDone();
+                }
                 else if (!perChannel)
                     MP_FillLuminancePlane(width, height, destination, grey, params, threads);
                 // The mask costs about as much as the apply pass: measured on the plane
@@ -1070,6 +1100,9 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
             });
     }
 
+    // No scale read the picture (none had a radius): it is as it was.
+    if (copyAlong)
+        shakeCopy(source, copyAlong, width, height);
     frame.finish(destination);
     return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
 }
