@@ -287,8 +287,8 @@ void shakeSimilarities(const uint16_t *grey, const uint16_t *mask, int width, in
                 [&](int) {
                     if (type > 0.999f)
                         for (int i = 0; i < count; ++i)
-                            shakeOffsetSums<kShakeOffsetLanes>(grey, mask, width, rows, columns, dy, starts[i],
-                                                               type, sums + kShakeOffsetLanes * i);
+                            shakeOffsetSums<kShakeOffsetLanes>(grey, mask, width, rows, columns, dy, starts[i], type,
+                                                               sums + kShakeOffsetLanes * i);
                     else
                         shakeOffsetGroupSums(grey, mask, width, rows, columns, dy, starts, count, type, sums);
                 },
@@ -902,8 +902,8 @@ void shakeLuminancePlanes(int width, int height, const uint16_t *image, const MP
 // goes back into that channel of the image, row by row before the row is read, so that
 // the picture is read and written once between two channels. With `copy` the image's rows
 // go there as well, read once for both.
-void shakeChannelPlane(int width, int height, uint16_t *image, int channel, uint16_t *plane, uint16_t *flipped,
-                       int pad, int bands, int finished = -1, uint16_t *copy = nullptr)
+void shakeChannelPlane(int width, int height, uint16_t *image, int channel, uint16_t *plane, uint16_t *flipped, int pad,
+                       int bands, int finished = -1, uint16_t *copy = nullptr)
 {
     // Row by row, so that the flip reads the row just written from the first cache level.
     MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
@@ -1044,11 +1044,9 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                 if (perChannel && !planeMode)
                     shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads);
                 else if (wide && !perChannel) {
-                    shakeLuminancePlanes(width, height, destination, params, grey, signedGrey, pad, threads,
-                                         copyAlong);
+                    shakeLuminancePlanes(width, height, destination, params, grey, signedGrey, pad, threads, copyAlong);
                     copyDone();
-                }
-                else if (!perChannel)
+                } else if (!perChannel)
                     MP_FillLuminancePlane(width, height, destination, grey, params, threads);
                 // The mask costs about as much as the apply pass: measured on the plane
                 // alone, a scale that applies nothing does without it.
