@@ -113,6 +113,8 @@ ShakePairs shakePairsOf(const ShakeKernel &kernel, std::ptrdiff_t stride)
 // Offsets of one window row measured together: each lane sums its own offset's
 // differences in the order of the plain loop, so the lanes give the plain loop's bits.
 constexpr int kShakeOffsetLanes = 8;
+// The most groups of them a window row holds.
+constexpr int kShakeMaxGroups = (2 * 500 + 1 + kShakeOffsetLanes - 1) / kShakeOffsetLanes;
 
 // The summed squared differences of the kCount neighbouring offsets dx0 .. dx0 + kCount - 1
 // of window row dy over the grid, into sums: on the mask as exact integers when `type` is
@@ -173,6 +175,63 @@ void shakeOffsetSums(const uint16_t *grey, const uint16_t *mask, int width, cons
         sums[lane] = lanes[lane];
 }
 
+// shakeOffsetSums of `count` groups of kShakeOffsetLanes offsets of window row dy, starting
+// at dx = starts[i], into sums[8 i ..], in single precision (`type` below 1). Each group's
+// lanes sit side by side in one vector whose lanes do the plain loop's operations in its
+// order (written out, as the compiler keeps the lanes one by one), so the sums keep their
+// bits; the groups go together through each point of the grid, where their samples lie
+// side by side in a few cache lines rather than far apart in a pass of their own.
+void shakeOffsetGroupSums(const uint16_t *grey, const uint16_t *mask, int width, const std::vector<int> &rows,
+                          const std::vector<int> &columns, int dy, const int *starts, int count, float type,
+                          float *sums)
+{
+    typedef float Lanes __attribute__((vector_size(kShakeOffsetLanes * sizeof(float))));
+    typedef uint16_t Words __attribute__((vector_size(kShakeOffsetLanes * sizeof(uint16_t))));
+    // (Into a variable rather than returned: a vector return's convention differs between
+    // the instruction sets the function is compiled for.)
+    const auto load = [](const uint16_t *from, Lanes &values) {
+        Words words;
+        std::memcpy(&words, from, sizeof words);
+        values = __builtin_convertvector(words, Lanes);
+    };
+    Lanes lanes[kShakeMaxGroups] = {};
+    if (type < 0.001f) {
+        for (const int y : rows) {
+            const uint16_t *here = grey + size_t(y) * size_t(width);
+            const uint16_t *there = grey + size_t(y + dy) * size_t(width);
+            for (const int x : columns) {
+                const float a = float(here[x]);
+                for (int i = 0; i < count; ++i) {
+                    Lanes b;
+                    load(there + x + starts[i], b);
+                    const Lanes d = (b - a) / 65535.0f;
+                    lanes[i] += d * d;
+                }
+            }
+        }
+    } else {
+        const float own = 1.0f - type;
+        for (const int y : rows) {
+            const size_t here = size_t(y) * size_t(width);
+            const uint16_t *thereGrey = grey + size_t(y + dy) * size_t(width);
+            const uint16_t *thereMask = mask + size_t(y + dy) * size_t(width);
+            for (const int x : columns) {
+                const float a = own * float(grey[here + size_t(x)]) + type * float(mask[here + size_t(x)]);
+                for (int i = 0; i < count; ++i) {
+                    Lanes g, m;
+                    load(thereGrey + x + starts[i], g);
+                    load(thereMask + x + starts[i], m);
+                    const Lanes d = (own * g + type * m - a) / 65535.0f;
+                    lanes[i] += d * d;
+                }
+            }
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        for (int lane = 0; lane < kShakeOffsetLanes; ++lane)
+            sums[kShakeOffsetLanes * i + lane] = lanes[i][lane];
+}
+
 // The similarity of the picture to itself shifted by every offset of the window -w..w,
 // measured on a grid of step g over the image without a border of w + 1: 1 minus the
 // root mean square of the differences (grey plane, detail mask, or a mix by `type`).
@@ -188,39 +247,56 @@ void shakeSimilarities(const uint16_t *grey, const uint16_t *mask, int width, in
         rows.push_back(cy + j);
     const float n = std::max(0.001f, float(columns.size()) * float(rows.size()));
     const int centre = side / 2;
-    // One group of offsets of a window row per band (one offset where the row is narrower
-    // than a group), so that the queue evens out the threads even for the small windows,
-    // whose few rows would leave most threads idle. Each offset's sums are its own, in
-    // whichever band they are taken.
+    // A window row's groups of offsets split into a few bands (its offsets one by one where
+    // the row is narrower than a group), so that the queue evens out the threads even for
+    // the small windows, whose few rows would leave most threads idle. Each offset's sums
+    // are its own, in whichever band they are taken.
     const int span = 2 * w + 1;
     const bool singles = span < kShakeOffsetLanes;
     const int groups = singles ? span : (span + kShakeOffsetLanes - 1) / kShakeOffsetLanes;
-    MP_RunBandPass(span * groups, span * groups, [&](int firstBand, int endBand) {
+    const int wantedBands = 4 * MP_UI_GetThreadCount();
+    const int bandsPerRow = singles ? span : std::clamp((wantedBands + span - 1) / span, 1, groups);
+    const int groupsPerBand = (groups + bandsPerRow - 1) / bandsPerRow;
+    MP_RunBandPass(span * bandsPerRow, span * bandsPerRow, [&](int firstBand, int endBand) {
         for (int band = firstBand; band < endBand; ++band) {
-            const int dy = band / groups - w, group = band % groups;
+            const int dy = band / bandsPerRow - w, part = band % bandsPerRow;
             float *out = similarity + size_t(dy + centre) * size_t(side) + size_t(centre);
             const auto store = [&](int dx0, int firstLane, int count, const float *sums) {
                 for (int lane = firstLane; lane < count; ++lane)
                     out[dx0 + lane] = 1.0f - std::sqrt(sums[lane] / n);
             };
-            float sums[kShakeOffsetLanes];
             if (singles) {
-                const int dx = group - w;
-                shakeOffsetSums<1>(grey, mask, width, rows, columns, dy, dx, type, sums);
-                store(dx, 0, 1, sums);
+                float sum;
+                const int dx = part - w;
+                shakeOffsetSums<1>(grey, mask, width, rows, columns, dy, dx, type, &sum);
+                store(dx, 0, 1, &sum);
                 continue;
             }
             // The last group ends at w, overlapping the one before where the row is not a
             // whole number of groups; its lanes there repeat the same sums, which that
             // group's band writes.
-            const int dx0 = group * kShakeOffsetLanes - w;
-            const int first = std::min(dx0, w + 1 - kShakeOffsetLanes);
+            const int firstGroup = part * groupsPerBand, endGroup = std::min(groups, firstGroup + groupsPerBand);
+            if (firstGroup >= endGroup)
+                continue;
+            int starts[kShakeMaxGroups];
+            for (int group = firstGroup; group < endGroup; ++group)
+                starts[group - firstGroup] = std::min(group * kShakeOffsetLanes - w, w + 1 - kShakeOffsetLanes);
+            const int count = endGroup - firstGroup;
+            float sums[kShakeMaxGroups * kShakeOffsetLanes];
             MP_RunSimdWide(
-                [&](int start) {
-                    shakeOffsetSums<kShakeOffsetLanes>(grey, mask, width, rows, columns, dy, start, type, sums);
+                [&](int) {
+                    if (type > 0.999f)
+                        for (int i = 0; i < count; ++i)
+                            shakeOffsetSums<kShakeOffsetLanes>(grey, mask, width, rows, columns, dy, starts[i], type,
+                                                               sums + kShakeOffsetLanes * i);
+                    else
+                        shakeOffsetGroupSums(grey, mask, width, rows, columns, dy, starts, count, type, sums);
                 },
-                first);
-            store(first, dx0 - first, kShakeOffsetLanes, sums);
+                0);
+            for (int group = firstGroup; group < endGroup; ++group) {
+                const int dx0 = group * kShakeOffsetLanes - w, first = starts[group - firstGroup];
+                store(first, dx0 - first, kShakeOffsetLanes, sums + kShakeOffsetLanes * (group - firstGroup));
+            }
         }
     });
 }
@@ -791,9 +867,10 @@ void shakeFlipRow(const uint16_t *grey, int width, int y, uint16_t *flipped, int
 
 // The luminance plane of the RGB16 image and its padded flipped plane, in `bands` row
 // bands: a few rows at a time, so that the flip reads the rows just written from the
-// first cache level rather than the whole plane again in a pass of its own.
+// first cache level rather than the whole plane again in a pass of its own. With `copy`
+// the image's rows go there as well, read once for both.
 void shakeLuminancePlanes(int width, int height, const uint16_t *image, const MP_Params *params, uint16_t *grey,
-                          uint16_t *flipped, int pad, int bands)
+                          uint16_t *flipped, int pad, int bands, uint16_t *copy = nullptr)
 {
     constexpr int kRows = 8;
     MP_NeighbourhoodJob job;
@@ -811,6 +888,11 @@ void shakeLuminancePlanes(int width, int height, const uint16_t *image, const MP
             MP_CalcLuminanceRows(task);
             for (int row = task.firstRow; row < task.endRow; ++row)
                 shakeFlipRow(grey, width, row, flipped, pad);
+            if (copy) {
+                const size_t first = size_t(task.firstRow) * size_t(width) * 3;
+                std::memcpy(copy + first, image + first,
+                            size_t(task.endRow - task.firstRow) * size_t(width) * 3 * sizeof(uint16_t));
+            }
         }
     });
 }
@@ -818,14 +900,17 @@ void shakeLuminancePlanes(int width, int height, const uint16_t *image, const MP
 // Channel `channel` of the RGB16 image as a plane, and (when `flipped` is given) its padded
 // flipped plane, in `bands` row bands. With a channel `finished` (not -1) the plane first
 // goes back into that channel of the image, row by row before the row is read, so that
-// the picture is read and written once between two channels.
-void shakeChannelPlane(int width, int height, uint16_t *image, int channel, uint16_t *plane, uint16_t *flipped,
-                       int pad, int bands, int finished = -1)
+// the picture is read and written once between two channels. With `copy` the image's rows
+// go there as well, read once for both.
+void shakeChannelPlane(int width, int height, uint16_t *image, int channel, uint16_t *plane, uint16_t *flipped, int pad,
+                       int bands, int finished = -1, uint16_t *copy = nullptr)
 {
     // Row by row, so that the flip reads the row just written from the first cache level.
     MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y) {
             const size_t first = size_t(y) * size_t(width), end = first + size_t(width);
+            if (copy)
+                std::memcpy(copy + 3 * first, image + 3 * first, size_t(width) * 3 * sizeof(uint16_t));
             if (finished >= 0)
                 for (size_t i = first; i < end; ++i)
                     image[3 * i + size_t(finished)] = plane[i];
@@ -904,8 +989,18 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     MP_OperatorFrame frame(width, height, unprocessed, destination, params, kShakeLayerRow, kShakeGeometryRow);
     float *weights = noiseWeight.data();
     MP_FillShakeNoiseWeights(noise, weights);
-    if (keepOriginal)
+    // The picture is kept aside by the first pass that reads it whole, before any scale
+    // changes it, where there is one (the copy needs no pass of its own then).
+    const bool planeSpaceUsed = planeSpace && params->geometry_needed == 0;
+    uint16_t *copyAlong = keepOriginal && (planeSpaceUsed || (wide && !perChannel)) ? original.as<uint16_t>() : nullptr;
+    if (keepOriginal && !copyAlong)
         shakeCopy(source, original.as<uint16_t>(), width, height);
+    // After an abort, which skips the bands not started, the copy is finished on this thread.
+    const auto copyDone = [&] {
+        if (copyAlong && MP_UI_GetAbort() != 0)
+            std::memcpy(copyAlong, source, pixels * 3 * sizeof(uint16_t));
+        copyAlong = nullptr;
+    };
     if (destination != source)
         shakeCopy(source, destination, width, height);
     MP_ReportOperatorProgress(0.0f);
@@ -913,16 +1008,22 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     uint16_t *grey = planes.as<uint16_t>();
     uint16_t *mask = grey + pixels;
     uint16_t *signedGrey = wide ? mask + pixels : nullptr;
-    const bool planeMode = planeSpace && params->geometry_needed == 0;
+    const bool planeMode = planeSpaceUsed;
     uint16_t *nextSigned = planeMode ? signedGrey + paddedPixels : nullptr;
     const int threads = MP_UI_GetThreadCount();
-    // Its padding columns are never written by the passes.
+    // Its padding columns, which the passes never write; every pixel of it is written by
+    // the apply pass before a scale reads it.
     if (planeMode)
         MP_RunBandPass(height, threads, [=](int firstRow, int endRow) {
             const std::ptrdiff_t stride = width + 2 * pad;
+            for (int y = firstRow; y < endRow; ++y) {
+                uint16_t *row = nextSigned + std::ptrdiff_t(y) * stride;
+                std::fill(row, row + pad, uint16_t(0x8000));
+                std::fill(row + pad + width, row + stride, uint16_t(0x8000));
+            }
             // The last band takes the slack past the last row as well.
-            const size_t end = endRow == height ? paddedPixels : size_t(endRow) * size_t(stride);
-            std::fill(nextSigned + std::ptrdiff_t(firstRow) * stride, nextSigned + end, uint16_t(0x8000));
+            if (endRow == height)
+                std::fill(nextSigned + std::ptrdiff_t(height) * stride, nextSigned + paddedPixels, uint16_t(0x8000));
         });
     // The mask in queued bands, so that a thread slowed by other work holds up little.
     const int maskBands = std::min(64, MP_QueuedBandsPerThread * threads);
@@ -931,8 +1032,10 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     for (int pass = 0; pass < passes; ++pass) {
         const int channel = perChannel ? pass : -1;
         // (The channels after the first come out as the one before goes back, below.)
-        if (planeMode && pass == 0)
-            shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads);
+        if (planeMode && pass == 0) {
+            shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads, -1, copyAlong);
+            copyDone();
+        }
         for (int k = 0; k < scales.count; ++k) {
             const int w = std::min({std::max(scales.radii[k], 1), width / 4, height / 4, limit});
             if (w >= 1) {
@@ -940,9 +1043,10 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                 // (A channel in its plane has it already.)
                 if (perChannel && !planeMode)
                     shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads);
-                else if (wide && !perChannel)
-                    shakeLuminancePlanes(width, height, destination, params, grey, signedGrey, pad, threads);
-                else if (!perChannel)
+                else if (wide && !perChannel) {
+                    shakeLuminancePlanes(width, height, destination, params, grey, signedGrey, pad, threads, copyAlong);
+                    copyDone();
+                } else if (!perChannel)
                     MP_FillLuminancePlane(width, height, destination, grey, params, threads);
                 // The mask costs about as much as the apply pass: measured on the plane
                 // alone, a scale that applies nothing does without it.
@@ -994,6 +1098,9 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
             });
     }
 
+    // No scale read the picture (none had a radius): it is as it was.
+    if (copyAlong)
+        shakeCopy(source, copyAlong, width, height);
     frame.finish(destination);
     return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
 }

@@ -343,7 +343,8 @@ TEST_F(CameraShake, ColourTwinLayerEffectGeometryAndBuffers)
 
 // Pinned outputs of both operators on a random picture of odd size, across the similarity
 // types, noise weights, a large radius (kernel weights past 16 bits, summed row by row),
-// luminance weights too large for 32-bit sums and shapes, at one, three, four and eight
+// luminance weights too large for 32-bit sums, shapes and a panorama (whose detail mask
+// wraps its edge columns round), at one, three, four and eight
 // threads and on both instruction sets: speed work on the kernel sums and the passes
 // between the scales must not change one bit.
 TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
@@ -356,6 +357,7 @@ TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
         bool shapes;
         uint64_t hash;
         bool heavyLuminance = false;
+        bool panorama = false;
     };
     const Case cases[] = {
         {false, 0.5f, 0.0f, 0.5f, 0.4975f, false, 0x537eefa215bf5a65ull},
@@ -369,6 +371,8 @@ TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
         {true, 0.5f, 0.0f, 0.5f, 0.4975f, true, 0xb5ae5d5c658d1ddfull},
         // Luminance weights whose 14-bit sums need more than 32 bits.
         {false, 0.5f, 0.0f, 0.5f, 0.4975f, false, 0x334db327a47a340bull, true},
+        {false, 0.5f, 0.0f, 0.5f, 0.4975f, false, 0x740e030d6ae3848full, false, true},
+        {true, 0.5f, 0.0f, 0.5f, 0.4975f, false, 0x45e046f2fdc1c636ull, false, true},
     };
     // With and without the AVX-512 dot products and registers, where the processor has them.
     detail_test::forEachEngineSetting({1, 3, 4, 8}, [&](const std::string &setting) {
@@ -385,13 +389,15 @@ TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
             params->p[kQualityRow][0] = c.quality;
             if (c.shapes)
                 detail_test::setShapes(*params, kGeometryRow);
+            MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
             const Image result = runInPlace(c.perChannel ? MP_calcPixelKernelRGBSharpen : MP_calcPixelKernelSharpen,
                                             *params, source, width, height);
+            MP_UI_SetPanoramaMode(0);
             detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
                                             std::string(c.perChannel ? "colour" : "grey") + " radius " +
                                                 std::to_string(c.radius) + " type " + std::to_string(c.type) +
                                                 (c.shapes ? " shapes" : "") + (c.heavyLuminance ? " heavy" : "") +
-                                                setting);
+                                                (c.panorama ? " panorama" : "") + setting);
         }
     });
 }
