@@ -36,7 +36,6 @@ constexpr int kFireLayerRow = 8, kFireGeometryRow = 9, kFireColourRow = 7;
 // The glow sums in fixed point: 2^32 units per 1.0. Integer additions give the same sum in
 // any order, so the tasks that add into one pixel at once need no fixed order.
 constexpr double kFireFixedUnit = 4294967296.0;
-constexpr double kFireFixedInverse = 1.0 / 4294967296.0;
 // Images at least this wide or high keep the unscaled gradient channels.
 constexpr int kFireRescaleLimit = 32767;
 
@@ -371,29 +370,17 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
                     size_t(endRow - firstRow) * size_t(height) * 3 * sizeof(int64_t));
     });
 
-    // About 64 columns per thread and pass.
+    // Blocks of at most 32 columns.
     const int32_t traced =
-        MP_GlowTraceColumns<3, kFireStride>(width, height, glow, 64, [&](int first, int end, const FireStrip &strip) {
+        MP_GlowTraceColumns<3, kFireStride>(width, height, glow, 32, [&](int first, int end, const FireStrip &strip) {
             flames.traceColumns(first, end, strip);
         });
     if (traced != MP_SUCCESS)
         return traced;
     turnedBuffer = MP_WorkBuffer();
 
-    // The sums as floats, in place over the first half of their buffer: value i takes the
-    // bytes of sum i / 2, which is read before (in ascending order, on this thread only).
-    float largest = 0.0f;
-    {
-        unsigned char *bytes = reinterpret_cast<unsigned char *>(glow);
-        const size_t count = pixels * 3;
-        for (size_t i = 0; i < count; ++i) {
-            int64_t sum;
-            std::memcpy(&sum, bytes + i * sizeof(int64_t), sizeof sum);
-            const float value = float(double(sum) * kFireFixedInverse);
-            largest = std::max(largest, value);
-            std::memcpy(bytes + i * sizeof(float), &value, sizeof value);
-        }
-    }
+    // The sums as floats, in place over the first half of their buffer.
+    const float largest = MP_GlowSumsToFloats(glow, pixels * 3);
     float *glowFloat = reinterpret_cast<float *>(glow);
     const float brightness = heat * heat * 10.0f * (S + 1.0f) + 0.25f;
     if (largest > 0.0f) {

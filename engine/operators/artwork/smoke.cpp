@@ -36,7 +36,6 @@ constexpr int kSmokeLayerRow = 8, kSmokeGeometryRow = 9, kSmokeColourRow = 7;
 // Density sums in fixed point, 2^32 units per 1.0: integer additions give the same sum in
 // any order, so tasks whose tracks cross need no fixed order.
 constexpr double kSmokeFixedUnit = 4294967296.0;
-constexpr double kSmokeFixedInverse = 1.0 / 4294967296.0;
 constexpr int32_t kSmokeSeed = 305419896;
 // The six turbulence frequencies in units of pi x swirl / (w + h), in draw order.
 constexpr float kSmokeFrequency[6] = {5.71f, 3.64f, 9.43f, 9.93f, 5.37f, 21.43f};
@@ -417,28 +416,18 @@ int32_t MP_calcPixelSmoke(int32_t width, int32_t height, uint16_t *source, uint1
                     size_t(endRow - firstRow) * size_t(height) * sizeof(int64_t));
     });
 
-    // About 64 columns per thread and pass. Particles start at even columns and rows of the
-    // whole picture, so the passes and tasks only share the work out and never change which
-    // particles exist.
+    // Blocks of at most 32 columns. Particles start at even columns and rows of the whole
+    // picture, so the blocks only share the work out and never change which particles exist.
     const int32_t traced =
-        MP_GlowTraceColumns<1>(width, height, density, 64, [&](int first, int end, const MP_GlowStrip<1> &strip) {
+        MP_GlowTraceColumns<1>(width, height, density, 32, [&](int first, int end, const MP_GlowStrip<1> &strip) {
             particles.traceColumns(first, end, strip);
         });
     if (traced != MP_SUCCESS)
         return traced;
     turnedBuffer = MP_WorkBuffer();
 
-    // The sums as floats, in place over the first half of their buffer: value i takes the
-    // bytes of sum i / 2, which is read before (in ascending order, on this thread only).
-    {
-        unsigned char *bytes = reinterpret_cast<unsigned char *>(density);
-        for (size_t i = 0; i < pixels; ++i) {
-            int64_t sum;
-            std::memcpy(&sum, bytes + i * sizeof(int64_t), sizeof sum);
-            const float value = float(double(sum) * kSmokeFixedInverse);
-            std::memcpy(bytes + i * sizeof(float), &value, sizeof value);
-        }
-    }
+    // The sums as floats, in place over the first half of their buffer.
+    MP_GlowSumsToFloats(density, pixels);
     float *densityFloat = reinterpret_cast<float *>(density);
     // The density lies transposed: height values wide and width rows high. A blur that
     // cannot have its memory leaves the density unsoftened.
