@@ -253,14 +253,27 @@ struct FireFlames {
 
         const __m512i stripColumn = _mm512_sub_epi32(column, _mm512_set1_epi32(target.origin));
         const __mmask16 inStrip = on & _mm512_cmplt_epu32_mask(stripColumn, _mm512_set1_epi32(target.span));
-        alignas(64) int32_t pixels[kWideLanes];
-        _mm512_store_si512(pixels, _mm512_add_epi32(_mm512_mullo_epi32(stripColumn, _mm512_set1_epi32(height)), row));
-        for (unsigned m = inStrip; m != 0; m &= m - 1) {
-            const int l = __builtin_ctz(m);
-            int64_t *sum = target.strip + size_t(uint32_t(pixels[l])) * kFireStride;
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(sum),
-                                _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(sum)),
-                                                 _mm256_load_si256(reinterpret_cast<const __m256i *>(quads[slot(l)]))));
+        // Every lane adds into the strip: a lane that adds nothing there (ended, or outside
+        // the strip) into a spare slot of its own past the strip's pixels. Without a test
+        // per lane the sixteen additions are a fixed run of loads, adds and stores.
+        const __m512i spare = _mm512_add_epi32(_mm512_set1_epi32(target.span * height),
+                                               _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+        const __m512i pixel =
+            _mm512_mask_add_epi32(spare, inStrip, _mm512_mullo_epi32(stripColumn, _mm512_set1_epi32(height)), row);
+        alignas(64) int64_t *sums[kWideLanes];
+        const __m512i base = _mm512_set1_epi64(int64_t(reinterpret_cast<uintptr_t>(target.strip)));
+        _mm512_store_si512(sums, _mm512_add_epi64(base, _mm512_slli_epi64(
+                                                            _mm512_cvtepu32_epi64(_mm512_castsi512_si256(pixel)), 5)));
+        _mm512_store_si512(sums + 8, _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepu32_epi64(
+                                                                                  _mm512_extracti64x4_epi64(pixel, 1)),
+                                                                              5)));
+        static_assert(kFireStride * sizeof(int64_t) == 32);
+#pragma GCC unroll 16
+        for (int l = 0; l < kWideLanes; ++l) {
+            // The spare slots take wrapping vector additions: no overflow of theirs is undefined.
+            __m256i *sum = reinterpret_cast<__m256i *>(sums[l]);
+            _mm256_storeu_si256(sum, _mm256_add_epi64(_mm256_loadu_si256(sum),
+                                                      _mm256_load_si256(reinterpret_cast<const __m256i *>(quads[slot(l)]))));
         }
         if (const unsigned outside = on & __mmask16(~inStrip)) {
             alignas(64) int32_t columns[kWideLanes], rows[kWideLanes];

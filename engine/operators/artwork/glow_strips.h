@@ -20,7 +20,10 @@
 // origin .. origin + span - 1 (laid out like the sums, but Stride values a pixel, the
 // first Values of them used, column x at (x - origin) x height), atomic additions into
 // the whole sums past it. A stride of four lets a pixel's three sums go with one vector
-// addition that never reaches into the next pixel.
+// addition that never reaches into the next pixel. Past the span x height pixels of the
+// strip lie kGlowSpareSlots more, never read: a tracer may add into them instead of
+// testing whether a lane adds at all.
+constexpr int kGlowSpareSlots = 16;
 template <int Values, int Stride = Values> struct MP_GlowStrip {
     int64_t *strip;
     int64_t *sums;
@@ -74,14 +77,15 @@ int32_t MP_GlowTraceColumns(int width, int height, int64_t *sums, int blockColum
     const size_t columnValues = size_t(height) * size_t(Values);
     const size_t stripColumnValues = size_t(height) * size_t(Stride);
     const size_t stripValues = size_t(block + 2 * margin) * stripColumnValues;
-    const MP_WorkBuffer stripBuffer = MP_GetWorkBuffer<int64_t>(stripValues * size_t(workers));
+    const size_t stripStride = stripValues + size_t(kGlowSpareSlots) * size_t(Stride);
+    const MP_WorkBuffer stripBuffer = MP_GetWorkBuffer<int64_t>(stripStride * size_t(workers));
     if (!stripBuffer)
         return MP_OUTOFMEMORY;
     int64_t *strips = stripBuffer.as<int64_t>();
     std::atomic<int> nextBlock{0}, doneColumns{0};
     MP_RunWorkers(workers, [&](int worker, int) {
-        int64_t *strip = strips + size_t(worker) * stripValues;
-        std::memset(strip, 0, stripValues * sizeof(int64_t));
+        int64_t *strip = strips + size_t(worker) * stripStride;
+        std::memset(strip, 0, stripStride * sizeof(int64_t));
         for (int b = nextBlock.fetch_add(1, std::memory_order_relaxed); b < blocks && MP_UI_GetAbort() == 0;
              b = nextBlock.fetch_add(1, std::memory_order_relaxed)) {
             const int c0 = b * block, c1 = std::min(width, c0 + block);
