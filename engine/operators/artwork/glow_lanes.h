@@ -91,14 +91,14 @@ going(__mmask16 alive, __m512i remaining, __m512 x, __m512 y, int width, int hei
            _mm512_cmp_ps_mask(y, zero, _CMP_GE_OQ) & _mm512_cmp_ps_mask(y, _mm512_set1_ps(float(height)), _CMP_LT_OQ);
 }
 
-// Asks for the strip sums and map values of the pixels the lanes `on` will reach in a few
+// Asks for the strip sums and map values of the pixels the lanes will reach in a few
 // steps, guessed from their present speed: the tracks of a block spread over many
 // columns, and a step's additions and gathers would otherwise wait for memory most of the
 // time. Only addresses are computed; no track's values change.
 template <int Values, int Stride>
 [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline void
-prefetchAhead(__m512 x, __m512 y, __m512 vx, __m512 vy, __mmask16 on, const MP_GlowStrip<Values, Stride> &target,
-              const uint16_t *map, int width, int height)
+prefetchAhead(__m512 x, __m512 y, __m512 vx, __m512 vy, const MP_GlowStrip<Values, Stride> &target, const uint16_t *map,
+              int width, int height)
 {
     const __m512 ahead = _mm512_set1_ps(3.0f);
     const __m512 aheadX = _mm512_add_ps(x, _mm512_mul_ps(vx, ahead));
@@ -111,15 +111,32 @@ prefetchAhead(__m512 x, __m512 y, __m512 vx, __m512 vy, __mmask16 on, const MP_G
     const __m512i row = _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(aheadY), _mm512_setzero_si512()),
                                          _mm512_set1_epi32(height - 1));
     const __m512i rows = _mm512_set1_epi32(height);
-    alignas(64) int32_t stripPixels[kLanes], mapPixels[kLanes];
-    _mm512_store_si512(
-        stripPixels,
-        _mm512_add_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(column, _mm512_set1_epi32(target.origin)), rows), row));
-    _mm512_store_si512(mapPixels, _mm512_add_epi32(_mm512_mullo_epi32(column, rows), row));
-    for (unsigned m = on; m != 0; m &= m - 1) {
-        const int l = __builtin_ctz(m);
-        __builtin_prefetch(target.strip + size_t(uint32_t(stripPixels[l])) * Stride, 1, 3);
-        __builtin_prefetch(map + size_t(uint32_t(mapPixels[l])) * 3, 0, 3);
+    const __m512i stripPixel = _mm512_add_epi32(
+        _mm512_mullo_epi32(_mm512_sub_epi32(column, _mm512_set1_epi32(target.origin)), rows), row);
+    const __m512i mapPixel = _mm512_add_epi32(_mm512_mullo_epi32(column, rows), row);
+    // Byte addresses, so that each lane's two requests are a load and a prefetch apiece.
+    // Every lane asks, an ended one for memory its last position is held to: a wasted
+    // request costs less than a test per lane.
+    const __m512i stripBase = _mm512_set1_epi64(int64_t(reinterpret_cast<uintptr_t>(target.strip)));
+    const __m512i mapBase = _mm512_set1_epi64(int64_t(reinterpret_cast<uintptr_t>(map)));
+    constexpr int stripShift = Stride == 4 ? 5 : Stride == 1 ? 3 : -1;
+    static_assert(stripShift > 0);
+    alignas(64) const char *strips[kLanes], *maps[kLanes];
+    const __m512i stripLow = _mm512_cvtepu32_epi64(_mm512_castsi512_si256(stripPixel));
+    const __m512i stripHigh = _mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(stripPixel, 1));
+    const __m512i mapLow = _mm512_cvtepu32_epi64(_mm512_castsi512_si256(mapPixel));
+    const __m512i mapHigh = _mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(mapPixel, 1));
+    _mm512_store_si512(strips, _mm512_add_epi64(stripBase, _mm512_slli_epi64(stripLow, stripShift)));
+    _mm512_store_si512(strips + 8, _mm512_add_epi64(stripBase, _mm512_slli_epi64(stripHigh, stripShift)));
+    // Three samples of two bytes a pixel: 6 p = 4 p + 2 p.
+    _mm512_store_si512(maps, _mm512_add_epi64(mapBase, _mm512_add_epi64(_mm512_slli_epi64(mapLow, 2),
+                                                                          _mm512_slli_epi64(mapLow, 1))));
+    _mm512_store_si512(maps + 8, _mm512_add_epi64(mapBase, _mm512_add_epi64(_mm512_slli_epi64(mapHigh, 2),
+                                                                              _mm512_slli_epi64(mapHigh, 1))));
+#pragma GCC unroll 16
+    for (int l = 0; l < kLanes; ++l) {
+        __builtin_prefetch(strips[l], 1, 3);
+        __builtin_prefetch(maps[l], 0, 3);
     }
 }
 
