@@ -303,7 +303,6 @@ struct FireFlames {
         g.c0 = _mm512_mask_add_ps(g.c0, on, g.c0, g.dc0);
         g.c1 = _mm512_mask_add_ps(g.c1, on, g.c1, g.dc1);
         g.c2 = _mm512_mask_add_ps(g.c2, on, g.c2, g.dc2);
-        mp_glow_lanes::prefetchAhead(g.x, g.y, g.vx, g.vy, target, map, width, height);
         return true;
     }
 

@@ -328,7 +328,6 @@ struct SmokeParticles {
         g.py = _mm512_mask_add_ps(g.py, on, g.py, g.vy);
         g.age = _mm512_mask_add_ps(g.age, on, g.age, g.ageStep);
         g.intensity = _mm512_mask_mul_ps(g.intensity, on, g.intensity, _mm512_set1_ps(decay));
-        mp_glow_lanes::prefetchAhead(g.px, g.py, g.vx, g.vy, target, map, width, height);
         return true;
     }
 
