@@ -262,18 +262,19 @@ struct FireFlames {
             _mm512_mask_add_epi32(spare, inStrip, _mm512_mullo_epi32(stripColumn, _mm512_set1_epi32(height)), row);
         alignas(64) int64_t *sums[kWideLanes];
         const __m512i base = _mm512_set1_epi64(int64_t(reinterpret_cast<uintptr_t>(target.strip)));
-        _mm512_store_si512(sums, _mm512_add_epi64(base, _mm512_slli_epi64(
-                                                            _mm512_cvtepu32_epi64(_mm512_castsi512_si256(pixel)), 5)));
-        _mm512_store_si512(sums + 8, _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepu32_epi64(
-                                                                                  _mm512_extracti64x4_epi64(pixel, 1)),
-                                                                              5)));
+        _mm512_store_si512(
+            sums, _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepu32_epi64(_mm512_castsi512_si256(pixel)), 5)));
+        _mm512_store_si512(
+            sums + 8,
+            _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(pixel, 1)), 5)));
         static_assert(kFireStride * sizeof(int64_t) == 32);
 #pragma GCC unroll 16
         for (int l = 0; l < kWideLanes; ++l) {
             // The spare slots take wrapping vector additions: no overflow of theirs is undefined.
             __m256i *sum = reinterpret_cast<__m256i *>(sums[l]);
-            _mm256_storeu_si256(sum, _mm256_add_epi64(_mm256_loadu_si256(sum),
-                                                      _mm256_load_si256(reinterpret_cast<const __m256i *>(quads[slot(l)]))));
+            _mm256_storeu_si256(sum,
+                                _mm256_add_epi64(_mm256_loadu_si256(sum),
+                                                 _mm256_load_si256(reinterpret_cast<const __m256i *>(quads[slot(l)]))));
         }
         if (const unsigned outside = on & __mmask16(~inStrip)) {
             alignas(64) int32_t columns[kWideLanes], rows[kWideLanes];

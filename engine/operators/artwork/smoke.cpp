@@ -279,11 +279,11 @@ struct SmokeParticles {
             _mm512_mask_add_epi32(spare, inStrip, _mm512_mullo_epi32(stripColumn, _mm512_set1_epi32(height)), row);
         alignas(64) uint64_t *sums[kWideLanes];
         const __m512i base = _mm512_set1_epi64(int64_t(reinterpret_cast<uintptr_t>(target.strip)));
-        _mm512_store_si512(sums, _mm512_add_epi64(base, _mm512_slli_epi64(
-                                                            _mm512_cvtepu32_epi64(_mm512_castsi512_si256(pixel)), 3)));
-        _mm512_store_si512(sums + 8, _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepu32_epi64(
-                                                                                  _mm512_extracti64x4_epi64(pixel, 1)),
-                                                                              3)));
+        _mm512_store_si512(
+            sums, _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepu32_epi64(_mm512_castsi512_si256(pixel)), 3)));
+        _mm512_store_si512(
+            sums + 8,
+            _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(pixel, 1)), 3)));
         // Unsigned, so that the sums the spare slots gather may wrap.
 #pragma GCC unroll 16
         for (int l = 0; l < kWideLanes; ++l)

@@ -206,7 +206,8 @@ TEST_F(Fire, SameResultForAnyThreadCountAndInPlace)
 
 // Pinned outputs on a random picture of odd size, calm and in a gale, one at a small
 // preview scale, and on a picture wider than a strip in a gale (flames blown past their
-// task's strip): one thread, three and eight, on every instruction set. Speed work on the flames must not change one bit.
+// task's strip): one thread, three and eight, on every instruction set. Speed work on the flames must not change one
+// bit.
 TEST_F(Fire, OutputsMatchTheRecordedHashes)
 {
     constexpr int width = 131, height = 97;

@@ -187,7 +187,8 @@ TEST_F(Smoke, SameResultForAnyThreadCountAndInPlace)
 
 // Pinned outputs on a random picture of odd size, calm and in a gale with full swirl
 // (tracks blown across the bands), and on a picture wider than a strip in a gale (tracks
-// blown past their task's strip): one thread, three and eight, on every instruction set. Speed work on the tracks must not change one bit.
+// blown past their task's strip): one thread, three and eight, on every instruction set. Speed work on the tracks must
+// not change one bit.
 TEST_F(Smoke, OutputsMatchTheRecordedHashes)
 {
     constexpr int width = 131, height = 97;
