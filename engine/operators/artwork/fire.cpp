@@ -36,7 +36,6 @@ constexpr int kFireLayerRow = 8, kFireGeometryRow = 9, kFireColourRow = 7;
 // The glow sums in fixed point: 2^32 units per 1.0. Integer additions give the same sum in
 // any order, so the tasks that add into one pixel at once need no fixed order.
 constexpr double kFireFixedUnit = 4294967296.0;
-constexpr double kFireFixedInverse = 1.0 / 4294967296.0;
 // Images at least this wide or high keep the unscaled gradient channels.
 constexpr int kFireRescaleLimit = 32767;
 
@@ -254,13 +253,27 @@ struct FireFlames {
 
         const __m512i stripColumn = _mm512_sub_epi32(column, _mm512_set1_epi32(target.origin));
         const __mmask16 inStrip = on & _mm512_cmplt_epu32_mask(stripColumn, _mm512_set1_epi32(target.span));
-        alignas(64) int32_t pixels[kWideLanes];
-        _mm512_store_si512(pixels, _mm512_add_epi32(_mm512_mullo_epi32(stripColumn, _mm512_set1_epi32(height)), row));
-        for (unsigned m = inStrip; m != 0; m &= m - 1) {
-            const int l = __builtin_ctz(m);
-            int64_t *sum = target.strip + size_t(uint32_t(pixels[l])) * kFireStride;
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(sum),
-                                _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(sum)),
+        // Every lane adds into the strip: a lane that adds nothing there (ended, or outside
+        // the strip) into a spare slot of its own past the strip's pixels. Without a test
+        // per lane the sixteen additions are a fixed run of loads, adds and stores.
+        const __m512i spare = _mm512_add_epi32(_mm512_set1_epi32(target.span * height),
+                                               _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+        const __m512i pixel =
+            _mm512_mask_add_epi32(spare, inStrip, _mm512_mullo_epi32(stripColumn, _mm512_set1_epi32(height)), row);
+        alignas(64) int64_t *sums[kWideLanes];
+        const __m512i base = _mm512_set1_epi64(int64_t(reinterpret_cast<uintptr_t>(target.strip)));
+        _mm512_store_si512(
+            sums, _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepu32_epi64(_mm512_castsi512_si256(pixel)), 5)));
+        _mm512_store_si512(
+            sums + 8,
+            _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(pixel, 1)), 5)));
+        static_assert(kFireStride * sizeof(int64_t) == 32);
+#pragma GCC unroll 16
+        for (int l = 0; l < kWideLanes; ++l) {
+            // The spare slots take wrapping vector additions: no overflow of theirs is undefined.
+            __m256i *sum = reinterpret_cast<__m256i *>(sums[l]);
+            _mm256_storeu_si256(sum,
+                                _mm256_add_epi64(_mm256_loadu_si256(sum),
                                                  _mm256_load_si256(reinterpret_cast<const __m256i *>(quads[slot(l)]))));
         }
         if (const unsigned outside = on & __mmask16(~inStrip)) {
@@ -291,7 +304,6 @@ struct FireFlames {
         g.c0 = _mm512_mask_add_ps(g.c0, on, g.c0, g.dc0);
         g.c1 = _mm512_mask_add_ps(g.c1, on, g.c1, g.dc1);
         g.c2 = _mm512_mask_add_ps(g.c2, on, g.c2, g.dc2);
-        mp_glow_lanes::prefetchAhead(g.x, g.y, g.vx, g.vy, on, target, map, width, height);
         return true;
     }
 
@@ -371,29 +383,17 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
                     size_t(endRow - firstRow) * size_t(height) * 3 * sizeof(int64_t));
     });
 
-    // About 64 columns per thread and pass.
+    // Blocks of at most 32 columns.
     const int32_t traced =
-        MP_GlowTraceColumns<3, kFireStride>(width, height, glow, 64, [&](int first, int end, const FireStrip &strip) {
+        MP_GlowTraceColumns<3, kFireStride>(width, height, glow, 32, [&](int first, int end, const FireStrip &strip) {
             flames.traceColumns(first, end, strip);
         });
     if (traced != MP_SUCCESS)
         return traced;
     turnedBuffer = MP_WorkBuffer();
 
-    // The sums as floats, in place over the first half of their buffer: value i takes the
-    // bytes of sum i / 2, which is read before (in ascending order, on this thread only).
-    float largest = 0.0f;
-    {
-        unsigned char *bytes = reinterpret_cast<unsigned char *>(glow);
-        const size_t count = pixels * 3;
-        for (size_t i = 0; i < count; ++i) {
-            int64_t sum;
-            std::memcpy(&sum, bytes + i * sizeof(int64_t), sizeof sum);
-            const float value = float(double(sum) * kFireFixedInverse);
-            largest = std::max(largest, value);
-            std::memcpy(bytes + i * sizeof(float), &value, sizeof value);
-        }
-    }
+    // The sums as floats, in place over the first half of their buffer.
+    const float largest = MP_GlowSumsToFloats(glow, pixels * 3);
     float *glowFloat = reinterpret_cast<float *>(glow);
     const float brightness = heat * heat * 10.0f * (S + 1.0f) + 0.25f;
     if (largest > 0.0f) {

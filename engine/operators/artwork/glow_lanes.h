@@ -3,7 +3,7 @@
 // lanes, a lane whose track ends taking the next start of its block of columns at once,
 // two groups in flight. Each lane does a lone track's single-precision operations in
 // their order in the tracer itself; nothing here computes a track's values, only which
-// lanes go on, where the next tracks start and which memory to ask for ahead.
+// lanes go on and where the next tracks start.
 
 #if defined(__x86_64__) && defined(__GNUC__)
 
@@ -89,38 +89,6 @@ going(__mmask16 alive, __m512i remaining, __m512 x, __m512 y, int width, int hei
     return alive & _mm512_cmpgt_epi32_mask(remaining, _mm512_setzero_si512()) &
            _mm512_cmp_ps_mask(x, zero, _CMP_GE_OQ) & _mm512_cmp_ps_mask(x, _mm512_set1_ps(float(width)), _CMP_LT_OQ) &
            _mm512_cmp_ps_mask(y, zero, _CMP_GE_OQ) & _mm512_cmp_ps_mask(y, _mm512_set1_ps(float(height)), _CMP_LT_OQ);
-}
-
-// Asks for the strip sums and map values of the pixels the lanes `on` will reach in a few
-// steps, guessed from their present speed: the tracks of a block spread over many
-// columns, and a step's additions and gathers would otherwise wait for memory most of the
-// time. Only addresses are computed; no track's values change.
-template <int Values, int Stride>
-[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline void
-prefetchAhead(__m512 x, __m512 y, __m512 vx, __m512 vy, __mmask16 on, const MP_GlowStrip<Values, Stride> &target,
-              const uint16_t *map, int width, int height)
-{
-    const __m512 ahead = _mm512_set1_ps(3.0f);
-    const __m512 aheadX = _mm512_add_ps(x, _mm512_mul_ps(vx, ahead));
-    const __m512 aheadY = _mm512_add_ps(y, _mm512_mul_ps(vy, ahead));
-    // Held inside the picture and the strip; NaN turns into the lowest value.
-    const __m512i column = _mm512_max_epi32(
-        _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(aheadX), _mm512_set1_epi32(target.origin)),
-                         _mm512_set1_epi32(std::min(width, target.origin + target.span) - 1)),
-        _mm512_setzero_si512());
-    const __m512i row = _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(aheadY), _mm512_setzero_si512()),
-                                         _mm512_set1_epi32(height - 1));
-    const __m512i rows = _mm512_set1_epi32(height);
-    alignas(64) int32_t stripPixels[kLanes], mapPixels[kLanes];
-    _mm512_store_si512(
-        stripPixels,
-        _mm512_add_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(column, _mm512_set1_epi32(target.origin)), rows), row));
-    _mm512_store_si512(mapPixels, _mm512_add_epi32(_mm512_mullo_epi32(column, rows), row));
-    for (unsigned m = on; m != 0; m &= m - 1) {
-        const int l = __builtin_ctz(m);
-        __builtin_prefetch(target.strip + size_t(uint32_t(stripPixels[l])) * Stride, 1, 3);
-        __builtin_prefetch(map + size_t(uint32_t(mapPixels[l])) * 3, 0, 3);
-    }
 }
 
 } // namespace mp_glow_lanes

@@ -15,13 +15,15 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 // Where a task adds a track's sums: plain additions into the task's own strip of columns
 // origin .. origin + span - 1 (laid out like the sums, but Stride values a pixel, the
 // first Values of them used, column x at (x - origin) x height), atomic additions into
 // the whole sums past it. A stride of four lets a pixel's three sums go with one vector
-// addition that never reaches into the next pixel.
+// addition that never reaches into the next pixel. Past the span x height pixels of the
+// strip lie kGlowSpareSlots more, never read: a tracer may add into them instead of
+// testing whether a lane adds at all.
+constexpr int kGlowSpareSlots = 16;
 template <int Values, int Stride = Values> struct MP_GlowStrip {
     int64_t *strip;
     int64_t *sums;
@@ -42,91 +44,116 @@ template <int Values, int Stride = Values> struct MP_GlowStrip {
     }
 };
 
-// Calls traceColumns(first, end, strip) for blocks of columns first .. end - 1 that
-// together cover a picture `width` columns of `height` pixels, adding into `sums` (Values
-// sums a pixel, column x at x x height, zeroed by the caller). Passes of about
-// `columnsPerThread` columns per thread, a wait, an abort check and a progress report
-// after each. Within a pass every task takes a block of whole columns and sums its tracks
-// into a strip of its own that reaches a margin of columns past the block on both sides:
-// plain additions into memory the task keeps warm, where an atomic addition into the
-// whole sums costs many times as much. Only what leaves the strip is added atomically.
-// After the wait the strips are added into the sums, column by column. Returns
-// MP_SUCCESS, MP_ABORTED or MP_OUTOFMEMORY.
+// Calls traceColumns(first, end, strip) for blocks of at most `blockColumns` columns first
+// .. end - 1 that together cover a picture `width` columns of `height` pixels, adding into
+// `sums` (Values sums a pixel, column x at x x height, zeroed by the caller). One worker a
+// thread takes the next block whenever it has finished one, so that a thread whose
+// columns hold longer tracks, or that the machine slows down, holds up no other. A worker
+// sums a block's tracks into a strip of its own that reaches a margin of columns past the
+// block on both sides: plain additions into memory the worker keeps warm, where an atomic
+// addition into the whole sums costs many times as much. Only what leaves the strip is
+// added atomically; after the block the strip's sums that are not 0 are added atomically
+// too (other workers' blocks reach the same columns) and cleared. An abort check and a
+// progress report after each block. Returns MP_SUCCESS, MP_ABORTED or MP_OUTOFMEMORY.
 template <int Values, int Stride = Values, class TraceColumns>
-int32_t MP_GlowTraceColumns(int width, int height, int64_t *sums, int columnsPerThread, TraceColumns &&traceColumns)
+int32_t MP_GlowTraceColumns(int width, int height, int64_t *sums, int blockColumns, TraceColumns &&traceColumns)
 {
-    // Columns a task's own sums reach past its block on either side (tracks drift a long
-    // way sideways), and the most memory all tasks' strips together may take: a narrower
-    // margin where the picture is so high that they would take more.
+    static_assert(Values <= Stride);
+    // Columns a strip reaches past its block on either side (tracks drift a long way
+    // sideways), and the most memory all strips together may take: a narrower margin
+    // where the picture is so high that they would take more.
     constexpr int kMargin = 192;
     constexpr uint64_t kBudget = uint64_t(512) << 20;
     const int threads = std::max(1, MP_UI_GetThreadCount());
-    const int passes = std::max(1, width / (columnsPerThread * threads));
-    const int bands = std::max(1, MP_BandsPerThread * threads);
-    const auto passEndOf = [&](int pass) { return int(std::min<int64_t>(width, int64_t(pass) * width / passes)); };
-    int widestBand = 1;
-    for (int pass = 1, start = 0; pass <= passes; start = passEndOf(pass), ++pass)
-        widestBand = std::max(widestBand, (passEndOf(pass) - start + bands - 1) / bands);
+    // About eight blocks a thread at least, so that the last blocks leave little waiting.
+    const int block = std::clamp(width / (8 * threads), 1, std::max(1, blockColumns));
+    const int blocks = (width + block - 1) / block;
+    const int workers = std::min(threads, blocks);
     int margin = kMargin;
     while (margin > 0 &&
-           uint64_t(widestBand + 2 * margin) * uint64_t(height) * uint64_t(Stride) * sizeof(int64_t) * uint64_t(bands) >
+           uint64_t(block + 2 * margin) * uint64_t(height) * uint64_t(Stride) * sizeof(int64_t) * uint64_t(workers) >
                kBudget)
         margin /= 2;
-    const int stripColumns = widestBand + 2 * margin;
     const size_t columnValues = size_t(height) * size_t(Values);
     const size_t stripColumnValues = size_t(height) * size_t(Stride);
-    const size_t stripValues = size_t(stripColumns) * stripColumnValues;
-    const MP_WorkBuffer stripBuffer = MP_GetWorkBuffer<int64_t>(stripValues * size_t(bands));
+    const size_t stripValues = size_t(block + 2 * margin) * stripColumnValues;
+    const size_t stripStride = stripValues + size_t(kGlowSpareSlots) * size_t(Stride);
+    const MP_WorkBuffer stripBuffer = MP_GetWorkBuffer<int64_t>(stripStride * size_t(workers));
     if (!stripBuffer)
         return MP_OUTOFMEMORY;
     int64_t *strips = stripBuffer.as<int64_t>();
-    std::vector<int> stripOrigin(static_cast<size_t>(bands)), stripWidth(static_cast<size_t>(bands));
-    int passStart = 0;
-    for (int pass = 1; pass <= passes; ++pass) {
-        const int passEnd = passEndOf(pass);
-        const int columns = passEnd - passStart;
-        if (columns > 0) {
-            const int first = passStart;
-            const int used = std::min(bands, columns);
-            MP_RunBandPass(used, used, [&](int firstBand, int endBand) {
-                for (int band = firstBand; band < endBand; ++band) {
-                    const int c0 = first + int(int64_t(band) * columns / used);
-                    const int c1 = first + int(int64_t(band + 1) * columns / used);
-                    const int origin = c0 - margin;
-                    const int span = c1 - c0 + 2 * margin;
-                    int64_t *strip = strips + size_t(band) * stripValues;
-                    std::memset(strip, 0, size_t(span) * stripColumnValues * sizeof(int64_t));
-                    stripOrigin[size_t(band)] = origin;
-                    stripWidth[size_t(band)] = span;
-                    const MP_GlowStrip<Values, Stride> target{strip, sums, origin, span, height};
-                    traceColumns(c0, c1, target);
-                }
-            });
-            const int mergeFirst = std::max(0, first - margin);
-            const int mergeEnd = std::min(width, passEnd + margin);
-            MP_RunSinglePass(mergeEnd - mergeFirst, [&](int begin, int end) {
-                for (int column = mergeFirst + begin; column < mergeFirst + end; ++column) {
-                    int64_t *to = sums + size_t(column) * columnValues;
-                    for (int band = 0; band < used; ++band) {
-                        const int at = column - stripOrigin[size_t(band)];
-                        if (at < 0 || at >= stripWidth[size_t(band)])
-                            continue;
-                        const int64_t *from = strips + size_t(band) * stripValues + size_t(at) * stripColumnValues;
-                        if constexpr (Stride == Values)
-                            for (size_t i = 0; i < columnValues; ++i)
-                                to[i] += from[i];
-                        else
-                            for (size_t row = 0; row < size_t(height); ++row)
-                                for (int k = 0; k < Values; ++k)
-                                    to[row * Values + size_t(k)] += from[row * Stride + size_t(k)];
+    std::atomic<int> nextBlock{0}, doneColumns{0};
+    MP_RunWorkers(workers, [&](int worker, int) {
+        int64_t *strip = strips + size_t(worker) * stripStride;
+        std::memset(strip, 0, stripStride * sizeof(int64_t));
+        for (int b = nextBlock.fetch_add(1, std::memory_order_relaxed); b < blocks && MP_UI_GetAbort() == 0;
+             b = nextBlock.fetch_add(1, std::memory_order_relaxed)) {
+            const int c0 = b * block, c1 = std::min(width, c0 + block);
+            const int origin = c0 - margin;
+            const MP_GlowStrip<Values, Stride> target{strip, sums, origin, c1 - c0 + 2 * margin, height};
+            traceColumns(c0, c1, target);
+            for (int column = std::max(0, origin), end = std::min(width, c1 + margin); column < end; ++column) {
+                int64_t *from = strip + size_t(column - origin) * stripColumnValues;
+                int64_t *to = sums + size_t(column) * columnValues;
+                // Most of a strip's edges stay 0: a run of eight values is skipped at once.
+                for (size_t i = 0; i < stripColumnValues; i += 8) {
+                    const size_t n = std::min<size_t>(8, stripColumnValues - i);
+                    int64_t any = 0;
+                    for (size_t j = 0; j < n; ++j)
+                        any |= from[i + j];
+                    if (any == 0)
+                        continue;
+                    for (size_t j = i; j < i + n; ++j) {
+                        const size_t k = j % size_t(Stride);
+                        if (k < size_t(Values) && from[j] != 0)
+                            std::atomic_ref<int64_t>(to[j / size_t(Stride) * size_t(Values) + k])
+                                .fetch_add(from[j], std::memory_order_relaxed);
+                        from[j] = 0;
                     }
                 }
-            });
-            passStart = passEnd;
+            }
+            const int done = doneColumns.fetch_add(c1 - c0, std::memory_order_relaxed) + (c1 - c0);
+            if (worker == 0)
+                MP_ReportOperatorProgress(float(done) / float(width));
         }
-        if (MP_UI_GetAbort() != 0)
-            return MP_ABORTED;
-        MP_ReportOperatorProgress(float(passEnd) / float(width));
+    });
+    return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
+}
+
+// The `count` fixed-point sums of `sums` (2^32 units per 1.0) as floats in place, over the
+// first half of their buffer: float i takes the bytes of sum i / 2. Returns the largest
+// float (at least 0). The sums are converted in rounds of indices lo .. 2 lo - 1, each
+// round on all threads: a round writes the bytes of sums lo / 2 .. lo - 1, all read in
+// earlier rounds, and reads only sums from lo on, which no float of the round covers.
+inline float MP_GlowSumsToFloats(int64_t *sums, size_t count)
+{
+    unsigned char *bytes = reinterpret_cast<unsigned char *>(sums);
+    std::atomic<float> largest{0.0f};
+    const auto convert = [&](size_t from, size_t to) {
+        float most = 0.0f;
+        for (size_t i = from; i < to; ++i) {
+            int64_t sum;
+            std::memcpy(&sum, bytes + i * sizeof(int64_t), sizeof sum);
+            const float value = float(double(sum) * (1.0 / 4294967296.0));
+            most = std::max(most, value);
+            std::memcpy(bytes + i * sizeof(float), &value, sizeof value);
+        }
+        float seen = largest.load(std::memory_order_relaxed);
+        while (most > seen && !largest.compare_exchange_weak(seen, most, std::memory_order_relaxed)) {
+        }
+    };
+    // A first round too small to share out.
+    constexpr size_t kFirstRound = size_t(1) << 16;
+    size_t lo = std::min(count, kFirstRound);
+    convert(0, lo);
+    // Rounds shared out in blocks of this many values, which keeps the block count an int.
+    constexpr size_t kBlock = 4096;
+    while (lo < count) {
+        const size_t hi = std::min(count, 2 * lo);
+        MP_RunSinglePass(int((hi - lo + kBlock - 1) / kBlock), [&](int firstBlock, int endBlock) {
+            convert(lo + size_t(firstBlock) * kBlock, std::min(hi, lo + size_t(endBlock) * kBlock));
+        });
+        lo = hi;
     }
-    return MP_SUCCESS;
+    return largest.load(std::memory_order_relaxed);
 }

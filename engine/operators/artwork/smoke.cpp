@@ -36,7 +36,6 @@ constexpr int kSmokeLayerRow = 8, kSmokeGeometryRow = 9, kSmokeColourRow = 7;
 // Density sums in fixed point, 2^32 units per 1.0: integer additions give the same sum in
 // any order, so tasks whose tracks cross need no fixed order.
 constexpr double kSmokeFixedUnit = 4294967296.0;
-constexpr double kSmokeFixedInverse = 1.0 / 4294967296.0;
 constexpr int32_t kSmokeSeed = 305419896;
 // The six turbulence frequencies in units of pi x swirl / (w + h), in draw order.
 constexpr float kSmokeFrequency[6] = {5.71f, 3.64f, 9.43f, 9.93f, 5.37f, 21.43f};
@@ -270,12 +269,25 @@ struct SmokeParticles {
         const __mmask16 adding = on & _mm512_cmp_ps_mask(density, zero, _CMP_NEQ_UQ);
         const __m512i stripColumn = _mm512_sub_epi32(column, _mm512_set1_epi32(target.origin));
         const __mmask16 inStrip = adding & _mm512_cmplt_epu32_mask(stripColumn, _mm512_set1_epi32(target.span));
-        alignas(64) int32_t pixels[kWideLanes];
-        _mm512_store_si512(pixels, _mm512_add_epi32(_mm512_mullo_epi32(stripColumn, _mm512_set1_epi32(height)), row));
-        for (unsigned m = inStrip; m != 0; m &= m - 1) {
-            const int l = __builtin_ctz(m);
-            target.strip[uint32_t(pixels[l])] += add[l];
-        }
+        // Every lane adds into the strip: a lane that adds nothing there (ended, adding 0
+        // or outside the strip) into a spare slot of its own past the strip's pixels.
+        // Without a test per lane the sixteen additions are a fixed run of loads, adds and
+        // stores.
+        const __m512i spare = _mm512_add_epi32(_mm512_set1_epi32(target.span * height),
+                                               _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+        const __m512i pixel =
+            _mm512_mask_add_epi32(spare, inStrip, _mm512_mullo_epi32(stripColumn, _mm512_set1_epi32(height)), row);
+        alignas(64) uint64_t *sums[kWideLanes];
+        const __m512i base = _mm512_set1_epi64(int64_t(reinterpret_cast<uintptr_t>(target.strip)));
+        _mm512_store_si512(
+            sums, _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepu32_epi64(_mm512_castsi512_si256(pixel)), 3)));
+        _mm512_store_si512(
+            sums + 8,
+            _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(pixel, 1)), 3)));
+        // Unsigned, so that the sums the spare slots gather may wrap.
+#pragma GCC unroll 16
+        for (int l = 0; l < kWideLanes; ++l)
+            *sums[l] += uint64_t(add[l]);
         if (const unsigned outside = adding & __mmask16(~inStrip)) {
             alignas(64) int32_t columns[kWideLanes], rows[kWideLanes];
             _mm512_store_si512(columns, column);
@@ -316,7 +328,6 @@ struct SmokeParticles {
         g.py = _mm512_mask_add_ps(g.py, on, g.py, g.vy);
         g.age = _mm512_mask_add_ps(g.age, on, g.age, g.ageStep);
         g.intensity = _mm512_mask_mul_ps(g.intensity, on, g.intensity, _mm512_set1_ps(decay));
-        mp_glow_lanes::prefetchAhead(g.px, g.py, g.vx, g.vy, on, target, map, width, height);
         return true;
     }
 
@@ -417,28 +428,18 @@ int32_t MP_calcPixelSmoke(int32_t width, int32_t height, uint16_t *source, uint1
                     size_t(endRow - firstRow) * size_t(height) * sizeof(int64_t));
     });
 
-    // About 64 columns per thread and pass. Particles start at even columns and rows of the
-    // whole picture, so the passes and tasks only share the work out and never change which
-    // particles exist.
+    // Blocks of at most 32 columns. Particles start at even columns and rows of the whole
+    // picture, so the blocks only share the work out and never change which particles exist.
     const int32_t traced =
-        MP_GlowTraceColumns<1>(width, height, density, 64, [&](int first, int end, const MP_GlowStrip<1> &strip) {
+        MP_GlowTraceColumns<1>(width, height, density, 32, [&](int first, int end, const MP_GlowStrip<1> &strip) {
             particles.traceColumns(first, end, strip);
         });
     if (traced != MP_SUCCESS)
         return traced;
     turnedBuffer = MP_WorkBuffer();
 
-    // The sums as floats, in place over the first half of their buffer: value i takes the
-    // bytes of sum i / 2, which is read before (in ascending order, on this thread only).
-    {
-        unsigned char *bytes = reinterpret_cast<unsigned char *>(density);
-        for (size_t i = 0; i < pixels; ++i) {
-            int64_t sum;
-            std::memcpy(&sum, bytes + i * sizeof(int64_t), sizeof sum);
-            const float value = float(double(sum) * kSmokeFixedInverse);
-            std::memcpy(bytes + i * sizeof(float), &value, sizeof value);
-        }
-    }
+    // The sums as floats, in place over the first half of their buffer.
+    MP_GlowSumsToFloats(density, pixels);
     float *densityFloat = reinterpret_cast<float *>(density);
     // The density lies transposed: height values wide and width rows high. A blur that
     // cannot have its memory leaves the density unsoftened.

@@ -204,9 +204,10 @@ TEST_F(Fire, SameResultForAnyThreadCountAndInPlace)
     EXPECT_EQ(oneThread, fourThreads);
 }
 
-// Pinned outputs on a random picture of odd size, calm and in a gale (flames blown past
-// their task's strip), one at a small preview scale: one thread, three and eight, on
-// every instruction set. Speed work on the flames must not change one bit.
+// Pinned outputs on a random picture of odd size, calm and in a gale, one at a small
+// preview scale, and on a picture wider than a strip in a gale (flames blown past their
+// task's strip): one thread, three and eight, on every instruction set. Speed work on the flames must not change one
+// bit.
 TEST_F(Fire, OutputsMatchTheRecordedHashes)
 {
     constexpr int width = 131, height = 97;
@@ -220,6 +221,11 @@ TEST_F(Fire, OutputsMatchTheRecordedHashes)
         {1.0f, 1.0f, 0.9f, 0x749d52c5be8c681full},
         {0.2f, 0.1f, 0.2f, 0x283a47353b8fa541ull},
     };
+    // Wider than a task's strip and high enough that the gale blows flames far past it.
+    constexpr int wideWidth = 600, wideHeight = 200;
+    const Image wide = detail_test::randomPicture(wideWidth, wideHeight, 0xF12Fu);
+    auto gale = fireParams(0.2f);
+    gale->p[4][0] = 1.0f;
     detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
         for (const Case &c : cases) {
             auto params = fireParams(c.scale);
@@ -229,6 +235,8 @@ TEST_F(Fire, OutputsMatchTheRecordedHashes)
                                             "scale " + std::to_string(c.scale) + " wind " + std::to_string(c.wind) +
                                                 setting);
         }
+        detail_test::expectRecordedHash(detail_test::imageHash(run(*gale, wide, wideWidth, wideHeight)),
+                                        0xa476b1ee6d11fd56ull, "wide gale" + setting);
     });
 }
 

@@ -186,8 +186,9 @@ TEST_F(Smoke, SameResultForAnyThreadCountAndInPlace)
 }
 
 // Pinned outputs on a random picture of odd size, calm and in a gale with full swirl
-// (tracks blown across the bands): one thread, three and eight, on every instruction
-// set. Speed work on the tracks must not change one bit.
+// (tracks blown across the bands), and on a picture wider than a strip in a gale (tracks
+// blown past their task's strip): one thread, three and eight, on every instruction set. Speed work on the tracks must
+// not change one bit.
 TEST_F(Smoke, OutputsMatchTheRecordedHashes)
 {
     constexpr int width = 131, height = 97;
@@ -200,6 +201,11 @@ TEST_F(Smoke, OutputsMatchTheRecordedHashes)
         {0.5f, 0.7f, 0.0f, 0xf8e055493d4d7be1ull},
         {1.0f, 1.0f, 0.6f, 0xffe5a1d21adac6c4ull},
     };
+    // Wider than a task's strip and high enough that the gale blows tracks far past it.
+    constexpr int wideWidth = 600, wideHeight = 200;
+    const Image wide = detail_test::randomPicture(wideWidth, wideHeight, 0x5E0C4u);
+    auto gale = smokeParams(0.2f);
+    gale->p[3][0] = 1.0f;
     detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
         for (const Case &c : cases) {
             auto params = smokeParams();
@@ -209,6 +215,8 @@ TEST_F(Smoke, OutputsMatchTheRecordedHashes)
             detail_test::expectRecordedHash(detail_test::imageHash(run(*params, source, width, height)), c.hash,
                                             "wind " + std::to_string(c.wind) + setting);
         }
+        detail_test::expectRecordedHash(detail_test::imageHash(run(*gale, wide, wideWidth, wideHeight)),
+                                        0x5dafbb67bd9db102ull, "wide gale" + setting);
     });
 }
 
