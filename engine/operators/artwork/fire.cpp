@@ -253,20 +253,8 @@ struct FireFlames {
 
         const __m512i stripColumn = _mm512_sub_epi32(column, _mm512_set1_epi32(target.origin));
         const __mmask16 inStrip = on & _mm512_cmplt_epu32_mask(stripColumn, _mm512_set1_epi32(target.span));
-        // Every lane adds into the strip: a lane that adds nothing there (ended, or outside
-        // the strip) into a spare slot of its own past the strip's pixels. Without a test
-        // per lane the sixteen additions are a fixed run of loads, adds and stores.
-        const __m512i spare = _mm512_add_epi32(_mm512_set1_epi32(target.span * height),
-                                               _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-        const __m512i pixel =
-            _mm512_mask_add_epi32(spare, inStrip, _mm512_mullo_epi32(stripColumn, _mm512_set1_epi32(height)), row);
         alignas(64) int64_t *sums[kWideLanes];
-        const __m512i base = _mm512_set1_epi64(int64_t(reinterpret_cast<uintptr_t>(target.strip)));
-        _mm512_store_si512(
-            sums, _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepu32_epi64(_mm512_castsi512_si256(pixel)), 5)));
-        _mm512_store_si512(
-            sums + 8,
-            _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(pixel, 1)), 5)));
+        mp_glow_lanes::stripSlots<5>(target.strip, target.span, height, stripColumn, row, inStrip, sums);
         static_assert(kFireStride * sizeof(int64_t) == 32);
 #pragma GCC unroll 16
         for (int l = 0; l < kWideLanes; ++l) {

@@ -91,6 +91,27 @@ going(__mmask16 alive, __m512i remaining, __m512 x, __m512 y, int width, int hei
            _mm512_cmp_ps_mask(y, zero, _CMP_GE_OQ) & _mm512_cmp_ps_mask(y, _mm512_set1_ps(float(height)), _CMP_LT_OQ);
 }
 
+// The strip slot each lane adds into. Every lane adds: one that adds nothing there (ended,
+// adding 0 or outside the strip: not in `inStrip`) into a spare slot of its own past the
+// strip's `span` x `height` pixels, so that the sixteen additions are a fixed run of loads,
+// adds and stores without a test per lane. A pixel's slot is 2^SlotShift bytes.
+template <int SlotShift, typename Sum>
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline void
+stripSlots(Sum *strip, int span, int height, __m512i stripColumn, __m512i row, __mmask16 inStrip, Sum *(&slots)[kLanes])
+{
+    const __m512i spare = _mm512_add_epi32(_mm512_set1_epi32(span * height),
+                                           _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    const __m512i pixel =
+        _mm512_mask_add_epi32(spare, inStrip, _mm512_mullo_epi32(stripColumn, _mm512_set1_epi32(height)), row);
+    const __m512i base = _mm512_set1_epi64(int64_t(reinterpret_cast<uintptr_t>(strip)));
+    _mm512_storeu_si512(
+        slots,
+        _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepu32_epi64(_mm512_castsi512_si256(pixel)), SlotShift)));
+    _mm512_storeu_si512(
+        slots + 8, _mm512_add_epi64(
+                       base, _mm512_slli_epi64(_mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(pixel, 1)), SlotShift)));
+}
+
 } // namespace mp_glow_lanes
 
 QM_AVX512_INTRINSICS_END

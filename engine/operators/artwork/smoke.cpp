@@ -269,21 +269,9 @@ struct SmokeParticles {
         const __mmask16 adding = on & _mm512_cmp_ps_mask(density, zero, _CMP_NEQ_UQ);
         const __m512i stripColumn = _mm512_sub_epi32(column, _mm512_set1_epi32(target.origin));
         const __mmask16 inStrip = adding & _mm512_cmplt_epu32_mask(stripColumn, _mm512_set1_epi32(target.span));
-        // Every lane adds into the strip: a lane that adds nothing there (ended, adding 0
-        // or outside the strip) into a spare slot of its own past the strip's pixels.
-        // Without a test per lane the sixteen additions are a fixed run of loads, adds and
-        // stores.
-        const __m512i spare = _mm512_add_epi32(_mm512_set1_epi32(target.span * height),
-                                               _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-        const __m512i pixel =
-            _mm512_mask_add_epi32(spare, inStrip, _mm512_mullo_epi32(stripColumn, _mm512_set1_epi32(height)), row);
         alignas(64) uint64_t *sums[kWideLanes];
-        const __m512i base = _mm512_set1_epi64(int64_t(reinterpret_cast<uintptr_t>(target.strip)));
-        _mm512_store_si512(
-            sums, _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepu32_epi64(_mm512_castsi512_si256(pixel)), 3)));
-        _mm512_store_si512(
-            sums + 8,
-            _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(pixel, 1)), 3)));
+        mp_glow_lanes::stripSlots<3>(reinterpret_cast<uint64_t *>(target.strip), target.span, height, stripColumn, row,
+                                     inStrip, sums);
         // Unsigned, so that the sums the spare slots gather may wrap.
 #pragma GCC unroll 16
         for (int l = 0; l < kWideLanes; ++l)

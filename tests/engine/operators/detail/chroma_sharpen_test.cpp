@@ -308,16 +308,8 @@ TEST_F(ChromaSharpen, OutputsMatchTheRecordedHashes)
 TEST_F(ChromaSharpen, SmoothPicturesMatchTheRecordedHashes)
 {
     constexpr int width = 293, height = 47;
-    Image smooth(size_t(width) * height * 3);
-    uint32_t state = 0x5EED1234u;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c) {
-                state = state * 1664525u + 1013904223u;
-                const bool block = x > 100 && x < 190 && y > 12 && y < 35;
-                const int base = 9000 + 90 * x + 150 * y + 5000 * c - (block ? 7000 : 0);
-                smooth[(size_t(y) * width + size_t(x)) * 3 + size_t(c)] = uint16_t(base + int(state >> 21) - 1024);
-            }
+    const Image smooth =
+        detail_test::smoothBlockPicture({width, height, 0x5EED1234u, 9000, 90, 150, 100, 190, 12, 35, 7000});
     struct Case {
         float strength, quality, scaling, opacity;
         uint64_t hash;

@@ -48,6 +48,34 @@ inline Image randomPicture(int width, int height, uint32_t seed)
     return image;
 }
 
+// A smooth picture (a ramp of `step` per column and row from `base`, 5000 apart between
+// channels) with fine noise and one hard-edged block `drop` darker: most patch distances are
+// a few steps of the 16-bit scale, with runs of large ones along the block's edges, so that
+// the similarities of near and of far patches both take their share.
+struct SmoothBlockPicture {
+    int width, height;
+    uint32_t seed;
+    int base, stepX, stepY;
+    int blockLeft, blockRight, blockTop, blockBottom; // the block lies strictly between them
+    int drop;
+};
+
+inline Image smoothBlockPicture(const SmoothBlockPicture &p)
+{
+    Image image(size_t(p.width) * size_t(p.height) * 3);
+    uint32_t state = p.seed;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                state = state * 1664525u + 1013904223u;
+                const bool block = x > p.blockLeft && x < p.blockRight && y > p.blockTop && y < p.blockBottom;
+                const int base = p.base + p.stepX * x + p.stepY * y + 5000 * c - (block ? p.drop : 0);
+                image[(size_t(y) * size_t(p.width) + size_t(x)) * 3 + size_t(c)] =
+                    uint16_t(base + int(state >> 21) - 1024);
+            }
+    return image;
+}
+
 // Compares `hash` with the recorded one; with QM_PRINT_DETAIL_HASHES set it prints the
 // hash of the code as it stands instead (to record a new case).
 inline void expectRecordedHash(uint64_t hash, uint64_t recorded, const std::string &what)

@@ -400,16 +400,8 @@ TEST_F(PatchFilters, OutputsMatchTheRecordedHashes)
 TEST_F(PatchFilters, SmoothPicturesMatchTheRecordedHashes)
 {
     constexpr int width = 157, height = 71;
-    Image smooth(size_t(width) * height * 3);
-    uint32_t state = 0x2468ACE1u;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c) {
-                state = state * 1664525u + 1013904223u;
-                const bool block = x > 60 && x < 110 && y > 20 && y < 50;
-                const int base = 12000 + 150 * x + 200 * y + 5000 * c - (block ? 9000 : 0);
-                smooth[(size_t(y) * width + size_t(x)) * 3 + size_t(c)] = uint16_t(base + int(state >> 21) - 1024);
-            }
+    const Image smooth =
+        detail_test::smoothBlockPicture({width, height, 0x2468ACE1u, 12000, 150, 200, 60, 110, 20, 50, 9000});
     struct Case {
         const Operator *op;
         float strength, quality, scaling;
