@@ -1056,17 +1056,24 @@ int32_t runPatchFilter(const PatchOperator &op, int32_t width, int32_t height, c
         }
         tasks.run(reportSlice, &progress);
     } else {
-        // Slices by the picture's area; the tasks of a slice share its rows and split its
-        // columns.
+        // Slices by the picture's area, each reported as it ends. A slice's tasks are
+        // strips of one tile row: what a strip costs follows the picture (where the
+        // similarity is steep, as at the preview's factor, textured parts pass most
+        // candidates over and smooth ones take them all), and with few large tasks a
+        // thread that drew a smooth one holds up the run while the others wait. Only where
+        // the strips are too few for the threads do they split into column bands.
         const int slices = MP_PatchLumSliceCount(op.grade, l, width, height, threads);
-        const int columnBands = std::min(bands, width);
+        constexpr int stripRows = MP_PATCH_TILE_ROWS, tasksPerThread = 4;
+        const int strips = (height + stripRows - 1) / stripRows + slices;
+        const int columnBands =
+            std::clamp((tasksPerThread * std::max(1, threads) + strips - 1) / strips, 1, std::min(bands, width));
         MP_PassTasks tasks(slices);
         progress.fractions.assign(size_t(slices), -1.0f);
         for (int j = 0; j < slices; ++j) {
             const int first = std::max(0, int(float(j) / float(slices) * float(height)));
             const int end = std::min(height, int(float(j + 1) / float(slices) * float(height)));
-            if (end > first)
-                queueSlice(tasks, j, first, end, columnBands);
+            for (int y = first; y < end; y += stripRows)
+                queueSlice(tasks, j, y, std::min(end, y + stripRows), columnBands);
             progress.fractions[size_t(j)] = float(j + 1) / float(slices);
         }
         tasks.run(reportSlice, &progress);
