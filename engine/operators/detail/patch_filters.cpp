@@ -433,6 +433,31 @@ inline void patchLumStoreRow(const PatchRun &run, const MP_Params *params, size_
     }
 }
 
+// A row tile's results for the chroma grades where no mix is needed: patchStore's
+// operations for `count` pixels from `at`, each channel over its own norm, in one
+// branch-free loop along the row, which vectorises (stored one pixel at a time, the row
+// tiles' results took a sixth of the HD grade's time at the preview's size).
+inline void patchChromaStoreRow(const PatchRun &run, const MP_Params *params, size_t at, const float *sumR,
+                                const float *sumG, const float *sumB, const float *normR, const float *normG,
+                                const float *normB, int count)
+{
+    const auto &curve = MP_AsTable16(run.curve);
+    const float *red = run.plane[0] + at, *green = run.plane[1] + at, *blue = run.plane[2] + at;
+    uint16_t *out = run.destination + 3 * at;
+    const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    const auto value = [](float sum, float norm, float m, float own) {
+        const float v = m * (sum / norm) + (1.0f - m) * own;
+        return norm > 0.0f ? v : own;
+    };
+    for (int i = 0; i < count; ++i) {
+        const float r = red[i], g = green[i], b = blue[i];
+        const float m = curve[MP_ToneIndex(lumr * r + lumg * g + lumb * b)];
+        out[3 * i] = MP_StoreUnit(value(sumR[i], normR[i], m, r));
+        out[3 * i + 1] = MP_StoreUnit(value(sumG[i], normG[i], m, g));
+        out[3 * i + 2] = MP_StoreUnit(value(sumB[i], normB[i], m, b));
+    }
+}
+
 // The pixels whose patches (of radius 1 or 2) lie inside the picture, a tile at a time,
 // where the luminance tiles do not take them: per channel compared and candidate offset,
 // the squared differences of the tile and its patch margin are formed once and shared by
@@ -848,6 +873,8 @@ void patchFilterRows(TaskFuncParams task)
             const int lanes = patchTileLanes();
             PatchPoint tilePoints[kPatchMaxPoints];
             const int tilePointCount = patchPoints(-k, k, -k, k, k, weights, kPatchRowTileStride, tilePoints);
+            // Without a mix, the chroma grades store a tile row at a time.
+            const bool chromaRows = run.family == PatchFamily::Chroma && !run.mixing;
             // The rows ya..yb-1 and columns xa..xb-1.
             const auto rowTiles = [&](int ya, int yb, int xa, int xb) {
                 for (int y0 = ya; y0 < yb; y0 += kPatchRowTileRows) {
@@ -860,6 +887,13 @@ void patchFilterRows(TaskFuncParams task)
                             patchRowTileSums<2>(run, lanes, tilePoints, tilePointCount, x0, y0, columns, rows, rowTile);
                         for (int ty = 0; ty < rows; ++ty) {
                             const int y = y0 + ty;
+                            if (chromaRows) {
+                                patchChromaStoreRow(run, params, size_t(y) * size_t(width) + size_t(x0),
+                                                    rowTile.sums[0][ty], rowTile.sums[1][ty], rowTile.sums[2][ty],
+                                                    rowTile.norms[0][ty], rowTile.norms[1][ty], rowTile.norms[2][ty],
+                                                    columns);
+                                continue;
+                            }
                             if (geometry)
                                 MP_calcGeometryRowOpacity(y, x0, x0 + columns, params, opacity);
                             for (int i = 0; i < columns; ++i) {
