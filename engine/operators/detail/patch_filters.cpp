@@ -15,6 +15,7 @@
 #include "operators/operator_frame.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -187,9 +188,13 @@ inline PatchSums patchBorderSums(const PatchRun &run, const float *weights, int 
 }
 
 // The candidates' sums of `count` pixels of row y from column x0 on, each with its whole
-// patch (`points`) and window inside the image, into sums[c][i] and norms[c][i].
+// patch (`points`) and window inside the image, into sums[c][i] and norms[c][i]. Pixels of
+// a row whose window the picture cuts off above or below, but not at the sides, give their
+// patch as clipped for the row and the window rows oyFirst..oyLast that stay inside: the
+// candidates and operations of the general path, in its order.
 inline void patchInteriorSums(const PatchRun &run, const PatchPoint *points, int pointCount, int x0, int y, int count,
-                              float (&sums)[3][kPatchChunk], float (&norms)[3][kPatchChunk])
+                              float (&sums)[3][kPatchChunk], float (&norms)[3][kPatchChunk], int oyFirst = INT_MIN,
+                              int oyLast = INT_MAX)
 {
     const int l = run.search;
     const bool chroma = run.family == PatchFamily::Chroma;
@@ -199,7 +204,7 @@ inline void patchInteriorSums(const PatchRun &run, const PatchPoint *points, int
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < count; ++i)
             sums[c][i] = norms[c][i] = 0.0f;
-    for (int oy = -l; oy <= l; ++oy) {
+    for (int oy = std::max(-l, oyFirst); oy <= std::min(l, oyLast); ++oy) {
         const int r = l - std::abs(oy);
         for (int ox = -r; ox <= r; ++ox) {
             const ptrdiff_t shift = ptrdiff_t(oy) * run.width + ox;
@@ -818,16 +823,29 @@ void patchFilterRows(TaskFuncParams task)
             alignas(64) float sums[3][kPatchChunk], norms[3][kPatchChunk], opacity[kPatchChunk];
             // Columns whose windows stay inside the image on rows whose windows do.
             const int insideFirst = l + k, insideEnd = width - l - k;
+            PatchPoint clipped[kPatchMaxPoints];
             // The columns x0..x1-1 of row y, pixel by pixel or in runs along the row.
             const auto rowRun = [&](int y, int x0, int x1) {
                 const bool insideRow = y - l - k >= 0 && y + k + l < height;
+                // The chroma grades' rows along the top and bottom take runs too, in the
+                // columns whose windows the sides leave whole.
+                const bool clippedRow = !insideRow && run.family == PatchFamily::Chroma;
+                const PatchPoint *rowPoints = whole;
+                int rowPointCount = wholeCount, oyFirst = -l, oyLast = l;
+                if (clippedRow && x0 < std::min(x1, insideEnd) && std::max(x0, insideFirst) < x1) {
+                    const int ky0 = std::max(0, y - k) - y, ky1 = std::min(height - 1, y + k) - y;
+                    rowPointCount = patchPoints(-k, k, ky0, ky1, k, weights, width, clipped);
+                    rowPoints = clipped;
+                    oyFirst = std::max(0, y + ky0 - l) - (y + ky0);
+                    oyLast = std::min(height - 1, y + ky1 + l) - (y + ky1);
+                }
                 int x = x0;
                 while (x < x1) {
-                    if (insideRow && x >= insideFirst && x < insideEnd) {
+                    if ((insideRow || clippedRow) && x >= insideFirst && x < insideEnd) {
                         const int count = std::min({kPatchChunk, x1 - x, insideEnd - x});
                         if (geometry)
                             MP_calcGeometryRowOpacity(y, x, x + count, params, opacity);
-                        patchInteriorSums(run, whole, wholeCount, x, y, count, sums, norms);
+                        patchInteriorSums(run, rowPoints, rowPointCount, x, y, count, sums, norms, oyFirst, oyLast);
                         for (int i = 0; i < count; ++i) {
                             const size_t at = size_t(y) * size_t(width) + size_t(x + i);
                             const float g = geometry ? opacity[i] : 1.0f;
