@@ -440,8 +440,8 @@ inline void patchLumStoreRow(const PatchRun &run, const MP_Params *params, size_
 
 // A row tile's results for the chroma grades where no mix is needed: patchStore's
 // operations for `count` pixels from `at`, each channel over its own norm, in one
-// branch-free loop along the row, which vectorises (stored one pixel at a time, the row
-// tiles' results took a sixth of the HD grade's time at the preview's size).
+// branch-free loop along the row, which vectorises (through patchStore, pixel by pixel,
+// the store is about a sixth of an HD run at the preview's size).
 inline void patchChromaStoreRow(const PatchRun &run, const MP_Params *params, size_t at, const float *sumR,
                                 const float *sumG, const float *sumB, const float *normR, const float *normG,
                                 const float *normB, int count)
