@@ -15,6 +15,7 @@
 #include "operators/operator_frame.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -187,9 +188,13 @@ inline PatchSums patchBorderSums(const PatchRun &run, const float *weights, int 
 }
 
 // The candidates' sums of `count` pixels of row y from column x0 on, each with its whole
-// patch (`points`) and window inside the image, into sums[c][i] and norms[c][i].
+// patch (`points`) and window inside the image, into sums[c][i] and norms[c][i]. Pixels of
+// a row whose window the picture cuts off above or below, but not at the sides, give their
+// patch as clipped for the row and the window rows oyFirst..oyLast that stay inside: the
+// candidates and operations of the general path, in its order.
 inline void patchInteriorSums(const PatchRun &run, const PatchPoint *points, int pointCount, int x0, int y, int count,
-                              float (&sums)[3][kPatchChunk], float (&norms)[3][kPatchChunk])
+                              float (&sums)[3][kPatchChunk], float (&norms)[3][kPatchChunk], int oyFirst = INT_MIN,
+                              int oyLast = INT_MAX)
 {
     const int l = run.search;
     const bool chroma = run.family == PatchFamily::Chroma;
@@ -199,7 +204,7 @@ inline void patchInteriorSums(const PatchRun &run, const PatchPoint *points, int
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < count; ++i)
             sums[c][i] = norms[c][i] = 0.0f;
-    for (int oy = -l; oy <= l; ++oy) {
+    for (int oy = std::max(-l, oyFirst); oy <= std::min(l, oyLast); ++oy) {
         const int r = l - std::abs(oy);
         for (int ox = -r; ox <= r; ++ox) {
             const ptrdiff_t shift = ptrdiff_t(oy) * run.width + ox;
@@ -430,6 +435,31 @@ inline void patchLumStoreRow(const PatchRun &run, const MP_Params *params, size_
         out[3 * i] = MP_StoreUnit(weighed ? vr : r);
         out[3 * i + 1] = MP_StoreUnit(weighed ? vg : g);
         out[3 * i + 2] = MP_StoreUnit(weighed ? vb : b);
+    }
+}
+
+// A row tile's results for the chroma grades where no mix is needed: patchStore's
+// operations for `count` pixels from `at`, each channel over its own norm, in one
+// branch-free loop along the row, which vectorises (through patchStore, pixel by pixel,
+// the store is about a sixth of an HD run at the preview's size).
+inline void patchChromaStoreRow(const PatchRun &run, const MP_Params *params, size_t at, const float *sumR,
+                                const float *sumG, const float *sumB, const float *normR, const float *normG,
+                                const float *normB, int count)
+{
+    const auto &curve = MP_AsTable16(run.curve);
+    const float *red = run.plane[0] + at, *green = run.plane[1] + at, *blue = run.plane[2] + at;
+    uint16_t *out = run.destination + 3 * at;
+    const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    const auto value = [](float sum, float norm, float m, float own) {
+        const float v = m * (sum / norm) + (1.0f - m) * own;
+        return norm > 0.0f ? v : own;
+    };
+    for (int i = 0; i < count; ++i) {
+        const float r = red[i], g = green[i], b = blue[i];
+        const float m = curve[MP_ToneIndex(lumr * r + lumg * g + lumb * b)];
+        out[3 * i] = MP_StoreUnit(value(sumR[i], normR[i], m, r));
+        out[3 * i + 1] = MP_StoreUnit(value(sumG[i], normG[i], m, g));
+        out[3 * i + 2] = MP_StoreUnit(value(sumB[i], normB[i], m, b));
     }
 }
 
@@ -793,16 +823,29 @@ void patchFilterRows(TaskFuncParams task)
             alignas(64) float sums[3][kPatchChunk], norms[3][kPatchChunk], opacity[kPatchChunk];
             // Columns whose windows stay inside the image on rows whose windows do.
             const int insideFirst = l + k, insideEnd = width - l - k;
+            PatchPoint clipped[kPatchMaxPoints];
             // The columns x0..x1-1 of row y, pixel by pixel or in runs along the row.
             const auto rowRun = [&](int y, int x0, int x1) {
                 const bool insideRow = y - l - k >= 0 && y + k + l < height;
+                // The chroma grades' rows along the top and bottom take runs too, in the
+                // columns whose windows the sides leave whole.
+                const bool clippedRow = !insideRow && run.family == PatchFamily::Chroma;
+                const PatchPoint *rowPoints = whole;
+                int rowPointCount = wholeCount, oyFirst = -l, oyLast = l;
+                if (clippedRow && x0 < std::min(x1, insideEnd) && std::max(x0, insideFirst) < x1) {
+                    const int ky0 = std::max(0, y - k) - y, ky1 = std::min(height - 1, y + k) - y;
+                    rowPointCount = patchPoints(-k, k, ky0, ky1, k, weights, width, clipped);
+                    rowPoints = clipped;
+                    oyFirst = std::max(0, y + ky0 - l) - (y + ky0);
+                    oyLast = std::min(height - 1, y + ky1 + l) - (y + ky1);
+                }
                 int x = x0;
                 while (x < x1) {
-                    if (insideRow && x >= insideFirst && x < insideEnd) {
+                    if ((insideRow || clippedRow) && x >= insideFirst && x < insideEnd) {
                         const int count = std::min({kPatchChunk, x1 - x, insideEnd - x});
                         if (geometry)
                             MP_calcGeometryRowOpacity(y, x, x + count, params, opacity);
-                        patchInteriorSums(run, whole, wholeCount, x, y, count, sums, norms);
+                        patchInteriorSums(run, rowPoints, rowPointCount, x, y, count, sums, norms, oyFirst, oyLast);
                         for (int i = 0; i < count; ++i) {
                             const size_t at = size_t(y) * size_t(width) + size_t(x + i);
                             const float g = geometry ? opacity[i] : 1.0f;
@@ -848,6 +891,8 @@ void patchFilterRows(TaskFuncParams task)
             const int lanes = patchTileLanes();
             PatchPoint tilePoints[kPatchMaxPoints];
             const int tilePointCount = patchPoints(-k, k, -k, k, k, weights, kPatchRowTileStride, tilePoints);
+            // Without a mix, the chroma grades store a tile row at a time.
+            const bool chromaRows = run.family == PatchFamily::Chroma && !run.mixing;
             // The rows ya..yb-1 and columns xa..xb-1.
             const auto rowTiles = [&](int ya, int yb, int xa, int xb) {
                 for (int y0 = ya; y0 < yb; y0 += kPatchRowTileRows) {
@@ -860,6 +905,13 @@ void patchFilterRows(TaskFuncParams task)
                             patchRowTileSums<2>(run, lanes, tilePoints, tilePointCount, x0, y0, columns, rows, rowTile);
                         for (int ty = 0; ty < rows; ++ty) {
                             const int y = y0 + ty;
+                            if (chromaRows) {
+                                patchChromaStoreRow(run, params, size_t(y) * size_t(width) + size_t(x0),
+                                                    rowTile.sums[0][ty], rowTile.sums[1][ty], rowTile.sums[2][ty],
+                                                    rowTile.norms[0][ty], rowTile.norms[1][ty], rowTile.norms[2][ty],
+                                                    columns);
+                                continue;
+                            }
                             if (geometry)
                                 MP_calcGeometryRowOpacity(y, x0, x0 + columns, params, opacity);
                             for (int i = 0; i < columns; ++i) {

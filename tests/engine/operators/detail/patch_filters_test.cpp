@@ -430,6 +430,42 @@ TEST_F(PatchFilters, SmoothPicturesMatchTheRecordedHashes)
     });
 }
 
+// A strip lower than the chroma grades' windows: along its top and bottom rows the patch is
+// cut off on one side and the window on both, and the middle rows are worked in tiles.
+// Plain and mixed through shapes, at full size and at the preview's factor.
+TEST_F(PatchFilters, StripsLowerThanTheWindowMatchTheRecordedHashes)
+{
+    constexpr int width = 90, height = 7;
+    const Image source = detail_test::randomPicture(width, height, 0x13579BDFu);
+    struct Case {
+        const Operator *op;
+        float strength, quality, scaling;
+        bool mixed;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {&kOperators[1], 0.3f, 0.5f, 1.0f, false, 0x3d6c0bb6c8e17f08ull},
+        {&kOperators[1], 0.5f, 0.5f, 1.0f, true, 0x1e6baacbc5587479ull},
+        {&kOperators[2], 0.3f, 0.195f, 0.27f, false, 0x606ae3d35a790e1dull},
+        {&kOperators[0], 0.6f, 0.0f, 1.0f, false, 0x72de9f657cd4567full},
+    };
+    detail_test::forEachEngineSetting({1, 3}, [&](const std::string &setting) {
+        for (const Case &c : cases) {
+            auto params = patchParams(*c.op, c.strength, c.quality, 1.0f);
+            params->previewscalingfactor = c.scaling;
+            if (c.mixed) {
+                setLayer(*params, c.op->layerRow, 0.0f, 60.0f);
+                detail_test::setShapes(*params, c.op->geometryRow);
+            }
+            const Image result = runInPlace(c.op->entry, *params, source, width, height);
+            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                            std::string(c.op->name) + " quality " + std::to_string(c.quality) +
+                                                (c.mixed ? " mixed" : "") + " scaling " + std::to_string(c.scaling) +
+                                                setting);
+        }
+    });
+}
+
 std::vector<float> g_patchFractions;
 void recordPatchFraction(int, float fraction)
 {
