@@ -267,11 +267,11 @@ struct SmokeParticles {
         _mm512_store_si512(add, _mm512_cvttps_epi64(_mm512_castps512_ps256(density)));
         _mm512_store_si512(add + 8, _mm512_cvttps_epi64(_mm512_extractf32x8_ps(density, 1)));
         const __mmask16 adding = on & _mm512_cmp_ps_mask(density, zero, _CMP_NEQ_UQ);
-        const __m512i stripColumn = _mm512_sub_epi32(column, _mm512_set1_epi32(target.origin));
-        const __mmask16 inStrip = adding & _mm512_cmplt_epu32_mask(stripColumn, _mm512_set1_epi32(target.span));
+        const __m512i fromOrigin = _mm512_sub_epi32(column, _mm512_set1_epi32(target.origin));
+        const __mmask16 inStrip = adding & _mm512_cmplt_epu32_mask(fromOrigin, _mm512_set1_epi32(target.span));
         alignas(64) uint64_t *sums[kWideLanes];
-        mp_glow_lanes::stripSlots<3>(reinterpret_cast<uint64_t *>(target.strip), target.span, height, stripColumn, row,
-                                     inStrip, sums);
+        mp_glow_lanes::stripSlots<3>(reinterpret_cast<uint64_t *>(target.strip), target.span, height,
+                                     mp_glow_lanes::ringColumns(target, column), row, inStrip, sums);
         // Unsigned, so that the sums the spare slots gather may wrap.
 #pragma GCC unroll 16
         for (int l = 0; l < kWideLanes; ++l)
