@@ -222,10 +222,8 @@ struct FireFlames {
         const __m512i column = _mm512_maskz_cvttps_epi32(on, g.x), row = _mm512_maskz_cvttps_epi32(on, g.y);
         const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(column, _mm512_set1_epi32(height)), row);
         const __m512i sample = _mm512_add_epi32(_mm512_add_epi32(at, at), at);
-        // Channels 0 and 1, and 1 and 2, of each pixel: never a sample past the pixel.
-        const __m512i m01 = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), on, sample, map, 2);
-        const __m512i m12 = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), on,
-                                                        _mm512_add_epi32(sample, _mm512_set1_epi32(1)), map, 2);
+        __m512i m0, m2;
+        mp_glow_lanes::mapSamples02(map, sample, on, m0, m2);
 
         // The sums of each lane as four 64-bit values (the fourth 0), in the order the
         // conversions leave them: lane l's at quads[slot(l)]. The products are a lone
@@ -281,9 +279,8 @@ struct FireFlames {
         }
 
         const __m512 centre = _mm512_set1_ps(32767.0f), scale = _mm512_set1_ps(stepScale);
-        const __m512i low = _mm512_set1_epi32(0xFFFF);
-        const __m512 mx = _mm512_cvtepi32_ps(_mm512_and_si512(m01, low));
-        const __m512 my = _mm512_cvtepi32_ps(_mm512_srli_epi32(m12, 16));
+        const __m512 mx = _mm512_cvtepi32_ps(m0);
+        const __m512 my = _mm512_cvtepi32_ps(m2);
         g.remaining = _mm512_mask_sub_epi32(g.remaining, on, g.remaining, _mm512_set1_epi32(1));
         g.intensity = _mm512_mask_mul_ps(g.intensity, on, g.intensity, _mm512_set1_ps(decay));
         g.vx = _mm512_mask_add_ps(g.vx, on, g.vx, _mm512_mul_ps(_mm512_sub_ps(mx, centre), scale));

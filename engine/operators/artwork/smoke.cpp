@@ -242,14 +242,11 @@ struct SmokeParticles {
                 return false;
         }
         const __mmask16 on = g.alive;
-        const __m512i zeroInts = _mm512_setzero_si512();
         const __m512i column = _mm512_maskz_cvttps_epi32(on, g.px), row = _mm512_maskz_cvttps_epi32(on, g.py);
         const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(column, _mm512_set1_epi32(height)), row);
         const __m512i sample = _mm512_add_epi32(_mm512_add_epi32(at, at), at);
-        const __m512i one = _mm512_set1_epi32(1);
-        // Channels 0 and 1, and 1 and 2, of each pixel: never a sample past the pixel.
-        const __m512i m01 = _mm512_mask_i32gather_epi32(zeroInts, on, sample, map, 2);
-        const __m512i m12 = _mm512_mask_i32gather_epi32(zeroInts, on, _mm512_add_epi32(sample, one), map, 2);
+        __m512i s0, s2;
+        mp_glow_lanes::mapSamples02(map, sample, on, s0, s2);
         const __m512i six = _mm512_set1_epi32(6);
         const __m512i sumRow = _mm512_mullo_epi32(_mm512_add_epi32(column, row), six);
         const __m512i differenceRow =
@@ -290,8 +287,8 @@ struct SmokeParticles {
 
         const __m512 inverse = _mm512_set1_ps(MP_INV_65535), half = _mm512_set1_ps(0.5f),
                      pull = _mm512_set1_ps(cohesion);
-        const __m512 m0 = _mm512_cvtepi32_ps(_mm512_and_si512(m01, _mm512_set1_epi32(0xFFFF)));
-        const __m512 m2 = _mm512_cvtepi32_ps(_mm512_srli_epi32(m12, 16));
+        const __m512 m0 = _mm512_cvtepi32_ps(s0);
+        const __m512 m2 = _mm512_cvtepi32_ps(s2);
         const __m512 f0 = _mm512_mul_ps(_mm512_sub_ps(_mm512_mul_ps(m0, inverse), half), pull);
         const __m512 f1 = _mm512_mul_ps(_mm512_sub_ps(_mm512_mul_ps(m2, inverse), half), pull);
         const __m512 third = _mm512_set1_ps(0.333f), swirled = _mm512_set1_ps(swirl), boost = _mm512_set1_ps(1.4f);
