@@ -91,6 +91,21 @@ going(__mmask16 alive, __m512i remaining, __m512 x, __m512 y, int width, int hei
            _mm512_cmp_ps_mask(y, zero, _CMP_GE_OQ) & _mm512_cmp_ps_mask(y, _mm512_set1_ps(float(height)), _CMP_LT_OQ);
 }
 
+// The two 4-byte values at byte offsets index x Scale and index x Scale + 4 from `base`
+// for the lanes of `on` (0 in the others), with one 8-byte load a lane.
+template <int Scale>
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline void
+gatherPairs(const void *base, __m512i index, __mmask16 on, __m512i &first, __m512i &second)
+{
+    const __m512i none = _mm512_setzero_si512();
+    const __m512i low = _mm512_mask_i32gather_epi64(none, __mmask8(on), _mm512_castsi512_si256(index), base, Scale);
+    const __m512i high =
+        _mm512_mask_i32gather_epi64(none, __mmask8(on >> 8), _mm512_extracti64x4_epi64(index, 1), base, Scale);
+    const __m512i lowHalves = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    first = _mm512_permutex2var_epi32(low, lowHalves, high);
+    second = _mm512_permutex2var_epi32(low, _mm512_add_epi32(lowHalves, _mm512_set1_epi32(1)), high);
+}
+
 // Samples 0 and 2 of the pixel at sample offset `sample` of a map of three samples a pixel,
 // for the lanes of `on` (0 in the others): each lane's three samples come with one 8-byte
 // load, which reads one sample past the pixel (the turned map holds one more past its
@@ -98,16 +113,11 @@ going(__mmask16 alive, __m512i remaining, __m512 x, __m512 y, int width, int hei
 [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline void
 mapSamples02(const uint16_t *map, __m512i sample, __mmask16 on, __m512i &s0, __m512i &s2)
 {
-    const __m512i none = _mm512_setzero_si512();
-    const __m512i low = _mm512_mask_i32gather_epi64(none, __mmask8(on), _mm512_castsi512_si256(sample), map, 2);
-    const __m512i high =
-        _mm512_mask_i32gather_epi64(none, __mmask8(on >> 8), _mm512_extracti64x4_epi64(sample, 1), map, 2);
-    // The low halves of the 64-bit values hold samples 0 and 1, the high halves 2 and 3.
-    const __m512i lowHalves = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const __m512i highHalves = _mm512_add_epi32(lowHalves, _mm512_set1_epi32(1));
+    __m512i s01, s23;
+    gatherPairs<2>(map, sample, on, s01, s23);
     const __m512i mask = _mm512_set1_epi32(0xFFFF);
-    s0 = _mm512_and_si512(_mm512_permutex2var_epi32(low, lowHalves, high), mask);
-    s2 = _mm512_and_si512(_mm512_permutex2var_epi32(low, highHalves, high), mask);
+    s0 = _mm512_and_si512(s01, mask);
+    s2 = _mm512_and_si512(s23, mask);
 }
 
 // The ring column of each lane's column that `strip` holds (see MP_GlowStrip); other

@@ -252,11 +252,12 @@ struct SmokeParticles {
         const __m512i differenceRow =
             _mm512_mullo_epi32(_mm512_add_epi32(_mm512_sub_epi32(column, row), _mm512_set1_epi32(height)), six);
         const __m512 z0 = _mm512_mask_i32gather_ps(zero, on, sumRow, table, 4);
-        const __m512 z4 = _mm512_mask_i32gather_ps(zero, on, sumRow, table + 4, 4);
-        const __m512 z5 = _mm512_mask_i32gather_ps(zero, on, sumRow, table + 5, 4);
-        const __m512 z1 = _mm512_mask_i32gather_ps(zero, on, differenceRow, table + 1, 4);
-        const __m512 z2 = _mm512_mask_i32gather_ps(zero, on, differenceRow, table + 2, 4);
         const __m512 z3 = _mm512_mask_i32gather_ps(zero, on, differenceRow, table + 3, 4);
+        __m512i z4Bits, z5Bits, z1Bits, z2Bits;
+        mp_glow_lanes::gatherPairs<4>(table + 4, sumRow, on, z4Bits, z5Bits);
+        mp_glow_lanes::gatherPairs<4>(table + 1, differenceRow, on, z1Bits, z2Bits);
+        const __m512 z4 = _mm512_castsi512_ps(z4Bits), z5 = _mm512_castsi512_ps(z5Bits);
+        const __m512 z1 = _mm512_castsi512_ps(z1Bits), z2 = _mm512_castsi512_ps(z2Bits);
 
         // The density a x i x 2^32, truncated, as a lone particle adds it.
         const __m512 density = _mm512_mul_ps(_mm512_mul_ps(g.age, g.intensity), _mm512_set1_ps(float(kSmokeFixedUnit)));
