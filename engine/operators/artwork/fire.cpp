@@ -93,9 +93,9 @@ struct FireFlames {
     }
 
     // One step of a flame; false when it has ended. Its sums go to the task's own strip
-    // of columns origin .. origin + columns - 1 (plain additions) and, where the flame
-    // leaves the strip, straight into the glow (atomic additions).
-    bool advance(Lane &lane, int64_t *strip, int origin, int columns, int64_t *glow) const
+    // (plain additions) and, where the flame leaves the strip, straight into the glow
+    // (atomic additions).
+    bool advance(Lane &lane, const FireStrip &target) const
     {
         if (lane.remaining <= 0 ||
             !(lane.x >= 0.0f && lane.x < float(width) && lane.y >= 0.0f && lane.y < float(height)))
@@ -108,13 +108,13 @@ struct FireFlames {
         int64_t add[3];
         for (int k = 0; k < 3; ++k)
             add[k] = int64_t(lane.c[k] * lane.intensity * float(kFireFixedUnit));
-        if (unsigned(column - origin) < unsigned(columns)) {
-            int64_t *sum = strip + (size_t(column - origin) * height64 + size_t(row)) * kFireStride;
+        if (target.holds(column)) {
+            int64_t *sum = target.slot(column, row);
             sum[0] += add[0];
             sum[1] += add[1];
             sum[2] += add[2];
         } else {
-            int64_t *sum = glow + at * 3;
+            int64_t *sum = target.sums + at * 3;
             for (int k = 0; k < 3; ++k)
                 if (add[k] != 0)
                     std::atomic_ref<int64_t>(sum[k]).fetch_add(add[k], std::memory_order_relaxed);
@@ -135,8 +135,8 @@ struct FireFlames {
     // each other, so the processor overlaps them.
     void traceColumn(int x, const FireStrip &target) const
     {
-        int64_t *const strip = target.strip, *const glow = target.sums;
-        const int origin = target.origin, columns = target.span;
+        // A copy the compiler can keep in registers.
+        const FireStrip strip = target;
         constexpr int kLanes = 8;
         Lane lanes[kLanes];
         int active = 0, next = 0;
@@ -150,7 +150,7 @@ struct FireFlames {
             ++active;
         while (active > 0)
             for (int l = 0; l < active;) {
-                if (advance(lanes[l], strip, origin, columns, glow) || refill(lanes[l]))
+                if (advance(lanes[l], strip) || refill(lanes[l]))
                     ++l;
                 else
                     lanes[l] = lanes[--active];
@@ -222,10 +222,8 @@ struct FireFlames {
         const __m512i column = _mm512_maskz_cvttps_epi32(on, g.x), row = _mm512_maskz_cvttps_epi32(on, g.y);
         const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(column, _mm512_set1_epi32(height)), row);
         const __m512i sample = _mm512_add_epi32(_mm512_add_epi32(at, at), at);
-        // Channels 0 and 1, and 1 and 2, of each pixel: never a sample past the pixel.
-        const __m512i m01 = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), on, sample, map, 2);
-        const __m512i m12 = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), on,
-                                                        _mm512_add_epi32(sample, _mm512_set1_epi32(1)), map, 2);
+        __m512i m0, m2;
+        mp_glow_lanes::mapSamples02(map, sample, on, m0, m2);
 
         // The sums of each lane as four 64-bit values (the fourth 0), in the order the
         // conversions leave them: lane l's at quads[slot(l)]. The products are a lone
@@ -251,10 +249,11 @@ struct FireFlames {
         // Lane l = r + 4 b (block b of byLane[r]) went to quad 4 r + b.
         const auto slot = [](int l) { return 4 * (l & 3) + (l >> 2); };
 
-        const __m512i stripColumn = _mm512_sub_epi32(column, _mm512_set1_epi32(target.origin));
-        const __mmask16 inStrip = on & _mm512_cmplt_epu32_mask(stripColumn, _mm512_set1_epi32(target.span));
+        const __m512i fromOrigin = _mm512_sub_epi32(column, _mm512_set1_epi32(target.origin));
+        const __mmask16 inStrip = on & _mm512_cmplt_epu32_mask(fromOrigin, _mm512_set1_epi32(target.span));
         alignas(64) int64_t *sums[kWideLanes];
-        mp_glow_lanes::stripSlots<5>(target.strip, target.span, height, stripColumn, row, inStrip, sums);
+        mp_glow_lanes::stripSlots<5>(target.strip, target.span, height, mp_glow_lanes::ringColumns(target, column), row,
+                                     inStrip, sums);
         static_assert(kFireStride * sizeof(int64_t) == 32);
 #pragma GCC unroll 16
         for (int l = 0; l < kWideLanes; ++l) {
@@ -280,9 +279,8 @@ struct FireFlames {
         }
 
         const __m512 centre = _mm512_set1_ps(32767.0f), scale = _mm512_set1_ps(stepScale);
-        const __m512i low = _mm512_set1_epi32(0xFFFF);
-        const __m512 mx = _mm512_cvtepi32_ps(_mm512_and_si512(m01, low));
-        const __m512 my = _mm512_cvtepi32_ps(_mm512_srli_epi32(m12, 16));
+        const __m512 mx = _mm512_cvtepi32_ps(m0);
+        const __m512 my = _mm512_cvtepi32_ps(m2);
         g.remaining = _mm512_mask_sub_epi32(g.remaining, on, g.remaining, _mm512_set1_epi32(1));
         g.intensity = _mm512_mask_mul_ps(g.intensity, on, g.intensity, _mm512_set1_ps(decay));
         g.vx = _mm512_mask_add_ps(g.vx, on, g.vx, _mm512_mul_ps(_mm512_sub_ps(mx, centre), scale));

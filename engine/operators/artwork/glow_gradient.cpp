@@ -238,7 +238,7 @@ int32_t MP_GlowTurnedMap(int32_t width, int32_t height, uint16_t *source, MP_Par
         return flattened == MP_ABORTED ? MP_ABORTED : MP_OUTOFMEMORY;
 
     MP_WorkBuffer map = MP_GetWorkBuffer<uint16_t>(samples);
-    MP_WorkBuffer turnedMap = map ? MP_GetWorkBuffer<uint16_t>(samples) : MP_WorkBuffer();
+    MP_WorkBuffer turnedMap = map ? MP_GetWorkBuffer<uint16_t>(samples + 1) : MP_WorkBuffer();
     if (!turnedMap)
         return MP_OUTOFMEMORY;
     if (MP_MT_GlowGradientMap(width, height, flat.as<uint16_t>(), map.as<uint16_t>(), params) != MP_SUCCESS)

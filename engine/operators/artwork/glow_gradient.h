@@ -74,7 +74,8 @@ int32_t MP_GlowFlattenPicture(int32_t width, int32_t height, uint16_t *source, u
 // The map fire and smoke trace their upward tracks through: the gradient map of the
 // flattened `source`, reshaped by `shapeMap` when one is given, then turned so that the
 // mainly vertical tracks run along memory rows. Returns 0 with `turned` holding the turned
-// map (three samples a pixel, width and height swapped), MP_ABORTED, or -1 when a buffer
+// map (three samples a pixel, width and height swapped, and one sample more past the
+// last pixel, so that a pixel's three samples may be read as one 8-byte load), MP_ABORTED, or -1 when a buffer
 // or a step's memory cannot be had; `turned` holds nothing then.
 int32_t MP_GlowTurnedMap(int32_t width, int32_t height, uint16_t *source, MP_Params *params,
                          const MP_ProgressWindow &whole, MP_WorkBuffer &turned,

@@ -91,18 +91,58 @@ going(__mmask16 alive, __m512i remaining, __m512 x, __m512 y, int width, int hei
            _mm512_cmp_ps_mask(y, zero, _CMP_GE_OQ) & _mm512_cmp_ps_mask(y, _mm512_set1_ps(float(height)), _CMP_LT_OQ);
 }
 
+// The two 4-byte values at byte offsets index x Scale and index x Scale + 4 from `base`
+// for the lanes of `on` (0 in the others), with one 8-byte load a lane.
+template <int Scale>
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline void
+gatherPairs(const void *base, __m512i index, __mmask16 on, __m512i &first, __m512i &second)
+{
+    const __m512i none = _mm512_setzero_si512();
+    const __m512i low = _mm512_mask_i32gather_epi64(none, __mmask8(on), _mm512_castsi512_si256(index), base, Scale);
+    const __m512i high =
+        _mm512_mask_i32gather_epi64(none, __mmask8(on >> 8), _mm512_extracti64x4_epi64(index, 1), base, Scale);
+    const __m512i lowHalves = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    first = _mm512_permutex2var_epi32(low, lowHalves, high);
+    second = _mm512_permutex2var_epi32(low, _mm512_add_epi32(lowHalves, _mm512_set1_epi32(1)), high);
+}
+
+// Samples 0 and 2 of the pixel at sample offset `sample` of a map of three samples a pixel,
+// for the lanes of `on` (0 in the others): each lane's three samples come with one 8-byte
+// load, which reads one sample past the pixel (the turned map holds one more past its
+// last pixel).
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline void
+mapSamples02(const uint16_t *map, __m512i sample, __mmask16 on, __m512i &s0, __m512i &s2)
+{
+    __m512i s01, s23;
+    gatherPairs<2>(map, sample, on, s01, s23);
+    const __m512i mask = _mm512_set1_epi32(0xFFFF);
+    s0 = _mm512_and_si512(s01, mask);
+    s2 = _mm512_and_si512(s23, mask);
+}
+
+// The ring column of each lane's column that `strip` holds (see MP_GlowStrip); other
+// lanes' values do not count.
+template <class Strip>
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline __m512i
+ringColumns(const Strip &strip, __m512i column)
+{
+    const __m512i r = _mm512_sub_epi32(column, _mm512_set1_epi32(strip.base));
+    const __m512i span = _mm512_set1_epi32(strip.span);
+    return _mm512_mask_sub_epi32(r, _mm512_cmpge_epi32_mask(r, span), r, span);
+}
+
 // The strip slot each lane adds into. Every lane adds: one that adds nothing there (ended,
 // adding 0 or outside the strip: not in `inStrip`) into a spare slot of its own past the
 // strip's `span` x `height` pixels, so that the sixteen additions are a fixed run of loads,
 // adds and stores without a test per lane. A pixel's slot is 2^SlotShift bytes.
 template <int SlotShift, typename Sum>
 [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline void
-stripSlots(Sum *strip, int span, int height, __m512i stripColumn, __m512i row, __mmask16 inStrip, Sum *(&slots)[kLanes])
+stripSlots(Sum *strip, int span, int height, __m512i ringColumn, __m512i row, __mmask16 inStrip, Sum *(&slots)[kLanes])
 {
     const __m512i spare = _mm512_add_epi32(_mm512_set1_epi32(span * height),
                                            _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
     const __m512i pixel =
-        _mm512_mask_add_epi32(spare, inStrip, _mm512_mullo_epi32(stripColumn, _mm512_set1_epi32(height)), row);
+        _mm512_mask_add_epi32(spare, inStrip, _mm512_mullo_epi32(ringColumn, _mm512_set1_epi32(height)), row);
     const __m512i base = _mm512_set1_epi64(int64_t(reinterpret_cast<uintptr_t>(strip)));
     _mm512_storeu_si512(
         slots,

@@ -242,24 +242,22 @@ struct SmokeParticles {
                 return false;
         }
         const __mmask16 on = g.alive;
-        const __m512i zeroInts = _mm512_setzero_si512();
         const __m512i column = _mm512_maskz_cvttps_epi32(on, g.px), row = _mm512_maskz_cvttps_epi32(on, g.py);
         const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(column, _mm512_set1_epi32(height)), row);
         const __m512i sample = _mm512_add_epi32(_mm512_add_epi32(at, at), at);
-        const __m512i one = _mm512_set1_epi32(1);
-        // Channels 0 and 1, and 1 and 2, of each pixel: never a sample past the pixel.
-        const __m512i m01 = _mm512_mask_i32gather_epi32(zeroInts, on, sample, map, 2);
-        const __m512i m12 = _mm512_mask_i32gather_epi32(zeroInts, on, _mm512_add_epi32(sample, one), map, 2);
+        __m512i s0, s2;
+        mp_glow_lanes::mapSamples02(map, sample, on, s0, s2);
         const __m512i six = _mm512_set1_epi32(6);
         const __m512i sumRow = _mm512_mullo_epi32(_mm512_add_epi32(column, row), six);
         const __m512i differenceRow =
             _mm512_mullo_epi32(_mm512_add_epi32(_mm512_sub_epi32(column, row), _mm512_set1_epi32(height)), six);
         const __m512 z0 = _mm512_mask_i32gather_ps(zero, on, sumRow, table, 4);
-        const __m512 z4 = _mm512_mask_i32gather_ps(zero, on, sumRow, table + 4, 4);
-        const __m512 z5 = _mm512_mask_i32gather_ps(zero, on, sumRow, table + 5, 4);
-        const __m512 z1 = _mm512_mask_i32gather_ps(zero, on, differenceRow, table + 1, 4);
-        const __m512 z2 = _mm512_mask_i32gather_ps(zero, on, differenceRow, table + 2, 4);
         const __m512 z3 = _mm512_mask_i32gather_ps(zero, on, differenceRow, table + 3, 4);
+        __m512i z4Bits, z5Bits, z1Bits, z2Bits;
+        mp_glow_lanes::gatherPairs<4>(table + 4, sumRow, on, z4Bits, z5Bits);
+        mp_glow_lanes::gatherPairs<4>(table + 1, differenceRow, on, z1Bits, z2Bits);
+        const __m512 z4 = _mm512_castsi512_ps(z4Bits), z5 = _mm512_castsi512_ps(z5Bits);
+        const __m512 z1 = _mm512_castsi512_ps(z1Bits), z2 = _mm512_castsi512_ps(z2Bits);
 
         // The density a x i x 2^32, truncated, as a lone particle adds it.
         const __m512 density = _mm512_mul_ps(_mm512_mul_ps(g.age, g.intensity), _mm512_set1_ps(float(kSmokeFixedUnit)));
@@ -267,11 +265,11 @@ struct SmokeParticles {
         _mm512_store_si512(add, _mm512_cvttps_epi64(_mm512_castps512_ps256(density)));
         _mm512_store_si512(add + 8, _mm512_cvttps_epi64(_mm512_extractf32x8_ps(density, 1)));
         const __mmask16 adding = on & _mm512_cmp_ps_mask(density, zero, _CMP_NEQ_UQ);
-        const __m512i stripColumn = _mm512_sub_epi32(column, _mm512_set1_epi32(target.origin));
-        const __mmask16 inStrip = adding & _mm512_cmplt_epu32_mask(stripColumn, _mm512_set1_epi32(target.span));
+        const __m512i fromOrigin = _mm512_sub_epi32(column, _mm512_set1_epi32(target.origin));
+        const __mmask16 inStrip = adding & _mm512_cmplt_epu32_mask(fromOrigin, _mm512_set1_epi32(target.span));
         alignas(64) uint64_t *sums[kWideLanes];
-        mp_glow_lanes::stripSlots<3>(reinterpret_cast<uint64_t *>(target.strip), target.span, height, stripColumn, row,
-                                     inStrip, sums);
+        mp_glow_lanes::stripSlots<3>(reinterpret_cast<uint64_t *>(target.strip), target.span, height,
+                                     mp_glow_lanes::ringColumns(target, column), row, inStrip, sums);
         // Unsigned, so that the sums the spare slots gather may wrap.
 #pragma GCC unroll 16
         for (int l = 0; l < kWideLanes; ++l)
@@ -290,8 +288,8 @@ struct SmokeParticles {
 
         const __m512 inverse = _mm512_set1_ps(MP_INV_65535), half = _mm512_set1_ps(0.5f),
                      pull = _mm512_set1_ps(cohesion);
-        const __m512 m0 = _mm512_cvtepi32_ps(_mm512_and_si512(m01, _mm512_set1_epi32(0xFFFF)));
-        const __m512 m2 = _mm512_cvtepi32_ps(_mm512_srli_epi32(m12, 16));
+        const __m512 m0 = _mm512_cvtepi32_ps(s0);
+        const __m512 m2 = _mm512_cvtepi32_ps(s2);
         const __m512 f0 = _mm512_mul_ps(_mm512_sub_ps(_mm512_mul_ps(m0, inverse), half), pull);
         const __m512 f1 = _mm512_mul_ps(_mm512_sub_ps(_mm512_mul_ps(m2, inverse), half), pull);
         const __m512 third = _mm512_set1_ps(0.333f), swirled = _mm512_set1_ps(swirl), boost = _mm512_set1_ps(1.4f);
