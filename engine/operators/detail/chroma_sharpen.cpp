@@ -16,9 +16,11 @@
 #include "operators/operator_frame.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -29,9 +31,17 @@ constexpr int kChromaSharpenCurveRow = 2, kChromaSharpenLayerRow = 3, kChromaSha
 
 // One run's job, a local of the entry; its tasks get it through TaskFuncParams::job.
 struct ChromaSharpenRun : MP_JobBlock {
+    // The picture's planes exist only as each task's strip (see ChromaSharpenStrip): width,
+    // similarity table and radii here, planes and height per strip.
     MP_PatchChromaSource reference;
-    const float *curve = nullptr; // masking curve over the luminance
-    float inverseSquare = 0.0f;   // 1 / h^2
+    const uint16_t *source = nullptr;
+    // Run in place, the rows a task reads but another writes, copied before any task
+    // starts: row y at savedIndex[y]; null when the destination is another picture.
+    const uint16_t *saved = nullptr;
+    const int *savedIndex = nullptr;
+    std::atomic<bool> *failed = nullptr; // a strip could not be had
+    const float *curve = nullptr;        // masking curve over the luminance
+    float inverseSquare = 0.0f;          // 1 / h^2
     // MP_PatchSimilarity of every distance index 0..65535, for the inner path's look-ups.
     const float *similarityOfIndex = nullptr;
     uint16_t *destination = nullptr;
@@ -175,14 +185,15 @@ void chromaSharpenAccumulateGroup(const float *plane, int width, bool wide, Chro
     }
 }
 
-void chromaSharpenTileMeans(const ChromaSharpenRun &run, bool useAvx2, bool wide, int x0, int y0, int columns, int rows,
-                            ChromaSharpenTile &tile)
+// (x0, y0) in the strip `planes`.
+void chromaSharpenTileMeans(const ChromaSharpenRun &run, const MP_PatchChromaSource &planes, bool useAvx2, bool wide,
+                            int x0, int y0, int columns, int rows, ChromaSharpenTile &tile)
 {
-    const int width = run.reference.width, k = run.reference.patch, l = run.reference.search;
+    const int width = planes.width, k = planes.patch, l = planes.search;
     for (int c = 0; c < 3; ++c) {
-        const float *plane = run.reference.plane[c];
+        const float *plane = planes.plane[c];
         // The pixel itself, at distance 0.
-        const float self = run.reference.similarity[0];
+        const float self = planes.similarity[0];
         for (int ty = 0; ty < rows; ++ty) {
             const float *own = plane + ptrdiff_t(y0 + ty) * width + x0;
             for (int tx = 0; tx < columns; ++tx) {
@@ -222,15 +233,15 @@ void chromaSharpenTileMeans(const ChromaSharpenRun &run, bool useAvx2, bool wide
     }
 }
 
-// The pushed colours of `count` pixels of row y from column x, from their means.
-inline void chromaSharpenStore(const ChromaSharpenRun &run, const MP_Params *params, int y, int x, int count,
-                               const float *meanR, const float *meanG, const float *meanB, bool geometry,
-                               float *opacity)
+// The pushed colours of `count` pixels of row y from column x, from their means; the
+// colours from the strip `planes`, which starts at row `top`.
+inline void chromaSharpenStore(const ChromaSharpenRun &run, const MP_Params *params, const MP_PatchChromaSource &planes,
+                               int top, int y, int x, int count, const float *meanR, const float *meanG,
+                               const float *meanB, bool geometry, float *opacity)
 {
-    const size_t first = size_t(y) * size_t(run.width) + size_t(x);
-    const float *red = run.reference.plane[0] + first, *green = run.reference.plane[1] + first;
-    const float *blue = run.reference.plane[2] + first;
-    uint16_t *out = run.destination + 3 * first;
+    const size_t at = size_t(y - top) * size_t(run.width) + size_t(x);
+    const float *red = planes.plane[0] + at, *green = planes.plane[1] + at, *blue = planes.plane[2] + at;
+    uint16_t *out = run.destination + 3 * (size_t(y) * size_t(run.width) + size_t(x));
     if (geometry)
         MP_calcGeometryRowOpacity(y, x, x + count, params, opacity);
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
@@ -257,39 +268,150 @@ inline void chromaSharpenStore(const ChromaSharpenRun &run, const MP_Params *par
     }
 }
 
-// A task: rows firstRow..endRow-1, every column.
+// Columns x0..x1-1 of one RGB16 row as fractions; the pointers apart, so that the loop
+// goes a register of samples wide.
+inline void chromaSharpenConvertRow(const uint16_t *__restrict in, float *__restrict red, float *__restrict green,
+                                    float *__restrict blue, int x0, int x1)
+{
+    for (int i = x0; i < x1; ++i) {
+        red[i] = float(in[3 * i]) * MP_INV_65535;
+        green[i] = float(in[3 * i + 1]) * MP_INV_65535;
+        blue[i] = float(in[3 * i + 2]) * MP_INV_65535;
+    }
+}
+
+// The picture as fractions, R, G and B planes of `width` floats a row, for one task's rows
+// and the rows its patches and windows reach (the strip's rows): each task converts its
+// own, a run of columns at a time just before its tiles read them, so that the planes come
+// from the second cache level rather than being written to memory for the whole picture
+// and read back. A strip's rows are the picture's rows from `top`, and its height is
+// theirs: it holds every row its pixels reach, so the general path clips their windows at
+// the strip's top and bottom exactly where it would at the picture's.
+struct ChromaSharpenStrip {
+    std::vector<float> values;
+    std::vector<const uint16_t *> rows; // the RGB16 row each strip row converts
+    MP_PatchChromaSource planes;
+    size_t planeSize = 0;
+    int top = 0;
+    int converted = 0; // columns 0..converted-1 are in the planes
+
+    // The strip of the task's rows first..end-1.
+    bool hold(const ChromaSharpenRun &run, int first, int end, int reach)
+    {
+        top = std::max(0, first - reach);
+        const int height = std::min(run.height, end + reach) - top;
+        planeSize = size_t(height) * size_t(run.width);
+        try {
+            if (values.size() < 3 * planeSize)
+                values.resize(3 * planeSize);
+            rows.resize(size_t(height));
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        planes = run.reference;
+        planes.height = height;
+        for (int c = 0; c < 3; ++c)
+            planes.plane[c] = values.data() + size_t(c) * planeSize;
+        for (int row = 0; row < height; ++row) {
+            const int y = top + row;
+            const bool own = y >= first && y < end;
+            rows[size_t(row)] = !own && run.saved != nullptr
+                                    ? run.saved + 3 * size_t(run.savedIndex[size_t(y)]) * size_t(run.width)
+                                    : run.source + 3 * size_t(y) * size_t(run.width);
+        }
+        converted = 0;
+        return true;
+    }
+
+    // Converts the columns from `converted` up to `end`, in every row of the strip.
+    void convertTo(int end)
+    {
+        if (end <= converted)
+            return;
+        for (size_t row = 0; row < rows.size(); ++row) {
+            float *red = values.data() + row * size_t(planes.width);
+            MP_RunSimd(
+                [&](int) {
+                    chromaSharpenConvertRow(rows[row], red, red + planeSize, red + 2 * planeSize, converted, end);
+                },
+                0);
+        }
+        converted = end;
+    }
+};
+
+thread_local ChromaSharpenStrip t_chromaSharpenStrip;
+
+// A task: rows firstRow..endRow-1, every column. Run in place, it writes its rows only
+// once its strip holds every column those rows' neighbours reach, and reads the rows of
+// other tasks from the run's copy of them.
 void chromaSharpenRows(TaskFuncParams task)
 {
     const ChromaSharpenRun &run = *static_cast<const ChromaSharpenRun *>(task.job);
     const MP_Params *params = task.params;
     const int width = run.width, height = run.height;
-    const int k = run.reference.patch, l = run.reference.search;
+    const int k = run.reference.patch, l = run.reference.search, reach = k + l;
     const bool geometry = run.mixing && params->geometry_needed != 0;
     const bool useAvx2 = MP_PatchUseAvx2(), wide = useAvx2 && mp_simd::avx512();
 
     // The inner path knows the diamonds of radius 1 and 2, which are the HD grade's.
     const bool tiled = MP_PatchTilesApply(k, l);
 
+    ChromaSharpenStrip &strip = t_chromaSharpenStrip;
+    if (!strip.hold(run, task.firstRow, task.endRow, reach)) {
+        run.failed->store(true);
+        return;
+    }
     ChromaSharpenTile tile;
     alignas(64) float means[3][MP_PATCH_MEANS_RUN], opacity[kChromaSharpenTileColumns];
     // The general path for the columns x0..x1-1 of row y.
     const auto generalRun = [&](int y, int x0, int x1) {
         for (int x = x0; x < x1; x += MP_PATCH_MEANS_RUN) {
             const int count = std::min(MP_PATCH_MEANS_RUN, x1 - x);
-            MP_PatchChromaMeans(run.reference, y, x, count, means);
+            MP_PatchChromaMeans(strip.planes, y - strip.top, x, count, means);
             MP_RunSimd(
                 [&](int) {
-                    chromaSharpenStore(run, params, y, x, count, means[0], means[1], means[2], geometry, opacity);
+                    chromaSharpenStore(run, params, strip.planes, strip.top, y, x, count, means[0], means[1], means[2],
+                                       geometry, opacity);
                 },
                 0);
         }
     };
-    const int insideFirst = l + k, insideEnd = width - l - k;
+    // The rows of tile y0's rows whose windows stay inside the picture, [inner0, inner1).
+    const auto innerRows = [&](int y0, int &inner0, int &inner1) {
+        const int y1 = std::min(task.endRow, y0 + kChromaSharpenTileRows);
+        inner0 = std::clamp(reach, y0, y1);
+        inner1 = std::clamp(height - reach, inner0, y1);
+        return tiled && inner1 > inner0;
+    };
+    const int insideFirst = reach, insideEnd = width - reach;
+    if (insideEnd > insideFirst) {
+        for (int x0 = insideFirst; x0 < insideEnd; x0 += kChromaSharpenTileColumns) {
+            const int columns = std::min(kChromaSharpenTileColumns, insideEnd - x0);
+            strip.convertTo(std::min(width, x0 + columns + reach));
+            for (int y0 = task.firstRow; y0 < task.endRow; y0 += kChromaSharpenTileRows) {
+                int inner0 = 0, inner1 = 0;
+                if (!innerRows(y0, inner0, inner1))
+                    continue;
+                // Compiled for AVX-512's registers as well, where the processor has them.
+                MP_RunSimdWide(
+                    [&](int) {
+                        chromaSharpenTileMeans(run, strip.planes, useAvx2, wide, x0, inner0 - strip.top, columns,
+                                               inner1 - inner0, tile);
+                        for (int y = inner0; y < inner1; ++y)
+                            chromaSharpenStore(run, params, strip.planes, strip.top, y, x0, columns,
+                                               tile.means[0][y - inner0], tile.means[1][y - inner0],
+                                               tile.means[2][y - inner0], geometry, opacity);
+                    },
+                    0);
+            }
+        }
+    }
+    strip.convertTo(width);
     for (int y0 = task.firstRow; y0 < task.endRow; y0 += kChromaSharpenTileRows) {
         const int y1 = std::min(task.endRow, y0 + kChromaSharpenTileRows);
-        // The rows whose windows stay inside the picture.
-        const int inner0 = std::clamp(l + k, y0, y1), inner1 = std::clamp(height - l - k, inner0, y1);
-        const bool tiles = tiled && inner1 > inner0 && insideEnd > insideFirst;
+        int inner0 = 0, inner1 = 0;
+        const bool tiles = innerRows(y0, inner0, inner1) && insideEnd > insideFirst;
         for (int y = y0; y < y1; ++y)
             if (!tiles || y < inner0 || y >= inner1)
                 generalRun(y, 0, width);
@@ -298,18 +420,6 @@ void chromaSharpenRows(TaskFuncParams task)
         for (int y = inner0; y < inner1; ++y) {
             generalRun(y, 0, insideFirst);
             generalRun(y, insideEnd, width);
-        }
-        for (int x0 = insideFirst; x0 < insideEnd; x0 += kChromaSharpenTileColumns) {
-            const int columns = std::min(kChromaSharpenTileColumns, insideEnd - x0);
-            // Compiled for AVX-512's registers as well, where the processor has them.
-            MP_RunSimdWide(
-                [&](int) {
-                    chromaSharpenTileMeans(run, useAvx2, wide, x0, inner0, columns, inner1 - inner0, tile);
-                    for (int y = inner0; y < inner1; ++y)
-                        chromaSharpenStore(run, params, y, x0, columns, tile.means[0][y - inner0],
-                                           tile.means[1][y - inner0], tile.means[2][y - inner0], geometry, opacity);
-                },
-                0);
         }
     }
 }
@@ -327,8 +437,6 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
 
-    const size_t pixels = size_t(width) * size_t(height);
-    const MP_WorkBuffer image = MP_GetWorkBuffer<float>(3 * pixels);
     std::vector<float> tables, indexTable;
     try {
         tables.resize(2 * size_t(MP_TONE_TABLE_SIZE));
@@ -336,8 +444,6 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
     } catch (const std::bad_alloc &) {
         return MP_OUTOFMEMORY;
     }
-    if (!image)
-        return MP_OUTOFMEMORY;
 
     ChromaSharpenRun run;
     run.width = width;
@@ -361,12 +467,11 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
     run.similarityOfIndex = byIndex;
     run.curve = curve;
 
-    float *planes = image.as<float>();
-    MP_FillPatchPlanes(source, width, height, planes, nullptr);
+    run.source = source;
+    std::atomic<bool> failed{false};
+    run.failed = &failed;
     run.reference.width = width;
     run.reference.height = height;
-    for (int c = 0; c < 3; ++c)
-        run.reference.plane[c] = planes + size_t(c) * pixels;
     run.reference.similarity = similarity;
     run.reference.patch = radii.patch;
     run.reference.search = radii.search;
@@ -387,6 +492,7 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
     task.endColumn = width;
     MP_PassTasks tasks(slices);
     std::vector<float> fractions(size_t(slices), -1.0f); // per slice; below 0: none
+    std::vector<int> boundaries;                         // where a task starts, after the first
     int start = 0;
     for (int j = 0; j < slices; ++j) {
         for (int band = 1; band <= bands; ++band) {
@@ -397,10 +503,42 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
             task.endRow = end;
             task.sliceIndex = band - 1;
             tasks.add(j, chromaSharpenRows, task);
+            if (start > 0)
+                boundaries.push_back(start);
             start = end;
         }
         if (everySlice || j % 4 == 0)
             fractions[size_t(j)] = float(start) / float(height);
+    }
+    // Run in place, the rows within reach of a boundary between two tasks, which the task
+    // on the other side reads after their own task may have written them.
+    std::vector<int> savedIndex, savedRows;
+    MP_WorkBuffer saved;
+    if (source == destination && !boundaries.empty()) {
+        const int reach = radii.patch + radii.search;
+        try {
+            savedIndex.assign(size_t(height), -1);
+            for (const int boundary : boundaries)
+                for (int y = std::max(0, boundary - reach); y < std::min(height, boundary + reach); ++y)
+                    if (savedIndex[size_t(y)] < 0) {
+                        savedIndex[size_t(y)] = int(savedRows.size());
+                        savedRows.push_back(y);
+                    }
+        } catch (const std::bad_alloc &) {
+            return MP_OUTOFMEMORY;
+        }
+        const size_t rowValues = 3 * size_t(width);
+        saved = MP_GetWorkBuffer<uint16_t>(savedRows.size() * rowValues);
+        if (!saved)
+            return MP_OUTOFMEMORY;
+        uint16_t *copies = saved.as<uint16_t>();
+        MP_RunSinglePass(int(savedRows.size()), [&](int first, int end) {
+            for (int i = first; i < end; ++i)
+                std::memcpy(copies + size_t(i) * rowValues, source + size_t(savedRows[size_t(i)]) * rowValues,
+                            rowValues * sizeof(uint16_t));
+        });
+        run.saved = copies;
+        run.savedIndex = savedIndex.data();
     }
     tasks.run(
         [](int slice, void *context) {
@@ -411,5 +549,5 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
         &fractions);
     if (MP_UI_GetAbort() != 0)
         return MP_ABORTED;
-    return MP_SUCCESS;
+    return failed.load() ? MP_OUTOFMEMORY : MP_SUCCESS;
 }
