@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace
@@ -480,7 +481,9 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
     // lower qualities progress after every fourth slice only. The slices' tasks wait in the
     // queue all at once (MP_PassTasks): a thread that ends one takes the next, of the next
     // slice if need be, and each slice is reported once it and the ones before it have
-    // ended.
+    // ended. The task of the picture's last rows goes first: its rows at the bottom edge
+    // take the general path, which makes it several times the work of another task, and
+    // queued last it would keep one thread busy while the others wait.
     const int threads = MP_UI_GetThreadCount();
     const int bands = std::max(1, MP_BandsPerThread * threads);
     const int slices = MP_PatchChromaSliceCount(MP_PATCH_HD, height, threads);
@@ -493,6 +496,7 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
     MP_PassTasks tasks(slices);
     std::vector<float> fractions(size_t(slices), -1.0f); // per slice; below 0: none
     std::vector<int> boundaries;                         // where a task starts, after the first
+    std::vector<std::pair<int, TaskFuncParams>> queue;   // slice and rows of each task
     int start = 0;
     for (int j = 0; j < slices; ++j) {
         for (int band = 1; band <= bands; ++band) {
@@ -502,7 +506,7 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
             task.firstRow = start;
             task.endRow = end;
             task.sliceIndex = band - 1;
-            tasks.add(j, chromaSharpenRows, task);
+            queue.emplace_back(j, task);
             if (start > 0)
                 boundaries.push_back(start);
             start = end;
@@ -510,6 +514,10 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
         if (everySlice || j % 4 == 0)
             fractions[size_t(j)] = float(start) / float(height);
     }
+    if (!queue.empty())
+        std::rotate(queue.begin(), queue.end() - 1, queue.end());
+    for (const auto &[slice, rows] : queue)
+        tasks.add(slice, chromaSharpenRows, rows);
     // Run in place, the rows within reach of a boundary between two tasks, which the task
     // on the other side reads after their own task may have written them.
     std::vector<int> savedIndex, savedRows;
