@@ -343,6 +343,75 @@ struct ChromaSharpenStrip {
 
 thread_local ChromaSharpenStrip t_chromaSharpenStrip;
 
+// The means of `count` pixels of row y of the strip `planes` from column x0, pixels whose
+// windows the top or bottom of the picture clips but neither side (each at least k + l
+// columns in): the general path's clipped patch and window, normalised weights and
+// candidate order, with the same operations lane by lane and the pixels side by side,
+// where the general path works one pixel at a time. Knows the tiled path's radii.
+void chromaSharpenEdgeRowMeans(const MP_PatchChromaSource &planes, int y, int x0, int count,
+                               float (&means)[3][MP_PATCH_MEANS_RUN])
+{
+    constexpr int kMaxPoints = 2 * MP_PATCH_TILE_MAX_K * MP_PATCH_TILE_MAX_K + 2 * MP_PATCH_TILE_MAX_K + 1;
+    const int width = planes.width, height = planes.height, k = planes.patch, l = planes.search;
+    const int ky0 = std::max(0, y - k) - y, ky1 = std::min(height - 1, y + k) - y;
+    float weight[kMaxPoints];
+    ptrdiff_t offset[kMaxPoints];
+    int points = 0;
+    float total = 0.0f;
+    for (int dy = ky0; dy <= ky1; ++dy) {
+        const int reach = k - std::abs(dy);
+        for (int dx = -reach; dx <= reach; ++dx) {
+            weight[points] = std::exp(-float(dx * dx + dy * dy));
+            offset[points++] = ptrdiff_t(dy) * width + dx;
+            total += weight[points - 1];
+        }
+    }
+    for (int p = 0; p < points; ++p)
+        weight[p] = weight[p] / total * 65535.0f;
+
+    const size_t at = size_t(y) * size_t(width) + size_t(x0);
+    alignas(64) float centre[3][kMaxPoints][MP_PATCH_MEANS_RUN];
+    alignas(64) float sums[3][MP_PATCH_MEANS_RUN], norms[3][MP_PATCH_MEANS_RUN], distance[MP_PATCH_MEANS_RUN];
+    for (int c = 0; c < 3; ++c) {
+        for (int p = 0; p < points; ++p)
+            for (int i = 0; i < count; ++i)
+                centre[c][p][i] = planes.plane[c][ptrdiff_t(at) + offset[p] + i];
+        for (int i = 0; i < count; ++i)
+            sums[c][i] = norms[c][i] = 0.0f;
+    }
+    const float *similarity = planes.similarity;
+    const int rowFirst = y + std::max(0, y + ky0 - l) - (y + ky0);
+    const int rowLast = y + std::min(height - 1, y + ky1 + l) - (y + ky1);
+    for (int yc = rowFirst; yc <= rowLast; ++yc) {
+        const int r = l - std::abs(yc - y);
+        for (int ox = -r; ox <= r; ++ox) {
+            const ptrdiff_t first = ptrdiff_t(yc) * width + x0 + ox;
+            for (int c = 0; c < 3; ++c) {
+                const float *plane = planes.plane[c];
+                for (int i = 0; i < count; ++i)
+                    distance[i] = 0.0f;
+                for (int p = 0; p < points; ++p) {
+                    const float *candidates = plane + first + offset[p];
+                    const float w = weight[p];
+                    for (int i = 0; i < count; ++i) {
+                        const float d = candidates[i] - centre[c][p][i];
+                        distance[i] += w * (d * d);
+                    }
+                }
+                const float *values = plane + first;
+                for (int i = 0; i < count; ++i) {
+                    const float s = similarity[distance[i] < 65535.0f ? int(distance[i]) : 65535];
+                    sums[c][i] += s * values[i];
+                    norms[c][i] += s;
+                }
+            }
+        }
+    }
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < count; ++i)
+            means[c][i] = norms[c][i] > 0.0f ? sums[c][i] / norms[c][i] : planes.plane[c][at + size_t(i)];
+}
+
 // A task: rows firstRow..endRow-1, every column. Run in place, it writes its rows only
 // once its strip holds every column those rows' neighbours reach, and reads the rows of
 // other tasks from the run's copy of them.
@@ -365,11 +434,22 @@ void chromaSharpenRows(TaskFuncParams task)
     }
     ChromaSharpenTile tile;
     alignas(64) float means[3][MP_PATCH_MEANS_RUN], opacity[kChromaSharpenTileColumns];
-    // The general path for the columns x0..x1-1 of row y.
+    const int insideFirst = reach, insideEnd = width - reach;
+    // The general path for the columns x0..x1-1 of row y; in a row at the top or bottom
+    // edge, the columns inside go side by side.
     const auto generalRun = [&](int y, int x0, int x1) {
-        for (int x = x0; x < x1; x += MP_PATCH_MEANS_RUN) {
-            const int count = std::min(MP_PATCH_MEANS_RUN, x1 - x);
-            MP_PatchChromaMeans(strip.planes, y - strip.top, x, count, means);
+        const bool edgeRow = tiled && (y < reach || y >= height - reach);
+        for (int x = x0, count = 0; x < x1; x += count) {
+            count = std::min(MP_PATCH_MEANS_RUN, x1 - x);
+            if (edgeRow && x >= insideFirst && x < insideEnd) {
+                count = std::min(count, insideEnd - x);
+                MP_RunSimdWide([&](int) { chromaSharpenEdgeRowMeans(strip.planes, y - strip.top, x, count, means); },
+                               0);
+            } else {
+                if (edgeRow && x < insideFirst)
+                    count = std::min(count, insideFirst - x);
+                MP_PatchChromaMeans(strip.planes, y - strip.top, x, count, means);
+            }
             MP_RunSimd(
                 [&](int) {
                     chromaSharpenStore(run, params, strip.planes, strip.top, y, x, count, means[0], means[1], means[2],
@@ -385,7 +465,6 @@ void chromaSharpenRows(TaskFuncParams task)
         inner1 = std::clamp(height - reach, inner0, y1);
         return tiled && inner1 > inner0;
     };
-    const int insideFirst = reach, insideEnd = width - reach;
     if (insideEnd > insideFirst) {
         for (int x0 = insideFirst; x0 < insideEnd; x0 += kChromaSharpenTileColumns) {
             const int columns = std::min(kChromaSharpenTileColumns, insideEnd - x0);
