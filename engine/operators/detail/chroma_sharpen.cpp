@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -53,10 +54,13 @@ struct ChromaSharpenRun : MP_JobBlock {
 
 // The inner pixels (patch and window inside the picture) take the shared tiled path, one
 // channel after another.
-// A tile holds up to 24 rows, so that a band of the slices' split (16 rows and a few, at
-// most threads) is one tile: each tile forms the squared differences of its 2K + oy rows of
-// margin once per offset, which a band cut into 16 rows and a remnant pays twice.
-constexpr int kChromaSharpenTileRows = 24, kChromaSharpenTileColumns = MP_PATCH_TILE_COLUMNS;
+// A task takes two bands of the slices' split (32 rows and a few, at most threads), and a
+// tile holds up to 40 rows, so that a task is one tile: each tile forms the squared
+// differences of its 2K + oy rows of margin once per offset, and each task converts the
+// K + L rows beyond either end of its rows, so that the fewer the tasks, the less of
+// either is paid (and run in place, the fewer the rows copied before the run).
+constexpr int kChromaSharpenBandsPerTask = 2;
+constexpr int kChromaSharpenTileRows = 40, kChromaSharpenTileColumns = MP_PATCH_TILE_COLUMNS;
 constexpr int kChromaSharpenSlotRows = kChromaSharpenTileRows + MP_PATCH_TILE_MAX_L;
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -290,7 +294,8 @@ inline void chromaSharpenConvertRow(const uint16_t *__restrict in, float *__rest
 // the strip's top and bottom exactly where it would at the picture's.
 struct ChromaSharpenStrip {
     std::vector<float> values;
-    std::vector<const uint16_t *> rows; // the RGB16 row each strip row converts
+    std::unique_ptr<ChromaSharpenTile> tile; // the tiles' work, too large for a stack
+    std::vector<const uint16_t *> rows;      // the RGB16 row each strip row converts
     MP_PatchChromaSource planes;
     size_t planeSize = 0;
     int top = 0;
@@ -303,6 +308,8 @@ struct ChromaSharpenStrip {
         const int height = std::min(run.height, end + reach) - top;
         planeSize = size_t(height) * size_t(run.width);
         try {
+            if (!tile)
+                tile = std::make_unique<ChromaSharpenTile>();
             if (values.size() < 3 * planeSize)
                 values.resize(3 * planeSize);
             rows.resize(size_t(height));
@@ -432,7 +439,7 @@ void chromaSharpenRows(TaskFuncParams task)
         run.failed->store(true);
         return;
     }
-    ChromaSharpenTile tile;
+    ChromaSharpenTile &tile = *strip.tile;
     alignas(64) float means[3][MP_PATCH_MEANS_RUN], opacity[kChromaSharpenTileColumns];
     const int insideFirst = reach, insideEnd = width - reach;
     // The general path for the columns x0..x1-1 of row y; in a row at the top or bottom
@@ -578,13 +585,14 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
     std::vector<std::pair<int, TaskFuncParams>> queue;   // slice and rows of each task
     int start = 0;
     for (int j = 0; j < slices; ++j) {
-        for (int band = 1; band <= bands; ++band) {
-            const int end = MP_MultiPassBandEnd(band, j, height, bands, slices);
+        for (int band = kChromaSharpenBandsPerTask; band < bands + kChromaSharpenBandsPerTask;
+             band += kChromaSharpenBandsPerTask) {
+            const int end = MP_MultiPassBandEnd(std::min(band, bands), j, height, bands, slices);
             if (end <= start)
                 continue;
             task.firstRow = start;
             task.endRow = end;
-            task.sliceIndex = band - 1;
+            task.sliceIndex = band / kChromaSharpenBandsPerTask - 1;
             queue.emplace_back(j, task);
             if (start > 0)
                 boundaries.push_back(start);
