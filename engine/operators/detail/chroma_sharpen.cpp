@@ -285,6 +285,29 @@ inline void chromaSharpenConvertRow(const uint16_t *__restrict in, float *__rest
     }
 }
 
+// A copy of the strip's columns left .. left + kColumns - 1 over the rows top .. top +
+// kRows - 1 (those that exist), each column a run of rows: values[c][x - left][y - top].
+// The pixels of a side's columns go side by side down the rows from it.
+struct ChromaSharpenSide {
+    static constexpr int kColumns = 2 * (MP_PATCH_TILE_MAX_K + MP_PATCH_TILE_MAX_L);
+    static constexpr int kRows = kChromaSharpenTileRows + kColumns;
+    alignas(64) float values[3][kColumns][kRows];
+    int left = 0, top = 0;
+    alignas(64) float means[kColumns / 2][3][kChromaSharpenTileRows]; // per column of a side
+
+    void fill(const MP_PatchChromaSource &planes, int firstColumn, int columns, int firstRow, int rows)
+    {
+        left = firstColumn;
+        top = firstRow;
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < rows; ++y) {
+                const float *row = planes.plane[c] + ptrdiff_t(top + y) * planes.width + left;
+                for (int x = 0; x < columns; ++x)
+                    values[c][x][y] = row[x];
+            }
+    }
+};
+
 // The picture as fractions, R, G and B planes of `width` floats a row, for one task's rows
 // and the rows its patches and windows reach (the strip's rows): each task converts its
 // own, a run of columns at a time just before its tiles read them, so that the planes come
@@ -295,7 +318,8 @@ inline void chromaSharpenConvertRow(const uint16_t *__restrict in, float *__rest
 struct ChromaSharpenStrip {
     std::vector<float> values;
     std::unique_ptr<ChromaSharpenTile> tile; // the tiles' work, too large for a stack
-    std::vector<const uint16_t *> rows;      // the RGB16 row each strip row converts
+    std::unique_ptr<ChromaSharpenSide> side;
+    std::vector<const uint16_t *> rows; // the RGB16 row each strip row converts
     MP_PatchChromaSource planes;
     size_t planeSize = 0;
     int top = 0;
@@ -308,8 +332,10 @@ struct ChromaSharpenStrip {
         const int height = std::min(run.height, end + reach) - top;
         planeSize = size_t(height) * size_t(run.width);
         try {
-            if (!tile)
+            if (!tile) {
                 tile = std::make_unique<ChromaSharpenTile>();
+                side = std::make_unique<ChromaSharpenSide>();
+            }
             if (values.size() < 3 * planeSize)
                 values.resize(3 * planeSize);
             rows.resize(size_t(height));
@@ -419,6 +445,76 @@ void chromaSharpenEdgeRowMeans(const MP_PatchChromaSource &planes, int y, int x0
             means[c][i] = norms[c][i] > 0.0f ? sums[c][i] / norms[c][i] : planes.plane[c][at + size_t(i)];
 }
 
+// The means of `count` pixels of column x of the strip `planes` from row y0 down, pixels
+// whose windows a side of the picture clips but neither the top nor the bottom (each at
+// least k + l rows in), from their columns in `side`: the general path's clipped patch and
+// window, normalised weights and candidate order, with the same operations lane by lane
+// and the pixels side by side. Knows the tiled path's radii.
+void chromaSharpenEdgeColumnMeans(const MP_PatchChromaSource &planes, const ChromaSharpenSide &side, int x, int y0,
+                                  int count, float (&means)[3][kChromaSharpenTileRows])
+{
+    constexpr int kMaxPoints = 2 * MP_PATCH_TILE_MAX_K * MP_PATCH_TILE_MAX_K + 2 * MP_PATCH_TILE_MAX_K + 1;
+    constexpr int stride = ChromaSharpenSide::kRows;
+    const int width = planes.width, k = planes.patch, l = planes.search;
+    const int kx0 = std::max(0, x - k) - x, kx1 = std::min(width - 1, x + k) - x;
+    float weight[kMaxPoints];
+    ptrdiff_t offset[kMaxPoints];
+    int points = 0;
+    float total = 0.0f;
+    for (int dy = -k; dy <= k; ++dy) {
+        const int reach = k - std::abs(dy);
+        for (int dx = std::max(kx0, -reach); dx <= std::min(kx1, reach); ++dx) {
+            weight[points] = std::exp(-float(dx * dx + dy * dy));
+            offset[points++] = ptrdiff_t(dx) * stride + dy;
+            total += weight[points - 1];
+        }
+    }
+    for (int p = 0; p < points; ++p)
+        weight[p] = weight[p] / total * 65535.0f;
+
+    const float *own[3];
+    alignas(64) float centre[3][kMaxPoints][kChromaSharpenTileRows];
+    alignas(64) float sums[3][kChromaSharpenTileRows], norms[3][kChromaSharpenTileRows];
+    alignas(64) float distance[kChromaSharpenTileRows];
+    for (int c = 0; c < 3; ++c) {
+        own[c] = &side.values[c][x - side.left][y0 - side.top];
+        for (int p = 0; p < points; ++p)
+            for (int i = 0; i < count; ++i)
+                centre[c][p][i] = own[c][offset[p] + i];
+        for (int i = 0; i < count; ++i)
+            sums[c][i] = norms[c][i] = 0.0f;
+    }
+    const float *similarity = planes.similarity;
+    for (int oy = -l; oy <= l; ++oy) {
+        const int r = l - std::abs(oy);
+        const int xFirst = x - std::min(r, x + kx0), xLast = x + std::min(r, width - 1 - x - kx1);
+        for (int xc = xFirst; xc <= xLast; ++xc) {
+            const ptrdiff_t shift = ptrdiff_t(xc - x) * stride + oy;
+            for (int c = 0; c < 3; ++c) {
+                for (int i = 0; i < count; ++i)
+                    distance[i] = 0.0f;
+                for (int p = 0; p < points; ++p) {
+                    const float *candidates = own[c] + shift + offset[p];
+                    const float w = weight[p];
+                    for (int i = 0; i < count; ++i) {
+                        const float d = candidates[i] - centre[c][p][i];
+                        distance[i] += w * (d * d);
+                    }
+                }
+                const float *values = own[c] + shift;
+                for (int i = 0; i < count; ++i) {
+                    const float s = similarity[distance[i] < 65535.0f ? int(distance[i]) : 65535];
+                    sums[c][i] += s * values[i];
+                    norms[c][i] += s;
+                }
+            }
+        }
+    }
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < count; ++i)
+            means[c][i] = norms[c][i] > 0.0f ? sums[c][i] / norms[c][i] : own[c][i];
+}
+
 // A task: rows firstRow..endRow-1, every column. Run in place, it writes its rows only
 // once its strip holds every column those rows' neighbours reach, and reads the rows of
 // other tasks from the run's copy of them.
@@ -440,6 +536,7 @@ void chromaSharpenRows(TaskFuncParams task)
         return;
     }
     ChromaSharpenTile &tile = *strip.tile;
+    ChromaSharpenSide &side = *strip.side;
     alignas(64) float means[3][MP_PATCH_MEANS_RUN], opacity[kChromaSharpenTileColumns];
     const int insideFirst = reach, insideEnd = width - reach;
     // The general path for the columns x0..x1-1 of row y; in a row at the top or bottom
@@ -504,9 +601,29 @@ void chromaSharpenRows(TaskFuncParams task)
                 generalRun(y, 0, width);
         if (!tiles)
             continue;
-        for (int y = inner0; y < inner1; ++y) {
-            generalRun(y, 0, insideFirst);
-            generalRun(y, insideEnd, width);
+        // The columns at either side, a column at a time down the inner rows.
+        const int rows = inner1 - inner0;
+        for (const int first : {0, insideEnd}) {
+            side.fill(strip.planes, first == 0 ? 0 : width - 2 * reach, 2 * reach, inner0 - reach - strip.top,
+                      rows + 2 * reach);
+            MP_RunSimdWide(
+                [&](int) {
+                    for (int x = first; x < first + reach; ++x)
+                        chromaSharpenEdgeColumnMeans(strip.planes, side, x, inner0 - strip.top, rows,
+                                                     side.means[x - first]);
+                },
+                0);
+            for (int y = inner0; y < inner1; ++y) {
+                for (int c = 0; c < 3; ++c)
+                    for (int x = 0; x < reach; ++x)
+                        means[c][x] = side.means[x][c][y - inner0];
+                MP_RunSimd(
+                    [&](int) {
+                        chromaSharpenStore(run, params, strip.planes, strip.top, y, first, reach, means[0], means[1],
+                                           means[2], geometry, opacity);
+                    },
+                    0);
+            }
         }
     }
 }
