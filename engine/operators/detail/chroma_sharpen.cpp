@@ -16,10 +16,14 @@
 #include "operators/operator_frame.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace
@@ -29,9 +33,17 @@ constexpr int kChromaSharpenCurveRow = 2, kChromaSharpenLayerRow = 3, kChromaSha
 
 // One run's job, a local of the entry; its tasks get it through TaskFuncParams::job.
 struct ChromaSharpenRun : MP_JobBlock {
+    // The picture's planes exist only as each task's strip (see ChromaSharpenStrip): width,
+    // similarity table and radii here, planes and height per strip.
     MP_PatchChromaSource reference;
-    const float *curve = nullptr; // masking curve over the luminance
-    float inverseSquare = 0.0f;   // 1 / h^2
+    const uint16_t *source = nullptr;
+    // Run in place, the rows a task reads but another writes, copied before any task
+    // starts: row y at savedIndex[y]; null when the destination is another picture.
+    const uint16_t *saved = nullptr;
+    const int *savedIndex = nullptr;
+    std::atomic<bool> *failed = nullptr; // a strip could not be had
+    const float *curve = nullptr;        // masking curve over the luminance
+    float inverseSquare = 0.0f;          // 1 / h^2
     // MP_PatchSimilarity of every distance index 0..65535, for the inner path's look-ups.
     const float *similarityOfIndex = nullptr;
     uint16_t *destination = nullptr;
@@ -42,10 +54,13 @@ struct ChromaSharpenRun : MP_JobBlock {
 
 // The inner pixels (patch and window inside the picture) take the shared tiled path, one
 // channel after another.
-// A tile holds up to 24 rows, so that a band of the slices' split (16 rows and a few, at
-// most threads) is one tile: each tile forms the squared differences of its 2K + oy rows of
-// margin once per offset, which a band cut into 16 rows and a remnant pays twice.
-constexpr int kChromaSharpenTileRows = 24, kChromaSharpenTileColumns = MP_PATCH_TILE_COLUMNS;
+// A task takes two bands of the slices' split (32 rows and a few, at most threads), and a
+// tile holds up to 40 rows, so that a task is one tile: each tile forms the squared
+// differences of its 2K + oy rows of margin once per offset, and each task converts the
+// K + L rows beyond either end of its rows, so that the fewer the tasks, the less of
+// either is paid (and run in place, the fewer the rows copied before the run).
+constexpr int kChromaSharpenBandsPerTask = 2;
+constexpr int kChromaSharpenTileRows = 40, kChromaSharpenTileColumns = MP_PATCH_TILE_COLUMNS;
 constexpr int kChromaSharpenSlotRows = kChromaSharpenTileRows + MP_PATCH_TILE_MAX_L;
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -175,14 +190,15 @@ void chromaSharpenAccumulateGroup(const float *plane, int width, bool wide, Chro
     }
 }
 
-void chromaSharpenTileMeans(const ChromaSharpenRun &run, bool useAvx2, bool wide, int x0, int y0, int columns, int rows,
-                            ChromaSharpenTile &tile)
+// (x0, y0) in the strip `planes`.
+void chromaSharpenTileMeans(const ChromaSharpenRun &run, const MP_PatchChromaSource &planes, bool useAvx2, bool wide,
+                            int x0, int y0, int columns, int rows, ChromaSharpenTile &tile)
 {
-    const int width = run.reference.width, k = run.reference.patch, l = run.reference.search;
+    const int width = planes.width, k = planes.patch, l = planes.search;
     for (int c = 0; c < 3; ++c) {
-        const float *plane = run.reference.plane[c];
+        const float *plane = planes.plane[c];
         // The pixel itself, at distance 0.
-        const float self = run.reference.similarity[0];
+        const float self = planes.similarity[0];
         for (int ty = 0; ty < rows; ++ty) {
             const float *own = plane + ptrdiff_t(y0 + ty) * width + x0;
             for (int tx = 0; tx < columns; ++tx) {
@@ -222,15 +238,15 @@ void chromaSharpenTileMeans(const ChromaSharpenRun &run, bool useAvx2, bool wide
     }
 }
 
-// The pushed colours of `count` pixels of row y from column x, from their means.
-inline void chromaSharpenStore(const ChromaSharpenRun &run, const MP_Params *params, int y, int x, int count,
-                               const float *meanR, const float *meanG, const float *meanB, bool geometry,
-                               float *opacity)
+// The pushed colours of `count` pixels of row y from column x, from their means; the
+// colours from the strip `planes`, which starts at row `top`.
+inline void chromaSharpenStore(const ChromaSharpenRun &run, const MP_Params *params, const MP_PatchChromaSource &planes,
+                               int top, int y, int x, int count, const float *meanR, const float *meanG,
+                               const float *meanB, bool geometry, float *opacity)
 {
-    const size_t first = size_t(y) * size_t(run.width) + size_t(x);
-    const float *red = run.reference.plane[0] + first, *green = run.reference.plane[1] + first;
-    const float *blue = run.reference.plane[2] + first;
-    uint16_t *out = run.destination + 3 * first;
+    const size_t at = size_t(y - top) * size_t(run.width) + size_t(x);
+    const float *red = planes.plane[0] + at, *green = planes.plane[1] + at, *blue = planes.plane[2] + at;
+    uint16_t *out = run.destination + 3 * (size_t(y) * size_t(run.width) + size_t(x));
     if (geometry)
         MP_calcGeometryRowOpacity(y, x, x + count, params, opacity);
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
@@ -257,59 +273,357 @@ inline void chromaSharpenStore(const ChromaSharpenRun &run, const MP_Params *par
     }
 }
 
-// A task: rows firstRow..endRow-1, every column.
+// Columns x0..x1-1 of one RGB16 row as fractions; the pointers apart, so that the loop
+// goes a register of samples wide.
+inline void chromaSharpenConvertRow(const uint16_t *__restrict in, float *__restrict red, float *__restrict green,
+                                    float *__restrict blue, int x0, int x1)
+{
+    for (int i = x0; i < x1; ++i) {
+        red[i] = float(in[3 * i]) * MP_INV_65535;
+        green[i] = float(in[3 * i + 1]) * MP_INV_65535;
+        blue[i] = float(in[3 * i + 2]) * MP_INV_65535;
+    }
+}
+
+// A copy of the strip's columns left .. left + kColumns - 1 over the rows top .. top +
+// kRows - 1 (those that exist), each column a run of rows: values[c][x - left][y - top].
+// The pixels of a side's columns go side by side down the rows from it.
+struct ChromaSharpenSide {
+    static constexpr int kColumns = 2 * (MP_PATCH_TILE_MAX_K + MP_PATCH_TILE_MAX_L);
+    static constexpr int kRows = kChromaSharpenTileRows + kColumns;
+    alignas(64) float values[3][kColumns][kRows];
+    int left = 0, top = 0;
+    alignas(64) float means[kColumns / 2][3][kChromaSharpenTileRows]; // per column of a side
+
+    void fill(const MP_PatchChromaSource &planes, int firstColumn, int columns, int firstRow, int rows)
+    {
+        left = firstColumn;
+        top = firstRow;
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < rows; ++y) {
+                const float *row = planes.plane[c] + ptrdiff_t(top + y) * planes.width + left;
+                for (int x = 0; x < columns; ++x)
+                    values[c][x][y] = row[x];
+            }
+    }
+};
+
+// The picture as fractions, R, G and B planes of `width` floats a row, for one task's rows
+// and the rows its patches and windows reach (the strip's rows): each task converts its
+// own, a run of columns at a time just before its tiles read them, so that the planes come
+// from the second cache level rather than being written to memory for the whole picture
+// and read back. A strip's rows are the picture's rows from `top`, and its height is
+// theirs: it holds every row its pixels reach, so the general path clips their windows at
+// the strip's top and bottom exactly where it would at the picture's.
+struct ChromaSharpenStrip {
+    std::vector<float> values;
+    std::unique_ptr<ChromaSharpenTile> tile; // the tiles' work, too large for a stack
+    std::unique_ptr<ChromaSharpenSide> side;
+    std::vector<const uint16_t *> rows; // the RGB16 row each strip row converts
+    MP_PatchChromaSource planes;
+    size_t planeSize = 0;
+    int top = 0;
+    int converted = 0; // columns 0..converted-1 are in the planes
+
+    // The strip of the task's rows first..end-1.
+    bool hold(const ChromaSharpenRun &run, int first, int end, int reach)
+    {
+        top = std::max(0, first - reach);
+        const int height = std::min(run.height, end + reach) - top;
+        planeSize = size_t(height) * size_t(run.width);
+        try {
+            if (!tile) {
+                tile = std::make_unique<ChromaSharpenTile>();
+                side = std::make_unique<ChromaSharpenSide>();
+            }
+            if (values.size() < 3 * planeSize)
+                values.resize(3 * planeSize);
+            rows.resize(size_t(height));
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        planes = run.reference;
+        planes.height = height;
+        for (int c = 0; c < 3; ++c)
+            planes.plane[c] = values.data() + size_t(c) * planeSize;
+        for (int row = 0; row < height; ++row) {
+            const int y = top + row;
+            const bool own = y >= first && y < end;
+            rows[size_t(row)] = !own && run.saved != nullptr
+                                    ? run.saved + 3 * size_t(run.savedIndex[size_t(y)]) * size_t(run.width)
+                                    : run.source + 3 * size_t(y) * size_t(run.width);
+        }
+        converted = 0;
+        return true;
+    }
+
+    // Converts the columns from `converted` up to `end`, in every row of the strip.
+    void convertTo(int end)
+    {
+        if (end <= converted)
+            return;
+        for (size_t row = 0; row < rows.size(); ++row) {
+            float *red = values.data() + row * size_t(planes.width);
+            MP_RunSimd(
+                [&](int) {
+                    chromaSharpenConvertRow(rows[row], red, red + planeSize, red + 2 * planeSize, converted, end);
+                },
+                0);
+        }
+        converted = end;
+    }
+};
+
+thread_local ChromaSharpenStrip t_chromaSharpenStrip;
+
+// The means of `count` pixels of row y of the strip `planes` from column x0, pixels whose
+// windows the top or bottom of the picture clips but neither side (each at least k + l
+// columns in): the general path's clipped patch and window, normalised weights and
+// candidate order, with the same operations lane by lane and the pixels side by side,
+// where the general path works one pixel at a time. Knows the tiled path's radii.
+void chromaSharpenEdgeRowMeans(const MP_PatchChromaSource &planes, int y, int x0, int count,
+                               float (&means)[3][MP_PATCH_MEANS_RUN])
+{
+    constexpr int kMaxPoints = 2 * MP_PATCH_TILE_MAX_K * MP_PATCH_TILE_MAX_K + 2 * MP_PATCH_TILE_MAX_K + 1;
+    const int width = planes.width, height = planes.height, k = planes.patch, l = planes.search;
+    const int ky0 = std::max(0, y - k) - y, ky1 = std::min(height - 1, y + k) - y;
+    float weight[kMaxPoints];
+    ptrdiff_t offset[kMaxPoints];
+    int points = 0;
+    float total = 0.0f;
+    for (int dy = ky0; dy <= ky1; ++dy) {
+        const int reach = k - std::abs(dy);
+        for (int dx = -reach; dx <= reach; ++dx) {
+            weight[points] = std::exp(-float(dx * dx + dy * dy));
+            offset[points++] = ptrdiff_t(dy) * width + dx;
+            total += weight[points - 1];
+        }
+    }
+    for (int p = 0; p < points; ++p)
+        weight[p] = weight[p] / total * 65535.0f;
+
+    const size_t at = size_t(y) * size_t(width) + size_t(x0);
+    alignas(64) float centre[3][kMaxPoints][MP_PATCH_MEANS_RUN];
+    alignas(64) float sums[3][MP_PATCH_MEANS_RUN], norms[3][MP_PATCH_MEANS_RUN], distance[MP_PATCH_MEANS_RUN];
+    for (int c = 0; c < 3; ++c) {
+        for (int p = 0; p < points; ++p)
+            for (int i = 0; i < count; ++i)
+                centre[c][p][i] = planes.plane[c][ptrdiff_t(at) + offset[p] + i];
+        for (int i = 0; i < count; ++i)
+            sums[c][i] = norms[c][i] = 0.0f;
+    }
+    const float *similarity = planes.similarity;
+    const int rowFirst = y + std::max(0, y + ky0 - l) - (y + ky0);
+    const int rowLast = y + std::min(height - 1, y + ky1 + l) - (y + ky1);
+    for (int yc = rowFirst; yc <= rowLast; ++yc) {
+        const int r = l - std::abs(yc - y);
+        for (int ox = -r; ox <= r; ++ox) {
+            const ptrdiff_t first = ptrdiff_t(yc) * width + x0 + ox;
+            for (int c = 0; c < 3; ++c) {
+                const float *plane = planes.plane[c];
+                for (int i = 0; i < count; ++i)
+                    distance[i] = 0.0f;
+                for (int p = 0; p < points; ++p) {
+                    const float *candidates = plane + first + offset[p];
+                    const float w = weight[p];
+                    for (int i = 0; i < count; ++i) {
+                        const float d = candidates[i] - centre[c][p][i];
+                        distance[i] += w * (d * d);
+                    }
+                }
+                const float *values = plane + first;
+                for (int i = 0; i < count; ++i) {
+                    const float s = similarity[distance[i] < 65535.0f ? int(distance[i]) : 65535];
+                    sums[c][i] += s * values[i];
+                    norms[c][i] += s;
+                }
+            }
+        }
+    }
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < count; ++i)
+            means[c][i] = norms[c][i] > 0.0f ? sums[c][i] / norms[c][i] : planes.plane[c][at + size_t(i)];
+}
+
+// The means of `count` pixels of column x of the strip `planes` from row y0 down, pixels
+// whose windows a side of the picture clips but neither the top nor the bottom (each at
+// least k + l rows in), from their columns in `side`: the general path's clipped patch and
+// window, normalised weights and candidate order, with the same operations lane by lane
+// and the pixels side by side. Knows the tiled path's radii.
+void chromaSharpenEdgeColumnMeans(const MP_PatchChromaSource &planes, const ChromaSharpenSide &side, int x, int y0,
+                                  int count, float (&means)[3][kChromaSharpenTileRows])
+{
+    constexpr int kMaxPoints = 2 * MP_PATCH_TILE_MAX_K * MP_PATCH_TILE_MAX_K + 2 * MP_PATCH_TILE_MAX_K + 1;
+    constexpr int stride = ChromaSharpenSide::kRows;
+    const int width = planes.width, k = planes.patch, l = planes.search;
+    const int kx0 = std::max(0, x - k) - x, kx1 = std::min(width - 1, x + k) - x;
+    float weight[kMaxPoints];
+    ptrdiff_t offset[kMaxPoints];
+    int points = 0;
+    float total = 0.0f;
+    for (int dy = -k; dy <= k; ++dy) {
+        const int reach = k - std::abs(dy);
+        for (int dx = std::max(kx0, -reach); dx <= std::min(kx1, reach); ++dx) {
+            weight[points] = std::exp(-float(dx * dx + dy * dy));
+            offset[points++] = ptrdiff_t(dx) * stride + dy;
+            total += weight[points - 1];
+        }
+    }
+    for (int p = 0; p < points; ++p)
+        weight[p] = weight[p] / total * 65535.0f;
+
+    const float *own[3];
+    alignas(64) float centre[3][kMaxPoints][kChromaSharpenTileRows];
+    alignas(64) float sums[3][kChromaSharpenTileRows], norms[3][kChromaSharpenTileRows];
+    alignas(64) float distance[kChromaSharpenTileRows];
+    for (int c = 0; c < 3; ++c) {
+        own[c] = &side.values[c][x - side.left][y0 - side.top];
+        for (int p = 0; p < points; ++p)
+            for (int i = 0; i < count; ++i)
+                centre[c][p][i] = own[c][offset[p] + i];
+        for (int i = 0; i < count; ++i)
+            sums[c][i] = norms[c][i] = 0.0f;
+    }
+    const float *similarity = planes.similarity;
+    for (int oy = -l; oy <= l; ++oy) {
+        const int r = l - std::abs(oy);
+        const int xFirst = x - std::min(r, x + kx0), xLast = x + std::min(r, width - 1 - x - kx1);
+        for (int xc = xFirst; xc <= xLast; ++xc) {
+            const ptrdiff_t shift = ptrdiff_t(xc - x) * stride + oy;
+            for (int c = 0; c < 3; ++c) {
+                for (int i = 0; i < count; ++i)
+                    distance[i] = 0.0f;
+                for (int p = 0; p < points; ++p) {
+                    const float *candidates = own[c] + shift + offset[p];
+                    const float w = weight[p];
+                    for (int i = 0; i < count; ++i) {
+                        const float d = candidates[i] - centre[c][p][i];
+                        distance[i] += w * (d * d);
+                    }
+                }
+                const float *values = own[c] + shift;
+                for (int i = 0; i < count; ++i) {
+                    const float s = similarity[distance[i] < 65535.0f ? int(distance[i]) : 65535];
+                    sums[c][i] += s * values[i];
+                    norms[c][i] += s;
+                }
+            }
+        }
+    }
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < count; ++i)
+            means[c][i] = norms[c][i] > 0.0f ? sums[c][i] / norms[c][i] : own[c][i];
+}
+
+// A task: rows firstRow..endRow-1, every column. Run in place, it writes its rows only
+// once its strip holds every column those rows' neighbours reach, and reads the rows of
+// other tasks from the run's copy of them.
 void chromaSharpenRows(TaskFuncParams task)
 {
     const ChromaSharpenRun &run = *static_cast<const ChromaSharpenRun *>(task.job);
     const MP_Params *params = task.params;
     const int width = run.width, height = run.height;
-    const int k = run.reference.patch, l = run.reference.search;
+    const int k = run.reference.patch, l = run.reference.search, reach = k + l;
     const bool geometry = run.mixing && params->geometry_needed != 0;
     const bool useAvx2 = MP_PatchUseAvx2(), wide = useAvx2 && mp_simd::avx512();
 
     // The inner path knows the diamonds of radius 1 and 2, which are the HD grade's.
     const bool tiled = MP_PatchTilesApply(k, l);
 
-    ChromaSharpenTile tile;
+    ChromaSharpenStrip &strip = t_chromaSharpenStrip;
+    if (!strip.hold(run, task.firstRow, task.endRow, reach)) {
+        run.failed->store(true);
+        return;
+    }
+    ChromaSharpenTile &tile = *strip.tile;
+    ChromaSharpenSide &side = *strip.side;
     alignas(64) float means[3][MP_PATCH_MEANS_RUN], opacity[kChromaSharpenTileColumns];
-    // The general path for the columns x0..x1-1 of row y.
+    const int insideFirst = reach, insideEnd = width - reach;
+    // The general path for the columns x0..x1-1 of row y; in a row at the top or bottom
+    // edge, the columns inside go side by side.
     const auto generalRun = [&](int y, int x0, int x1) {
-        for (int x = x0; x < x1; x += MP_PATCH_MEANS_RUN) {
-            const int count = std::min(MP_PATCH_MEANS_RUN, x1 - x);
-            MP_PatchChromaMeans(run.reference, y, x, count, means);
+        const bool edgeRow = tiled && (y < reach || y >= height - reach);
+        for (int x = x0, count = 0; x < x1; x += count) {
+            count = std::min(MP_PATCH_MEANS_RUN, x1 - x);
+            if (edgeRow && x >= insideFirst && x < insideEnd) {
+                count = std::min(count, insideEnd - x);
+                MP_RunSimdWide([&](int) { chromaSharpenEdgeRowMeans(strip.planes, y - strip.top, x, count, means); },
+                               0);
+            } else {
+                if (edgeRow && x < insideFirst)
+                    count = std::min(count, insideFirst - x);
+                MP_PatchChromaMeans(strip.planes, y - strip.top, x, count, means);
+            }
             MP_RunSimd(
                 [&](int) {
-                    chromaSharpenStore(run, params, y, x, count, means[0], means[1], means[2], geometry, opacity);
+                    chromaSharpenStore(run, params, strip.planes, strip.top, y, x, count, means[0], means[1], means[2],
+                                       geometry, opacity);
                 },
                 0);
         }
     };
-    const int insideFirst = l + k, insideEnd = width - l - k;
+    // The rows of tile y0's rows whose windows stay inside the picture, [inner0, inner1).
+    const auto innerRows = [&](int y0, int &inner0, int &inner1) {
+        const int y1 = std::min(task.endRow, y0 + kChromaSharpenTileRows);
+        inner0 = std::clamp(reach, y0, y1);
+        inner1 = std::clamp(height - reach, inner0, y1);
+        return tiled && inner1 > inner0;
+    };
+    if (insideEnd > insideFirst) {
+        for (int x0 = insideFirst; x0 < insideEnd; x0 += kChromaSharpenTileColumns) {
+            const int columns = std::min(kChromaSharpenTileColumns, insideEnd - x0);
+            strip.convertTo(std::min(width, x0 + columns + reach));
+            for (int y0 = task.firstRow; y0 < task.endRow; y0 += kChromaSharpenTileRows) {
+                int inner0 = 0, inner1 = 0;
+                if (!innerRows(y0, inner0, inner1))
+                    continue;
+                // Compiled for AVX-512's registers as well, where the processor has them.
+                MP_RunSimdWide(
+                    [&](int) {
+                        chromaSharpenTileMeans(run, strip.planes, useAvx2, wide, x0, inner0 - strip.top, columns,
+                                               inner1 - inner0, tile);
+                        for (int y = inner0; y < inner1; ++y)
+                            chromaSharpenStore(run, params, strip.planes, strip.top, y, x0, columns,
+                                               tile.means[0][y - inner0], tile.means[1][y - inner0],
+                                               tile.means[2][y - inner0], geometry, opacity);
+                    },
+                    0);
+            }
+        }
+    }
+    strip.convertTo(width);
     for (int y0 = task.firstRow; y0 < task.endRow; y0 += kChromaSharpenTileRows) {
         const int y1 = std::min(task.endRow, y0 + kChromaSharpenTileRows);
-        // The rows whose windows stay inside the picture.
-        const int inner0 = std::clamp(l + k, y0, y1), inner1 = std::clamp(height - l - k, inner0, y1);
-        const bool tiles = tiled && inner1 > inner0 && insideEnd > insideFirst;
+        int inner0 = 0, inner1 = 0;
+        const bool tiles = innerRows(y0, inner0, inner1) && insideEnd > insideFirst;
         for (int y = y0; y < y1; ++y)
             if (!tiles || y < inner0 || y >= inner1)
                 generalRun(y, 0, width);
         if (!tiles)
             continue;
-        for (int y = inner0; y < inner1; ++y) {
-            generalRun(y, 0, insideFirst);
-            generalRun(y, insideEnd, width);
-        }
-        for (int x0 = insideFirst; x0 < insideEnd; x0 += kChromaSharpenTileColumns) {
-            const int columns = std::min(kChromaSharpenTileColumns, insideEnd - x0);
-            // Compiled for AVX-512's registers as well, where the processor has them.
+        // The columns at either side, a column at a time down the inner rows.
+        const int rows = inner1 - inner0;
+        for (const int first : {0, insideEnd}) {
+            side.fill(strip.planes, first == 0 ? 0 : width - 2 * reach, 2 * reach, inner0 - reach - strip.top,
+                      rows + 2 * reach);
             MP_RunSimdWide(
                 [&](int) {
-                    chromaSharpenTileMeans(run, useAvx2, wide, x0, inner0, columns, inner1 - inner0, tile);
-                    for (int y = inner0; y < inner1; ++y)
-                        chromaSharpenStore(run, params, y, x0, columns, tile.means[0][y - inner0],
-                                           tile.means[1][y - inner0], tile.means[2][y - inner0], geometry, opacity);
+                    for (int x = first; x < first + reach; ++x)
+                        chromaSharpenEdgeColumnMeans(strip.planes, side, x, inner0 - strip.top, rows,
+                                                     side.means[x - first]);
                 },
                 0);
+            for (int y = inner0; y < inner1; ++y) {
+                for (int c = 0; c < 3; ++c)
+                    for (int x = 0; x < reach; ++x)
+                        means[c][x] = side.means[x][c][y - inner0];
+                MP_RunSimd(
+                    [&](int) {
+                        chromaSharpenStore(run, params, strip.planes, strip.top, y, first, reach, means[0], means[1],
+                                           means[2], geometry, opacity);
+                    },
+                    0);
+            }
         }
     }
 }
@@ -327,8 +641,6 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
 
-    const size_t pixels = size_t(width) * size_t(height);
-    const MP_WorkBuffer image = MP_GetWorkBuffer<float>(3 * pixels);
     std::vector<float> tables, indexTable;
     try {
         tables.resize(2 * size_t(MP_TONE_TABLE_SIZE));
@@ -336,8 +648,6 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
     } catch (const std::bad_alloc &) {
         return MP_OUTOFMEMORY;
     }
-    if (!image)
-        return MP_OUTOFMEMORY;
 
     ChromaSharpenRun run;
     run.width = width;
@@ -361,12 +671,11 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
     run.similarityOfIndex = byIndex;
     run.curve = curve;
 
-    float *planes = image.as<float>();
-    MP_FillPatchPlanes(source, width, height, planes, nullptr);
+    run.source = source;
+    std::atomic<bool> failed{false};
+    run.failed = &failed;
     run.reference.width = width;
     run.reference.height = height;
-    for (int c = 0; c < 3; ++c)
-        run.reference.plane[c] = planes + size_t(c) * pixels;
     run.reference.similarity = similarity;
     run.reference.patch = radii.patch;
     run.reference.search = radii.search;
@@ -375,7 +684,9 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
     // lower qualities progress after every fourth slice only. The slices' tasks wait in the
     // queue all at once (MP_PassTasks): a thread that ends one takes the next, of the next
     // slice if need be, and each slice is reported once it and the ones before it have
-    // ended.
+    // ended. The task of the picture's last rows goes first: its rows at the bottom edge
+    // take the general path, which makes it several times the work of another task, and
+    // queued last it would keep one thread busy while the others wait.
     const int threads = MP_UI_GetThreadCount();
     const int bands = std::max(1, MP_BandsPerThread * threads);
     const int slices = MP_PatchChromaSliceCount(MP_PATCH_HD, height, threads);
@@ -387,20 +698,59 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
     task.endColumn = width;
     MP_PassTasks tasks(slices);
     std::vector<float> fractions(size_t(slices), -1.0f); // per slice; below 0: none
+    std::vector<int> boundaries;                         // where a task starts, after the first
+    std::vector<std::pair<int, TaskFuncParams>> queue;   // slice and rows of each task
     int start = 0;
     for (int j = 0; j < slices; ++j) {
-        for (int band = 1; band <= bands; ++band) {
-            const int end = MP_MultiPassBandEnd(band, j, height, bands, slices);
+        for (int band = kChromaSharpenBandsPerTask; band < bands + kChromaSharpenBandsPerTask;
+             band += kChromaSharpenBandsPerTask) {
+            const int end = MP_MultiPassBandEnd(std::min(band, bands), j, height, bands, slices);
             if (end <= start)
                 continue;
             task.firstRow = start;
             task.endRow = end;
-            task.sliceIndex = band - 1;
-            tasks.add(j, chromaSharpenRows, task);
+            task.sliceIndex = band / kChromaSharpenBandsPerTask - 1;
+            queue.emplace_back(j, task);
+            if (start > 0)
+                boundaries.push_back(start);
             start = end;
         }
         if (everySlice || j % 4 == 0)
             fractions[size_t(j)] = float(start) / float(height);
+    }
+    if (!queue.empty())
+        std::rotate(queue.begin(), queue.end() - 1, queue.end());
+    for (const auto &[slice, rows] : queue)
+        tasks.add(slice, chromaSharpenRows, rows);
+    // Run in place, the rows within reach of a boundary between two tasks, which the task
+    // on the other side reads after their own task may have written them.
+    std::vector<int> savedIndex, savedRows;
+    MP_WorkBuffer saved;
+    if (source == destination && !boundaries.empty()) {
+        const int reach = radii.patch + radii.search;
+        try {
+            savedIndex.assign(size_t(height), -1);
+            for (const int boundary : boundaries)
+                for (int y = std::max(0, boundary - reach); y < std::min(height, boundary + reach); ++y)
+                    if (savedIndex[size_t(y)] < 0) {
+                        savedIndex[size_t(y)] = int(savedRows.size());
+                        savedRows.push_back(y);
+                    }
+        } catch (const std::bad_alloc &) {
+            return MP_OUTOFMEMORY;
+        }
+        const size_t rowValues = 3 * size_t(width);
+        saved = MP_GetWorkBuffer<uint16_t>(savedRows.size() * rowValues);
+        if (!saved)
+            return MP_OUTOFMEMORY;
+        uint16_t *copies = saved.as<uint16_t>();
+        MP_RunSinglePass(int(savedRows.size()), [&](int first, int end) {
+            for (int i = first; i < end; ++i)
+                std::memcpy(copies + size_t(i) * rowValues, source + size_t(savedRows[size_t(i)]) * rowValues,
+                            rowValues * sizeof(uint16_t));
+        });
+        run.saved = copies;
+        run.savedIndex = savedIndex.data();
     }
     tasks.run(
         [](int slice, void *context) {
@@ -411,5 +761,5 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
         &fractions);
     if (MP_UI_GetAbort() != 0)
         return MP_ABORTED;
-    return MP_SUCCESS;
+    return failed.load() ? MP_OUTOFMEMORY : MP_SUCCESS;
 }

@@ -266,9 +266,10 @@ TEST_F(ChromaSharpen, ProgressAndAbort)
 
 // Pinned outputs on a random picture of odd size (two tiles of columns, tiles of rows and
 // slices cut at the right and bottom edges) across the grades of patch and window, the
-// strength, the masking curve, the opacity and shapes, at one, three, four and eight
+// strength, the masking curve, the opacity and shapes, at one, two, three, four and eight
 // threads and on both instruction sets: speed work on the inner path must not change one
-// bit.
+// bit. At two threads the whole height is one slice of two bands, and at eight the bands
+// are shorter than the windows' reach.
 TEST_F(ChromaSharpen, OutputsMatchTheRecordedHashes)
 {
     constexpr int width = 301, height = 43;
@@ -286,7 +287,7 @@ TEST_F(ChromaSharpen, OutputsMatchTheRecordedHashes)
         {0.8f, 0.223f, 0.9f, 70.0f, false, 0x66a91429f80f3afdull},
         {0.5f, 0.223f, 1.0f, 100.0f, true, 0x7976143d81b81f85ull},
     };
-    detail_test::forEachEngineSetting({1, 3, 4, 8}, [&](const std::string &setting) {
+    detail_test::forEachEngineSetting({1, 2, 3, 4, 8}, [&](const std::string &setting) {
         for (const Case &c : cases) {
             auto params = sharpenParams(c.strength, c.quality, c.mask);
             setLayer(*params, kLayerRow, 0.0f, c.opacity);
@@ -319,7 +320,7 @@ TEST_F(ChromaSharpen, SmoothPicturesMatchTheRecordedHashes)
         {0.3f, 1.0f, 1.0f, 100.0f, 0x91285d3ef8305179ull},   {0.5f, 0.223f, 0.27f, 100.0f, 0xd3e1a53a3c92f4c1ull},
         {0.8f, 0.5f, 1.0f, 60.0f, 0x5c57a750b93d5acfull},
     };
-    detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
+    detail_test::forEachEngineSetting({1, 2, 3, 8}, [&](const std::string &setting) {
         for (const Case &c : cases) {
             auto params = sharpenParams(c.strength, c.quality, 1.0f);
             params->previewscalingfactor = c.scaling;
