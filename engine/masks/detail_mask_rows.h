@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace mp_detail_mask
 {
@@ -189,5 +190,78 @@ inline void detailMaskCompose(const float *__restrict curve, const uint16_t *__r
         out[x] = uint16_t(base + sign * uint32_t(value));
     }
 }
+
+// The mask value of curve value a (the curve's power of the variance's share, at least the
+// floor) by the library's power: min(65535, trunc(65535 a^exponent)). As a grows, so does
+// the value (the power rounds a result of higher precision to single, which keeps the
+// order; the products and the truncation keep it too).
+inline int detailCurveValue(DetailCurve curve, float a)
+{
+    return std::min(65535, int(65535.0f * std::pow(a, curve.exponent)));
+}
+
+// 65535 a^exponent within a small fraction of 1 for a of the curve's range (the floor up to
+// 1; the value's relative error stays near 1e-6): log2 of the mantissa by three terms of
+// its odd series, exp2 of the rest by seven of its Taylor series. Only a guess at the
+// mask value, which DetailCurveSteps makes exact.
+inline float detailCurveGuess(float a, float exponent)
+{
+    int32_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    int32_t binary = (bits >> 23) - 127;
+    const int32_t mantissaBits = (bits & 0x7fffff) | 0x3f800000;
+    float m;
+    std::memcpy(&m, &mantissaBits, sizeof m);
+    const int32_t upper = m > 1.41421356f;
+    m *= 1.0f - 0.5f * float(upper);
+    binary += upper;
+    const float u = (m - 1.0f) / (m + 1.0f), u2 = u * u;
+    const float log2m = u * (2.8853900817779268f + u2 * (0.96179669392597560f + u2 * 0.57707801635558536f));
+    // z <= 0 for a <= 1: n = ceil(z), f in (-1, 0].
+    const float z = exponent * (float(binary) + log2m);
+    const int32_t n = int32_t(z);
+    const float g = (z - float(n)) * 0.69314718055994531f;
+    float p = 1.0f / 5040.0f;
+    p = p * g + 1.0f / 720.0f;
+    p = p * g + 1.0f / 120.0f;
+    p = p * g + 1.0f / 24.0f;
+    p = p * g + 1.0f / 6.0f;
+    p = p * g + 0.5f;
+    p = p * g + 1.0f;
+    p = p * g + 1.0f;
+    const int32_t scaleBits = (std::min(std::max(n, -126), 0) + 127) << 23;
+    float scale;
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    return 65535.0f * (p * scale);
+}
+
+// The curve's mask values as steps over a: thresholds()[k] is the smallest a of the
+// curve's range whose value is k or more (0 where every a has it, infinity for 65536), so
+// that from a guess g within 1 of the exact value, the value is g - (a < thresholds[g]) +
+// (a >= thresholds[g + 1]): the library's power for every pixel at the price of two table
+// reads, without a power per pixel. (Checked against detailCurveValue over every float of
+// the range for the detail mask's default sensitivity.)
+class DetailCurveSteps
+{
+public:
+    explicit DetailCurveSteps(DetailCurve curve);
+
+    const float *thresholds() const { return m_thresholds.data(); }
+    DetailCurve curve() const { return m_curve; }
+
+    // The value of a from the guess, as the wide forms take it lane by lane.
+    int value(float a) const
+    {
+        const int guess = std::clamp(int(detailCurveGuess(a, m_curve.exponent)), 0, 65535);
+        return guess - int(a < m_thresholds[size_t(guess)]) + int(a >= m_thresholds[size_t(guess) + 1]);
+    }
+
+private:
+    DetailCurve m_curve;
+    std::vector<float> m_thresholds; // 65537 entries
+};
+
+// The steps of the default sensitivity 0.5, made once.
+const DetailCurveSteps &detailCurveStepsOfDefault();
 
 } // namespace mp_detail_mask

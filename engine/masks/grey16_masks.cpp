@@ -213,6 +213,64 @@ void applyTableTask(TaskFuncParams task)
 
 } // namespace
 
+namespace mp_detail_mask
+{
+
+DetailCurveSteps::DetailCurveSteps(DetailCurve curve) : m_curve(curve), m_thresholds(65537)
+{
+    const auto bitsOf = [](float a) {
+        uint32_t bits;
+        std::memcpy(&bits, &a, sizeof bits);
+        return bits;
+    };
+    const auto floatOf = [](uint32_t bits) {
+        float a;
+        std::memcpy(&a, &bits, sizeof a);
+        return a;
+    };
+    // The range's floats are positive, so their bits run in their order.
+    const uint32_t first = bitsOf(curve.floor), last = bitsOf(std::nextafter(1.0f, 2.0f));
+    const int lowest = detailCurveValue(curve, curve.floor), highest = detailCurveValue(curve, floatOf(last));
+    for (int k = 0; k <= 65536; ++k) {
+        if (k <= lowest) {
+            m_thresholds[size_t(k)] = 0.0f;
+            continue;
+        }
+        if (k > highest) {
+            m_thresholds[size_t(k)] = INFINITY;
+            continue;
+        }
+        // The smallest a with a value of k or more lies in (low, high]; a window round the
+        // power's inverse first, the whole range where it misses.
+        const double near = std::pow(double(k) / 65535.0, 1.0 / double(curve.exponent));
+        uint32_t low = first, high = last;
+        if (near > double(curve.floor) && near < 1.0) {
+            const uint32_t centre = bitsOf(float(near));
+            const uint32_t windowLow = std::max(first, centre - std::min(centre, 256u)), windowHigh = std::min(last, centre + 256u);
+            if (detailCurveValue(curve, floatOf(windowLow)) < k && detailCurveValue(curve, floatOf(windowHigh)) >= k) {
+                low = windowLow;
+                high = windowHigh;
+            }
+        }
+        while (high - low > 1) {
+            const uint32_t middle = low + (high - low) / 2;
+            if (detailCurveValue(curve, floatOf(middle)) >= k)
+                high = middle;
+            else
+                low = middle;
+        }
+        m_thresholds[size_t(k)] = floatOf(high);
+    }
+}
+
+const DetailCurveSteps &detailCurveStepsOfDefault()
+{
+    static const DetailCurveSteps steps(detailCurveOf(0.5f));
+    return steps;
+}
+
+} // namespace mp_detail_mask
+
 void MP_MT_CalcGrey16Luminance(const uint16_t *src, const uint16_t *weights, uint16_t *luminance, int width, int height,
                                MP_Params *params)
 {

@@ -459,6 +459,50 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 }
 #endif
 
+#ifdef QM_SHAKE_WIDE_SUMS
+QM_AVX512_INTRINSICS_BEGIN
+// The mask values of kShakeBlock pixels from their curve values a and guesses (see
+// mp_detail_mask::DetailCurveSteps::value, whose steps these are, lane by lane).
+[[gnu::target("avx2,avx512f,avx512bw")]] void shakeMaskStepsDot(const float *a, const int32_t *guesses,
+                                                               const float *thresholds, uint16_t *out)
+{
+    static_assert(kShakeBlock == 32);
+    const __m512i one = _mm512_set1_epi32(1);
+    for (int half = 0; half < 2; ++half) {
+        const __m512 values = _mm512_loadu_ps(a + 16 * half);
+        const __m512i guess = _mm512_loadu_si512(guesses + 16 * half);
+        // (The masked forms with a source of their own: the plain ones start from an
+        // undefined register, which the compiler's checks report.)
+        const __m512 below = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xffff, guess, thresholds, 4);
+        const __m512 above = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xffff, guess, thresholds + 1, 4);
+        __m512i value = _mm512_mask_sub_epi32(guess, _mm512_cmp_ps_mask(values, below, _CMP_LT_OQ), guess, one);
+        value = _mm512_mask_add_epi32(value, _mm512_cmp_ps_mask(values, above, _CMP_GE_OQ), value, one);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 16 * half), _mm512_mask_cvtepi32_epi16(_mm256_setzero_si256(), 0xffff, value));
+    }
+}
+QM_AVX512_INTRINSICS_END
+
+[[gnu::target("avx2")]] void shakeMaskStepsWide(const float *a, const int32_t *guesses, const float *thresholds,
+                                                uint16_t *out)
+{
+    static_assert(kShakeBlock == 32);
+    alignas(32) int32_t values[kShakeBlock];
+    for (int part = 0; part < 4; ++part) {
+        const __m256 curve = _mm256_loadu_ps(a + 8 * part);
+        const __m256i guess = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(guesses + 8 * part));
+        const __m256 below = _mm256_i32gather_ps(thresholds, guess, 4);
+        const __m256 above = _mm256_i32gather_ps(thresholds + 1, guess, 4);
+        // The comparisons' lanes are -1 where they hold.
+        const __m256i less = _mm256_castps_si256(_mm256_cmp_ps(curve, below, _CMP_LT_OQ));
+        const __m256i more = _mm256_castps_si256(_mm256_cmp_ps(curve, above, _CMP_GE_OQ));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(values + 8 * part),
+                           _mm256_sub_epi32(_mm256_add_epi32(guess, less), more));
+    }
+    for (int k = 0; k < kShakeBlock; ++k)
+        out[k] = uint16_t(values[k]);
+}
+#endif
+
 // The block's factors once for each of a pixel's three samples. A shuffle across the two
 // halves of the factors per sixteen samples: copied one by one, the factors cost about as
 // much as the scaling they feed.
@@ -523,7 +567,7 @@ struct ShakeApply {
     // and in a channel's plane only the signed plane is written (`plane` is left as it was).
     bool tiled = false;
     bool noiseMask = false; // the mask's noise weights, else every pixel weighs noiseWeight[0]
-    mp_detail_mask::DetailCurve curve{};
+    const mp_detail_mask::DetailCurveSteps *steps = nullptr; // the mask's curve
     bool wrapColumns = false; // the mask's edge columns wrap round (a panorama)
 
     // The factor of a pixel of grey value v and noise weight nw from its kernel sum and
@@ -746,39 +790,37 @@ struct ShakeApply {
                 std::fill_n(tile.mask[r], kSpan, uint16_t(0));
             return;
         }
-        const auto exact = [this](float variance) {
-            return uint16_t(std::min(65535, int(65535.0f * mp_detail_mask::detailCurveExact(curve, variance))));
-        };
+        const mp_detail_mask::DetailCurve curve = steps->curve();
         const auto edge = [&](int x, int y) {
-            return exact(mp_detail_mask::detailEdgeVariance(
+            const float variance = mp_detail_mask::detailEdgeVariance(
                 [this](int xx, int yy) {
                     return int(signedGrey[std::ptrdiff_t(yy) * stride + pad + xx] ^ 0x8000u);
                 },
-                x, y, width, height, wrapColumns));
+                x, y, width, height, wrapColumns);
+            return uint16_t(mp_detail_mask::detailCurveValue(curve, variance / 4294836225.0f * (1.0f - curve.floor) +
+                                                                        curve.floor));
         };
-        const bool approximate = mp_detail_mask::detailCurveApproximates(curve);
-        const mp_detail_mask::DetailCurveSplit split = mp_detail_mask::detailCurveSplit(curve.exponent);
-        float variances[kSpan], values[kSpan];
-        uint8_t doubtful[kSpan];
+        float variances[kSpan], values[kShakeBlock];
+        int32_t guesses[kShakeBlock];
         for (int r = 0; r < yEnd - yFirst; ++r) {
             uint16_t *out = tile.mask[r];
             mp_detail_mask::detailMaskVariances(tile.grey[r], tile.grey[r + 1], tile.grey[r + 2], variances, kSpan);
-            if (approximate) {
-                mp_detail_mask::detailMaskCurveApprox(variances, values, kSpan, curve.floor, curve.exponent, split);
-                mp_detail_mask::detailMaskCompose(values, tile.grey[r + 1], out, doubtful, kSpan, 0.0f, false);
-                // Few columns are marked: eight marks are tested at once.
-                static_assert(kShakeBlock % 8 == 0);
-                for (int x = 1; x < kSpan - 1; x += 8) {
-                    uint64_t marks;
-                    std::memcpy(&marks, doubtful + x, sizeof marks);
-                    if (marks != 0)
-                        for (int i = x; i < x + 8; ++i)
-                            if (doubtful[i])
-                                out[i] = exact(variances[i]);
-                }
-            } else
-                for (int i = 1; i < kSpan - 1; ++i)
-                    out[i] = exact(variances[i]);
+            // The mask pass's curve values and their steps (every pixel gets the library
+            // power's value, as there).
+            for (int k = 0; k < kShakeBlock; ++k) {
+                const float a = variances[k + 1] / 4294836225.0f * (1.0f - curve.floor) + curve.floor;
+                values[k] = a;
+                guesses[k] = std::clamp(int(mp_detail_mask::detailCurveGuess(a, curve.exponent)), 0, 65535);
+            }
+#ifdef QM_SHAKE_WIDE_SUMS
+            if (dot)
+                shakeMaskStepsDot(values, guesses, steps->thresholds(), out + 1);
+            else
+                shakeMaskStepsWide(values, guesses, steps->thresholds(), out + 1);
+#else
+            for (int k = 0; k < kShakeBlock; ++k)
+                out[k + 1] = uint16_t(steps->value(values[k]));
+#endif
             if (start == 0)
                 out[1] = edge(0, yFirst + r);
             if (start + kShakeBlock == width)
@@ -1197,7 +1239,7 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                                            artefacts,   &kernel, &pairs,     params,          channel,
                                            wide,        dot,        planeMode ? grey : nullptr,
                                            nextSigned,  tiled,      noiseReduction,
-                                           mp_detail_mask::detailCurveOf(0.5f),
+                                           tiled ? &mp_detail_mask::detailCurveStepsOfDefault() : nullptr,
                                            MP_UI_GetPanoramaMode() != 0 && width > 1};
                     // The pass is compiled for AVX-512's registers as well, where the processor has them.
                     if (kernel.total > 65535)
