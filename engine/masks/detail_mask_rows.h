@@ -73,7 +73,7 @@ template <class SampleFn> float detailEdgeVariance(SampleFn &&sample, int x, int
 // the loop goes eight pixels wide where the processor allows; every lane does the scalar
 // operations in their order, so the values are the same bits either way.
 inline void detailMaskVariances(const uint16_t *__restrict above, const uint16_t *__restrict row,
-                         const uint16_t *__restrict below, float *__restrict variances, int w)
+                                const uint16_t *__restrict below, float *__restrict variances, int w)
 {
     for (int x = 1; x < w - 1; ++x) {
         const float v0 = float(above[x - 1]), v1 = float(above[x]), v2 = float(above[x + 1]);
@@ -120,7 +120,7 @@ inline DetailCurveSplit detailCurveSplit(float exponent)
 // (checked over every float of that range for the sensitivities 0 .. 1; a never leaves it,
 // as the variance is a bounded sum of squares and the floor is positive).
 inline void detailMaskCurveApprox(const float *__restrict variances, float *__restrict values, int w, float floor,
-                           float exponent, DetailCurveSplit split)
+                                  float exponent, DetailCurveSplit split)
 {
     for (int x = 1; x < w - 1; ++x) {
         const float a = variances[x] / 4294836225.0f * (1.0f - floor) + floor;
@@ -167,7 +167,7 @@ inline void detailMaskCurveApprox(const float *__restrict variances, float *__re
 // so the mask keeps the bits of the plain formula. The emphasis term picks its half of
 // the luminance by factors of 0 and 1, which leave the product as the branches form it.
 inline void detailMaskCompose(const float *__restrict curve, const uint16_t *__restrict row, uint16_t *__restrict out,
-                       uint8_t *__restrict doubtful, int w, float emphasis, bool invert)
+                              uint8_t *__restrict doubtful, int w, float emphasis, bool invert)
 {
     const float brightShare = emphasis > 0.0f ? 1.0f : 0.0f, darkShare = emphasis < 0.0f ? 1.0f : 0.0f;
     // No half (an emphasis of 0 or NaN) adds nothing.
@@ -237,10 +237,10 @@ inline float detailCurveGuess(float a, float exponent)
 
 // The curve's mask values as steps over a: thresholds()[k] is the smallest a of the
 // curve's range whose value is k or more (0 where every a has it, infinity for 65536), so
-// that from a guess g within 1 of the exact value, the value is g - (a < thresholds[g]) +
-// (a >= thresholds[g + 1]): the library's power for every pixel at the price of two table
-// reads, without a power per pixel. (Checked against detailCurveValue over every float of
-// the range for the detail mask's default sensitivity.)
+// that from a guess within 0.5 of 65535 a^exponent, rounded to the whole number r, the
+// value is r - (a < thresholds[r]): the library's power for every pixel at the price of
+// one table read. (Checked against detailCurveValue over every float of the range for
+// the detail mask's default sensitivity.)
 class DetailCurveSteps
 {
 public:
@@ -249,11 +249,17 @@ public:
     const float *thresholds() const { return m_thresholds.data(); }
     DetailCurve curve() const { return m_curve; }
 
-    // The value of a from the guess, as the wide forms take it lane by lane.
+    // The guess at a's value rounded, the table index of a's step.
+    static int stepOf(float a, float exponent)
+    {
+        return std::clamp(int(detailCurveGuess(a, exponent) + 0.5f), 0, 65535);
+    }
+
+    // The value of a, as the wide forms take it lane by lane.
     int value(float a) const
     {
-        const int guess = std::clamp(int(detailCurveGuess(a, m_curve.exponent)), 0, 65535);
-        return guess - int(a < m_thresholds[size_t(guess)]) + int(a >= m_thresholds[size_t(guess) + 1]);
+        const int step = stepOf(a, m_curve.exponent);
+        return step - int(a < m_thresholds[size_t(step)]);
     }
 
 private:

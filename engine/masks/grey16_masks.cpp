@@ -246,7 +246,8 @@ DetailCurveSteps::DetailCurveSteps(DetailCurve curve) : m_curve(curve), m_thresh
         uint32_t low = first, high = last;
         if (near > double(curve.floor) && near < 1.0) {
             const uint32_t centre = bitsOf(float(near));
-            const uint32_t windowLow = std::max(first, centre - std::min(centre, 256u)), windowHigh = std::min(last, centre + 256u);
+            const uint32_t windowLow = std::max(first, centre - std::min(centre, 256u)),
+                           windowHigh = std::min(last, centre + 256u);
             if (detailCurveValue(curve, floatOf(windowLow)) < k && detailCurveValue(curve, floatOf(windowHigh)) >= k) {
                 low = windowLow;
                 high = windowHigh;

@@ -461,42 +461,61 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 
 #ifdef QM_SHAKE_WIDE_SUMS
 QM_AVX512_INTRINSICS_BEGIN
-// The mask values of kShakeBlock pixels from their curve values a and guesses (see
-// mp_detail_mask::DetailCurveSteps::value, whose steps these are, lane by lane).
-[[gnu::target("avx2,avx512f,avx512bw")]] void shakeMaskStepsDot(const float *a, const int32_t *guesses,
-                                                               const float *thresholds, uint16_t *out)
+// The mask values of kShakeBlock pixels from their curve values a and steps (see
+// mp_detail_mask::DetailCurveSteps::value, lane by lane).
+[[gnu::target("avx2,avx512f,avx512bw")]] void shakeMaskStepsDot(const float *a, const int32_t *steps,
+                                                                const float *thresholds, uint16_t *out)
 {
     static_assert(kShakeBlock == 32);
     const __m512i one = _mm512_set1_epi32(1);
     for (int half = 0; half < 2; ++half) {
         const __m512 values = _mm512_loadu_ps(a + 16 * half);
-        const __m512i guess = _mm512_loadu_si512(guesses + 16 * half);
+        const __m512i step = _mm512_loadu_si512(steps + 16 * half);
         // (The masked forms with a source of their own: the plain ones start from an
         // undefined register, which the compiler's checks report.)
-        const __m512 below = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xffff, guess, thresholds, 4);
-        const __m512 above = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xffff, guess, thresholds + 1, 4);
-        __m512i value = _mm512_mask_sub_epi32(guess, _mm512_cmp_ps_mask(values, below, _CMP_LT_OQ), guess, one);
-        value = _mm512_mask_add_epi32(value, _mm512_cmp_ps_mask(values, above, _CMP_GE_OQ), value, one);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 16 * half), _mm512_mask_cvtepi32_epi16(_mm256_setzero_si256(), 0xffff, value));
+        const __m512 threshold = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xffff, step, thresholds, 4);
+        const __m512i value =
+            _mm512_mask_sub_epi32(step, _mm512_cmp_ps_mask(values, threshold, _CMP_LT_OQ), step, one);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 16 * half),
+                            _mm512_mask_cvtepi32_epi16(_mm256_setzero_si256(), 0xffff, value));
+    }
+}
+
+// table[mask[k]] for the kShakeBlock pixels: a gather, where the compiler reads the table
+// lane by lane.
+[[gnu::target("avx2,avx512f,avx512bw")]] void shakeLookUpDot(const uint16_t *mask, const float *table, float *out)
+{
+    static_assert(kShakeBlock == 32);
+    for (int half = 0; half < 2; ++half) {
+        const __m512i index = _mm512_maskz_cvtepu16_epi32(
+            0xffff, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(mask + 16 * half)));
+        _mm512_storeu_ps(out + 16 * half, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xffff, index, table, 4));
     }
 }
 QM_AVX512_INTRINSICS_END
 
-[[gnu::target("avx2")]] void shakeMaskStepsWide(const float *a, const int32_t *guesses, const float *thresholds,
+[[gnu::target("avx2")]] void shakeLookUpWide(const uint16_t *mask, const float *table, float *out)
+{
+    static_assert(kShakeBlock == 32);
+    for (int part = 0; part < 4; ++part) {
+        const __m256i index =
+            _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(mask + 8 * part)));
+        _mm256_storeu_ps(out + 8 * part, _mm256_i32gather_ps(table, index, 4));
+    }
+}
+
+[[gnu::target("avx2")]] void shakeMaskStepsWide(const float *a, const int32_t *steps, const float *thresholds,
                                                 uint16_t *out)
 {
     static_assert(kShakeBlock == 32);
     alignas(32) int32_t values[kShakeBlock];
     for (int part = 0; part < 4; ++part) {
         const __m256 curve = _mm256_loadu_ps(a + 8 * part);
-        const __m256i guess = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(guesses + 8 * part));
-        const __m256 below = _mm256_i32gather_ps(thresholds, guess, 4);
-        const __m256 above = _mm256_i32gather_ps(thresholds + 1, guess, 4);
-        // The comparisons' lanes are -1 where they hold.
-        const __m256i less = _mm256_castps_si256(_mm256_cmp_ps(curve, below, _CMP_LT_OQ));
-        const __m256i more = _mm256_castps_si256(_mm256_cmp_ps(curve, above, _CMP_GE_OQ));
-        _mm256_store_si256(reinterpret_cast<__m256i *>(values + 8 * part),
-                           _mm256_sub_epi32(_mm256_add_epi32(guess, less), more));
+        const __m256i step = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(steps + 8 * part));
+        const __m256 threshold = _mm256_i32gather_ps(thresholds, step, 4);
+        // The comparison's lanes are -1 where it holds.
+        const __m256i less = _mm256_castps_si256(_mm256_cmp_ps(curve, threshold, _CMP_LT_OQ));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(values + 8 * part), _mm256_add_epi32(step, less));
     }
     for (int k = 0; k < kShakeBlock; ++k)
         out[k] = uint16_t(values[k]);
@@ -712,8 +731,15 @@ struct ShakeApply {
         const uint16_t *greys = tiled ? tileGreys : grey + at;
         const uint16_t *masks = tiled ? tileMask : mask + at;
         float noise[kShakeBlock], factors[kShakeBlock];
-        for (int k = 0; k < kShakeBlock; ++k)
-            noise[k] = noiseWeight[masks[k]];
+#ifdef QM_SHAKE_WIDE_SUMS
+        if (wide && dot)
+            shakeLookUpDot(masks, noiseWeight, noise);
+        else if (wide)
+            shakeLookUpWide(masks, noiseWeight, noise);
+        else
+#endif
+            for (int k = 0; k < kShakeBlock; ++k)
+                noise[k] = noiseWeight[masks[k]];
         float totals[kShakeBlock];
         for (int k = 0; k < kShakeBlock; ++k)
             totals[k] = float(weightSums ? weightSums[k] : rowsWeight);
@@ -801,7 +827,7 @@ struct ShakeApply {
                                                                         curve.floor));
         };
         float variances[kSpan], values[kShakeBlock];
-        int32_t guesses[kShakeBlock];
+        int32_t stepsOf[kShakeBlock];
         for (int r = 0; r < yEnd - yFirst; ++r) {
             uint16_t *out = tile.mask[r];
             mp_detail_mask::detailMaskVariances(tile.grey[r], tile.grey[r + 1], tile.grey[r + 2], variances, kSpan);
@@ -810,13 +836,13 @@ struct ShakeApply {
             for (int k = 0; k < kShakeBlock; ++k) {
                 const float a = variances[k + 1] / 4294836225.0f * (1.0f - curve.floor) + curve.floor;
                 values[k] = a;
-                guesses[k] = std::clamp(int(mp_detail_mask::detailCurveGuess(a, curve.exponent)), 0, 65535);
+                stepsOf[k] = mp_detail_mask::DetailCurveSteps::stepOf(a, curve.exponent);
             }
 #ifdef QM_SHAKE_WIDE_SUMS
             if (dot)
-                shakeMaskStepsDot(values, guesses, steps->thresholds(), out + 1);
+                shakeMaskStepsDot(values, stepsOf, steps->thresholds(), out + 1);
             else
-                shakeMaskStepsWide(values, guesses, steps->thresholds(), out + 1);
+                shakeMaskStepsWide(values, stepsOf, steps->thresholds(), out + 1);
 #else
             for (int k = 0; k < kShakeBlock; ++k)
                 out[k + 1] = uint16_t(steps->value(values[k]));
