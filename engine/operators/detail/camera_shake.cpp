@@ -1021,11 +1021,10 @@ void MP_FillShakeNoiseWeights(float noise, float *table)
 namespace
 {
 
-// Row y of the grey plane with its top bit flipped (the values less 32768 as signed
-// words) into the padded plane of `pad` columns of 0x8000 on each side.
-void shakeFlipRow(const uint16_t *grey, int width, int y, uint16_t *flipped, int pad)
+// A row of grey values (row y of the picture) with its top bit flipped (the values less
+// 32768 as signed words) into the padded plane of `pad` columns of 0x8000 on each side.
+void shakeFlipRow(const uint16_t *from, int width, int y, uint16_t *flipped, int pad)
 {
-    const uint16_t *from = grey + size_t(y) * size_t(width);
     uint16_t *to = flipped + size_t(y) * size_t(width + 2 * pad);
     std::fill(to, to + pad, uint16_t(0x8000));
     for (int x = 0; x < width; ++x)
@@ -1036,26 +1035,33 @@ void shakeFlipRow(const uint16_t *grey, int width, int y, uint16_t *flipped, int
 // The luminance plane of the RGB16 image and its padded flipped plane, in `bands` row
 // bands: a few rows at a time, so that the flip reads the rows just written from the
 // first cache level rather than the whole plane again in a pass of its own. With `copy`
-// the image's rows go there as well, read once for both.
+// the image's rows go there as well, read once for both. Without `grey` the luminance
+// goes to the flipped plane alone.
 void shakeLuminancePlanes(int width, int height, const uint16_t *image, const MP_Params *params, uint16_t *grey,
                           uint16_t *flipped, int pad, int bands, uint16_t *copy = nullptr)
 {
     constexpr int kRows = 8;
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = image;
-    job.luminance = grey;
     MP_RunBandPass(height, bands, [&](int firstRow, int endRow) {
+        // The band's rows by a record of its own, the rows without a plane into a few
+        // rows of its own, flipped from there.
+        std::vector<uint16_t> rows(grey ? 0 : size_t(kRows) * size_t(width));
+        MP_NeighbourhoodJob job;
+        job.width = width;
+        job.height = height;
         TaskFuncParams task{};
         task.params = const_cast<MP_Params *>(params); // the task only reads them
         task.job = &job;
         for (int y = firstRow; y < endRow; y += kRows) {
-            task.firstRow = y;
-            task.endRow = std::min(endRow, y + kRows);
+            const int count = std::min(endRow, y + kRows) - y;
+            job.source = image + 3 * size_t(y) * size_t(width);
+            job.luminance = grey ? grey + size_t(y) * size_t(width) : rows.data();
+            task.firstRow = 0;
+            task.endRow = count;
             MP_CalcLuminanceRows(task);
-            for (int row = task.firstRow; row < task.endRow; ++row)
-                shakeFlipRow(grey, width, row, flipped, pad);
+            for (int row = 0; row < count; ++row)
+                shakeFlipRow(job.luminance + size_t(row) * size_t(width), width, y + row, flipped, pad);
+            task.firstRow = y;
+            task.endRow = y + count;
             if (copy) {
                 const size_t first = size_t(task.firstRow) * size_t(width) * 3;
                 std::memcpy(copy + first, image + first,
@@ -1099,7 +1105,7 @@ void shakeChannelPlane(int width, int height, uint16_t *image, int channel, uint
             for (size_t i = first; i < end; ++i)
                 plane[i] = image[3 * i + size_t(channel)];
             if (flipped)
-                shakeFlipRow(plane, width, y, flipped, pad);
+                shakeFlipRow(plane + first, width, y, flipped, pad);
         }
     });
 }
@@ -1230,7 +1236,8 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                 if (perChannel && !planeMode)
                     shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads);
                 else if (wide && !perChannel) {
-                    shakeLuminancePlanes(width, height, destination, params, grey, signedGrey, pad, threads, copyAlong);
+                    shakeLuminancePlanes(width, height, destination, params, tiled ? nullptr : grey, signedGrey, pad,
+                                         threads, copyAlong);
                     copyDone();
                 } else if (!perChannel)
                     MP_FillLuminancePlane(width, height, destination, grey, params, threads);
@@ -1244,8 +1251,8 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                     detailMask();
 
                 std::fill(similarity.begin(), similarity.end(), 0.0f);
-                // (A channel's plane, tiled, has its values in the signed plane only.)
-                const ShakeGreyView greyView = tiled && planeMode
+                // (Tiled, the values are in the signed plane only.)
+                const ShakeGreyView greyView = tiled
                                                    ? ShakeGreyView{signedGrey + pad, width + 2 * pad, 0x8000}
                                                    : ShakeGreyView{grey, width, 0};
                 shakeSimilarities(greyView, mask, width, height, w, grid, type, similarity.data(), side);
