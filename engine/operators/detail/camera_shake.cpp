@@ -480,29 +480,7 @@ QM_AVX512_INTRINSICS_BEGIN
                             _mm512_mask_cvtepi32_epi16(_mm256_setzero_si256(), 0xffff, value));
     }
 }
-
-// table[mask[k]] for the kShakeBlock pixels: a gather, where the compiler reads the table
-// lane by lane.
-[[gnu::target("avx2,avx512f,avx512bw")]] void shakeLookUpDot(const uint16_t *mask, const float *table, float *out)
-{
-    static_assert(kShakeBlock == 32);
-    for (int half = 0; half < 2; ++half) {
-        const __m512i index = _mm512_maskz_cvtepu16_epi32(
-            0xffff, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(mask + 16 * half)));
-        _mm512_storeu_ps(out + 16 * half, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xffff, index, table, 4));
-    }
-}
 QM_AVX512_INTRINSICS_END
-
-[[gnu::target("avx2")]] void shakeLookUpWide(const uint16_t *mask, const float *table, float *out)
-{
-    static_assert(kShakeBlock == 32);
-    for (int part = 0; part < 4; ++part) {
-        const __m256i index =
-            _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(mask + 8 * part)));
-        _mm256_storeu_ps(out + 8 * part, _mm256_i32gather_ps(table, index, 4));
-    }
-}
 
 [[gnu::target("avx2")]] void shakeMaskStepsWide(const float *a, const int32_t *steps, const float *thresholds,
                                                 uint16_t *out)
@@ -731,15 +709,8 @@ struct ShakeApply {
         const uint16_t *greys = tiled ? tileGreys : grey + at;
         const uint16_t *masks = tiled ? tileMask : mask + at;
         float noise[kShakeBlock], factors[kShakeBlock];
-#ifdef QM_SHAKE_WIDE_SUMS
-        if (wide && dot)
-            shakeLookUpDot(masks, noiseWeight, noise);
-        else if (wide)
-            shakeLookUpWide(masks, noiseWeight, noise);
-        else
-#endif
-            for (int k = 0; k < kShakeBlock; ++k)
-                noise[k] = noiseWeight[masks[k]];
+        for (int k = 0; k < kShakeBlock; ++k)
+            noise[k] = noiseWeight[masks[k]];
         float totals[kShakeBlock];
         for (int k = 0; k < kShakeBlock; ++k)
             totals[k] = float(weightSums ? weightSums[k] : rowsWeight);
