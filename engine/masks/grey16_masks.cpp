@@ -5,6 +5,7 @@
 #include "core/params.h"
 #include "core/simd_dispatch.h"
 #include "core/task_queue.h"
+#include "masks/detail_mask_rows.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
@@ -89,162 +90,17 @@ int grey16MasksEmphasisTerm(float emphasis, int luminance)
 
 [[gnu::always_inline]] inline float detailCurve(const MaskJob *job, float variance)
 {
-    return std::pow(variance / 4294836225.0f * (1.0f - job->floor) + job->floor, job->exponent);
+    return mp_detail_mask::detailCurveExact({job->floor, job->exponent}, variance);
 }
 
 // Edge columns: neighbours outside the plane are left out of both means.
 uint16_t detailAtEdge(const MaskJob *job, int x, int y)
 {
-    static constexpr int kWeights[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
-    const int w = job->width, h = job->height;
-    int values[9], weights[9], count = 0, sum = 0, weightSum = 0;
-    for (int dy = -1; dy <= 1; ++dy) {
-        const int yy = y + dy;
-        if (yy < 0 || yy >= h)
-            continue;
-        for (int dx = -1; dx <= 1; ++dx) {
-            int xx = x + dx;
-            if (job->wrapColumns)
-                xx = (xx + w) % w;
-            else if (xx < 0 || xx >= w)
-                continue;
-            values[count] = job->luminance[size_t(yy) * size_t(w) + size_t(xx)];
-            weights[count] = kWeights[dy + 1][dx + 1];
-            sum += values[count];
-            weightSum += weights[count];
-            ++count;
-        }
-    }
-    const float mean = float(sum) / float(count);
-    float variance = 0.0f;
-    for (int i = 0; i < count; ++i) {
-        const float d = mean - float(values[i]);
-        variance += float(weights[i]) * d * d;
-    }
-    variance /= float(weightSum);
+    const int w = job->width;
+    const float variance = mp_detail_mask::detailEdgeVariance(
+        [job, w](int xx, int yy) { return int(job->luminance[size_t(yy) * size_t(w) + size_t(xx)]); }, x, y, w,
+        job->height, job->wrapColumns);
     return composeMaskValue(job, detailCurve(job, variance), job->luminance[size_t(y) * size_t(w) + size_t(x)]);
-}
-
-// The weighted variances of the inner columns 1 .. w - 2 of one row. Plain arrays, so that
-// the loop goes eight pixels wide where the processor allows; every lane does the scalar
-// operations in their order, so the values are the same bits either way.
-void detailMaskVariances(const uint16_t *__restrict above, const uint16_t *__restrict row,
-                         const uint16_t *__restrict below, float *__restrict variances, int w)
-{
-    for (int x = 1; x < w - 1; ++x) {
-        const float v0 = float(above[x - 1]), v1 = float(above[x]), v2 = float(above[x + 1]);
-        const float v3 = float(row[x - 1]), v4 = float(row[x]), v5 = float(row[x + 1]);
-        const float v6 = float(below[x - 1]), v7 = float(below[x]), v8 = float(below[x + 1]);
-        const float sum = v0 + v1 + v2 + v3 + v4 + v5 + v6 + v7 + v8;
-        const float mean = sum * 0.11111111f;
-        const float d0 = mean - v0, d1 = mean - v1, d2 = mean - v2, d3 = mean - v3, d4 = mean - v4, d5 = mean - v5,
-                    d6 = mean - v6, d7 = mean - v7, d8 = mean - v8;
-        float variance = 1.0f * d0 * d0;
-        variance += 2.0f * d1 * d1;
-        variance += 1.0f * d2 * d2;
-        variance += 2.0f * d3 * d3;
-        variance += 4.0f * d4 * d4;
-        variance += 2.0f * d5 * d5;
-        variance += 1.0f * d6 * d6;
-        variance += 2.0f * d7 * d7;
-        variance += 1.0f * d8 * d8;
-        variances[x] = variance * 0.0625f;
-    }
-}
-
-// The curve's exponent split so that its product with a binary exponent (|E| < 64) is
-// exact in single precision: the high part keeps 17 significant bits.
-struct DetailCurveSplit {
-    float high, low;
-};
-
-DetailCurveSplit detailCurveSplit(float exponent)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &exponent, sizeof bits);
-    bits &= ~uint32_t(0x7f);
-    DetailCurveSplit split;
-    std::memcpy(&split.high, &bits, sizeof bits);
-    split.low = exponent - split.high;
-    return split;
-}
-
-// 65535 a^e of the detail curve for the inner columns from their variances, without a
-// library call so that the loop runs eight pixels wide: log2 of the mantissa by its odd
-// series, exp2 of the rest by its Taylor polynomial, the binary exponent's share kept
-// exact. Within 2 units in the last place of 65535 a^e for a in the curve's range
-// (checked over every float of that range for the sensitivities 0 .. 1; a never leaves it,
-// as the variance is a bounded sum of squares and the floor is positive).
-void detailMaskCurveApprox(const float *__restrict variances, float *__restrict values, int w, float floor,
-                           float exponent, DetailCurveSplit split)
-{
-    for (int x = 1; x < w - 1; ++x) {
-        const float a = variances[x] / 4294836225.0f * (1.0f - floor) + floor;
-        int32_t bits;
-        std::memcpy(&bits, &a, sizeof bits);
-        int32_t binary = (bits >> 23) - 127;
-        const int32_t mantissaBits = (bits & 0x7fffff) | 0x3f800000;
-        float m;
-        std::memcpy(&m, &mantissaBits, sizeof m);
-        const int32_t upper = m > 1.41421356f;
-        m *= 1.0f - 0.5f * float(upper);
-        binary += upper;
-        const float u = (m - 1.0f) / (m + 1.0f), u2 = u * u;
-        const float log2m =
-            u * (2.8853900817779268f +
-                 u2 * (0.96179669392597560f +
-                       u2 * (0.57707801635558536f + u2 * (0.41219858311113240f + u2 * 0.32059889797532520f))));
-        const float e = float(binary);
-        const float whole = split.high * e;
-        const float n = float(int(whole));
-        const float f = (whole - n) + (split.low * e + exponent * log2m);
-        const float g = f * 0.69314718055994531f;
-        float p = 1.0f / 3628800.0f;
-        p = p * g + 1.0f / 362880.0f;
-        p = p * g + 1.0f / 40320.0f;
-        p = p * g + 1.0f / 5040.0f;
-        p = p * g + 1.0f / 720.0f;
-        p = p * g + 1.0f / 120.0f;
-        p = p * g + 1.0f / 24.0f;
-        p = p * g + 1.0f / 6.0f;
-        p = p * g + 0.5f;
-        p = p * g + 1.0f;
-        p = p * g + 1.0f;
-        const int32_t scaleBits = (std::min(std::max(int32_t(n), -126), 0) + 127) << 23;
-        float scale;
-        std::memcpy(&scale, &scaleBits, sizeof scale);
-        values[x] = 65535.0f * (p * scale);
-    }
-}
-
-// The mask values of the inner columns from their curve values: the approximation decides
-// the truncation to an integer unless it lies within its error (with a wide margin) of a
-// whole number; those columns are marked, and the caller gives them the library's power,
-// so the mask keeps the bits of the plain formula. The emphasis term picks its half of
-// the luminance by factors of 0 and 1, which leave the product as the branches form it.
-void detailMaskCompose(const float *__restrict curve, const uint16_t *__restrict row, uint16_t *__restrict out,
-                       uint8_t *__restrict doubtful, int w, float emphasis, bool invert)
-{
-    const float brightShare = emphasis > 0.0f ? 1.0f : 0.0f, darkShare = emphasis < 0.0f ? 1.0f : 0.0f;
-    // No half (an emphasis of 0 or NaN) adds nothing.
-    const float factor = brightShare + darkShare > 0.0f ? emphasis : 0.0f;
-    // The marks and the values in loops of their own, each of one element width, so that
-    // both go eight pixels wide; the inversion as 65535 - value or 0 + value, taken modulo
-    // 2^16 as the 16-bit store takes it.
-    for (int x = 1; x < w - 1; ++x) {
-        const float approx = curve[x];
-        const float fraction = approx - float(int(approx));
-        const float margin = approx * 5.0e-7f + 1.0e-3f;
-        doubtful[x] = uint8_t(!(approx >= 0.0f) | (fraction < margin) | (fraction > 1.0f - margin));
-    }
-    const uint32_t base = invert ? 65535u : 0u, sign = invert ? ~0u : 1u;
-    for (int x = 1; x < w - 1; ++x) {
-        const int l = row[x];
-        const float half =
-            float(2 * std::max(0, l - 32768)) * brightShare + float(2 * std::min(32767, l) - 65534) * darkShare;
-        const int value = std::min(65535, int(curve[x]) + int(factor * half));
-        out[x] = uint16_t(base + sign * uint32_t(value));
-    }
 }
 
 void detailMaskTask(TaskFuncParams task)
@@ -260,8 +116,8 @@ void detailMaskTask(TaskFuncParams task)
     const float emphasis = job->emphasis;
     const bool invert = job->sign < 0.0f;
     // The approximation holds for the curve's range of exponents only.
-    const bool approximate = job->exponent >= 0.0009f && job->exponent <= 0.8f && job->floor >= 1.0e-7f;
-    const DetailCurveSplit split = detailCurveSplit(job->exponent);
+    const bool approximate = mp_detail_mask::detailCurveApproximates({job->floor, job->exponent});
+    const mp_detail_mask::DetailCurveSplit split = mp_detail_mask::detailCurveSplit(job->exponent);
     const float floor = job->floor, exponent = job->exponent;
     for (int y = task.firstRow; y < task.endRow; ++y) {
         const uint16_t *above = job->luminance + size_t(std::max(0, y - 1)) * size_t(w);
@@ -271,10 +127,10 @@ void detailMaskTask(TaskFuncParams task)
         out[0] = detailAtEdge(job, 0, y);
         MP_RunSimdWide(
             [=](int width) {
-                detailMaskVariances(above, row, below, rowVariances, width);
+                mp_detail_mask::detailMaskVariances(above, row, below, rowVariances, width);
                 if (approximate) {
-                    detailMaskCurveApprox(rowVariances, rowCurve, width, floor, exponent, split);
-                    detailMaskCompose(rowCurve, row, out, rowDoubtful, width, emphasis, invert);
+                    mp_detail_mask::detailMaskCurveApprox(rowVariances, rowCurve, width, floor, exponent, split);
+                    mp_detail_mask::detailMaskCompose(rowCurve, row, out, rowDoubtful, width, emphasis, invert);
                 }
             },
             w);
@@ -357,6 +213,65 @@ void applyTableTask(TaskFuncParams task)
 
 } // namespace
 
+namespace mp_detail_mask
+{
+
+DetailCurveSteps::DetailCurveSteps(DetailCurve curve) : m_curve(curve), m_thresholds(65537)
+{
+    const auto bitsOf = [](float a) {
+        uint32_t bits;
+        std::memcpy(&bits, &a, sizeof bits);
+        return bits;
+    };
+    const auto floatOf = [](uint32_t bits) {
+        float a;
+        std::memcpy(&a, &bits, sizeof a);
+        return a;
+    };
+    // The range's floats are positive, so their bits run in their order.
+    const uint32_t first = bitsOf(curve.floor), last = bitsOf(std::nextafter(1.0f, 2.0f));
+    const int lowest = detailCurveValue(curve, curve.floor), highest = detailCurveValue(curve, floatOf(last));
+    for (int k = 0; k <= 65536; ++k) {
+        if (k <= lowest) {
+            m_thresholds[size_t(k)] = 0.0f;
+            continue;
+        }
+        if (k > highest) {
+            m_thresholds[size_t(k)] = INFINITY;
+            continue;
+        }
+        // The smallest a with a value of k or more lies in (low, high]; a window round the
+        // power's inverse first, the whole range where it misses.
+        const double near = std::pow(double(k) / 65535.0, 1.0 / double(curve.exponent));
+        uint32_t low = first, high = last;
+        if (near > double(curve.floor) && near < 1.0) {
+            const uint32_t centre = bitsOf(float(near));
+            const uint32_t windowLow = std::max(first, centre - std::min(centre, 256u)),
+                           windowHigh = std::min(last, centre + 256u);
+            if (detailCurveValue(curve, floatOf(windowLow)) < k && detailCurveValue(curve, floatOf(windowHigh)) >= k) {
+                low = windowLow;
+                high = windowHigh;
+            }
+        }
+        while (high - low > 1) {
+            const uint32_t middle = low + (high - low) / 2;
+            if (detailCurveValue(curve, floatOf(middle)) >= k)
+                high = middle;
+            else
+                low = middle;
+        }
+        m_thresholds[size_t(k)] = floatOf(high);
+    }
+}
+
+const DetailCurveSteps &detailCurveStepsOfDefault()
+{
+    static const DetailCurveSteps steps(detailCurveOf(0.5f));
+    return steps;
+}
+
+} // namespace mp_detail_mask
+
 void MP_MT_CalcGrey16Luminance(const uint16_t *src, const uint16_t *weights, uint16_t *luminance, int width, int height,
                                MP_Params *params)
 {
@@ -388,8 +303,9 @@ void MP_MT_CalcGrey16DetailMask(float sensitivity, float emphasis, float sign, i
     job.plane = mask;
     job.sign = sign;
     job.emphasis = emphasis;
-    job.exponent = 0.8f - 0.799f * std::sqrt(sensitivity);
-    job.floor = ((1.0f - sensitivity) * 0.99f + 0.01f) * 0.0001f;
+    const mp_detail_mask::DetailCurve curve = mp_detail_mask::detailCurveOf(sensitivity);
+    job.exponent = curve.exponent;
+    job.floor = curve.floor;
     // A single column is its own neighbour on both sides; wrapping it would count it thrice.
     job.wrapColumns = MP_UI_GetPanoramaMode() != 0 && width > 1;
     runMaskBands(detailMaskTask, job, height, bandsFor(bands, width, height));

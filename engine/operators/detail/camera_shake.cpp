@@ -10,6 +10,7 @@
 #include "core/task_queue.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
+#include "masks/detail_mask_rows.h"
 #include "masks/grey16_masks.h"
 #include "operators/detail/camera_shake_constants.h"
 #include "operators/detail/neighbourhood_weights.h"
@@ -116,11 +117,21 @@ constexpr int kShakeOffsetLanes = 8;
 // The most groups of them a window row holds.
 constexpr int kShakeMaxGroups = (2 * 500 + 1 + kShakeOffsetLanes - 1) / kShakeOffsetLanes;
 
+// The grey plane the similarities read: rows of `stride` from `origin`, each value taken
+// ^ `flip` (0x8000 on the signed plane of the wide sums, 0 on the plain one).
+struct ShakeGreyView {
+    const uint16_t *origin;
+    std::ptrdiff_t stride;
+    uint16_t flip;
+
+    const uint16_t *row(int y) const { return origin + std::ptrdiff_t(y) * stride; }
+};
+
 // The summed squared differences of the kCount neighbouring offsets dx0 .. dx0 + kCount - 1
 // of window row dy over the grid, into sums: on the mask as exact integers when `type` is
 // 1, else in single precision.
 template <int kCount>
-void shakeOffsetSums(const uint16_t *grey, const uint16_t *mask, int width, const std::vector<int> &rows,
+void shakeOffsetSums(ShakeGreyView grey, const uint16_t *mask, int width, const std::vector<int> &rows,
                      const std::vector<int> &columns, int dy, int dx0, float type, float *sums)
 {
     if (type > 0.999f) {
@@ -145,26 +156,29 @@ void shakeOffsetSums(const uint16_t *grey, const uint16_t *mask, int width, cons
     float lanes[kCount] = {};
     if (type < 0.001f) {
         for (const int y : rows) {
-            const uint16_t *here = grey + size_t(y) * size_t(width);
-            const uint16_t *there = grey + size_t(y + dy) * size_t(width) + dx0;
+            const uint16_t *here = grey.row(y);
+            const uint16_t *there = grey.row(y + dy) + dx0;
             for (const int x : columns) {
-                const float a = float(here[x]);
+                const float a = float(uint16_t(here[x] ^ grey.flip));
                 const uint16_t *b = there + x;
                 for (int lane = 0; lane < kCount; ++lane) {
-                    const float d = (float(b[lane]) - a) / 65535.0f;
+                    const float d = (float(uint16_t(b[lane] ^ grey.flip)) - a) / 65535.0f;
                     lanes[lane] += d * d;
                 }
             }
         }
     } else {
         for (const int y : rows) {
+            const uint16_t *hereGrey = grey.row(y), *thereGrey = grey.row(y + dy) + dx0;
             const size_t here = size_t(y) * size_t(width);
             const size_t there = size_t(y + dy) * size_t(width) + size_t(dx0);
             for (const int x : columns) {
-                const float a = (1.0f - type) * float(grey[here + size_t(x)]) + type * float(mask[here + size_t(x)]);
+                const float a = (1.0f - type) * float(uint16_t(hereGrey[x] ^ grey.flip)) +
+                                type * float(mask[here + size_t(x)]);
                 for (int lane = 0; lane < kCount; ++lane) {
                     const size_t at = there + size_t(x) + size_t(lane);
-                    const float b = (1.0f - type) * float(grey[at]) + type * float(mask[at]);
+                    const float b = (1.0f - type) * float(uint16_t(thereGrey[x + lane] ^ grey.flip)) +
+                                    type * float(mask[at]);
                     const float d = (b - a) / 65535.0f;
                     lanes[lane] += d * d;
                 }
@@ -181,7 +195,7 @@ void shakeOffsetSums(const uint16_t *grey, const uint16_t *mask, int width, cons
 // order (written out, as the compiler keeps the lanes one by one), so the sums keep their
 // bits; the groups go together through each point of the grid, where their samples lie
 // side by side in a few cache lines rather than far apart in a pass of their own.
-void shakeOffsetGroupSums(const uint16_t *grey, const uint16_t *mask, int width, const std::vector<int> &rows,
+void shakeOffsetGroupSums(ShakeGreyView grey, const uint16_t *mask, int width, const std::vector<int> &rows,
                           const std::vector<int> &columns, int dy, const int *starts, int count, float type,
                           float *sums)
 {
@@ -189,21 +203,21 @@ void shakeOffsetGroupSums(const uint16_t *grey, const uint16_t *mask, int width,
     typedef uint16_t Words __attribute__((vector_size(kShakeOffsetLanes * sizeof(uint16_t))));
     // (Into a variable rather than returned: a vector return's convention differs between
     // the instruction sets the function is compiled for.)
-    const auto load = [](const uint16_t *from, Lanes &values) {
+    const auto load = [](const uint16_t *from, uint16_t flip, Lanes &values) {
         Words words;
         std::memcpy(&words, from, sizeof words);
-        values = __builtin_convertvector(words, Lanes);
+        values = __builtin_convertvector(words ^ flip, Lanes);
     };
     Lanes lanes[kShakeMaxGroups] = {};
     if (type < 0.001f) {
         for (const int y : rows) {
-            const uint16_t *here = grey + size_t(y) * size_t(width);
-            const uint16_t *there = grey + size_t(y + dy) * size_t(width);
+            const uint16_t *here = grey.row(y);
+            const uint16_t *there = grey.row(y + dy);
             for (const int x : columns) {
-                const float a = float(here[x]);
+                const float a = float(uint16_t(here[x] ^ grey.flip));
                 for (int i = 0; i < count; ++i) {
                     Lanes b;
-                    load(there + x + starts[i], b);
+                    load(there + x + starts[i], grey.flip, b);
                     const Lanes d = (b - a) / 65535.0f;
                     lanes[i] += d * d;
                 }
@@ -213,14 +227,14 @@ void shakeOffsetGroupSums(const uint16_t *grey, const uint16_t *mask, int width,
         const float own = 1.0f - type;
         for (const int y : rows) {
             const size_t here = size_t(y) * size_t(width);
-            const uint16_t *thereGrey = grey + size_t(y + dy) * size_t(width);
+            const uint16_t *hereGrey = grey.row(y), *thereGrey = grey.row(y + dy);
             const uint16_t *thereMask = mask + size_t(y + dy) * size_t(width);
             for (const int x : columns) {
-                const float a = own * float(grey[here + size_t(x)]) + type * float(mask[here + size_t(x)]);
+                const float a = own * float(uint16_t(hereGrey[x] ^ grey.flip)) + type * float(mask[here + size_t(x)]);
                 for (int i = 0; i < count; ++i) {
                     Lanes g, m;
-                    load(thereGrey + x + starts[i], g);
-                    load(thereMask + x + starts[i], m);
+                    load(thereGrey + x + starts[i], grey.flip, g);
+                    load(thereMask + x + starts[i], 0, m);
                     const Lanes d = (own * g + type * m - a) / 65535.0f;
                     lanes[i] += d * d;
                 }
@@ -235,7 +249,7 @@ void shakeOffsetGroupSums(const uint16_t *grey, const uint16_t *mask, int width,
 // The similarity of the picture to itself shifted by every offset of the window -w..w,
 // measured on a grid of step g over the image without a border of w + 1: 1 minus the
 // root mean square of the differences (grey plane, detail mask, or a mix by `type`).
-void shakeSimilarities(const uint16_t *grey, const uint16_t *mask, int width, int height, int w, int g, float type,
+void shakeSimilarities(ShakeGreyView grey, const uint16_t *mask, int width, int height, int w, int g, float type,
                        float *similarity, int side)
 {
     const int cx = width / 2, cy = height / 2;
@@ -445,6 +459,47 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 }
 #endif
 
+#ifdef QM_SHAKE_WIDE_SUMS
+QM_AVX512_INTRINSICS_BEGIN
+// The mask values of kShakeBlock pixels from their curve values a and steps (see
+// mp_detail_mask::DetailCurveSteps::value, lane by lane).
+[[gnu::target("avx2,avx512f,avx512bw")]] void shakeMaskStepsDot(const float *a, const int32_t *steps,
+                                                                const float *thresholds, uint16_t *out)
+{
+    static_assert(kShakeBlock == 32);
+    const __m512i one = _mm512_set1_epi32(1);
+    for (int half = 0; half < 2; ++half) {
+        const __m512 values = _mm512_loadu_ps(a + 16 * half);
+        const __m512i step = _mm512_loadu_si512(steps + 16 * half);
+        // (The masked forms with a source of their own: the plain ones start from an
+        // undefined register, which the compiler's checks report.)
+        const __m512 threshold = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xffff, step, thresholds, 4);
+        const __m512i value =
+            _mm512_mask_sub_epi32(step, _mm512_cmp_ps_mask(values, threshold, _CMP_LT_OQ), step, one);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 16 * half),
+                            _mm512_mask_cvtepi32_epi16(_mm256_setzero_si256(), 0xffff, value));
+    }
+}
+QM_AVX512_INTRINSICS_END
+
+[[gnu::target("avx2")]] void shakeMaskStepsWide(const float *a, const int32_t *steps, const float *thresholds,
+                                                uint16_t *out)
+{
+    static_assert(kShakeBlock == 32);
+    alignas(32) int32_t values[kShakeBlock];
+    for (int part = 0; part < 4; ++part) {
+        const __m256 curve = _mm256_loadu_ps(a + 8 * part);
+        const __m256i step = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(steps + 8 * part));
+        const __m256 threshold = _mm256_i32gather_ps(thresholds, step, 4);
+        // The comparison's lanes are -1 where it holds.
+        const __m256i less = _mm256_castps_si256(_mm256_cmp_ps(curve, threshold, _CMP_LT_OQ));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(values + 8 * part), _mm256_add_epi32(step, less));
+    }
+    for (int k = 0; k < kShakeBlock; ++k)
+        out[k] = uint16_t(values[k]);
+}
+#endif
+
 // The block's factors once for each of a pixel's three samples. A shuffle across the two
 // halves of the factors per sixteen samples: copied one by one, the factors cost about as
 // much as the scaling they feed.
@@ -471,6 +526,14 @@ inline void shakeSampleFactors(const float *factors, float *sampleFactors)
     }
 }
 
+// A block column's grey values and detail mask over kShakeColumnRows rows (ShakeApply::
+// fillTile): each row's values from a column left of the block on, its mask values from
+// index 1 on, with the rows above and below the first and last in the grey values.
+struct ShakeTile {
+    alignas(64) uint16_t grey[kShakeColumnRows + 2][kShakeBlock + 2];
+    alignas(64) uint16_t mask[kShakeColumnRows][kShakeBlock + 2];
+};
+
 // What the apply pass needs of one scale.
 struct ShakeApply {
     uint16_t *image; // RGB16, treated in place
@@ -496,6 +559,13 @@ struct ShakeApply {
     // flipped into `nextSigned`, the next scale's signed plane of the same layout.
     uint16_t *plane = nullptr;
     uint16_t *nextSigned = nullptr;
+    // The detail mask made tile by tile from the signed plane as the blocks need it (see
+    // ShakeTile), and the grey values read from there too: `grey` and `mask` are not read,
+    // and in a channel's plane only the signed plane is written (`plane` is left as it was).
+    bool tiled = false;
+    bool noiseMask = false; // the mask's noise weights, else every pixel weighs noiseWeight[0]
+    const mp_detail_mask::DetailCurveSteps *steps = nullptr; // the mask's curve
+    bool wrapColumns = false; // the mask's edge columns wrap round (a panorama)
 
     // The factor of a pixel of grey value v and noise weight nw from its kernel sum and
     // weight sum (not 0).
@@ -581,7 +651,8 @@ struct ShakeApply {
     // of those rows lies in the image for every pixel of the block.
     template <bool kFloatRows>
     void innerBlock(int x0, int y, int skip, size_t firstRow, size_t endRow, uint32_t rowsWeight,
-                    const uint32_t *weightSums = nullptr) const
+                    const uint32_t *weightSums = nullptr, const uint16_t *tileGreys = nullptr,
+                    const uint16_t *tileMask = nullptr) const
     {
         // Whole sums in 32 bits need no row sums of their own: integers add up the same in
         // any grouping, so the wide sums run through the whole kernel at once. The loops
@@ -635,10 +706,11 @@ struct ShakeApply {
         // The block's factors side by side (the table look-ups first), so that the
         // arithmetic runs across the block; then the pixels.
         const size_t at = size_t(y) * size_t(width) + size_t(x0);
-        const uint16_t *greys = grey + at;
+        const uint16_t *greys = tiled ? tileGreys : grey + at;
+        const uint16_t *masks = tiled ? tileMask : mask + at;
         float noise[kShakeBlock], factors[kShakeBlock];
         for (int k = 0; k < kShakeBlock; ++k)
-            noise[k] = noiseWeight[mask[at + size_t(k)]];
+            noise[k] = noiseWeight[masks[k]];
         float totals[kShakeBlock];
         for (int k = 0; k < kShakeBlock; ++k)
             totals[k] = float(weightSums ? weightSums[k] : rowsWeight);
@@ -654,10 +726,11 @@ struct ShakeApply {
             if (weightSums)
                 for (int k = 0; k < kShakeBlock; ++k)
                     values[k] = weightSums[k] != 0 ? values[k] : greys[k];
-            for (int k = skip; k < kShakeBlock; ++k) {
-                to[k] = values[k];
+            if (!tiled)
+                for (int k = skip; k < kShakeBlock; ++k)
+                    to[k] = values[k];
+            for (int k = skip; k < kShakeBlock; ++k)
                 flipped[k] = uint16_t(values[k] ^ 0x8000u);
-            }
             return;
         }
         uint16_t *px = image + 3 * at;
@@ -693,6 +766,65 @@ struct ShakeApply {
                 px[3 * k + channel] = values[k];
     }
 
+    // The grey values and detail mask of pixels start .. start + kShakeBlock - 1 of rows
+    // yFirst .. yEnd - 1 (at most kShakeColumnRows), from the signed plane, which the pass
+    // does not change: the mask pass's values, made where the blocks read them.
+    void fillTile(ShakeTile &tile, int start, int yFirst, int yEnd) const
+    {
+        constexpr int kSpan = kShakeBlock + 2;
+        // A column either side, from the padding at the picture's left and right (the mask
+        // gives those columns their edge values below); the rows above the first and
+        // below the last repeat them, as in the mask pass.
+        for (int r = 0; r < yEnd - yFirst + 2; ++r) {
+            const int yy = std::clamp(yFirst - 1 + r, 0, height - 1);
+            const uint16_t *from = signedGrey + std::ptrdiff_t(yy) * stride + pad + start - 1;
+            for (int i = 0; i < kSpan; ++i)
+                tile.grey[r][i] = uint16_t(from[i] ^ 0x8000u);
+        }
+        if (!noiseMask) {
+            // Every mask value weighs noiseWeight[0].
+            for (int r = 0; r < yEnd - yFirst; ++r)
+                std::fill_n(tile.mask[r], kSpan, uint16_t(0));
+            return;
+        }
+        const mp_detail_mask::DetailCurve curve = steps->curve();
+        const auto edge = [&](int x, int y) {
+            const float variance = mp_detail_mask::detailEdgeVariance(
+                [this](int xx, int yy) {
+                    return int(signedGrey[std::ptrdiff_t(yy) * stride + pad + xx] ^ 0x8000u);
+                },
+                x, y, width, height, wrapColumns);
+            return uint16_t(mp_detail_mask::detailCurveValue(curve, variance / 4294836225.0f * (1.0f - curve.floor) +
+                                                                        curve.floor));
+        };
+        float variances[kSpan], values[kShakeBlock];
+        int32_t stepsOf[kShakeBlock];
+        for (int r = 0; r < yEnd - yFirst; ++r) {
+            uint16_t *out = tile.mask[r];
+            mp_detail_mask::detailMaskVariances(tile.grey[r], tile.grey[r + 1], tile.grey[r + 2], variances, kSpan);
+            // The mask pass's curve values and their steps (every pixel gets the library
+            // power's value, as there).
+            for (int k = 0; k < kShakeBlock; ++k) {
+                const float a = variances[k + 1] / 4294836225.0f * (1.0f - curve.floor) + curve.floor;
+                values[k] = a;
+                stepsOf[k] = mp_detail_mask::DetailCurveSteps::stepOf(a, curve.exponent);
+            }
+#ifdef QM_SHAKE_WIDE_SUMS
+            if (dot)
+                shakeMaskStepsDot(values, stepsOf, steps->thresholds(), out + 1);
+            else
+                shakeMaskStepsWide(values, stepsOf, steps->thresholds(), out + 1);
+#else
+            for (int k = 0; k < kShakeBlock; ++k)
+                out[k + 1] = uint16_t(steps->value(values[k]));
+#endif
+            if (start == 0)
+                out[1] = edge(0, yFirst + r);
+            if (start + kShakeBlock == width)
+                out[kSpan - 2] = edge(width - 1, yFirst + r);
+        }
+    }
+
     // Rows yFirst .. yEnd - 1 in blocks on the padded plane, every row with the kernel rows
     // firstRow .. endRow - 1 inside: the blocks at the left and right take each pixel's
     // weight sum of the cells inside the picture, the others that of every cell of those
@@ -712,13 +844,19 @@ struct ShakeApply {
         for (size_t j = 1; j < columnSums.size(); ++j)
             columnSums[j] += columnSums[j - 1];
         uint32_t weightSums[kShakeBlock];
+        ShakeTile tile;
+        const auto greysOf = [&](int y) { return tiled ? tile.grey[y - yFirst + 1] + 1 : nullptr; };
+        const auto maskOf = [&](int y) { return tiled ? tile.mask[y - yFirst] + 1 : nullptr; };
         for (int x0 = 0; x0 < width; x0 += kShakeBlock) {
             // The last block ends at the row's end; pixels the block before treated are
             // computed again but not written.
             const int start = std::min(x0, width - kShakeBlock);
+            if (tiled)
+                fillTile(tile, start, yFirst, yEnd);
             if (start >= -minDx && start + kShakeBlock - 1 + maxDx < width) {
                 for (int y = yFirst; y < yEnd; ++y)
-                    innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight);
+                    innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight, nullptr, greysOf(y),
+                                           maskOf(y));
                 continue;
             }
             for (int k = 0; k < kShakeBlock; ++k) {
@@ -728,7 +866,8 @@ struct ShakeApply {
                     low > high ? 0u : columnSums[size_t(high - minDx + 1)] - columnSums[size_t(low - minDx)];
             }
             for (int y = yFirst; y < yEnd; ++y)
-                innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight, weightSums);
+                innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight, weightSums, greysOf(y),
+                                       maskOf(y));
         }
     }
 
@@ -853,11 +992,10 @@ void MP_FillShakeNoiseWeights(float noise, float *table)
 namespace
 {
 
-// Row y of the grey plane with its top bit flipped (the values less 32768 as signed
-// words) into the padded plane of `pad` columns of 0x8000 on each side.
-void shakeFlipRow(const uint16_t *grey, int width, int y, uint16_t *flipped, int pad)
+// A row of grey values (row y of the picture) with its top bit flipped (the values less
+// 32768 as signed words) into the padded plane of `pad` columns of 0x8000 on each side.
+void shakeFlipRow(const uint16_t *from, int width, int y, uint16_t *flipped, int pad)
 {
-    const uint16_t *from = grey + size_t(y) * size_t(width);
     uint16_t *to = flipped + size_t(y) * size_t(width + 2 * pad);
     std::fill(to, to + pad, uint16_t(0x8000));
     for (int x = 0; x < width; ++x)
@@ -868,26 +1006,33 @@ void shakeFlipRow(const uint16_t *grey, int width, int y, uint16_t *flipped, int
 // The luminance plane of the RGB16 image and its padded flipped plane, in `bands` row
 // bands: a few rows at a time, so that the flip reads the rows just written from the
 // first cache level rather than the whole plane again in a pass of its own. With `copy`
-// the image's rows go there as well, read once for both.
+// the image's rows go there as well, read once for both. Without `grey` the luminance
+// goes to the flipped plane alone.
 void shakeLuminancePlanes(int width, int height, const uint16_t *image, const MP_Params *params, uint16_t *grey,
                           uint16_t *flipped, int pad, int bands, uint16_t *copy = nullptr)
 {
     constexpr int kRows = 8;
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = image;
-    job.luminance = grey;
     MP_RunBandPass(height, bands, [&](int firstRow, int endRow) {
+        // The band's rows by a record of its own, the rows without a plane into a few
+        // rows of its own, flipped from there.
+        std::vector<uint16_t> rows(grey ? 0 : size_t(kRows) * size_t(width));
+        MP_NeighbourhoodJob job;
+        job.width = width;
+        job.height = height;
         TaskFuncParams task{};
         task.params = const_cast<MP_Params *>(params); // the task only reads them
         task.job = &job;
         for (int y = firstRow; y < endRow; y += kRows) {
-            task.firstRow = y;
-            task.endRow = std::min(endRow, y + kRows);
+            const int count = std::min(endRow, y + kRows) - y;
+            job.source = image + 3 * size_t(y) * size_t(width);
+            job.luminance = grey ? grey + size_t(y) * size_t(width) : rows.data();
+            task.firstRow = 0;
+            task.endRow = count;
             MP_CalcLuminanceRows(task);
-            for (int row = task.firstRow; row < task.endRow; ++row)
-                shakeFlipRow(grey, width, row, flipped, pad);
+            for (int row = 0; row < count; ++row)
+                shakeFlipRow(job.luminance + size_t(row) * size_t(width), width, y + row, flipped, pad);
+            task.firstRow = y;
+            task.endRow = y + count;
             if (copy) {
                 const size_t first = size_t(task.firstRow) * size_t(width) * 3;
                 std::memcpy(copy + first, image + first,
@@ -901,9 +1046,10 @@ void shakeLuminancePlanes(int width, int height, const uint16_t *image, const MP
 // flipped plane, in `bands` row bands. With a channel `finished` (not -1) the plane first
 // goes back into that channel of the image, row by row before the row is read, so that
 // the picture is read and written once between two channels. With `copy` the image's rows
-// go there as well, read once for both.
+// go there as well, read once for both. With `flippedOnly` the channel lives in the flipped
+// plane alone: the finished one comes from there, and the plane is not written.
 void shakeChannelPlane(int width, int height, uint16_t *image, int channel, uint16_t *plane, uint16_t *flipped, int pad,
-                       int bands, int finished = -1, uint16_t *copy = nullptr)
+                       int bands, int finished = -1, uint16_t *copy = nullptr, bool flippedOnly = false)
 {
     // Row by row, so that the flip reads the row just written from the first cache level.
     MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
@@ -911,13 +1057,26 @@ void shakeChannelPlane(int width, int height, uint16_t *image, int channel, uint
             const size_t first = size_t(y) * size_t(width), end = first + size_t(width);
             if (copy)
                 std::memcpy(copy + 3 * first, image + 3 * first, size_t(width) * 3 * sizeof(uint16_t));
+            if (flippedOnly) {
+                uint16_t *row = flipped + size_t(y) * size_t(width + 2 * pad) + size_t(pad);
+                const uint16_t *pixel = image + 3 * first;
+                if (finished >= 0)
+                    for (int x = 0; x < width; ++x)
+                        image[3 * (first + size_t(x)) + size_t(finished)] = uint16_t(row[x] ^ 0x8000u);
+                for (int x = 0; x < width; ++x)
+                    row[x] = uint16_t(pixel[3 * x + channel] ^ 0x8000u);
+                // The padding columns, which the passes never write.
+                std::fill(row - pad, row, uint16_t(0x8000));
+                std::fill(row + width, row + width + pad, uint16_t(0x8000));
+                continue;
+            }
             if (finished >= 0)
                 for (size_t i = first; i < end; ++i)
                     image[3 * i + size_t(finished)] = plane[i];
             for (size_t i = first; i < end; ++i)
                 plane[i] = image[3 * i + size_t(channel)];
             if (flipped)
-                shakeFlipRow(plane, width, y, flipped, pad);
+                shakeFlipRow(plane + first, width, y, flipped, pad);
         }
     });
 }
@@ -1009,6 +1168,9 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     uint16_t *mask = grey + pixels;
     uint16_t *signedGrey = wide ? mask + pixels : nullptr;
     const bool planeMode = planeSpaceUsed;
+    // The wide sums' blocks make the detail mask tile by tile where the similarities do not
+    // read it, so that it never goes through memory (see ShakeApply::fillTile).
+    const bool tiled = wide && width >= kShakeBlock && params->geometry_needed == 0 && type < 0.001f;
     uint16_t *nextSigned = planeMode ? signedGrey + paddedPixels : nullptr;
     const int threads = MP_UI_GetThreadCount();
     // Its padding columns, which the passes never write; every pixel of it is written by
@@ -1033,7 +1195,8 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
         const int channel = perChannel ? pass : -1;
         // (The channels after the first come out as the one before goes back, below.)
         if (planeMode && pass == 0) {
-            shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads, -1, copyAlong);
+            shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads, -1, copyAlong,
+                              tiled);
             copyDone();
         }
         for (int k = 0; k < scales.count; ++k) {
@@ -1044,7 +1207,8 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                 if (perChannel && !planeMode)
                     shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads);
                 else if (wide && !perChannel) {
-                    shakeLuminancePlanes(width, height, destination, params, grey, signedGrey, pad, threads, copyAlong);
+                    shakeLuminancePlanes(width, height, destination, params, tiled ? nullptr : grey, signedGrey, pad,
+                                         threads, copyAlong);
                     copyDone();
                 } else if (!perChannel)
                     MP_FillLuminancePlane(width, height, destination, grey, params, threads);
@@ -1058,12 +1222,18 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                     detailMask();
 
                 std::fill(similarity.begin(), similarity.end(), 0.0f);
-                shakeSimilarities(grey, mask, width, height, w, grid, type, similarity.data(), side);
+                // (Tiled, the values are in the signed plane only.)
+                const ShakeGreyView greyView = tiled
+                                                   ? ShakeGreyView{signedGrey + pad, width + 2 * pad, 0x8000}
+                                                   : ShakeGreyView{grey, width, 0};
+                shakeSimilarities(greyView, mask, width, height, w, grid, type, similarity.data(), side);
                 const ShakeKernel kernel = shapeShakeKernel(similarity.data(), side, w, gamma, keptShare);
                 // A kernel of the centre alone (or none) would only rescale by the pixel itself.
                 if (kernel.kept > 1 && !kernel.rows.empty()) {
                     // Without noise reduction every mask value weighs 1.
-                    if (!similarityOnMask && noiseReduction)
+                    if (tiled)
+                        ; // the apply pass makes the mask as it goes
+                    else if (!similarityOnMask && noiseReduction)
                         detailMask();
                     else if (!similarityOnMask)
                         std::memset(mask, 0, pixels * sizeof(uint16_t));
@@ -1072,7 +1242,9 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                                            mask,        weights, width,      height,          scales.strength,
                                            artefacts,   &kernel, &pairs,     params,          channel,
                                            wide,        dot,        planeMode ? grey : nullptr,
-                                           nextSigned};
+                                           nextSigned,  tiled,      noiseReduction,
+                                           tiled ? &mp_detail_mask::detailCurveStepsOfDefault() : nullptr,
+                                           MP_UI_GetPanoramaMode() != 0 && width > 1};
                     // The pass is compiled for AVX-512's registers as well, where the processor has them.
                     if (kernel.total > 65535)
                         MP_RunQueuedPass(height, [&](int firstRow, int endRow) {
@@ -1089,9 +1261,19 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
             MP_ReportOperatorProgress((float(pass) + float(k + 1) / float(scales.count)) / float(passes));
         }
         if (planeMode && pass + 1 < passes)
-            shakeChannelPlane(width, height, destination, channel + 1, grey, signedGrey, pad, threads, channel);
+            shakeChannelPlane(width, height, destination, channel + 1, grey, signedGrey, pad, threads, channel, nullptr,
+                              tiled);
         else if (planeMode)
             MP_RunBandPass(height, threads, [=](int firstRow, int endRow) {
+                if (tiled) {
+                    for (int y = firstRow; y < endRow; ++y) {
+                        const uint16_t *row = signedGrey + std::ptrdiff_t(y) * (width + 2 * pad) + pad;
+                        uint16_t *pixel = destination + 3 * size_t(y) * size_t(width);
+                        for (int x = 0; x < width; ++x)
+                            pixel[3 * x + channel] = uint16_t(row[x] ^ 0x8000u);
+                    }
+                    return;
+                }
                 const size_t first = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width);
                 for (size_t i = first; i < end; ++i)
                     destination[3 * i + size_t(channel)] = grey[i];

@@ -3,6 +3,7 @@
 #include "core/engine_state.h"
 #include "core/params.h"
 #include "core/simd_dispatch.h"
+#include "masks/detail_mask_rows.h"
 #include "masks/grey16_masks.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -174,6 +177,42 @@ TEST_F(Grey16Masks, DetailMaskCurveKeepsThePlainFormulasValues)
                     wrong += mask[size_t(y) * w + size_t(x)] != plainValue(x, y, sensitivity, emphasis, sign);
             EXPECT_EQ(wrong, 0) << "sensitivity " << sensitivity << ", emphasis " << emphasis;
         }
+}
+
+// The steps give the library power's mask value for every float of the default curve's
+// range from its floor to just past 1, which is every value its pixels can take: the guess
+// must stay within 1 of the value and the thresholds must sit where the value steps up.
+TEST_F(Grey16Masks, DetailCurveStepsGiveThePowersValueForEveryFloat)
+{
+    const mp_detail_mask::DetailCurveSteps &steps = mp_detail_mask::detailCurveStepsOfDefault();
+    const mp_detail_mask::DetailCurve curve = steps.curve();
+    const auto bitsOf = [](float a) {
+        uint32_t bits;
+        std::memcpy(&bits, &a, sizeof bits);
+        return bits;
+    };
+    const uint32_t first = bitsOf(curve.floor), end = bitsOf(std::nextafter(1.0f, 2.0f)) + 1;
+    // Spread over threads: about 120 million floats.
+    constexpr unsigned kParts = 8;
+    std::vector<uint64_t> wrong(kParts), firstWrong(kParts, 0);
+    std::vector<std::thread> parts;
+    for (unsigned part = 0; part < kParts; ++part)
+        parts.emplace_back([&, part] {
+            const uint32_t from = first + uint32_t(uint64_t(end - first) * part / kParts);
+            const uint32_t to = first + uint32_t(uint64_t(end - first) * (part + 1) / kParts);
+            for (uint32_t bits = from; bits < to; ++bits) {
+                float a;
+                std::memcpy(&a, &bits, sizeof a);
+                if (steps.value(a) != mp_detail_mask::detailCurveValue(curve, a) && wrong[part]++ == 0)
+                    firstWrong[part] = bits;
+            }
+        });
+    for (std::thread &part : parts)
+        part.join();
+    for (unsigned part = 0; part < kParts; ++part)
+        EXPECT_EQ(wrong[part], 0u) << "first at bits " << firstWrong[part];
+    EXPECT_EQ(steps.value(curve.floor), mp_detail_mask::detailCurveValue(curve, curve.floor));
+    EXPECT_EQ(steps.value(1.0f), 65535);
 }
 
 // The artefact mask: the distance from the centre of the pixel's 8 x 8 block over the

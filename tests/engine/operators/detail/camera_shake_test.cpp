@@ -402,8 +402,8 @@ TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
     });
 }
 
-// Small pictures where one block of pixels spans most of a row or the kernel reaches past
-// both sides at once, and a height below the block rows: the planes and passes between
+// Small pictures where one block of pixels spans most of a row or all of it, or the kernel
+// reaches past both sides at once, and a height below the block rows: the planes and passes between
 // the scales must give the same bits there too.
 TEST_F(CameraShake, SmallPicturesMatchTheRecordedHashes)
 {
@@ -416,6 +416,8 @@ TEST_F(CameraShake, SmallPicturesMatchTheRecordedHashes)
         {40, 37, false, 0x00d3533bb05a421full}, {40, 37, true, 0x7ad4e42582d46e21ull},
         {70, 19, false, 0xdb80e747d46ec35cull}, {70, 19, true, 0x2e216e9d63594a45ull},
         {33, 90, false, 0x83ef77feb5bfdcdcull}, {33, 90, true, 0xa4ac638efeff1217ull},
+        // One block wide: the block holds both edge columns.
+        {32, 45, false, 0xceb03101a055eac3ull}, {32, 45, true, 0xc16340171e262774ull},
     };
     detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
         for (const Case &c : cases) {
