@@ -258,7 +258,7 @@ inline void patchStore(const PatchRun &run, const MP_Params *params, size_t at, 
     const float lum0 = params->lumr * c0.r + params->lumg * c0.g + params->lumb * c0.b;
     const float m = run.curve[MP_ToneIndex(lum0)];
     const float own[3] = {c0.r, c0.g, c0.b};
-    float v[3];
+    float v[3] = {own[0], own[1], own[2]}; // every family sets its own below
     for (int c = 0; c < 3; ++c) {
         // The pixel is its own candidate at distance 0 with weight 1, so a norm is at
         // least 1; should the sums come to nothing, the pixel keeps its colour.
