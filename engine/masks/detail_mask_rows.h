@@ -113,6 +113,22 @@ inline DetailCurveSplit detailCurveSplit(float exponent)
     return split;
 }
 
+// A positive normal float a as 2^binary x m with m in [sqrt(1/2), sqrt(2)]: returns
+// u = (m - 1) / (m + 1), whose odd series gives log2 m.
+inline float detailLog2Split(float a, int32_t &binary)
+{
+    int32_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    binary = (bits >> 23) - 127;
+    const int32_t mantissaBits = (bits & 0x7fffff) | 0x3f800000;
+    float m;
+    std::memcpy(&m, &mantissaBits, sizeof m);
+    const int32_t upper = m > 1.41421356f;
+    m *= 1.0f - 0.5f * float(upper);
+    binary += upper;
+    return (m - 1.0f) / (m + 1.0f);
+}
+
 // 65535 a^e of the detail curve for the inner columns from their variances, without a
 // library call so that the loop runs eight pixels wide: log2 of the mantissa by its odd
 // series, exp2 of the rest by its Taylor polynomial, the binary exponent's share kept
@@ -124,16 +140,8 @@ inline void detailMaskCurveApprox(const float *__restrict variances, float *__re
 {
     for (int x = 1; x < w - 1; ++x) {
         const float a = variances[x] / 4294836225.0f * (1.0f - floor) + floor;
-        int32_t bits;
-        std::memcpy(&bits, &a, sizeof bits);
-        int32_t binary = (bits >> 23) - 127;
-        const int32_t mantissaBits = (bits & 0x7fffff) | 0x3f800000;
-        float m;
-        std::memcpy(&m, &mantissaBits, sizeof m);
-        const int32_t upper = m > 1.41421356f;
-        m *= 1.0f - 0.5f * float(upper);
-        binary += upper;
-        const float u = (m - 1.0f) / (m + 1.0f), u2 = u * u;
+        int32_t binary;
+        const float u = detailLog2Split(a, binary), u2 = u * u;
         const float log2m =
             u * (2.8853900817779268f +
                  u2 * (0.96179669392597560f +
@@ -206,16 +214,8 @@ inline int detailCurveValue(DetailCurve curve, float a)
 // mask value, which DetailCurveSteps makes exact.
 inline float detailCurveGuess(float a, float exponent)
 {
-    int32_t bits;
-    std::memcpy(&bits, &a, sizeof bits);
-    int32_t binary = (bits >> 23) - 127;
-    const int32_t mantissaBits = (bits & 0x7fffff) | 0x3f800000;
-    float m;
-    std::memcpy(&m, &mantissaBits, sizeof m);
-    const int32_t upper = m > 1.41421356f;
-    m *= 1.0f - 0.5f * float(upper);
-    binary += upper;
-    const float u = (m - 1.0f) / (m + 1.0f), u2 = u * u;
+    int32_t binary;
+    const float u = detailLog2Split(a, binary), u2 = u * u;
     const float log2m = u * (2.8853900817779268f + u2 * (0.96179669392597560f + u2 * 0.57707801635558536f));
     // z <= 0 for a <= 1: n = ceil(z), f in (-1, 0].
     const float z = exponent * (float(binary) + log2m);

@@ -376,6 +376,32 @@ struct ChromaSharpenStrip {
 
 thread_local ChromaSharpenStrip t_chromaSharpenStrip;
 
+// One candidate of the edge runs: adds its similarity-weighted value into `sums` and its
+// similarity into `norms` for each of `count` pixels side by side, the candidate of pixel
+// i at candidates[i], its patch's points at candidates[i + offset[p]] against the pixel's
+// centre[p][i].
+template <int N>
+inline void addEdgeCandidate(const float *candidates, const ptrdiff_t *offset, const float *weight, int points,
+                             const float (*centre)[N], const float *similarity, float *sums, float *norms, int count)
+{
+    alignas(64) float distance[N];
+    for (int i = 0; i < count; ++i)
+        distance[i] = 0.0f;
+    for (int p = 0; p < points; ++p) {
+        const float *point = candidates + offset[p];
+        const float w = weight[p];
+        for (int i = 0; i < count; ++i) {
+            const float d = point[i] - centre[p][i];
+            distance[i] += w * (d * d);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const float s = similarity[distance[i] < 65535.0f ? int(distance[i]) : 65535];
+        sums[i] += s * candidates[i];
+        norms[i] += s;
+    }
+}
+
 // The means of `count` pixels of row y of the strip `planes` from column x0, pixels whose
 // windows the top or bottom of the picture clips but neither side (each at least k + l
 // columns in): the general path's clipped patch and window, normalised weights and
@@ -404,7 +430,7 @@ void chromaSharpenEdgeRowMeans(const MP_PatchChromaSource &planes, int y, int x0
 
     const size_t at = size_t(y) * size_t(width) + size_t(x0);
     alignas(64) float centre[3][kMaxPoints][MP_PATCH_MEANS_RUN];
-    alignas(64) float sums[3][MP_PATCH_MEANS_RUN], norms[3][MP_PATCH_MEANS_RUN], distance[MP_PATCH_MEANS_RUN];
+    alignas(64) float sums[3][MP_PATCH_MEANS_RUN], norms[3][MP_PATCH_MEANS_RUN];
     for (int c = 0; c < 3; ++c) {
         for (int p = 0; p < points; ++p)
             for (int i = 0; i < count; ++i)
@@ -419,25 +445,9 @@ void chromaSharpenEdgeRowMeans(const MP_PatchChromaSource &planes, int y, int x0
         const int r = l - std::abs(yc - y);
         for (int ox = -r; ox <= r; ++ox) {
             const ptrdiff_t first = ptrdiff_t(yc) * width + x0 + ox;
-            for (int c = 0; c < 3; ++c) {
-                const float *plane = planes.plane[c];
-                for (int i = 0; i < count; ++i)
-                    distance[i] = 0.0f;
-                for (int p = 0; p < points; ++p) {
-                    const float *candidates = plane + first + offset[p];
-                    const float w = weight[p];
-                    for (int i = 0; i < count; ++i) {
-                        const float d = candidates[i] - centre[c][p][i];
-                        distance[i] += w * (d * d);
-                    }
-                }
-                const float *values = plane + first;
-                for (int i = 0; i < count; ++i) {
-                    const float s = similarity[distance[i] < 65535.0f ? int(distance[i]) : 65535];
-                    sums[c][i] += s * values[i];
-                    norms[c][i] += s;
-                }
-            }
+            for (int c = 0; c < 3; ++c)
+                addEdgeCandidate(planes.plane[c] + first, offset, weight, points, centre[c], similarity, sums[c],
+                                 norms[c], count);
         }
     }
     for (int c = 0; c < 3; ++c)
@@ -475,7 +485,6 @@ void chromaSharpenEdgeColumnMeans(const MP_PatchChromaSource &planes, const Chro
     const float *own[3];
     alignas(64) float centre[3][kMaxPoints][kChromaSharpenTileRows];
     alignas(64) float sums[3][kChromaSharpenTileRows], norms[3][kChromaSharpenTileRows];
-    alignas(64) float distance[kChromaSharpenTileRows];
     for (int c = 0; c < 3; ++c) {
         own[c] = &side.values[c][x - side.left][y0 - side.top];
         for (int p = 0; p < points; ++p)
@@ -490,24 +499,9 @@ void chromaSharpenEdgeColumnMeans(const MP_PatchChromaSource &planes, const Chro
         const int xFirst = x - std::min(r, x + kx0), xLast = x + std::min(r, width - 1 - x - kx1);
         for (int xc = xFirst; xc <= xLast; ++xc) {
             const ptrdiff_t shift = ptrdiff_t(xc - x) * stride + oy;
-            for (int c = 0; c < 3; ++c) {
-                for (int i = 0; i < count; ++i)
-                    distance[i] = 0.0f;
-                for (int p = 0; p < points; ++p) {
-                    const float *candidates = own[c] + shift + offset[p];
-                    const float w = weight[p];
-                    for (int i = 0; i < count; ++i) {
-                        const float d = candidates[i] - centre[c][p][i];
-                        distance[i] += w * (d * d);
-                    }
-                }
-                const float *values = own[c] + shift;
-                for (int i = 0; i < count; ++i) {
-                    const float s = similarity[distance[i] < 65535.0f ? int(distance[i]) : 65535];
-                    sums[c][i] += s * values[i];
-                    norms[c][i] += s;
-                }
-            }
+            for (int c = 0; c < 3; ++c)
+                addEdgeCandidate(own[c] + shift, offset, weight, points, centre[c], similarity, sums[c], norms[c],
+                                 count);
         }
     }
     for (int c = 0; c < 3; ++c)

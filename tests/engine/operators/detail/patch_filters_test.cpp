@@ -76,6 +76,31 @@ protected:
         const double j = std::floor(fraction * 65535.0);
         return std::exp(-(j / 65535.0) * (j / 65535.0) / (h * h));
     }
+
+    // A pinned output: the operator at `strength` and `quality`, the preview's `scaling`,
+    // and when `mixed` a half-opaque mix gated by shapes.
+    struct HashCase {
+        const Operator *op;
+        float strength, quality;
+        bool mixed;
+        uint64_t hash;
+        float scaling = 1.0f;
+    };
+    static void expectRecordedHash(const HashCase &c, const Image &source, int width, int height,
+                                   const std::string &setting)
+    {
+        auto params = patchParams(*c.op, c.strength, c.quality, 1.0f);
+        params->previewscalingfactor = c.scaling;
+        if (c.mixed) {
+            setLayer(*params, c.op->layerRow, 0.0f, 60.0f);
+            detail_test::setShapes(*params, c.op->geometryRow);
+        }
+        const Image result = runInPlace(c.op->entry, *params, source, width, height);
+        detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                        std::string(c.op->name) + " quality " + std::to_string(c.quality) +
+                                            (c.mixed ? " mixed" : "") + " scaling " + std::to_string(c.scaling) +
+                                            setting);
+    }
 };
 
 TEST_F(PatchFilters, GradesAndSlices)
@@ -352,14 +377,7 @@ TEST_F(PatchFilters, OutputsMatchTheRecordedHashes)
     Image gentle(source);
     for (uint16_t &value : gentle)
         value = uint16_t(value / 8 + 20000);
-    struct Case {
-        const Operator *op;
-        float strength, quality;
-        bool mixed;
-        uint64_t hash;
-        float scaling = 1.0f;
-    };
-    const Case cases[] = {
+    const HashCase cases[] = {
         {&kOperators[0], 0.3f, 0.223f, false, 0x55b29a4307cde078ull},
         {&kOperators[0], 0.6f, 0.0f, false, 0x54972b61b382c08eull},
         {&kOperators[1], 0.3f, 0.5f, false, 0x73f40a90b6a35d34ull},
@@ -377,19 +395,8 @@ TEST_F(PatchFilters, OutputsMatchTheRecordedHashes)
         {&kOperators[8], 0.5f, 0.5f, true, 0xba4060900c1204d1ull, 0.27f},
     };
     detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
-        for (const Case &c : cases) {
-            auto params = patchParams(*c.op, c.strength, c.quality, 1.0f);
-            params->previewscalingfactor = c.scaling;
-            if (c.mixed) {
-                setLayer(*params, c.op->layerRow, 0.0f, 60.0f);
-                detail_test::setShapes(*params, c.op->geometryRow);
-            }
-            const Image result = runInPlace(c.op->entry, *params, c.scaling < 1.0f ? gentle : source, width, height);
-            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
-                                            std::string(c.op->name) + " quality " + std::to_string(c.quality) +
-                                                (c.mixed ? " mixed" : "") + " scaling " + std::to_string(c.scaling) +
-                                                setting);
-        }
+        for (const HashCase &c : cases)
+            expectRecordedHash(c, c.scaling < 1.0f ? gentle : source, width, height, setting);
     });
 }
 
@@ -437,32 +444,15 @@ TEST_F(PatchFilters, StripsLowerThanTheWindowMatchTheRecordedHashes)
 {
     constexpr int width = 90, height = 7;
     const Image source = detail_test::randomPicture(width, height, 0x13579BDFu);
-    struct Case {
-        const Operator *op;
-        float strength, quality, scaling;
-        bool mixed;
-        uint64_t hash;
-    };
-    const Case cases[] = {
-        {&kOperators[1], 0.3f, 0.5f, 1.0f, false, 0x3d6c0bb6c8e17f08ull},
-        {&kOperators[1], 0.5f, 0.5f, 1.0f, true, 0x1e6baacbc5587479ull},
-        {&kOperators[2], 0.3f, 0.195f, 0.27f, false, 0x606ae3d35a790e1dull},
-        {&kOperators[0], 0.6f, 0.0f, 1.0f, false, 0x72de9f657cd4567full},
+    const HashCase cases[] = {
+        {&kOperators[1], 0.3f, 0.5f, false, 0x3d6c0bb6c8e17f08ull},
+        {&kOperators[1], 0.5f, 0.5f, true, 0x1e6baacbc5587479ull},
+        {&kOperators[2], 0.3f, 0.195f, false, 0x606ae3d35a790e1dull, 0.27f},
+        {&kOperators[0], 0.6f, 0.0f, false, 0x72de9f657cd4567full},
     };
     detail_test::forEachEngineSetting({1, 3}, [&](const std::string &setting) {
-        for (const Case &c : cases) {
-            auto params = patchParams(*c.op, c.strength, c.quality, 1.0f);
-            params->previewscalingfactor = c.scaling;
-            if (c.mixed) {
-                setLayer(*params, c.op->layerRow, 0.0f, 60.0f);
-                detail_test::setShapes(*params, c.op->geometryRow);
-            }
-            const Image result = runInPlace(c.op->entry, *params, source, width, height);
-            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
-                                            std::string(c.op->name) + " quality " + std::to_string(c.quality) +
-                                                (c.mixed ? " mixed" : "") + " scaling " + std::to_string(c.scaling) +
-                                                setting);
-        }
+        for (const HashCase &c : cases)
+            expectRecordedHash(c, source, width, height, setting);
     });
 }
 
