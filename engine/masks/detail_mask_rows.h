@@ -113,6 +113,33 @@ inline DetailCurveSplit detailCurveSplit(float exponent)
     return split;
 }
 
+// 65535 x e^g x 2^n for g = f ln 2, f in (-1, 1), and n clamped to -126 .. 0: e^g by its
+// Taylor series up to g^Degree (Horner's steps from the highest term), 2^n from the
+// exponent bits.
+template <int Degree> inline float detailExp2Scaled(float g, int32_t n)
+{
+    static_assert(Degree >= 2 && Degree <= 10);
+    constexpr float kInverseFactorials[] = {1.0f,
+                                            1.0f,
+                                            0.5f,
+                                            1.0f / 6.0f,
+                                            1.0f / 24.0f,
+                                            1.0f / 120.0f,
+                                            1.0f / 720.0f,
+                                            1.0f / 5040.0f,
+                                            1.0f / 40320.0f,
+                                            1.0f / 362880.0f,
+                                            1.0f / 3628800.0f};
+    float p = kInverseFactorials[Degree];
+#pragma GCC unroll 10
+    for (int k = Degree - 1; k >= 0; --k)
+        p = p * g + kInverseFactorials[k];
+    const int32_t scaleBits = (std::min(std::max(n, -126), 0) + 127) << 23;
+    float scale;
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    return 65535.0f * (p * scale);
+}
+
 // A positive normal float a as 2^binary x m with m in [sqrt(1/2), sqrt(2)]: returns
 // u = (m - 1) / (m + 1), whose odd series gives log2 m.
 inline float detailLog2Split(float a, int32_t &binary)
@@ -150,22 +177,7 @@ inline void detailMaskCurveApprox(const float *__restrict variances, float *__re
         const float whole = split.high * e;
         const float n = float(int(whole));
         const float f = (whole - n) + (split.low * e + exponent * log2m);
-        const float g = f * 0.69314718055994531f;
-        float p = 1.0f / 3628800.0f;
-        p = p * g + 1.0f / 362880.0f;
-        p = p * g + 1.0f / 40320.0f;
-        p = p * g + 1.0f / 5040.0f;
-        p = p * g + 1.0f / 720.0f;
-        p = p * g + 1.0f / 120.0f;
-        p = p * g + 1.0f / 24.0f;
-        p = p * g + 1.0f / 6.0f;
-        p = p * g + 0.5f;
-        p = p * g + 1.0f;
-        p = p * g + 1.0f;
-        const int32_t scaleBits = (std::min(std::max(int32_t(n), -126), 0) + 127) << 23;
-        float scale;
-        std::memcpy(&scale, &scaleBits, sizeof scale);
-        values[x] = 65535.0f * (p * scale);
+        values[x] = detailExp2Scaled<10>(f * 0.69314718055994531f, int32_t(n));
     }
 }
 
@@ -220,19 +232,7 @@ inline float detailCurveGuess(float a, float exponent)
     // z <= 0 for a <= 1: n = ceil(z), f in (-1, 0].
     const float z = exponent * (float(binary) + log2m);
     const int32_t n = int32_t(z);
-    const float g = (z - float(n)) * 0.69314718055994531f;
-    float p = 1.0f / 5040.0f;
-    p = p * g + 1.0f / 720.0f;
-    p = p * g + 1.0f / 120.0f;
-    p = p * g + 1.0f / 24.0f;
-    p = p * g + 1.0f / 6.0f;
-    p = p * g + 0.5f;
-    p = p * g + 1.0f;
-    p = p * g + 1.0f;
-    const int32_t scaleBits = (std::min(std::max(n, -126), 0) + 127) << 23;
-    float scale;
-    std::memcpy(&scale, &scaleBits, sizeof scale);
-    return 65535.0f * (p * scale);
+    return detailExp2Scaled<7>((z - float(n)) * 0.69314718055994531f, n);
 }
 
 // The curve's mask values as steps over a: thresholds()[k] is the smallest a of the
