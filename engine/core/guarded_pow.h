@@ -17,10 +17,16 @@
 // guarded_pow_test.cpp repeats a sample, so that a library with a larger error is
 // noticed.
 
+#include "core/simd_dispatch.h"
+
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 inline constexpr int32_t MP_POW_TIE_MARGIN = (1 << 24) + (1 << 21);
 
@@ -241,6 +247,130 @@ inline void MP_KeptPowRowFromLogs(const float (&x)[N], float scale, const float 
     if (anyLibrary)
         mp_pow::forFlagged(library, count, [&](int i) { out[i] = std::pow(x[i] * scale, y[i]); });
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+QM_AVX512_INTRINSICS_BEGIN
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi" // the vectors pass only between inline functions
+#define QM_POW_AVX512 gnu::target("avx2,fma,avx512f,avx512bw,avx512dq,avx512vl")
+namespace mp_pow
+{
+
+// 2^(j/16) for j = 0..15, each the double nearest the exact value.
+alignas(64) inline constexpr double kExp2Sixteenths[16] = {
+    0x1.0000000000000p+0, 0x1.0b5586cf9890fp+0, 0x1.172b83c7d517bp+0, 0x1.2387a6e756238p+0,
+    0x1.306fe0a31b715p+0, 0x1.3dea64c123422p+0, 0x1.4bfdad5362a27p+0, 0x1.5ab07dd485429p+0,
+    0x1.6a09e667f3bcdp+0, 0x1.7a11473eb0187p+0, 0x1.8ace5422aa0dbp+0, 0x1.9c49182a3f090p+0,
+    0x1.ae89f995ad3adp+0, 0x1.c199bdd85529cp+0, 0x1.d5818dcfba487p+0, 0x1.ea4afa2a490dap+0};
+
+// 2^t for |t| < 1000 (other t give some value), eight at a time, with fewer operations
+// than exp2Coarse and a tighter bound: t = (16n + j) / 16 + f with 16n + j the integer
+// nearest 16t, j = 0..15, so |f| <= 1/32 and f = t - (16n + j) / 16 exactly (the two
+// differ by at most 1/32 and are within a factor 2 of each other unless (16n + j) is 0).
+// 2^t = 2^n 2^(j/16) e^y, y = f ln 2, |y| <= 0.02167; e^y by its Taylor series to y^4,
+// whose rest is below |y|^5 / 120 x e^|y| < 4.2e-11; the table value, the four steps of
+// the series and the product each round once (below 1e-15 together). So the result lies
+// within 4.3e-11 of 2^t, relative: far inside kCoarseError, which MP_KeptPowRowFromLogs
+// allows exp2Coarse. 2^n is added to the exponent bits, which holds while the result is
+// a normal double.
+[[QM_POW_AVX512, gnu::always_inline]] inline __m512d exp2SixteenthsAvx512(__m512d t)
+{
+    const __m512d shifter = _mm512_set1_pd(0x1.8p52); // t x 16 + shifter holds round(16 t) in its low bits
+    const __m512d shifted = _mm512_add_pd(_mm512_mul_pd(t, _mm512_set1_pd(16.0)), shifter);
+    const __m512d nearest16 = _mm512_sub_pd(shifted, shifter);
+    const __m512d f = _mm512_sub_pd(t, _mm512_mul_pd(nearest16, _mm512_set1_pd(1.0 / 16.0)));
+    const __m512i bits = _mm512_castpd_si512(shifted);
+    // The low four bits of each lane pick the table entry.
+    const __m512d table =
+        _mm512_permutex2var_pd(_mm512_load_pd(kExp2Sixteenths), bits, _mm512_load_pd(kExp2Sixteenths + 8));
+    // e^(f ln 2) = 1 + f ln 2 + (f ln 2)^2 / 2 + ..., the coefficients ln 2^k / k!.
+    __m512d series = _mm512_fmadd_pd(f, _mm512_set1_pd(0.009618129107628477), _mm512_set1_pd(0.05550410866482158));
+    series = _mm512_fmadd_pd(f, series, _mm512_set1_pd(0.24022650695910072));
+    series = _mm512_fmadd_pd(f, series, _mm512_set1_pd(0.6931471805599453));
+    series = _mm512_fmadd_pd(f, series, _mm512_set1_pd(1.0));
+    const __m512d mantissa = _mm512_mul_pd(table, series);
+    // (16n + j) with j cleared, moved up by 48 bits: n in the exponent field. Bits above
+    // the 16 kept wrap away, which is right for |n| < 2048.
+    const __m512i scale = _mm512_slli_epi64(_mm512_andnot_si512(_mm512_set1_epi64(15), bits), 48);
+    return _mm512_castsi512_pd(_mm512_add_epi64(_mm512_castpd_si512(mantissa), scale));
+}
+
+// MP_StoreUnit of 16 floats (as 32-bit integers).
+[[QM_POW_AVX512, gnu::always_inline]] inline __m512i storeUnitAvx512(__m512 power)
+{
+    const __m512 held = _mm512_min_ps(_mm512_max_ps(power, _mm512_setzero_ps()), _mm512_set1_ps(1.0f));
+    return _mm512_cvttps_epi32(_mm512_mul_ps(held, _mm512_set1_ps(65535.0f)));
+}
+
+// Lanes of r in the range of normal floats (outsideFloats' complement).
+[[QM_POW_AVX512, gnu::always_inline]] inline __mmask8 inFloatsAvx512(__m512d r)
+{
+    return __mmask8(_mm512_cmp_pd_mask(r, _mm512_set1_pd(0x1p-126), _CMP_GE_OQ) &
+                    _mm512_cmp_pd_mask(r, _mm512_set1_pd(0x1p128), _CMP_LT_OQ));
+}
+
+// Lanes of t within MP_GuardedPowFromLog's bound.
+[[QM_POW_AVX512, gnu::always_inline]] inline __mmask8 boundedAvx512(__m512d t)
+{
+    return __mmask8(_mm512_cmp_pd_mask(t, _mm512_set1_pd(-150.0), _CMP_GT_OQ) &
+                    _mm512_cmp_pd_mask(t, _mm512_set1_pd(150.0), _CMP_LT_OQ));
+}
+
+// MP_KeptPowRowFromLogs for the plain store of a sample, MP_StoreUnit, written out for
+// AVX-512: the same candidates, band and flags, with the powers from
+// exp2SixteenthsAvx512, whose bound lies inside the one the band allows. Between the
+// compiler's form of the general row and this one the mix of 16 floats and twice 8
+// doubles costs many mask moves; here each half stays in its registers.
+[[QM_POW_AVX512, gnu::noinline]] inline void storedPowRowFromLogsAvx512(const float *x, float scale, const float *y,
+                                                                        const double *t, float *out, int count)
+{
+    constexpr int32_t kBand = MP_POW_TIE_MARGIN + kCoarseError;
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512 zero = _mm512_setzero_ps();
+    for (int first = 0; first < count; first += 16) {
+        const __mmask16 live = count - first >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (count - first)) - 1u);
+        const __m512 base = _mm512_mul_ps(_mm512_maskz_loadu_ps(live, x + first), _mm512_set1_ps(scale));
+        const __m512 exponent = _mm512_maskz_loadu_ps(live, y + first);
+        const __m512d t0 = _mm512_maskz_loadu_pd(__mmask8(live), t + first);
+        const __m512d t1 = _mm512_maskz_loadu_pd(__mmask8(live >> 8), t + first + 8);
+        const __m512d r0 = exp2SixteenthsAvx512(t0);
+        const __m512d r1 = exp2SixteenthsAvx512(t1);
+        const __m256 near0 = _mm512_cvtpd_ps(r0);
+        const __m256 near1 = _mm512_cvtpd_ps(r1);
+        const __m512 nearest = _mm512_insertf32x8(_mm512_zextps256_ps512(near0), near1, 1);
+        // The neighbour of `nearest` on r's side: the other end of the tie r lies next to.
+        const __mmask16 above = _mm512_kunpackb(_mm512_cmp_pd_mask(r1, _mm512_cvtps_pd(near1), _CMP_GT_OQ),
+                                                _mm512_cmp_pd_mask(r0, _mm512_cvtps_pd(near0), _CMP_GT_OQ));
+        const __m512i nearBits = _mm512_castps_si512(nearest);
+        const __m512 other =
+            _mm512_castsi512_ps(_mm512_mask_add_epi32(_mm512_sub_epi32(nearBits, one), above, nearBits, one));
+        // The 29 bits rounding to float drops, against half a float step (inTieBand).
+        const __m512i low = _mm512_inserti64x4(_mm512_zextsi256_si512(_mm512_cvtepi64_epi32(_mm512_castpd_si512(r0))),
+                                               _mm512_cvtepi64_epi32(_mm512_castpd_si512(r1)), 1);
+        const __m512i dropped =
+            _mm512_sub_epi32(_mm512_and_si512(low, _mm512_set1_epi32(0x1FFFFFFF)), _mm512_set1_epi32(1 << 28));
+        const __mmask16 inBand = _mm512_cmplt_epi32_mask(_mm512_abs_epi32(dropped), _mm512_set1_epi32(kBand));
+        const __mmask16 undecided = inBand & _mm512_cmpneq_epi32_mask(storeUnitAvx512(nearest), storeUnitAvx512(other));
+        const __mmask16 representable = _mm512_kunpackb(inFloatsAvx512(r1), inFloatsAvx512(r0));
+        const __mmask16 normal = _mm512_cmp_ps_mask(base, _mm512_set1_ps(FLT_MIN), _CMP_GE_OQ) &
+                                 _mm512_cmp_ps_mask(base, _mm512_set1_ps(FLT_MAX), _CMP_LE_OQ) &
+                                 _mm512_kunpackb(boundedAvx512(t1), boundedAvx512(t0));
+        const __mmask16 zeroToPositive = _mm512_testn_epi32_mask(_mm512_castps_si512(base), _mm512_castps_si512(base)) &
+                                         _mm512_cmp_ps_mask(exponent, zero, _CMP_GT_OQ);
+        _mm512_mask_storeu_ps(out + first, live, _mm512_mask_mov_ps(nearest, zeroToPositive, zero));
+        uint32_t library = uint32_t(((~representable) | undecided | (~normal)) & ~zeroToPositive & live) & 0xFFFFu;
+        while (library) {
+            const int i = first + std::countr_zero(library);
+            out[i] = std::pow(x[i] * scale, y[i]);
+            library &= library - 1;
+        }
+    }
+}
+
+} // namespace mp_pow
+#undef QM_POW_AVX512
+#pragma GCC diagnostic pop
+#endif
 
 // out[i] = std::pow(x[i] * scale, y[i]) for i < count. The logarithms and the powers in
 // loops of their own: each loop's chain of dependent operations is then short enough

@@ -159,6 +159,12 @@ inline float centerLightExponent(float d, float cm, float bm)
     return k > 0.5f ? inner : q * q * q;
 }
 
+// The direct path's store: the sample MP_StoreUnit makes of the power. A type of its own,
+// so that the powers can take the row written out for it.
+struct CenterLightPlainStore {
+    uint16_t operator()(int, int, float power) const { return MP_StoreUnit(power); }
+};
+
 template <bool Coloured>
 void runVignette(MP_OperatorFrame &frame, const Vignette &v, const RadialFrame &radial, const uint16_t *source,
                  uint16_t *destination, const MP_Params *params);
@@ -295,9 +301,19 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
             else
 #endif
                 scaledSampleLogs(index, exponent, t, count);
-            if constexpr (std::is_null_pointer_v<std::decay_t<decltype(store)>>)
+            using Store = std::decay_t<decltype(store)>;
+            if constexpr (std::is_null_pointer_v<Store>) {
                 MP_PowRowFromLogs(in[ch], unit, exponent, t, out[ch], count);
-            else
+                continue;
+            } else if constexpr (std::is_same_v<Store, CenterLightPlainStore>) {
+#if defined(__x86_64__) && defined(__GNUC__)
+                if (wideGather) {
+                    mp_pow::storedPowRowFromLogsAvx512(in[ch], unit, exponent, t, out[ch], count);
+                    continue;
+                }
+#endif
+            }
+            if constexpr (!std::is_null_pointer_v<Store>)
                 MP_KeptPowRowFromLogs(in[ch], unit, exponent, t, out[ch], count,
                                       [&](int i, float power) { return store(ch, i, power); });
         }
@@ -326,8 +342,7 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
     }
     frame.runSampleBlocks(
         [powers](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk], int count) {
-            powers([](int, int, float power) { return MP_StoreUnit(power); }, x0, y, in, out, count, MP_CURVE_K,
-                   1.0f);
+            powers(CenterLightPlainStore{}, x0, y, in, out, count, MP_CURVE_K, 1.0f);
         },
         MP_StoreUnit, 4);
     return 0;

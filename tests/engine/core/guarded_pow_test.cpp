@@ -1,8 +1,10 @@
 #include "core/guarded_pow.h"
+#include "core/simd_dispatch.h"
 #include "operators/operator_frame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -162,5 +164,87 @@ TEST(GuardedPow, StoredPowersOfSamplesMatchTheLibrarysSamples)
     // double power, or a wrong choice of the other candidate would go unseen.
     EXPECT_GT(misrounded, 0);
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+QM_AVX512_INTRINSICS_BEGIN
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized" // the intrinsics' undefined sources, as in the engine
+// The AVX-512 power of eight logarithms at a time, written to memory for a test compiled
+// for any processor.
+[[gnu::target("avx2,fma,avx512f,avx512bw,avx512dq,avx512vl"), gnu::noinline]] void exp2Sixteenths(const double *t,
+                                                                                                  double *r)
+{
+    _mm512_storeu_pd(r, mp_pow::exp2SixteenthsAvx512(_mm512_loadu_pd(t)));
+}
+#pragma GCC diagnostic pop
+QM_AVX512_INTRINSICS_END
+
+// Its bound, on which the band of the stored powers rests: every step of 2^-12 over the
+// range the powers use, and the doubles either side of each point halfway between two
+// sixteenths, where the reduced argument is largest and the rounding of 16t picks the
+// neighbouring table entry.
+TEST(GuardedPow, SixteenthsPowerStaysWithinItsBound)
+{
+    if (!mp_simd::avx512())
+        GTEST_SKIP() << "no AVX-512 on this processor";
+    std::vector<double> ts;
+    for (double t = -150.0; t < 150.0; t += 0x1p-12)
+        ts.push_back(t);
+    for (int k = -150 * 32 + 1; k < 150 * 32; k += 2) // k / 32 halfway between sixteenths
+        for (double side : {-1.0, 1.0})
+            ts.push_back(std::nextafter(double(k) / 32.0, side * 200.0));
+    double worst = 0.0;
+    alignas(64) double r[8];
+    for (size_t first = 0; first + 8 <= ts.size(); first += 8) {
+        exp2Sixteenths(ts.data() + first, r);
+        for (int i = 0; i < 8; ++i) {
+            const long double exact = std::exp2l(static_cast<long double>(ts[first + size_t(i)]));
+            worst = std::max(worst, double(std::fabs((static_cast<long double>(r[i]) - exact) / exact)));
+        }
+    }
+    EXPECT_LT(worst, 4.3e-11) << worst;
+    // The band allows the coarse power's 1.1e-8: the bound must not come near it.
+    EXPECT_GT(worst, 0.0);
+}
+
+// The stored powers of the AVX-512 row: every sample to 96 exponents over the centre
+// light's range, in rows of every length up to 128 in turn, so that the lanes past the
+// row's end are exercised too; the samples are the library's.
+TEST(GuardedPow, StoredPowersOfTheWideRowMatchTheLibrarysSamples)
+{
+    if (!mp_simd::avx512())
+        GTEST_SKIP() << "no AVX-512 on this processor";
+    constexpr float k = 1.0f / 65535.0f;
+    int64_t mismatches = 0;
+    int length = 1;
+    for (int e = 0; e < 96; ++e) {
+        const float exponent = e < 4 ? float(e) : 8.0f * float(e * 2654435761u % 1000003u) / 1000003.0f;
+        for (int first = 0; first < 65536; first += length, length = length % kRow + 1) {
+            const int count = std::min(length, 65536 - first);
+            alignas(64) float xs[kRow], ys[kRow], out[kRow];
+            alignas(64) double t[kRow];
+            for (int i = 0; i < count; ++i) {
+                xs[i] = float(first + i);
+                ys[i] = exponent;
+                t[i] = double(exponent) * mp_pow::log2Positive(xs[i] * k);
+            }
+            out[count % kRow] = -1.0f; // must stay: the row writes only its own lanes
+            mp_pow::storedPowRowFromLogsAvx512(xs, k, ys, t, out, count);
+            if (count < kRow) {
+                EXPECT_EQ(out[count], -1.0f);
+            }
+            for (int i = 0; i < count; ++i) {
+                const float expected = std::pow(xs[i] * k, exponent);
+                if (MP_StoreUnit(out[i]) != MP_StoreUnit(expected)) {
+                    if (mismatches < 5)
+                        ADD_FAILURE() << xs[i] * k << "^" << exponent << ": " << out[i] << ", library " << expected;
+                    ++mismatches;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+#endif
 
 } // namespace guarded_pow_test
