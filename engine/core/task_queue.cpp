@@ -550,6 +550,40 @@ void MP_MT_RunMultiPassSplit(MP_TaskFunc worker, TaskFuncParams *task, int heigh
     }
 }
 
+void MP_MT_RunQueuedMultiPassSplit(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads,
+                                   int progressInterval)
+{
+    threads = std::max(1, threads);
+    const int passes = MP_MultiPassCount(height, threads);
+    const int bands = MP_BandsPerThread * threads;
+    struct Progress {
+        std::vector<int> passEnds;
+        int height, interval;
+    } progress{std::vector<int>(size_t(passes), 0), height, progressInterval};
+    MP_PassTasks schedule(passes);
+    int start = 0;
+    for (int j = 0; j < passes; ++j) {
+        for (int k = 1; k <= bands; ++k) {
+            const int end = MP_MultiPassBandEnd(k, j, height, bands, passes);
+            if (end > start) {
+                task->firstRow = start;
+                task->endRow = end;
+                schedule.add(j, worker, *task);
+                start = end;
+            }
+            progress.passEnds[size_t(j)] = end;
+        }
+    }
+    schedule.run(
+        [](int pass, void *context) {
+            const auto &progress = *static_cast<const Progress *>(context);
+            if (progress.interval > 0 && pass % progress.interval == 0)
+                MP_ReportOperatorProgress(
+                    progress.height > 0 ? float(progress.passEnds[size_t(pass)]) / float(progress.height) : 1.0f);
+        },
+        &progress);
+}
+
 void MP_MT_RunTableSlices(MP_TaskFunc worker, TaskFuncParams *task, int n)
 {
     int start = 0;

@@ -120,6 +120,13 @@ void MP_MT_RunRowBands(MP_TaskFunc worker, TaskFuncParams *task, int height, int
 // multiple of it.
 void MP_MT_RunMultiPassSplit(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads, int progressInterval);
 
+// MP_MT_RunMultiPassSplit's bands and progress reports with every band queued at once
+// (MP_PassTasks): a thread that ends a band takes the next, of the next pass if need be,
+// so that a thread slowed by other work on the machine holds up no pass. The reports come
+// from the calling thread, in pass order, once a pass and those before it have ended.
+void MP_MT_RunQueuedMultiPassSplit(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads,
+                                   int progressInterval);
+
 // Form 4 in full: split the 65536 table entries into n slices (firstRow..endRow carry the
 // entry range), queue every slice and wait.
 void MP_MT_RunTableSlices(MP_TaskFunc worker, TaskFuncParams *task, int n);

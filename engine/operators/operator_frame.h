@@ -159,6 +159,13 @@ template <bool Wide = false, class RowFn> void MP_RunRowPasses(int height, int p
     mp_frame::runRangePasses<Wide>(&MP_MT_RunMultiPassSplit, height, progressInterval, rows);
 }
 
+// MP_RunRowPasses without the waits between passes (MP_MT_RunQueuedMultiPassSplit): the
+// same bands and progress reports, for rows that read no pixel another band writes.
+template <bool Wide = false, class RowFn> void MP_RunRowPassesUnwaited(int height, int progressInterval, RowFn &&rows)
+{
+    mp_frame::runRangePasses<Wide>(&MP_MT_RunQueuedMultiPassSplit, height, progressInterval, rows);
+}
+
 // One pass of `bands` bands over the rows, empty bands skipped; no progress.
 template <bool Wide = false, class RowFn> void MP_RunBandPass(int height, int bands, RowFn &&rows)
 {
@@ -416,6 +423,19 @@ public:
         uint16_t *destination = m_job.destination;
         const int width = m_job.width;
         MP_RunRowPasses<true>(m_job.height, progressInterval, [&](int firstRow, int endRow) {
+            MP_SampleBlockRows(source, destination, width, firstRow, endRow, block, store);
+        });
+    }
+
+    // runSampleBlocks over MP_RunRowPassesUnwaited, for blocks that read no pixel but
+    // their own.
+    template <class BlockFn, class StoreFn>
+    void runSampleBlocksUnwaited(BlockFn &&block, StoreFn &&store, int progressInterval)
+    {
+        const uint16_t *source = m_job.source;
+        uint16_t *destination = m_job.destination;
+        const int width = m_job.width;
+        MP_RunRowPassesUnwaited<true>(m_job.height, progressInterval, [&](int firstRow, int endRow) {
             MP_SampleBlockRows(source, destination, width, firstRow, endRow, block, store);
         });
     }

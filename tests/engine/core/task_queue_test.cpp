@@ -151,6 +151,11 @@ void recordReport(int id, float fraction)
     g_reports.push_back({id, fraction});
 }
 
+// The multi-pass split that waits after each pass and the one that queues every band at
+// once: the same bands and the same reports.
+using Schedule = void (*)(MP_TaskFunc, TaskFuncParams *, int, int, int);
+constexpr Schedule kSchedules[] = {&MP_MT_RunMultiPassSplit, &MP_MT_RunQueuedMultiPassSplit};
+
 // Registers the recording reporter and a known progress window for one test.
 class MultiPassSplit : public ::testing::Test
 {
@@ -169,14 +174,14 @@ protected:
         MP_UI_SetAbort(0);
     }
 
-    std::vector<int> run(int height, int threads, int interval)
+    std::vector<int> run(int height, int threads, int interval, Schedule schedule = &MP_MT_RunMultiPassSplit)
     {
         std::vector<int> hits(size_t(height), 0);
         CountJob job;
         job.hits = &hits;
         TaskFuncParams task{};
         task.job = &job;
-        MP_MT_RunMultiPassSplit(markRows, &task, height, threads, interval);
+        schedule(markRows, &task, height, threads, interval);
         return hits;
     }
 };
@@ -189,12 +194,15 @@ TEST_F(MultiPassSplit, CoversEveryRowOnceIncludingTheLast)
     EXPECT_EQ(MP_MultiPassBandEnd(8, 5, 3074, 8, 6), 3074);
     EXPECT_EQ(MP_MultiPassCount(511, 8), 1);
     EXPECT_EQ(MP_MultiPassCount(0, 8), 1);
-    for (int threads : {1, 3, 8, 64}) {
-        for (int height : {0, 1, 3, 63, 64 * 3 + 1, 3074, 5000}) {
-            const std::vector<int> hits = run(height, threads, 0);
-            EXPECT_EQ(MP_MT_PendingTasks(0), 0);
-            for (int y = 0; y < height; ++y)
-                ASSERT_EQ(hits[size_t(y)], 1) << "row " << y << " of " << height << " on " << threads << " threads";
+    for (const Schedule schedule : kSchedules) {
+        for (int threads : {1, 3, 8, 64}) {
+            for (int height : {0, 1, 3, 63, 64 * 3 + 1, 3074, 5000}) {
+                const std::vector<int> hits = run(height, threads, 0, schedule);
+                EXPECT_EQ(MP_MT_PendingTasks(0), 0);
+                for (int y = 0; y < height; ++y)
+                    ASSERT_EQ(hits[size_t(y)], 1)
+                        << "row " << y << " of " << height << " on " << threads << " threads";
+            }
         }
     }
     EXPECT_TRUE(g_reports.empty()); // interval 0 reports nothing
@@ -202,20 +210,32 @@ TEST_F(MultiPassSplit, CoversEveryRowOnceIncludingTheLast)
 
 TEST_F(MultiPassSplit, ReportsEveryIntervalInsideTheStoredWindow)
 {
-    // One thread, 17 x 64 rows: 17 passes of 64 rows; interval 8 reports after passes
-    // 0, 8 and 16, the last at the full height.
-    run(17 * 64, 1, 8);
-    ASSERT_EQ(g_reports.size(), 3u);
-    for (const Report &r : g_reports)
-        EXPECT_EQ(r.id, 5);
-    EXPECT_FLOAT_EQ(g_reports[0].fraction, 0.25f + 64.0f / 1088.0f * 0.5f);
-    EXPECT_LT(g_reports[0].fraction, g_reports[1].fraction);
-    EXPECT_FLOAT_EQ(g_reports[2].fraction, 0.75f);
+    for (const Schedule schedule : kSchedules) {
+        // One thread, 17 x 64 rows: 17 passes of 64 rows; interval 8 reports after passes
+        // 0, 8 and 16, the last at the full height.
+        g_reports.clear();
+        run(17 * 64, 1, 8, schedule);
+        ASSERT_EQ(g_reports.size(), 3u);
+        for (const Report &r : g_reports)
+            EXPECT_EQ(r.id, 5);
+        EXPECT_FLOAT_EQ(g_reports[0].fraction, 0.25f + 64.0f / 1088.0f * 0.5f);
+        EXPECT_LT(g_reports[0].fraction, g_reports[1].fraction);
+        EXPECT_FLOAT_EQ(g_reports[2].fraction, 0.75f);
 
-    g_reports.clear();
-    run(0, 4, 1); // an empty image reports completion, not 0/0
-    ASSERT_EQ(g_reports.size(), 1u);
-    EXPECT_FLOAT_EQ(g_reports[0].fraction, 0.75f);
+        g_reports.clear();
+        run(0, 4, 1, schedule); // an empty image reports completion, not 0/0
+        ASSERT_EQ(g_reports.size(), 1u);
+        EXPECT_FLOAT_EQ(g_reports[0].fraction, 0.75f);
+
+        // Many threads and passes, each reported: the queued bands end in any order, the
+        // reports still rise pass by pass to the full height.
+        g_reports.clear();
+        run(5000, 8, 1, schedule);
+        ASSERT_EQ(g_reports.size(), size_t(MP_MultiPassCount(5000, 8)));
+        for (size_t i = 1; i < g_reports.size(); ++i)
+            EXPECT_LT(g_reports[i - 1].fraction, g_reports[i].fraction);
+        EXPECT_FLOAT_EQ(g_reports.back().fraction, 0.75f);
+    }
 }
 
 void markRowsThenAbort(TaskFuncParams task)
@@ -246,6 +266,25 @@ TEST_F(MultiPassSplit, AbortStopsQueuingButPassesAndReportsContinue)
         ASSERT_EQ(hits[size_t(y)], y < 64 ? 1 : 0) << "row " << y;
     EXPECT_EQ(g_reports.size(), 4u);
     EXPECT_EQ(MP_MT_PendingTasks(0), 0);
+
+    // The queued split: set before the run, nothing runs; set by a band, the bands not
+    // started yet are skipped (those already running on other threads end); every pass
+    // still reports.
+    for (const bool during : {false, true}) {
+        MP_UI_SetAbort(during ? 0 : 1);
+        g_reports.clear();
+        hits.assign(4 * 64, 0);
+        MP_MT_RunQueuedMultiPassSplit(during ? markRowsThenAbort : markRows, &task, 4 * 64, 1, 1);
+        int processed = 0;
+        for (int h : hits) {
+            EXPECT_LE(h, 1);
+            processed += h;
+        }
+        EXPECT_EQ(processed % 64, 0);
+        EXPECT_EQ(processed > 0, during);
+        EXPECT_EQ(g_reports.size(), 4u);
+        EXPECT_EQ(MP_MT_PendingTasks(0), 0);
+    }
 }
 
 // A band that splits its rows into bands of its own and waits for them, as an operator
