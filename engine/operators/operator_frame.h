@@ -446,6 +446,13 @@ public:
     // in[c][i] (0..1 units). The block computes every pixel of the chunk, those outside
     // the geometry sets too; the mix keeps their source colour.
     template <class BlockFn> void runMixedBlocks(BlockFn &&block, int progressInterval);
+    // runMixedBlocks over MP_RunRowPassesUnwaited, for blocks that read no pixel but their
+    // own.
+    template <class BlockFn> void runMixedBlocksUnwaited(BlockFn &&block, int progressInterval)
+    {
+        MP_RunRowPassesUnwaited<true>(m_job.height, progressInterval,
+                                      [&](int firstRow, int endRow) { mixBlockRows(firstRow, endRow, block); });
+    }
     // runMixedBlocks in one queued pass (MP_RunQueuedPass), without progress reports.
     template <class BlockFn> void runMixedBlocksQueued(BlockFn &&block)
     {

@@ -323,7 +323,7 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
         // the sample again). A plain fade stores each channel from its own two colours.
         if (frame.plainFade()) {
             const float opacity = frame.opacity();
-            frame.runMixedBlocks(
+            frame.runMixedBlocksUnwaited(
                 [powers, opacity](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk], int count) {
                     const auto faded = [&](int ch, int i, float power) {
                         return MP_FadeStore(in[ch][i], power, opacity);
@@ -333,7 +333,7 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
                 4);
             return 0;
         }
-        frame.runMixedBlocks(
+        frame.runMixedBlocksUnwaited(
             [powers](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk], int count) {
                 powers(nullptr, x0, y, in, out, count, 1.0f, 65535.0f);
             },
