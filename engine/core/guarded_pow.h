@@ -318,9 +318,9 @@ alignas(64) inline constexpr double kExp2Sixteenths[16] = {
 
 // MP_KeptPowRowFromLogs for the plain store of a sample, MP_StoreUnit, written out for
 // AVX-512: the same candidates, band and flags, with the powers from
-// exp2SixteenthsAvx512, whose bound lies inside the one the band allows. Between the
-// compiler's form of the general row and this one the mix of 16 floats and twice 8
-// doubles costs many mask moves; here each half stays in its registers.
+// exp2SixteenthsAvx512, whose bound lies inside the one the band allows. The compiled
+// general row mixes 16 floats with twice 8 doubles and spends much of its time moving
+// masks between them; here each half stays in its registers.
 [[QM_POW_AVX512, gnu::noinline]] inline void storedPowRowFromLogsAvx512(const float *x, float scale, const float *y,
                                                                         const double *t, float *out, int count)
 {
