@@ -531,6 +531,11 @@ patchTileBlockWide(const float *squares, const float *classWeights, const float 
     const __m512 near[4] = {_mm512_loadu_ps(similarity), _mm512_loadu_ps(similarity + 16),
                             _mm512_loadu_ps(similarity + 32), _mm512_loadu_ps(similarity + 48)};
     const __m512i nearEnd = _mm512_set1_epi32(64), upperHalf = _mm512_set1_epi32(32);
+    // Where the table ends in zeros (zeroFrom <= 65535), trunc(min(distance, 65535)) lies
+    // below zeroFrom exactly when the distance does, and a live distance needs no clamp:
+    // one compare on the floats gives the live lanes.
+    const bool zeroTail = zeroFrom <= 65535;
+    const __m512 liveBelow = _mm512_set1_ps(float(zeroFrom));
     for (int i = first; i < end; i += 16) {
         const __mmask16 lanes = end - i >= 16 ? __mmask16(0xffff) : __mmask16((1u << (end - i)) - 1u);
         __m512 distance[R] = {};
@@ -559,8 +564,15 @@ patchTileBlockWide(const float *squares, const float *classWeights, const float 
         for (int r = 0; r < R; ++r) {
             // The masked forms with every lane set: the plain ones start from a register
             // this compiler takes for unset.
-            const __m512i index = _mm512_maskz_cvttps_epi32(lanes, _mm512_maskz_min_ps(lanes, distance[r], top));
-            const __mmask16 live = _mm512_mask_cmplt_epi32_mask(lanes, index, zero);
+            __m512i index;
+            __mmask16 live;
+            if (zeroTail) {
+                live = _mm512_mask_cmp_ps_mask(lanes, distance[r], liveBelow, _CMP_LT_OQ);
+                index = _mm512_maskz_cvttps_epi32(live, distance[r]);
+            } else {
+                index = _mm512_maskz_cvttps_epi32(lanes, _mm512_maskz_min_ps(lanes, distance[r], top));
+                live = _mm512_mask_cmplt_epi32_mask(lanes, index, zero);
+            }
             if (live == 0)
                 continue;
             __m512 s;
