@@ -470,16 +470,19 @@ inline void patchChromaStoreRow(const PatchRun &run, const MP_Params *params, si
 // in the points' order, and each pixel still takes its candidates in window order (those
 // whose patches leave the picture passed over), so every pixel gets the bits of the row
 // path and of the pixel-by-pixel path along the edges. A tile of 16 rows forms its squares
-// over 20 rows per offset, one of 8 over 12.
+// over 20 rows per offset, one of 8 over 12. The chroma grades' last rows of a task, up to
+// four, join the tile above them (kPatchRowTileMaxRows), which spares a tile of a few
+// rows its squares over four more.
 constexpr int kPatchRowTileRows = 16, kPatchRowTileColumns = kPatchChunk;
+constexpr int kPatchRowTileMaxRows = kPatchRowTileRows + 4;
 constexpr int kPatchRowTileMaxK = 2;
 constexpr int kPatchRowTileStride = kPatchRowTileColumns + 2 * kPatchRowTileMaxK + 4;
-constexpr int kPatchRowTileSquareRows = kPatchRowTileRows + 2 * kPatchRowTileMaxK;
+constexpr int kPatchRowTileSquareRows = kPatchRowTileMaxRows + 2 * kPatchRowTileMaxK;
 
 struct PatchRowTile {
     alignas(64) float squares[kPatchRowTileSquareRows * kPatchRowTileStride];
-    alignas(64) float sums[3][kPatchRowTileRows][kPatchRowTileColumns];
-    alignas(64) float norms[3][kPatchRowTileRows][kPatchRowTileColumns];
+    alignas(64) float sums[3][kPatchRowTileMaxRows][kPatchRowTileColumns];
+    alignas(64) float norms[3][kPatchRowTileMaxRows][kPatchRowTileColumns];
 };
 
 inline bool patchRowTilesApply(int k)
@@ -907,8 +910,8 @@ void patchFilterRows(TaskFuncParams task)
             const bool chromaRows = run.family == PatchFamily::Chroma && !run.mixing;
             // The rows ya..yb-1 and columns xa..xb-1.
             const auto rowTiles = [&](int ya, int yb, int xa, int xb) {
-                for (int y0 = ya; y0 < yb; y0 += kPatchRowTileRows) {
-                    const int rows = std::min(kPatchRowTileRows, yb - y0);
+                for (int y0 = ya; y0 < yb;) {
+                    const int rows = yb - y0 <= kPatchRowTileMaxRows ? yb - y0 : kPatchRowTileRows;
                     for (int x0 = xa; x0 < xb; x0 += kPatchRowTileColumns) {
                         const int columns = std::min(kPatchRowTileColumns, xb - x0);
                         if (k == 1)
@@ -942,6 +945,7 @@ void patchFilterRows(TaskFuncParams task)
                             }
                         }
                     }
+                    y0 += rows;
                 }
             };
             // The columns with whole patches, and the rows y0..y1-1 of a step outside
@@ -959,11 +963,15 @@ void patchFilterRows(TaskFuncParams task)
                 }
             };
             if (!tiled) {
-                for (int y0 = task.firstRow; y0 < task.endRow; y0 += kPatchRowTileRows) {
-                    const int y1 = std::min(task.endRow, y0 + kPatchRowTileRows);
+                const bool chroma = run.family == PatchFamily::Chroma;
+                for (int y0 = task.firstRow; y0 < task.endRow;) {
+                    const int left = task.endRow - y0;
+                    const int y1 =
+                        y0 + (chroma && left <= kPatchRowTileMaxRows ? left : std::min(left, kPatchRowTileRows));
                     const int patch0 = std::clamp(k, y0, y1), patch1 = std::clamp(height - k, patch0, y1);
                     edges(y0, y1, patch0, patch1);
                     rowTiles(patch0, patch1, patchFirst, patchEnd);
+                    y0 = y1;
                 }
                 return;
             }
