@@ -1089,10 +1089,18 @@ int32_t runPatchFilter(const PatchOperator &op, int32_t width, int32_t height, c
     struct SliceProgress {
         std::vector<float> fractions; // per slice; below 0: none
     } progress;
-    const auto queueSlice = [&](MP_PassTasks &tasks, int slice, int first, int end, int columnBands) {
+    // Column bands start at multiples of `columnStep` (the last ends at the width); empty
+    // ones are left out.
+    const auto queueSlice = [&](MP_PassTasks &tasks, int slice, int first, int end, int columnBands,
+                                int columnStep = 1) {
+        const auto bandStart = [&](int band) {
+            return band == columnBands ? width : int(int64_t(width) * band / columnBands) / columnStep * columnStep;
+        };
         for (int band = 0; band < columnBands; ++band) {
-            task.firstColumn = int(int64_t(width) * band / columnBands);
-            task.endColumn = int(int64_t(width) * (band + 1) / columnBands);
+            task.firstColumn = bandStart(band);
+            task.endColumn = bandStart(band + 1);
+            if (task.endColumn <= task.firstColumn)
+                continue;
             task.firstRow = first;
             task.endRow = end;
             task.sliceIndex = band;
@@ -1113,14 +1121,20 @@ int32_t runPatchFilter(const PatchOperator &op, int32_t width, int32_t height, c
         // The quality index q of HD and UHD is L - 1 and L - 11.
         const int measure = op.grade == MP_PATCH_U2HD ? l : (op.grade == MP_PATCH_UHD ? l - 11 : l - 1);
         const bool everySlice = measure > 4;
+        // The bands' widths are whole runs of the tile kernels' 16 lanes, so that no run
+        // of a tile is cut short but the picture's last. The last slice's tasks, the last
+        // in the queue, are half as wide: the threads that end first wait less for the
+        // others.
+        constexpr int laneStep = 16;
         const int columnBands = std::min(bands, width);
+        const int lastColumnBands = std::clamp(width / laneStep, columnBands, 2 * columnBands);
         MP_PassTasks tasks(slices);
         progress.fractions.assign(size_t(slices), -1.0f);
         int start = 0;
         for (int j = 0; j < slices; ++j) {
             const int end = MP_MultiPassBandEnd(bands, j, height, bands, slices);
             if (end > start) {
-                queueSlice(tasks, j, start, end, columnBands);
+                queueSlice(tasks, j, start, end, j == slices - 1 ? lastColumnBands : columnBands, laneStep);
                 start = end;
             }
             if (everySlice || j % 4 == 0)
