@@ -470,16 +470,19 @@ inline void patchChromaStoreRow(const PatchRun &run, const MP_Params *params, si
 // in the points' order, and each pixel still takes its candidates in window order (those
 // whose patches leave the picture passed over), so every pixel gets the bits of the row
 // path and of the pixel-by-pixel path along the edges. A tile of 16 rows forms its squares
-// over 20 rows per offset, one of 8 over 12.
+// over 20 rows per offset, one of 8 over 12. The chroma grades' last rows of a task, up to
+// four, join the tile above them (kPatchRowTileMaxRows), which spares a tile of a few
+// rows its squares over four more.
 constexpr int kPatchRowTileRows = 16, kPatchRowTileColumns = kPatchChunk;
+constexpr int kPatchRowTileMaxRows = kPatchRowTileRows + 4;
 constexpr int kPatchRowTileMaxK = 2;
 constexpr int kPatchRowTileStride = kPatchRowTileColumns + 2 * kPatchRowTileMaxK + 4;
-constexpr int kPatchRowTileSquareRows = kPatchRowTileRows + 2 * kPatchRowTileMaxK;
+constexpr int kPatchRowTileSquareRows = kPatchRowTileMaxRows + 2 * kPatchRowTileMaxK;
 
 struct PatchRowTile {
     alignas(64) float squares[kPatchRowTileSquareRows * kPatchRowTileStride];
-    alignas(64) float sums[3][kPatchRowTileRows][kPatchRowTileColumns];
-    alignas(64) float norms[3][kPatchRowTileRows][kPatchRowTileColumns];
+    alignas(64) float sums[3][kPatchRowTileMaxRows][kPatchRowTileColumns];
+    alignas(64) float norms[3][kPatchRowTileMaxRows][kPatchRowTileColumns];
 };
 
 inline bool patchRowTilesApply(int k)
@@ -531,6 +534,11 @@ patchTileBlockWide(const float *squares, const float *classWeights, const float 
     const __m512 near[4] = {_mm512_loadu_ps(similarity), _mm512_loadu_ps(similarity + 16),
                             _mm512_loadu_ps(similarity + 32), _mm512_loadu_ps(similarity + 48)};
     const __m512i nearEnd = _mm512_set1_epi32(64), upperHalf = _mm512_set1_epi32(32);
+    // Where the table ends in zeros (zeroFrom <= 65535), trunc(min(distance, 65535)) lies
+    // below zeroFrom exactly when the distance does, and a live distance needs no clamp:
+    // one compare on the floats gives the live lanes.
+    const bool zeroTail = zeroFrom <= 65535;
+    const __m512 liveBelow = _mm512_set1_ps(float(zeroFrom));
     for (int i = first; i < end; i += 16) {
         const __mmask16 lanes = end - i >= 16 ? __mmask16(0xffff) : __mmask16((1u << (end - i)) - 1u);
         __m512 distance[R] = {};
@@ -559,8 +567,15 @@ patchTileBlockWide(const float *squares, const float *classWeights, const float 
         for (int r = 0; r < R; ++r) {
             // The masked forms with every lane set: the plain ones start from a register
             // this compiler takes for unset.
-            const __m512i index = _mm512_maskz_cvttps_epi32(lanes, _mm512_maskz_min_ps(lanes, distance[r], top));
-            const __mmask16 live = _mm512_mask_cmplt_epi32_mask(lanes, index, zero);
+            __m512i index;
+            __mmask16 live;
+            if (zeroTail) {
+                live = _mm512_mask_cmp_ps_mask(lanes, distance[r], liveBelow, _CMP_LT_OQ);
+                index = _mm512_maskz_cvttps_epi32(live, distance[r]);
+            } else {
+                index = _mm512_maskz_cvttps_epi32(lanes, _mm512_maskz_min_ps(lanes, distance[r], top));
+                live = _mm512_mask_cmplt_epi32_mask(lanes, index, zero);
+            }
             if (live == 0)
                 continue;
             __m512 s;
@@ -895,8 +910,8 @@ void patchFilterRows(TaskFuncParams task)
             const bool chromaRows = run.family == PatchFamily::Chroma && !run.mixing;
             // The rows ya..yb-1 and columns xa..xb-1.
             const auto rowTiles = [&](int ya, int yb, int xa, int xb) {
-                for (int y0 = ya; y0 < yb; y0 += kPatchRowTileRows) {
-                    const int rows = std::min(kPatchRowTileRows, yb - y0);
+                for (int y0 = ya; y0 < yb;) {
+                    const int rows = yb - y0 <= kPatchRowTileMaxRows ? yb - y0 : kPatchRowTileRows;
                     for (int x0 = xa; x0 < xb; x0 += kPatchRowTileColumns) {
                         const int columns = std::min(kPatchRowTileColumns, xb - x0);
                         if (k == 1)
@@ -930,6 +945,7 @@ void patchFilterRows(TaskFuncParams task)
                             }
                         }
                     }
+                    y0 += rows;
                 }
             };
             // The columns with whole patches, and the rows y0..y1-1 of a step outside
@@ -947,11 +963,15 @@ void patchFilterRows(TaskFuncParams task)
                 }
             };
             if (!tiled) {
-                for (int y0 = task.firstRow; y0 < task.endRow; y0 += kPatchRowTileRows) {
-                    const int y1 = std::min(task.endRow, y0 + kPatchRowTileRows);
+                const bool chroma = run.family == PatchFamily::Chroma;
+                for (int y0 = task.firstRow; y0 < task.endRow;) {
+                    const int left = task.endRow - y0;
+                    const int y1 =
+                        y0 + (chroma && left <= kPatchRowTileMaxRows ? left : std::min(left, kPatchRowTileRows));
                     const int patch0 = std::clamp(k, y0, y1), patch1 = std::clamp(height - k, patch0, y1);
                     edges(y0, y1, patch0, patch1);
                     rowTiles(patch0, patch1, patchFirst, patchEnd);
+                    y0 = y1;
                 }
                 return;
             }
@@ -1069,10 +1089,18 @@ int32_t runPatchFilter(const PatchOperator &op, int32_t width, int32_t height, c
     struct SliceProgress {
         std::vector<float> fractions; // per slice; below 0: none
     } progress;
-    const auto queueSlice = [&](MP_PassTasks &tasks, int slice, int first, int end, int columnBands) {
+    // Column bands start at multiples of `columnStep` (the last ends at the width); empty
+    // ones are left out.
+    const auto queueSlice = [&](MP_PassTasks &tasks, int slice, int first, int end, int columnBands,
+                                int columnStep = 1) {
+        const auto bandStart = [&](int band) {
+            return band == columnBands ? width : int(int64_t(width) * band / columnBands) / columnStep * columnStep;
+        };
         for (int band = 0; band < columnBands; ++band) {
-            task.firstColumn = int(int64_t(width) * band / columnBands);
-            task.endColumn = int(int64_t(width) * (band + 1) / columnBands);
+            task.firstColumn = bandStart(band);
+            task.endColumn = bandStart(band + 1);
+            if (task.endColumn <= task.firstColumn)
+                continue;
             task.firstRow = first;
             task.endRow = end;
             task.sliceIndex = band;
@@ -1093,14 +1121,20 @@ int32_t runPatchFilter(const PatchOperator &op, int32_t width, int32_t height, c
         // The quality index q of HD and UHD is L - 1 and L - 11.
         const int measure = op.grade == MP_PATCH_U2HD ? l : (op.grade == MP_PATCH_UHD ? l - 11 : l - 1);
         const bool everySlice = measure > 4;
+        // The bands' widths are whole runs of the tile kernels' 16 lanes, so that no run
+        // of a tile is cut short but the picture's last. The last slice's tasks, the last
+        // in the queue, are half as wide: the threads that end first wait less for the
+        // others.
+        constexpr int laneStep = 16;
         const int columnBands = std::min(bands, width);
+        const int lastColumnBands = std::clamp(width / laneStep, columnBands, 2 * columnBands);
         MP_PassTasks tasks(slices);
         progress.fractions.assign(size_t(slices), -1.0f);
         int start = 0;
         for (int j = 0; j < slices; ++j) {
             const int end = MP_MultiPassBandEnd(bands, j, height, bands, slices);
             if (end > start) {
-                queueSlice(tasks, j, start, end, columnBands);
+                queueSlice(tasks, j, start, end, j == slices - 1 ? lastColumnBands : columnBands, laneStep);
                 start = end;
             }
             if (everySlice || j % 4 == 0)

@@ -383,6 +383,8 @@ TEST_F(PatchFilters, OutputsMatchTheRecordedHashes)
         {&kOperators[1], 0.3f, 0.5f, false, 0x73f40a90b6a35d34ull},
         {&kOperators[1], 0.5f, 0.5f, true, 0xb085722e74e7c1c8ull},
         {&kOperators[2], 0.3f, 0.195f, false, 0x7cc6410ee2dd3418ull},
+        // At full strength no similarity underflows to 0: every candidate keeps a weight.
+        {&kOperators[2], 1.0f, 0.195f, false, 0x24e6529d2a1ef5e5ull},
         {&kOperators[3], 0.3f, 0.223f, false, 0x2efd8f3bd6a960c8ull},
         {&kOperators[4], 0.3f, 0.5f, false, 0xa36e0a1664e0d407ull},
         {&kOperators[5], 0.3f, 0.195f, true, 0x8646ebfc4397cde9ull},
