@@ -1119,13 +1119,21 @@ int32_t runPatchFilter(const PatchOperator &op, int32_t width, int32_t height, c
         const int strips = (height + stripRows - 1) / stripRows + slices;
         const int columnBands =
             std::clamp((tasksPerThread * std::max(1, threads) + strips - 1) / strips, 1, std::min(bands, width));
+        // The run's last strips, two per thread, go in four column bands each: the threads
+        // take the tasks in queue order, and small ones at the end let them run out of
+        // work at about the same time, where a whole strip taken last (at the preview's
+        // size one strip can cost twice another) leaves the others idle while it ends.
+        const int tailStrips = 2 * std::max(1, threads);
+        const int tailBands = std::max(columnBands, std::min({4, bands, width}));
         MP_PassTasks tasks(slices);
         progress.fractions.assign(size_t(slices), -1.0f);
         for (int j = 0; j < slices; ++j) {
             const int first = std::max(0, int(float(j) / float(slices) * float(height)));
             const int end = std::min(height, int(float(j + 1) / float(slices) * float(height)));
-            for (int y = first; y < end; y += stripRows)
-                queueSlice(tasks, j, y, std::min(end, y + stripRows), columnBands);
+            for (int y = first; y < end; y += stripRows) {
+                const bool tail = j == slices - 1 && (end - y + stripRows - 1) / stripRows <= tailStrips;
+                queueSlice(tasks, j, y, std::min(end, y + stripRows), tail ? tailBands : columnBands);
+            }
             progress.fractions[size_t(j)] = float(j + 1) / float(slices);
         }
         tasks.run(reportSlice, &progress);
