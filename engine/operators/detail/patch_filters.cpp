@@ -1153,13 +1153,49 @@ int32_t runPatchFilter(const PatchOperator &op, int32_t width, int32_t height, c
         const int strips = (height + stripRows - 1) / stripRows + slices;
         const int columnBands =
             std::clamp((tasksPerThread * std::max(1, threads) + strips - 1) / strips, 1, std::min(bands, width));
+        // The run's last strips, two per thread, go in four column bands each: the threads
+        // take the tasks in queue order, and small ones at the end let them run out of
+        // work at about the same time, where a whole strip taken last (at the preview's
+        // size one strip can cost twice another) leaves the others idle while it ends.
         MP_PassTasks tasks(slices);
         progress.fractions.assign(size_t(slices), -1.0f);
+        const int tailStrips = 2 * std::max(1, threads);
+        const int tailBands = std::max(columnBands, std::min({4, bands, width}));
+        // Their bands are cut where the strip's tiles meet, so that they work the strip's
+        // tiles and no more: a cut inside a tile leaves two narrow ones, each forming its
+        // squares with the same fixed cost per offset.
+        const bool lumTiles = MP_PatchTilesApply(k, l);
+        const int tileOrigin = lumTiles ? l + k : k;
+        const int tileColumns = lumTiles ? MP_PATCH_TILE_COLUMNS : kPatchRowTileColumns;
+        const int tiles = std::max(1, (width - 2 * tileOrigin + tileColumns - 1) / tileColumns);
+        const auto tailCut = [&](int band) {
+            if (band == 0 || band == tailBands)
+                return band == 0 ? 0 : width;
+            return std::clamp(tileOrigin + tileColumns * (tiles * band / tailBands), 0, width);
+        };
+        const auto queueTail = [&](int slice, int first, int end) {
+            for (int band = 0; band < tailBands; ++band) {
+                task.firstColumn = tailCut(band);
+                task.endColumn = std::max(task.firstColumn, tailCut(band + 1));
+                if (task.endColumn == task.firstColumn)
+                    continue;
+                task.firstRow = first;
+                task.endRow = end;
+                task.sliceIndex = band;
+                task.sliceCount = tailBands;
+                tasks.add(slice, patchFilterRows, task);
+            }
+        };
         for (int j = 0; j < slices; ++j) {
             const int first = std::max(0, int(float(j) / float(slices) * float(height)));
             const int end = std::min(height, int(float(j + 1) / float(slices) * float(height)));
-            for (int y = first; y < end; y += stripRows)
-                queueSlice(tasks, j, y, std::min(end, y + stripRows), columnBands);
+            for (int y = first; y < end; y += stripRows) {
+                const bool tail = j == slices - 1 && (end - y + stripRows - 1) / stripRows <= tailStrips;
+                if (tail && tailBands > columnBands)
+                    queueTail(j, y, std::min(end, y + stripRows));
+                else
+                    queueSlice(tasks, j, y, std::min(end, y + stripRows), columnBands);
+            }
             progress.fractions[size_t(j)] = float(j + 1) / float(slices);
         }
         tasks.run(reportSlice, &progress);
