@@ -345,9 +345,14 @@ void walkBlock(const Context &c, int x0, int lanes, int y, const LaneInts &yc, L
                 weight[l] = valid ? spatial[kx] : 0.0f;
             }
             accumulate<SumSet>(acc, yc, ys, weight, [&](Lanes *out) {
-                for (int ch = 0; ch < 3; ++ch)
+                // Lane by lane into a vector that starts set: a lane written into `out` alone
+                // reads the rest of it first, which the compiler takes for unset.
+                for (int ch = 0; ch < 3; ++ch) {
+                    Lanes v{};
                     for (int l = 0; l < kLanes; ++l)
-                        out[ch][l] = float(colourRow[ch * plane + size_t(columns[l])]);
+                        v[l] = float(colourRow[ch * plane + size_t(columns[l])]);
+                    out[ch] = v;
+                }
             });
         }
     }
