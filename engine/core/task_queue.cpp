@@ -471,6 +471,22 @@ void MP_PassTasks::run(void (*passEnded)(int pass, void *context), void *context
     state.endPasses(true);
 }
 
+void MP_PassTasks::runReportingRows(const std::vector<int> &passEnds, int height, int progressInterval)
+{
+    struct Progress {
+        const std::vector<int> &passEnds;
+        int height, interval;
+    } progress{passEnds, height, progressInterval};
+    run(
+        [](int pass, void *context) {
+            const auto &progress = *static_cast<const Progress *>(context);
+            if (progress.interval > 0 && pass % progress.interval == 0)
+                MP_ReportOperatorProgress(
+                    progress.height > 0 ? float(progress.passEnds[size_t(pass)]) / float(progress.height) : 1.0f);
+        },
+        &progress);
+}
+
 int MP_BandEnd(int k, int height, int bands)
 {
     const int end = int(float(k) * float(height) / float(bands));
@@ -556,10 +572,7 @@ void MP_MT_RunQueuedMultiPassSplit(MP_TaskFunc worker, TaskFuncParams *task, int
     threads = std::max(1, threads);
     const int passes = MP_MultiPassCount(height, threads);
     const int bands = MP_BandsPerThread * threads;
-    struct Progress {
-        std::vector<int> passEnds;
-        int height, interval;
-    } progress{std::vector<int>(size_t(passes), 0), height, progressInterval};
+    std::vector<int> passEnds(size_t(passes), 0);
     MP_PassTasks schedule(passes);
     int start = 0;
     for (int j = 0; j < passes; ++j) {
@@ -571,17 +584,10 @@ void MP_MT_RunQueuedMultiPassSplit(MP_TaskFunc worker, TaskFuncParams *task, int
                 schedule.add(j, worker, *task);
                 start = end;
             }
-            progress.passEnds[size_t(j)] = end;
+            passEnds[size_t(j)] = end;
         }
     }
-    schedule.run(
-        [](int pass, void *context) {
-            const auto &progress = *static_cast<const Progress *>(context);
-            if (progress.interval > 0 && pass % progress.interval == 0)
-                MP_ReportOperatorProgress(
-                    progress.height > 0 ? float(progress.passEnds[size_t(pass)]) / float(progress.height) : 1.0f);
-        },
-        &progress);
+    schedule.runReportingRows(passEnds, height, progressInterval);
 }
 
 void MP_MT_RunTableSlices(MP_TaskFunc worker, TaskFuncParams *task, int n)

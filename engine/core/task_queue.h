@@ -10,6 +10,7 @@
 // group list g belongs to the thread owning group g.
 
 #include <cstdint>
+#include <vector>
 
 struct MP_Params;
 
@@ -82,6 +83,9 @@ public:
     void add(int pass, MP_TaskFunc worker, const TaskFuncParams &task);
     // Queues the tasks in the order they were added and waits for them all.
     void run(void (*passEnded)(int pass, void *context), void *context);
+    // run() for passes of rows: after pass j the operator's progress, passEnds[j] /
+    // height, is reported where progressInterval > 0 and j is a multiple of it.
+    void runReportingRows(const std::vector<int> &passEnds, int height, int progressInterval);
 
 private:
     struct State;

@@ -1089,24 +1089,28 @@ int32_t runPatchFilter(const PatchOperator &op, int32_t width, int32_t height, c
     struct SliceProgress {
         std::vector<float> fractions; // per slice; below 0: none
     } progress;
-    // Column bands start at multiples of `columnStep` (the last ends at the width); empty
-    // ones are left out.
-    const auto queueSlice = [&](MP_PassTasks &tasks, int slice, int first, int end, int columnBands,
-                                int columnStep = 1) {
-        const auto bandStart = [&](int band) {
-            return band == columnBands ? width : int(int64_t(width) * band / columnBands) / columnStep * columnStep;
-        };
-        for (int band = 0; band < columnBands; ++band) {
-            task.firstColumn = bandStart(band);
-            task.endColumn = bandStart(band + 1);
+    // The rows first..end-1 in `bands` column bands, band b from column cut(b) to cut(b +
+    // 1); empty ones are left out.
+    const auto queueBands = [&](MP_PassTasks &tasks, int slice, int first, int end, int bands, const auto &cut) {
+        for (int band = 0; band < bands; ++band) {
+            task.firstColumn = cut(band);
+            task.endColumn = cut(band + 1);
             if (task.endColumn <= task.firstColumn)
                 continue;
             task.firstRow = first;
             task.endRow = end;
             task.sliceIndex = band;
-            task.sliceCount = columnBands;
+            task.sliceCount = bands;
             tasks.add(slice, patchFilterRows, task);
         }
+    };
+    // Column bands of even widths that start at multiples of `columnStep` (the last ends at
+    // the width).
+    const auto queueSlice = [&](MP_PassTasks &tasks, int slice, int first, int end, int columnBands,
+                                int columnStep = 1) {
+        queueBands(tasks, slice, first, end, columnBands, [&](int band) {
+            return band == columnBands ? width : int(int64_t(width) * band / columnBands) / columnStep * columnStep;
+        });
     };
     const auto reportSlice = [](int slice, void *context) {
         const float fraction = static_cast<const SliceProgress *>(context)->fractions[size_t(slice)];
@@ -1173,26 +1177,13 @@ int32_t runPatchFilter(const PatchOperator &op, int32_t width, int32_t height, c
                 return band == 0 ? 0 : width;
             return std::clamp(tileOrigin + tileColumns * (tiles * band / tailBands), 0, width);
         };
-        const auto queueTail = [&](int slice, int first, int end) {
-            for (int band = 0; band < tailBands; ++band) {
-                task.firstColumn = tailCut(band);
-                task.endColumn = std::max(task.firstColumn, tailCut(band + 1));
-                if (task.endColumn == task.firstColumn)
-                    continue;
-                task.firstRow = first;
-                task.endRow = end;
-                task.sliceIndex = band;
-                task.sliceCount = tailBands;
-                tasks.add(slice, patchFilterRows, task);
-            }
-        };
         for (int j = 0; j < slices; ++j) {
             const int first = std::max(0, int(float(j) / float(slices) * float(height)));
             const int end = std::min(height, int(float(j + 1) / float(slices) * float(height)));
             for (int y = first; y < end; y += stripRows) {
                 const bool tail = j == slices - 1 && (end - y + stripRows - 1) / stripRows <= tailStrips;
                 if (tail && tailBands > columnBands)
-                    queueTail(j, y, std::min(end, y + stripRows));
+                    queueBands(tasks, j, y, std::min(end, y + stripRows), tailBands, tailCut);
                 else
                     queueSlice(tasks, j, y, std::min(end, y + stripRows), columnBands);
             }

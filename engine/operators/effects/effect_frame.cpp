@@ -66,16 +66,13 @@ void MP_MT_RunEightfoldEffectTiles(MP_TaskFunc worker, TaskFuncParams *task, int
     const int64_t total = bands * passes;
     const int tiles = MP_QueuedBandsPerThread * threads;
 
-    struct Progress {
-        std::vector<int> passEnds;
-        int height, interval;
-    } progress{std::vector<int>(size_t(passes)), height, progressInterval};
+    std::vector<int> passEnds(static_cast<size_t>(passes));
     MP_PassTasks schedule(passes);
     int firstRow = 0;
     for (int pass = 0; pass < passes; ++pass) {
         // The rows of the pass are those of its bands in the row-band schedule.
         const int passEnd = std::max(firstRow, MP_EffectBandEnd(int64_t(pass + 1) * bands, height, total));
-        progress.passEnds[size_t(pass)] = passEnd;
+        passEnds[size_t(pass)] = passEnd;
         if (passEnd > firstRow) {
             task->firstRow = firstRow;
             task->endRow = passEnd;
@@ -95,12 +92,5 @@ void MP_MT_RunEightfoldEffectTiles(MP_TaskFunc worker, TaskFuncParams *task, int
         }
         firstRow = passEnd;
     }
-    schedule.run(
-        [](int pass, void *context) {
-            const auto &progress = *static_cast<const Progress *>(context);
-            if (progress.interval > 0 && pass % progress.interval == 0)
-                MP_ReportOperatorProgress(
-                    progress.height > 0 ? float(progress.passEnds[size_t(pass)]) / float(progress.height) : 1.0f);
-        },
-        &progress);
+    schedule.runReportingRows(passEnds, height, progressInterval);
 }

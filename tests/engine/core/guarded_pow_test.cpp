@@ -16,6 +16,24 @@ namespace guarded_pow_test {
 
 constexpr int kRow = 128;
 
+// The e-th of the exponents the sample tests take over the centre light's range 0..8: the
+// whole powers 0..3 first, then spread pseudo-randomly.
+float sampleExponent(int e)
+{
+    return e < 4 ? float(e) : 8.0f * float(uint32_t(e) * 2654435761u % 1000003u) / 1000003.0f;
+}
+
+// Samples first..first+count-1 as the operator takes them (xs x k), each to `exponent`,
+// with the logarithms it computes.
+void fillSampleRow(int first, int count, float exponent, float k, float *xs, float *ys, double *t)
+{
+    for (int i = 0; i < count; ++i) {
+        xs[i] = float(first + i);
+        ys[i] = exponent;
+        t[i] = double(exponent) * mp_pow::log2Positive(xs[i] * k);
+    }
+}
+
 uint32_t bitsOf(float x) { return std::bit_cast<uint32_t>(x); }
 
 // Runs `values` through MP_WholePowRow in rows and counts the results that differ in any
@@ -111,7 +129,7 @@ TEST(GuardedPow, PowersOfSamplesMatchTheLibraryOnASample)
 {
     std::vector<float> x, y;
     for (int e = 0; e < 64; ++e) {
-        const float exponent = e < 4 ? float(e) : 8.0f * float(e * 2654435761u % 1000003u) / 1000003.0f;
+        const float exponent = sampleExponent(e);
         for (int v = 0; v < 65536; ++v) {
             x.push_back(float(v));
             y.push_back(exponent);
@@ -132,15 +150,10 @@ TEST(GuardedPow, StoredPowersOfSamplesMatchTheLibrarysSamples)
     const auto plain = [](int, float power) { return MP_StoreUnit(power); };
     int64_t mismatches = 0, misrounded = 0;
     const auto check = [&](const char *what, int first, int exponentStep, const auto &keep) {
-        const float exponent =
-            exponentStep < 4 ? float(exponentStep) : 8.0f * float(exponentStep * 2654435761u % 1000003u) / 1000003.0f;
+        const float exponent = sampleExponent(exponentStep);
         alignas(64) float xs[kRow], ys[kRow], out[kRow];
         alignas(64) double t[kRow];
-        for (int i = 0; i < kRow; ++i) {
-            xs[i] = float(first + i);
-            ys[i] = exponent;
-            t[i] = double(exponent) * mp_pow::log2Positive(xs[i] * k);
-        }
+        fillSampleRow(first, kRow, exponent, k, xs, ys, t);
         MP_KeptPowRowFromLogs(xs, k, ys, t, out, kRow, keep);
         for (int i = 0; i < kRow; ++i) {
             const float expected = std::pow(xs[i] * k, exponent);
@@ -218,16 +231,12 @@ TEST(GuardedPow, StoredPowersOfTheWideRowMatchTheLibrarysSamples)
     int64_t mismatches = 0;
     int length = 1;
     for (int e = 0; e < 96; ++e) {
-        const float exponent = e < 4 ? float(e) : 8.0f * float(e * 2654435761u % 1000003u) / 1000003.0f;
+        const float exponent = sampleExponent(e);
         for (int first = 0; first < 65536; first += length, length = length % kRow + 1) {
             const int count = std::min(length, 65536 - first);
             alignas(64) float xs[kRow], ys[kRow], out[kRow];
             alignas(64) double t[kRow];
-            for (int i = 0; i < count; ++i) {
-                xs[i] = float(first + i);
-                ys[i] = exponent;
-                t[i] = double(exponent) * mp_pow::log2Positive(xs[i] * k);
-            }
+            fillSampleRow(first, count, exponent, k, xs, ys, t);
             out[count % kRow] = -1.0f; // must stay: the row writes only its own lanes
             mp_pow::storedPowRowFromLogsAvx512(xs, k, ys, t, out, count);
             if (count < kRow) {
