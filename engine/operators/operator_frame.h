@@ -416,28 +416,21 @@ public:
     // pixels need a step that does not vectorise (a library power): the block splits its
     // work into loops of their own, so that only that step runs pixel by pixel.
     // block(x0, y, in, out, count) fills out[c][i] from the samples in[c][i] of pixels
-    // x0 + i of row y, i < count.
-    template <class BlockFn, class StoreFn> void runSampleBlocks(BlockFn &&block, StoreFn &&store, int progressInterval)
+    // x0 + i of row y, i < count. Unwaited: over MP_RunRowPassesUnwaited, for blocks that
+    // read no pixel but their own.
+    template <bool Unwaited = false, class BlockFn, class StoreFn>
+    void runSampleBlocks(BlockFn &&block, StoreFn &&store, int progressInterval)
     {
         const uint16_t *source = m_job.source;
         uint16_t *destination = m_job.destination;
         const int width = m_job.width;
-        MP_RunRowPasses<true>(m_job.height, progressInterval, [&](int firstRow, int endRow) {
+        const auto rows = [&](int firstRow, int endRow) {
             MP_SampleBlockRows(source, destination, width, firstRow, endRow, block, store);
-        });
-    }
-
-    // runSampleBlocks over MP_RunRowPassesUnwaited, for blocks that read no pixel but
-    // their own.
-    template <class BlockFn, class StoreFn>
-    void runSampleBlocksUnwaited(BlockFn &&block, StoreFn &&store, int progressInterval)
-    {
-        const uint16_t *source = m_job.source;
-        uint16_t *destination = m_job.destination;
-        const int width = m_job.width;
-        MP_RunRowPassesUnwaited<true>(m_job.height, progressInterval, [&](int firstRow, int endRow) {
-            MP_SampleBlockRows(source, destination, width, firstRow, endRow, block, store);
-        });
+        };
+        if constexpr (Unwaited)
+            MP_RunRowPassesUnwaited<true>(m_job.height, progressInterval, rows);
+        else
+            MP_RunRowPasses<true>(m_job.height, progressInterval, rows);
     }
 
     // runMixed with the operator's colours of a whole chunk in one call (see

@@ -340,7 +340,8 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
             4);
         return 0;
     }
-    frame.runSampleBlocksUnwaited(
+    // Unwaited passes: a block reads only its own pixels.
+    frame.runSampleBlocks<true>(
         [powers](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk], int count) {
             powers(CenterLightPlainStore{}, x0, y, in, out, count, MP_CURVE_K, 1.0f);
         },
