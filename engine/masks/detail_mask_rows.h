@@ -71,9 +71,12 @@ template <class SampleFn> float detailEdgeVariance(SampleFn &&sample, int x, int
 
 // The weighted variances of the inner columns 1 .. w - 2 of one row. Plain arrays, so that
 // the loop goes eight pixels wide where the processor allows; every lane does the scalar
-// operations in their order, so the values are the same bits either way.
-inline void detailMaskVariances(const uint16_t *__restrict above, const uint16_t *__restrict row,
-                                const uint16_t *__restrict below, float *__restrict variances, int w)
+// operations in their order, so the values are the same bits either way. The samples are
+// 16-bit luminances, or the same values already as floats (a block that reads each sample
+// nine times converts it once).
+template <class Sample>
+inline void detailMaskVariances(const Sample *__restrict above, const Sample *__restrict row,
+                                const Sample *__restrict below, float *__restrict variances, int w)
 {
     for (int x = 1; x < w - 1; ++x) {
         const float v0 = float(above[x - 1]), v1 = float(above[x]), v2 = float(above[x + 1]);
@@ -220,51 +223,65 @@ inline int detailCurveValue(DetailCurve curve, float a)
     return std::min(65535, int(65535.0f * std::pow(a, curve.exponent)));
 }
 
-// 65535 a^exponent within a small fraction of 1 for a of the curve's range (the floor up to
-// 1; the value's relative error stays near 1e-6): log2 of the mantissa by three terms of
-// its odd series, exp2 of the rest by seven of its Taylor series. Only a guess at the
-// mask value, which DetailCurveSteps makes exact.
-inline float detailCurveGuess(float a, float exponent)
-{
-    int32_t binary;
-    const float u = detailLog2Split(a, binary), u2 = u * u;
-    const float log2m = u * (2.8853900817779268f + u2 * (0.96179669392597560f + u2 * 0.57707801635558536f));
-    // z <= 0 for a <= 1: n = ceil(z), f in (-1, 0].
-    const float z = exponent * (float(binary) + log2m);
-    const int32_t n = int32_t(z);
-    return detailExp2Scaled<7>((z - float(n)) * 0.69314718055994531f, n);
-}
-
 // The curve's mask values as steps over a: thresholds()[k] is the smallest a of the
 // curve's range whose value is k or more (0 where every a has it, infinity for 65536), so
 // that from a guess within 0.5 of 65535 a^exponent, rounded to the whole number r, the
 // value is r - (a < thresholds[r]): the library's power for every pixel at the price of
 // one table read. (Checked against detailCurveValue over every float of the range for
 // the detail mask's default sensitivity.)
+//
+// The guess splits a into 2^E m with m in [1, 2): 65535 2^(E exponent) from a table over
+// -E (0 .. 31, which holds every curve's floor), m^exponent by a cubic about the middle of
+// m's sixteenth of [1, 2) (its top four mantissa bits), whose next term stays below 1e-7
+// of the value. Both tables are small enough for a register's lanes, so the wide forms
+// look them up by permutes rather than memory reads.
 class DetailCurveSteps
 {
 public:
+    static constexpr int kBinaries = 32, kPieces = 16;
+
     explicit DetailCurveSteps(DetailCurve curve);
 
     const float *thresholds() const { return m_thresholds.data(); }
     DetailCurve curve() const { return m_curve; }
 
-    // The guess at a's value rounded, the table index of a's step.
-    static int stepOf(float a, float exponent)
+    // The guess's tables: scaledPowers()[i] = 65535 2^(-i exponent); the cubic of piece k
+    // is ((cubic3 y + cubic2) y + cubic1) y + cubic0 for y = m - centres[k].
+    const float *scaledPowers() const { return m_scaledPowers; }
+    const float *centres() const { return m_centres; }
+    const float *cubic(int degree) const { return m_cubic[degree]; }
+
+    // The guess at a's value rounded, the table index of a's step (a positive and normal).
+    // The wide forms do these operations lane by lane.
+    int stepOf(float a) const
     {
-        return std::clamp(int(detailCurveGuess(a, exponent) + 0.5f), 0, 65535);
+        uint32_t bits;
+        std::memcpy(&bits, &a, sizeof bits);
+        const int piece = int((bits >> 19) & 15u);
+        const uint32_t mantissaBits = (bits & 0x7fffffu) | 0x3f800000u;
+        float m;
+        std::memcpy(&m, &mantissaBits, sizeof m);
+        const int binary = std::min(127 - int(bits >> 23), kBinaries - 1) & (kBinaries - 1);
+        const float y = m - m_centres[piece];
+        float p = m_cubic[3][piece] * y + m_cubic[2][piece];
+        p = p * y + m_cubic[1][piece];
+        p = p * y + m_cubic[0][piece];
+        return std::clamp(int(p * m_scaledPowers[binary] + 0.5f), 0, 65535);
     }
 
     // The value of a, as the wide forms take it lane by lane.
     int value(float a) const
     {
-        const int step = stepOf(a, m_curve.exponent);
+        const int step = stepOf(a);
         return step - int(a < m_thresholds[size_t(step)]);
     }
 
 private:
     DetailCurve m_curve;
     std::vector<float> m_thresholds; // 65537 entries
+    alignas(64) float m_scaledPowers[kBinaries];
+    alignas(64) float m_centres[kPieces];
+    alignas(64) float m_cubic[4][kPieces];
 };
 
 // The steps of the default sensitivity 0.5, made once.

@@ -228,6 +228,20 @@ DetailCurveSteps::DetailCurveSteps(DetailCurve curve) : m_curve(curve), m_thresh
         std::memcpy(&a, &bits, sizeof a);
         return a;
     };
+    // The guess's tables, worked out in double precision.
+    const double exponent = double(curve.exponent);
+    for (int i = 0; i < kBinaries; ++i)
+        m_scaledPowers[i] = float(65535.0 * std::exp2(-double(i) * exponent));
+    for (int k = 0; k < kPieces; ++k) {
+        const double centre = 1.0 + (double(k) + 0.5) / double(kPieces);
+        const double power = std::pow(centre, exponent);
+        m_centres[k] = float(centre);
+        m_cubic[0][k] = float(power);
+        m_cubic[1][k] = float(exponent * power / centre);
+        m_cubic[2][k] = float(exponent * (exponent - 1.0) / 2.0 * power / (centre * centre));
+        m_cubic[3][k] =
+            float(exponent * (exponent - 1.0) * (exponent - 2.0) / 6.0 * power / (centre * centre * centre));
+    }
     // The range's floats are positive, so their bits run in their order.
     const uint32_t first = bitsOf(curve.floor), last = bitsOf(std::nextafter(1.0f, 2.0f));
     const int lowest = detailCurveValue(curve, curve.floor), highest = detailCurveValue(curve, floatOf(last));

@@ -461,21 +461,47 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 
 #ifdef QM_SHAKE_WIDE_SUMS
 QM_AVX512_INTRINSICS_BEGIN
-// The mask values of kShakeBlock pixels from their curve values a and steps (see
-// mp_detail_mask::DetailCurveSteps::value, lane by lane).
-[[gnu::target("avx2,avx512f,avx512bw")]] void shakeMaskStepsDot(const float *a, const int32_t *steps,
-                                                                const float *thresholds, uint16_t *out)
+// The mask values of kShakeBlock pixels from their curve values a (see
+// mp_detail_mask::DetailCurveSteps::value, lane by lane): the guess's tables sit in
+// registers and are read by permutes.
+[[gnu::target("avx2,avx512f,avx512bw")]] void
+shakeMaskStepsDot(const float *a, const mp_detail_mask::DetailCurveSteps &steps, uint16_t *out)
 {
     static_assert(kShakeBlock == 32);
+    static_assert(mp_detail_mask::DetailCurveSteps::kPieces == 16 && mp_detail_mask::DetailCurveSteps::kBinaries == 32);
+    const __m512 centres = _mm512_loadu_ps(steps.centres()), cubic0 = _mm512_loadu_ps(steps.cubic(0)),
+                 cubic1 = _mm512_loadu_ps(steps.cubic(1)), cubic2 = _mm512_loadu_ps(steps.cubic(2)),
+                 cubic3 = _mm512_loadu_ps(steps.cubic(3));
+    const __m512 powersLow = _mm512_loadu_ps(steps.scaledPowers()),
+                 powersHigh = _mm512_loadu_ps(steps.scaledPowers() + 16);
+    const float *thresholds = steps.thresholds();
     const __m512i one = _mm512_set1_epi32(1);
     for (int half = 0; half < 2; ++half) {
         const __m512 values = _mm512_loadu_ps(a + 16 * half);
-        const __m512i step = _mm512_loadu_si512(steps + 16 * half);
-        // (The masked forms with a source of their own: the plain ones start from an
-        // undefined register, which the compiler's checks report.)
+        const __m512i bits = _mm512_castps_si512(values);
+        // (The permutes read the low four or five bits of the indices. The masked forms
+        // throughout: the plain ones start from an undefined register, which the
+        // compiler's checks report.)
+        const __m512i piece = _mm512_maskz_srli_epi32(0xffff, bits, 19);
+        const __m512 m = _mm512_castsi512_ps(
+            _mm512_or_si512(_mm512_and_si512(bits, _mm512_set1_epi32(0x7fffff)), _mm512_set1_epi32(0x3f800000)));
+        const __m512 y = _mm512_sub_ps(m, _mm512_maskz_permutexvar_ps(0xffff, piece, centres));
+        __m512 p = _mm512_add_ps(_mm512_mul_ps(_mm512_maskz_permutexvar_ps(0xffff, piece, cubic3), y),
+                                 _mm512_maskz_permutexvar_ps(0xffff, piece, cubic2));
+        p = _mm512_add_ps(_mm512_mul_ps(p, y), _mm512_maskz_permutexvar_ps(0xffff, piece, cubic1));
+        p = _mm512_add_ps(_mm512_mul_ps(p, y), _mm512_maskz_permutexvar_ps(0xffff, piece, cubic0));
+        const __m512i binary = _mm512_maskz_min_epi32(
+            0xffff, _mm512_sub_epi32(_mm512_set1_epi32(127), _mm512_maskz_srli_epi32(0xffff, bits, 23)),
+            _mm512_set1_epi32(31));
+        const __m512 guess = _mm512_mul_ps(p, _mm512_permutex2var_ps(powersLow, binary, powersHigh));
+        const __m512i step = _mm512_maskz_max_epi32(
+            0xffff,
+            _mm512_maskz_min_epi32(0xffff,
+                                   _mm512_maskz_cvttps_epi32(0xffff, _mm512_add_ps(guess, _mm512_set1_ps(0.5f))),
+                                   _mm512_set1_epi32(65535)),
+            _mm512_setzero_si512());
         const __m512 threshold = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xffff, step, thresholds, 4);
-        const __m512i value =
-            _mm512_mask_sub_epi32(step, _mm512_cmp_ps_mask(values, threshold, _CMP_LT_OQ), step, one);
+        const __m512i value = _mm512_mask_sub_epi32(step, _mm512_cmp_ps_mask(values, threshold, _CMP_LT_OQ), step, one);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 16 * half),
                             _mm512_mask_cvtepi32_epi16(_mm256_setzero_si256(), 0xffff, value));
     }
@@ -531,6 +557,8 @@ inline void shakeSampleFactors(const float *factors, float *sampleFactors)
 // index 1 on, with the rows above and below the first and last in the grey values.
 struct ShakeTile {
     alignas(64) uint16_t grey[kShakeColumnRows + 2][kShakeBlock + 2];
+    // The same values as floats for the mask, which reads each nine times.
+    alignas(64) float greyValues[kShakeColumnRows + 2][kShakeBlock + 2];
     alignas(64) uint16_t mask[kShakeColumnRows][kShakeBlock + 2];
 };
 
@@ -780,6 +808,9 @@ struct ShakeApply {
             const uint16_t *from = signedGrey + std::ptrdiff_t(yy) * stride + pad + start - 1;
             for (int i = 0; i < kSpan; ++i)
                 tile.grey[r][i] = uint16_t(from[i] ^ 0x8000u);
+            if (noiseMask)
+                for (int i = 0; i < kSpan; ++i)
+                    tile.greyValues[r][i] = float(tile.grey[r][i]);
         }
         if (!noiseMask) {
             // Every mask value weighs noiseWeight[0].
@@ -790,30 +821,29 @@ struct ShakeApply {
         const mp_detail_mask::DetailCurve curve = steps->curve();
         const auto edge = [&](int x, int y) {
             const float variance = mp_detail_mask::detailEdgeVariance(
-                [this](int xx, int yy) {
-                    return int(signedGrey[std::ptrdiff_t(yy) * stride + pad + xx] ^ 0x8000u);
-                },
-                x, y, width, height, wrapColumns);
-            return uint16_t(mp_detail_mask::detailCurveValue(curve, variance / 4294836225.0f * (1.0f - curve.floor) +
-                                                                        curve.floor));
+                [this](int xx, int yy) { return int(signedGrey[std::ptrdiff_t(yy) * stride + pad + xx] ^ 0x8000u); }, x,
+                y, width, height, wrapColumns);
+            return uint16_t(
+                mp_detail_mask::detailCurveValue(curve, variance / 4294836225.0f * (1.0f - curve.floor) + curve.floor));
         };
         float variances[kSpan], values[kShakeBlock];
-        int32_t stepsOf[kShakeBlock];
         for (int r = 0; r < yEnd - yFirst; ++r) {
             uint16_t *out = tile.mask[r];
-            mp_detail_mask::detailMaskVariances(tile.grey[r], tile.grey[r + 1], tile.grey[r + 2], variances, kSpan);
+            mp_detail_mask::detailMaskVariances(tile.greyValues[r], tile.greyValues[r + 1], tile.greyValues[r + 2],
+                                                variances, kSpan);
             // The mask pass's curve values and their steps (every pixel gets the library
             // power's value, as there).
-            for (int k = 0; k < kShakeBlock; ++k) {
-                const float a = variances[k + 1] / 4294836225.0f * (1.0f - curve.floor) + curve.floor;
-                values[k] = a;
-                stepsOf[k] = mp_detail_mask::DetailCurveSteps::stepOf(a, curve.exponent);
-            }
+            for (int k = 0; k < kShakeBlock; ++k)
+                values[k] = variances[k + 1] / 4294836225.0f * (1.0f - curve.floor) + curve.floor;
 #ifdef QM_SHAKE_WIDE_SUMS
             if (dot)
-                shakeMaskStepsDot(values, stepsOf, steps->thresholds(), out + 1);
-            else
+                shakeMaskStepsDot(values, *steps, out + 1);
+            else {
+                int32_t stepsOf[kShakeBlock];
+                for (int k = 0; k < kShakeBlock; ++k)
+                    stepsOf[k] = steps->stepOf(values[k]);
                 shakeMaskStepsWide(values, stepsOf, steps->thresholds(), out + 1);
+            }
 #else
             for (int k = 0; k < kShakeBlock; ++k)
                 out[k + 1] = uint16_t(steps->value(values[k]));
