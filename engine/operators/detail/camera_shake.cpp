@@ -806,6 +806,11 @@ struct ShakeApply {
         for (int r = 0; r < yEnd - yFirst + 2; ++r) {
             const int yy = std::clamp(yFirst - 1 + r, 0, height - 1);
             const uint16_t *from = signedGrey + std::ptrdiff_t(yy) * stride + pad + start - 1;
+            // The next tile's row, asked for now: a column of tiles reads more rows side by
+            // side than the processor follows by itself, and waited for it at every tile.
+            // (Past the last tile the reads stay in the padding and the slack.)
+            __builtin_prefetch(from + kShakeBlock);
+            __builtin_prefetch(from + kShakeBlock + kSpan - 1);
             for (int i = 0; i < kSpan; ++i)
                 tile.grey[r][i] = uint16_t(from[i] ^ 0x8000u);
             if (noiseMask)
