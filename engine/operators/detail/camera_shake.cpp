@@ -461,11 +461,12 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 
 #ifdef QM_SHAKE_WIDE_SUMS
 QM_AVX512_INTRINSICS_BEGIN
-// The mask values of kShakeBlock pixels from their curve values a (see
-// mp_detail_mask::DetailCurveSteps::value, lane by lane): the guess's tables sit in
-// registers and are read by permutes.
-[[gnu::target("avx2,avx512f,avx512bw")]] void
-shakeMaskStepsDot(const float *a, const mp_detail_mask::DetailCurveSteps &steps, uint16_t *out)
+// The noise weights of kShakeBlock pixels (MP_FillShakeNoiseWeights of `noiseShare`) from
+// their curve values a by their mask values (see mp_detail_mask::DetailCurveSteps::value,
+// lane by lane): the guess's tables sit in registers and are read by permutes.
+[[gnu::target("avx2,avx512f,avx512bw")]] void shakeMaskStepsDot(const float *a,
+                                                                const mp_detail_mask::DetailCurveSteps &steps,
+                                                                float noiseShare, float *noise)
 {
     static_assert(kShakeBlock == 32);
     static_assert(mp_detail_mask::DetailCurveSteps::kPieces == 16 && mp_detail_mask::DetailCurveSteps::kBinaries == 32);
@@ -502,8 +503,13 @@ shakeMaskStepsDot(const float *a, const mp_detail_mask::DetailCurveSteps &steps,
             _mm512_setzero_si512());
         const __m512 threshold = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xffff, step, thresholds, 4);
         const __m512i value = _mm512_mask_sub_epi32(step, _mm512_cmp_ps_mask(values, threshold, _CMP_LT_OQ), step, one);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 16 * half),
-                            _mm512_mask_cvtepi32_epi16(_mm256_setzero_si256(), 0xffff, value));
+        // The noise weight table's entry for the value worked out as it was filled (the root
+        // and the quotient are rounded the same way here), which costs less than reading
+        // it lane by lane.
+        const __m512 root =
+            _mm512_maskz_sqrt_ps(0xffff, _mm512_div_ps(_mm512_maskz_cvtepi32_ps(0xffff, value), _mm512_set1_ps(65535.0f)));
+        _mm512_storeu_ps(noise + 16 * half,
+                         _mm512_add_ps(_mm512_set1_ps(1.0f - noiseShare), _mm512_mul_ps(_mm512_set1_ps(noiseShare), root)));
     }
 }
 QM_AVX512_INTRINSICS_END
@@ -559,7 +565,8 @@ struct ShakeTile {
     alignas(64) uint16_t grey[kShakeColumnRows + 2][kShakeBlock + 2];
     // The same values as floats for the mask, which reads each nine times.
     alignas(64) float greyValues[kShakeColumnRows + 2][kShakeBlock + 2];
-    alignas(64) uint16_t mask[kShakeColumnRows][kShakeBlock + 2];
+    // The pixels' noise weights (those of their mask values).
+    alignas(64) float noise[kShakeColumnRows][kShakeBlock];
 };
 
 // What the apply pass needs of one scale.
@@ -594,6 +601,7 @@ struct ShakeApply {
     bool noiseMask = false; // the mask's noise weights, else every pixel weighs noiseWeight[0]
     const mp_detail_mask::DetailCurveSteps *steps = nullptr; // the mask's curve
     bool wrapColumns = false; // the mask's edge columns wrap round (a panorama)
+    float noiseShare = 0.0f;  // the noise slider noiseWeight was filled for
 
     // The factor of a pixel of grey value v and noise weight nw from its kernel sum and
     // weight sum (not 0).
@@ -680,7 +688,7 @@ struct ShakeApply {
     template <bool kFloatRows>
     void innerBlock(int x0, int y, int skip, size_t firstRow, size_t endRow, uint32_t rowsWeight,
                     const uint32_t *weightSums = nullptr, const uint16_t *tileGreys = nullptr,
-                    const uint16_t *tileMask = nullptr) const
+                    const float *tileNoise = nullptr) const
     {
         // Whole sums in 32 bits need no row sums of their own: integers add up the same in
         // any grouping, so the wide sums run through the whole kernel at once. The loops
@@ -735,10 +743,13 @@ struct ShakeApply {
         // arithmetic runs across the block; then the pixels.
         const size_t at = size_t(y) * size_t(width) + size_t(x0);
         const uint16_t *greys = tiled ? tileGreys : grey + at;
-        const uint16_t *masks = tiled ? tileMask : mask + at;
-        float noise[kShakeBlock], factors[kShakeBlock];
-        for (int k = 0; k < kShakeBlock; ++k)
-            noise[k] = noiseWeight[masks[k]];
+        float looked[kShakeBlock], factors[kShakeBlock];
+        const float *noise = tileNoise;
+        if (!tiled) {
+            for (int k = 0; k < kShakeBlock; ++k)
+                looked[k] = noiseWeight[mask[at + size_t(k)]];
+            noise = looked;
+        }
         float totals[kShakeBlock];
         for (int k = 0; k < kShakeBlock; ++k)
             totals[k] = float(weightSums ? weightSums[k] : rowsWeight);
@@ -820,7 +831,7 @@ struct ShakeApply {
         if (!noiseMask) {
             // Every mask value weighs noiseWeight[0].
             for (int r = 0; r < yEnd - yFirst; ++r)
-                std::fill_n(tile.mask[r], kSpan, uint16_t(0));
+                std::fill_n(tile.noise[r], kShakeBlock, noiseWeight[0]);
             return;
         }
         const mp_detail_mask::DetailCurve curve = steps->curve();
@@ -833,7 +844,7 @@ struct ShakeApply {
         };
         float variances[kSpan], values[kShakeBlock];
         for (int r = 0; r < yEnd - yFirst; ++r) {
-            uint16_t *out = tile.mask[r];
+            float *noise = tile.noise[r];
             mp_detail_mask::detailMaskVariances(tile.greyValues[r], tile.greyValues[r + 1], tile.greyValues[r + 2],
                                                 variances, kSpan);
             // The mask pass's curve values and their steps (every pixel gets the library
@@ -842,21 +853,24 @@ struct ShakeApply {
                 values[k] = variances[k + 1] / 4294836225.0f * (1.0f - curve.floor) + curve.floor;
 #ifdef QM_SHAKE_WIDE_SUMS
             if (dot)
-                shakeMaskStepsDot(values, *steps, out + 1);
+                shakeMaskStepsDot(values, *steps, noiseShare, noise);
             else {
                 int32_t stepsOf[kShakeBlock];
+                uint16_t out[kShakeBlock];
                 for (int k = 0; k < kShakeBlock; ++k)
                     stepsOf[k] = steps->stepOf(values[k]);
-                shakeMaskStepsWide(values, stepsOf, steps->thresholds(), out + 1);
+                shakeMaskStepsWide(values, stepsOf, steps->thresholds(), out);
+                for (int k = 0; k < kShakeBlock; ++k)
+                    noise[k] = noiseWeight[out[k]];
             }
 #else
             for (int k = 0; k < kShakeBlock; ++k)
-                out[k + 1] = uint16_t(steps->value(values[k]));
+                noise[k] = noiseWeight[steps->value(values[k])];
 #endif
             if (start == 0)
-                out[1] = edge(0, yFirst + r);
+                noise[0] = noiseWeight[edge(0, yFirst + r)];
             if (start + kShakeBlock == width)
-                out[kSpan - 2] = edge(width - 1, yFirst + r);
+                noise[kShakeBlock - 1] = noiseWeight[edge(width - 1, yFirst + r)];
         }
     }
 
@@ -881,7 +895,7 @@ struct ShakeApply {
         uint32_t weightSums[kShakeBlock];
         ShakeTile tile;
         const auto greysOf = [&](int y) { return tiled ? tile.grey[y - yFirst + 1] + 1 : nullptr; };
-        const auto maskOf = [&](int y) { return tiled ? tile.mask[y - yFirst] + 1 : nullptr; };
+        const auto noiseOf = [&](int y) { return tiled ? tile.noise[y - yFirst] : nullptr; };
         for (int x0 = 0; x0 < width; x0 += kShakeBlock) {
             // The last block ends at the row's end; pixels the block before treated are
             // computed again but not written.
@@ -891,7 +905,7 @@ struct ShakeApply {
             if (start >= -minDx && start + kShakeBlock - 1 + maxDx < width) {
                 for (int y = yFirst; y < yEnd; ++y)
                     innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight, nullptr, greysOf(y),
-                                           maskOf(y));
+                                           noiseOf(y));
                 continue;
             }
             for (int k = 0; k < kShakeBlock; ++k) {
@@ -902,7 +916,7 @@ struct ShakeApply {
             }
             for (int y = yFirst; y < yEnd; ++y)
                 innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight, weightSums, greysOf(y),
-                                       maskOf(y));
+                                       noiseOf(y));
         }
     }
 
@@ -1279,7 +1293,8 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                                            wide,        dot,        planeMode ? grey : nullptr,
                                            nextSigned,  tiled,      noiseReduction,
                                            tiled ? &mp_detail_mask::detailCurveStepsOfDefault() : nullptr,
-                                           MP_UI_GetPanoramaMode() != 0 && width > 1};
+                                           MP_UI_GetPanoramaMode() != 0 && width > 1,
+                                           MP_Clamp01(noise)};
                     // The pass is compiled for AVX-512's registers as well, where the processor has them.
                     if (kernel.total > 65535)
                         MP_RunQueuedPass(height, [&](int firstRow, int endRow) {
