@@ -514,14 +514,44 @@ QM_AVX512_INTRINSICS_BEGIN
 }
 QM_AVX512_INTRINSICS_END
 
-[[gnu::target("avx2")]] void shakeMaskStepsWide(const float *a, const int32_t *steps, const float *thresholds,
+// Entry `index` (its low four bits) of a table of sixteen floats, by permutes of its halves.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 shakeTable16(const float *table, __m256i index)
+{
+    const __m256 low = _mm256_permutevar8x32_ps(_mm256_loadu_ps(table), index);
+    const __m256 high = _mm256_permutevar8x32_ps(_mm256_loadu_ps(table + 8), index);
+    // Bit 3 of the index picks the half, moved to the sign bit that the blend reads.
+    return _mm256_blendv_ps(low, high, _mm256_castsi256_ps(_mm256_slli_epi32(index, 28)));
+}
+
+// The mask values of kShakeBlock pixels from their curve values a, as shakeMaskStepsDot
+// takes them with AVX2's eight lanes.
+[[gnu::target("avx2")]] void shakeMaskStepsWide(const float *a, const mp_detail_mask::DetailCurveSteps &steps,
                                                 uint16_t *out)
 {
     static_assert(kShakeBlock == 32);
     alignas(32) int32_t values[kShakeBlock];
+    const float *thresholds = steps.thresholds();
     for (int part = 0; part < 4; ++part) {
         const __m256 curve = _mm256_loadu_ps(a + 8 * part);
-        const __m256i step = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(steps + 8 * part));
+        const __m256i bits = _mm256_castps_si256(curve);
+        const __m256i piece = _mm256_srli_epi32(bits, 19);
+        const __m256 m = _mm256_castsi256_ps(_mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x7fffff)),
+                                                             _mm256_set1_epi32(0x3f800000)));
+        const __m256 y = _mm256_sub_ps(m, shakeTable16(steps.centres(), piece));
+        __m256 p = _mm256_add_ps(_mm256_mul_ps(shakeTable16(steps.cubic(3), piece), y),
+                                 shakeTable16(steps.cubic(2), piece));
+        p = _mm256_add_ps(_mm256_mul_ps(p, y), shakeTable16(steps.cubic(1), piece));
+        p = _mm256_add_ps(_mm256_mul_ps(p, y), shakeTable16(steps.cubic(0), piece));
+        const __m256i binary = _mm256_min_epi32(_mm256_sub_epi32(_mm256_set1_epi32(127), _mm256_srli_epi32(bits, 23)),
+                                                _mm256_set1_epi32(31));
+        // Bit 4 of the binary exponent's index picks the half of the table of 32.
+        const __m256 power = _mm256_blendv_ps(shakeTable16(steps.scaledPowers(), binary),
+                                              shakeTable16(steps.scaledPowers() + 16, binary),
+                                              _mm256_castsi256_ps(_mm256_slli_epi32(binary, 27)));
+        const __m256i step = _mm256_max_epi32(
+            _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(p, power), _mm256_set1_ps(0.5f))),
+                             _mm256_set1_epi32(65535)),
+            _mm256_setzero_si256());
         const __m256 threshold = _mm256_i32gather_ps(thresholds, step, 4);
         // The comparison's lanes are -1 where it holds.
         const __m256i less = _mm256_castps_si256(_mm256_cmp_ps(curve, threshold, _CMP_LT_OQ));
@@ -855,11 +885,8 @@ struct ShakeApply {
             if (dot)
                 shakeMaskStepsDot(values, *steps, noiseShare, noise);
             else {
-                int32_t stepsOf[kShakeBlock];
                 uint16_t out[kShakeBlock];
-                for (int k = 0; k < kShakeBlock; ++k)
-                    stepsOf[k] = steps->stepOf(values[k]);
-                shakeMaskStepsWide(values, stepsOf, steps->thresholds(), out);
+                shakeMaskStepsWide(values, *steps, out);
                 for (int k = 0; k < kShakeBlock; ++k)
                     noise[k] = noiseWeight[out[k]];
             }
