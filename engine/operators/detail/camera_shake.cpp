@@ -506,10 +506,10 @@ QM_AVX512_INTRINSICS_BEGIN
         // The noise weight table's entry for the value worked out as it was filled (the root
         // and the quotient are rounded the same way here), which costs less than reading
         // it lane by lane.
-        const __m512 root =
-            _mm512_maskz_sqrt_ps(0xffff, _mm512_div_ps(_mm512_maskz_cvtepi32_ps(0xffff, value), _mm512_set1_ps(65535.0f)));
-        _mm512_storeu_ps(noise + 16 * half,
-                         _mm512_add_ps(_mm512_set1_ps(1.0f - noiseShare), _mm512_mul_ps(_mm512_set1_ps(noiseShare), root)));
+        const __m512 root = _mm512_maskz_sqrt_ps(
+            0xffff, _mm512_div_ps(_mm512_maskz_cvtepi32_ps(0xffff, value), _mm512_set1_ps(65535.0f)));
+        _mm512_storeu_ps(noise + 16 * half, _mm512_add_ps(_mm512_set1_ps(1.0f - noiseShare),
+                                                          _mm512_mul_ps(_mm512_set1_ps(noiseShare), root)));
     }
 }
 QM_AVX512_INTRINSICS_END
@@ -588,9 +588,9 @@ inline void shakeSampleFactors(const float *factors, float *sampleFactors)
     }
 }
 
-// A block column's grey values and detail mask over kShakeColumnRows rows (ShakeApply::
-// fillTile): each row's values from a column left of the block on, its mask values from
-// index 1 on, with the rows above and below the first and last in the grey values.
+// A block column's grey values and noise weights over kShakeColumnRows rows (ShakeApply::
+// fillTile): each row's grey values from a column left of the block on, with the rows
+// above and below the first and last; its noise weights from the block's first pixel on.
 struct ShakeTile {
     alignas(64) uint16_t grey[kShakeColumnRows + 2][kShakeBlock + 2];
     // The same values as floats for the mask, which reads each nine times.
@@ -835,9 +835,10 @@ struct ShakeApply {
                 px[3 * k + channel] = values[k];
     }
 
-    // The grey values and detail mask of pixels start .. start + kShakeBlock - 1 of rows
-    // yFirst .. yEnd - 1 (at most kShakeColumnRows), from the signed plane, which the pass
-    // does not change: the mask pass's values, made where the blocks read them.
+    // The grey values and the noise weights of the detail mask of pixels start .. start +
+    // kShakeBlock - 1 of rows yFirst .. yEnd - 1 (at most kShakeColumnRows), from the
+    // signed plane, which the pass does not change: the mask pass's values, made where the
+    // blocks read them.
     void fillTile(ShakeTile &tile, int start, int yFirst, int yEnd) const
     {
         constexpr int kSpan = kShakeBlock + 2;
