@@ -275,10 +275,12 @@ alignas(64) inline constexpr double kExp2Sixteenths[16] = {
 // a normal double.
 [[QM_POW_AVX512, gnu::always_inline]] inline __m512d exp2SixteenthsAvx512(__m512d t)
 {
+    // The products by 16 and 1/16 are exact, so each fused step rounds once, as the sum or
+    // difference alone would.
     const __m512d shifter = _mm512_set1_pd(0x1.8p52); // t x 16 + shifter holds round(16 t) in its low bits
-    const __m512d shifted = _mm512_add_pd(_mm512_mul_pd(t, _mm512_set1_pd(16.0)), shifter);
+    const __m512d shifted = _mm512_fmadd_pd(t, _mm512_set1_pd(16.0), shifter);
     const __m512d nearest16 = _mm512_sub_pd(shifted, shifter);
-    const __m512d f = _mm512_sub_pd(t, _mm512_mul_pd(nearest16, _mm512_set1_pd(1.0 / 16.0)));
+    const __m512d f = _mm512_fnmadd_pd(nearest16, _mm512_set1_pd(1.0 / 16.0), t);
     const __m512i bits = _mm512_castpd_si512(shifted);
     // The low four bits of each lane pick the table entry.
     const __m512d table =
