@@ -275,10 +275,12 @@ alignas(64) inline constexpr double kExp2Sixteenths[16] = {
 // a normal double.
 [[QM_POW_AVX512, gnu::always_inline]] inline __m512d exp2SixteenthsAvx512(__m512d t)
 {
+    // The products by 16 and 1/16 are exact, so each fused step rounds once, as the sum or
+    // difference alone would.
     const __m512d shifter = _mm512_set1_pd(0x1.8p52); // t x 16 + shifter holds round(16 t) in its low bits
-    const __m512d shifted = _mm512_add_pd(_mm512_mul_pd(t, _mm512_set1_pd(16.0)), shifter);
+    const __m512d shifted = _mm512_fmadd_pd(t, _mm512_set1_pd(16.0), shifter);
     const __m512d nearest16 = _mm512_sub_pd(shifted, shifter);
-    const __m512d f = _mm512_sub_pd(t, _mm512_mul_pd(nearest16, _mm512_set1_pd(1.0 / 16.0)));
+    const __m512d f = _mm512_fnmadd_pd(nearest16, _mm512_set1_pd(1.0 / 16.0), t);
     const __m512i bits = _mm512_castpd_si512(shifted);
     // The low four bits of each lane pick the table entry.
     const __m512d table =
@@ -316,13 +318,17 @@ alignas(64) inline constexpr double kExp2Sixteenths[16] = {
                     _mm512_cmp_pd_mask(t, _mm512_set1_pd(150.0), _CMP_LT_OQ));
 }
 
-// MP_KeptPowRowFromLogs for the plain store of a sample, MP_StoreUnit, written out for
-// AVX-512: the same candidates, band and flags, with the powers from
-// exp2SixteenthsAvx512, whose bound lies inside the one the band allows. The compiled
-// general row mixes 16 floats with twice 8 doubles and spends much of its time moving
-// masks between them; here each half stays in its registers.
-[[QM_POW_AVX512, gnu::noinline]] inline void storedPowRowFromLogsAvx512(const float *x, float scale, const float *y,
-                                                                        const double *t, float *out, int count)
+// MP_KeptPowRowFromLogs written out for AVX-512, for a keep that stores sixteen powers at
+// a time: store(first, live, power) gives the samples (as 32-bit integers) of lanes
+// first .. first + 15 (those past the row's end, outside `live`, count for nothing), and
+// must be the scalar keep lane for lane. The same candidates, band and
+// flags, with the powers from exp2SixteenthsAvx512, whose bound lies inside the one the
+// band allows. The compiled general row mixes 16 floats with twice 8 doubles and spends
+// much of its time moving masks between them; here each half stays in its registers.
+template <class StoreFn>
+[[QM_POW_AVX512, gnu::always_inline]] inline void keptPowRowFromLogsAvx512(const float *x, float scale, const float *y,
+                                                                           const double *t, float *out, int count,
+                                                                           const StoreFn &store)
 {
     constexpr int32_t kBand = MP_POW_TIE_MARGIN + kCoarseError;
     const __m512i one = _mm512_set1_epi32(1);
@@ -350,7 +356,8 @@ alignas(64) inline constexpr double kExp2Sixteenths[16] = {
         const __m512i dropped =
             _mm512_sub_epi32(_mm512_and_si512(low, _mm512_set1_epi32(0x1FFFFFFF)), _mm512_set1_epi32(1 << 28));
         const __mmask16 inBand = _mm512_cmplt_epi32_mask(_mm512_abs_epi32(dropped), _mm512_set1_epi32(kBand));
-        const __mmask16 undecided = inBand & _mm512_cmpneq_epi32_mask(storeUnitAvx512(nearest), storeUnitAvx512(other));
+        const __mmask16 undecided =
+            inBand & _mm512_cmpneq_epi32_mask(store(first, live, nearest), store(first, live, other));
         const __mmask16 representable = _mm512_kunpackb(inFloatsAvx512(r1), inFloatsAvx512(r0));
         const __mmask16 normal = _mm512_cmp_ps_mask(base, _mm512_set1_ps(FLT_MIN), _CMP_GE_OQ) &
                                  _mm512_cmp_ps_mask(base, _mm512_set1_ps(FLT_MAX), _CMP_LE_OQ) &
@@ -365,6 +372,45 @@ alignas(64) inline constexpr double kExp2Sixteenths[16] = {
             library &= library - 1;
         }
     }
+}
+
+// The stores of keptPowRowFromLogsAvx512. The plain store of a sample, MP_StoreUnit:
+struct StoreUnitLanes {
+    [[QM_POW_AVX512, gnu::always_inline]] __m512i operator()(int, __mmask16, __m512 power) const
+    {
+        return storeUnitAvx512(power);
+    }
+};
+
+// The plain fade below full opacity, MP_FadeStore(original[i], power, opacity)
+// (core/blend_modes.h; its steps, in its order).
+struct FadeStoreLanes {
+    const float *original;
+    __m512 keep;    // 1 - opacity
+    __m512 opacity; // below 1
+    [[QM_POW_AVX512, gnu::always_inline]] __m512i operator()(int first, __mmask16 live, __m512 power) const
+    {
+        const __m512 kept = _mm512_mul_ps(keep, _mm512_maskz_loadu_ps(live, original + first));
+        return storeUnitAvx512(_mm512_add_ps(kept, _mm512_mul_ps(opacity, power)));
+    }
+};
+
+[[QM_POW_AVX512, gnu::noinline]] inline void storedPowRowFromLogsAvx512(const float *x, float scale, const float *y,
+                                                                        const double *t, float *out, int count)
+{
+    keptPowRowFromLogsAvx512(x, scale, y, t, out, count, StoreUnitLanes{});
+}
+
+// The row for the samples MP_FadeStore(original[i], power, opacity) stores.
+[[QM_POW_AVX512, gnu::noinline]] inline void fadedPowRowFromLogsAvx512(const float *x, float scale, const float *y,
+                                                                       const double *t, float *out, int count,
+                                                                       const float *original, float opacity)
+{
+    if (opacity < 1.0f)
+        keptPowRowFromLogsAvx512(x, scale, y, t, out, count,
+                                 FadeStoreLanes{original, _mm512_set1_ps(1.0f - opacity), _mm512_set1_ps(opacity)});
+    else
+        keptPowRowFromLogsAvx512(x, scale, y, t, out, count, StoreUnitLanes{});
 }
 
 } // namespace mp_pow

@@ -72,11 +72,12 @@ int32_t MP_calcPixelColorHarmonic(int32_t width, int32_t height, uint16_t *sourc
     if (frame.mixNeeded()) {
         // The mapped colours of a chunk go to the mix as the 16-bit values the direct
         // path would store, so that mixing them equals mixing a mapped copy of the image.
+        // Unwaited passes: a block reads only its own pixels.
         MP_ColorTableMap map;
         if (!map.prepare(kTableSize, tableB.get()))
             return 0;
         constexpr int kSize = MP_MixChunk::kSize;
-        frame.runMixedBlocks(
+        frame.runMixedBlocksUnwaited(
             [&map](int, int, const float(&in)[3][kSize], float(&out)[3][kSize], int count) {
                 const float *const channels[3] = {in[0], in[1], in[2]};
                 float *const mapped[3] = {out[0], out[1], out[2]};

@@ -84,12 +84,15 @@ int32_t colourKeyRun(int32_t width, int32_t height, uint16_t *source, uint16_t *
     const float key[3] = {keyVector[0], keyVector[1], keyVector[2]};
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
     if (frame.mixNeeded()) {
-        frame.runMixedBlocks([=](int, int, const float(&in)[3][kColourKeyChunk], float(&out)[3][kColourKeyChunk],
-                                 int count) { keyColours<keep>(*toneSet, key, lumr, lumg, lumb, in, out, count); },
-                             8);
+        // Unwaited passes on both paths: a block reads only its own pixels.
+        frame.runMixedBlocksUnwaited(
+            [=](int, int, const float(&in)[3][kColourKeyChunk], float(&out)[3][kColourKeyChunk], int count) {
+                keyColours<keep>(*toneSet, key, lumr, lumg, lumb, in, out, count);
+            },
+            8);
         return MP_SUCCESS;
     }
-    frame.runSampleBlocks(
+    frame.runSampleBlocks<true>(
         [=](int, int, const float(&in)[3][kColourKeyChunk], float(&out)[3][kColourKeyChunk], int count) {
             alignas(64) float c[3][kColourKeyChunk];
             for (int i = 0; i < count; ++i) {

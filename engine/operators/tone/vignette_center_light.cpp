@@ -165,6 +165,14 @@ struct CenterLightPlainStore {
     uint16_t operator()(int, int, float power) const { return MP_StoreUnit(power); }
 };
 
+// The plain fade's store: the sample MP_FadeStore makes of the power and the source
+// colour, channel ch of pixel i of the chunk.
+struct CenterLightFadeStore {
+    const float (*source)[MP_MixChunk::kSize];
+    float opacity;
+    uint16_t operator()(int ch, int i, float power) const { return MP_FadeStore(source[ch][i], power, opacity); }
+};
+
 template <bool Coloured>
 void runVignette(MP_OperatorFrame &frame, const Vignette &v, const RadialFrame &radial, const uint16_t *source,
                  uint16_t *destination, const MP_Params *params);
@@ -305,14 +313,21 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
             if constexpr (std::is_null_pointer_v<Store>) {
                 MP_PowRowFromLogs(in[ch], unit, exponent, t, out[ch], count);
                 continue;
-            } else if constexpr (std::is_same_v<Store, CenterLightPlainStore>) {
+            }
 #if defined(__x86_64__) && defined(__GNUC__)
+            if constexpr (std::is_same_v<Store, CenterLightPlainStore>) {
                 if (wideGather) {
                     mp_pow::storedPowRowFromLogsAvx512(in[ch], unit, exponent, t, out[ch], count);
                     continue;
                 }
-#endif
+            } else if constexpr (std::is_same_v<Store, CenterLightFadeStore>) {
+                if (wideGather) {
+                    mp_pow::fadedPowRowFromLogsAvx512(in[ch], unit, exponent, t, out[ch], count, store.source[ch],
+                                                      store.opacity);
+                    continue;
+                }
             }
+#endif
             if constexpr (!std::is_null_pointer_v<Store>)
                 MP_KeptPowRowFromLogs(in[ch], unit, exponent, t, out[ch], count,
                                       [&](int i, float power) { return store(ch, i, power); });
@@ -325,10 +340,7 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
             const float opacity = frame.opacity();
             frame.runMixedBlocksUnwaited(
                 [powers, opacity](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk], int count) {
-                    const auto faded = [&](int ch, int i, float power) {
-                        return MP_FadeStore(in[ch][i], power, opacity);
-                    };
-                    powers(faded, x0, y, in, out, count, 1.0f, 65535.0f);
+                    powers(CenterLightFadeStore{in, opacity}, x0, y, in, out, count, 1.0f, 65535.0f);
                 },
                 4);
             return 0;

@@ -220,35 +220,42 @@ TEST(GuardedPow, SixteenthsPowerStaysWithinItsBound)
     EXPECT_GT(worst, 0.0);
 }
 
-// The stored powers of the AVX-512 row: every sample to 96 exponents over the centre
-// light's range, in rows of every length up to 128 in turn, so that the lanes past the
-// row's end are exercised too; the samples are the library's.
-TEST(GuardedPow, StoredPowersOfTheWideRowMatchTheLibrarysSamples)
+// The stored powers of the AVX-512 rows, plain and faded as above: every sample to 96
+// exponents over the centre light's range, in rows of every length up to 128 in turn, so
+// that the lanes past the row's end are exercised too; the samples are the library's.
+TEST(GuardedPow, StoredPowersOfTheWideRowsMatchTheLibrarysSamples)
 {
     if (!mp_simd::avx512())
         GTEST_SKIP() << "no AVX-512 on this processor";
     constexpr float k = 1.0f / 65535.0f;
+    constexpr float opacity = 0.6f;
     int64_t mismatches = 0;
     int length = 1;
     for (int e = 0; e < 96; ++e) {
         const float exponent = sampleExponent(e);
         for (int first = 0; first < 65536; first += length, length = length % kRow + 1) {
             const int count = std::min(length, 65536 - first);
-            alignas(64) float xs[kRow], ys[kRow], out[kRow];
+            alignas(64) float xs[kRow], ys[kRow], sources[kRow], stored[kRow], faded[kRow];
             alignas(64) double t[kRow];
             fillSampleRow(first, count, exponent, k, xs, ys, t);
-            out[count % kRow] = -1.0f; // must stay: the row writes only its own lanes
-            mp_pow::storedPowRowFromLogsAvx512(xs, k, ys, t, out, count);
+            for (int i = 0; i < count; ++i)
+                sources[i] = float(uint32_t(first + i) * 2654435761u >> 16) * k;
+            // Must stay: the rows write only their own lanes.
+            stored[count % kRow] = faded[count % kRow] = -1.0f;
+            mp_pow::storedPowRowFromLogsAvx512(xs, k, ys, t, stored, count);
+            mp_pow::fadedPowRowFromLogsAvx512(xs, k, ys, t, faded, count, sources, opacity);
             if (count < kRow) {
-                EXPECT_EQ(out[count], -1.0f);
+                EXPECT_EQ(stored[count], -1.0f);
+                EXPECT_EQ(faded[count], -1.0f);
             }
             for (int i = 0; i < count; ++i) {
                 const float expected = std::pow(xs[i] * k, exponent);
-                if (MP_StoreUnit(out[i]) != MP_StoreUnit(expected)) {
-                    if (mismatches < 5)
-                        ADD_FAILURE() << xs[i] * k << "^" << exponent << ": " << out[i] << ", library " << expected;
-                    ++mismatches;
-                }
+                const bool wrong =
+                    MP_StoreUnit(stored[i]) != MP_StoreUnit(expected) ||
+                    MP_FadeStore(sources[i], faded[i], opacity) != MP_FadeStore(sources[i], expected, opacity);
+                if (wrong && mismatches++ < 5)
+                    ADD_FAILURE() << xs[i] * k << "^" << exponent << ": " << stored[i] << " and " << faded[i]
+                                  << ", library " << expected;
             }
         }
     }

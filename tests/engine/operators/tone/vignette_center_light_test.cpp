@@ -2,7 +2,13 @@
 
 #include "tone_fixtures.h"
 
-namespace vignette_center_light_test {
+#include "core/blend_modes.h"
+#include "core/color_math.h"
+
+#include <cmath>
+
+namespace vignette_center_light_test
+{
 
 using namespace tone_test;
 
@@ -138,6 +144,85 @@ TEST_F(VignetteCenterLight, CenterLightRaisesToADistanceDependentPower)
         expectNear(pixelAt(centerLight(c.middle, c.borders, colour, 48.0f), index), c.expected, 1.0, c.what);
     }
     EXPECT_EQ(centerLight(0.5f, 0.5f, colour), uniform(colour)) << "both neutral, whole image";
+}
+
+// Every sample value in every channel, each raised to the exponent of its pixel's
+// distance, on each way the result can be stored: directly, faded at several opacities
+// (also at full opacity behind a mode without a meaning, which still takes the mix) and
+// through a mode. The operator computes most powers without the library, and must store
+// exactly what the library's powers give: here they are powf's, pixel by pixel.
+TEST_F(VignetteCenterLight, CenterLightStoresTheLibrarysPowers)
+{
+    // 300 pixels a row, so that rows end inside a run of pixels the operator computes
+    // together; 65700 pixels hold every 16-bit value once per channel, in different places.
+    constexpr int width = 300, height = 219;
+    Image source(size_t(width) * height * 3);
+    for (uint32_t i = 0; i < uint32_t(width * height); ++i) {
+        source[3 * i] = uint16_t(i);
+        source[3 * i + 1] = uint16_t(i * 40503u + 7u);
+        source[3 * i + 2] = uint16_t(~(i * 2654435761u >> 7));
+    }
+    struct Light {
+        float middle, borders, aspect, x, y;
+    };
+    const Light lights[] = {
+        {0.7f, 0.4f, 0.5f, 0.5f, 0.4f},   // the usual darkening towards the borders
+        {0.0f, 0.0f, 0.0f, 0.2f, 0.7f},   // exponents from 2 up to 8
+        {1.0f, 1.0f, 0.0f, 0.5f, 0.5f},   // down to 0
+        {0.93f, 0.61f, 1.0f, 0.9f, 0.1f}, // far off centre
+    };
+    struct Store {
+        float mode, opacity;
+    };
+    const Store stores[] = {{0, 100}, {0, 60}, {0, 25}, {0, 99.5f}, {0, 3}, {84, 100}, {13, 85}, {52, 100}};
+    for (const Light &light : lights) {
+        const float cm = light.middle * 2.0f - 1.0f;
+        const float bm = (1.0f - light.borders) * 2.0f - 1.0f;
+        const float invWidth = 1.0f / float(width), invHeight = 1.0f / float(height);
+        const float scaleX = float(width) / float(height) * (1.0f - light.aspect) + light.aspect;
+        const float scaleY = 1.0f;
+        for (const Store &store : stores) {
+            auto params = makeParams();
+            params->p[0][0] = light.middle;
+            params->p[1][0] = light.borders;
+            params->p[2][0] = light.aspect;
+            params->p[3][0] = light.x;
+            params->p[3][1] = light.y;
+            setLayer(*params, 4, store.mode, store.opacity);
+            Image image = source;
+            ASSERT_EQ(MP_calcPixelCenterLight(width, height, image.data(), image.data(), 6, 6, params.get()), 0);
+            const float opacity = store.opacity * 0.01f;
+            int mismatches = 0;
+            for (int y = 0; y < height; ++y) {
+                const float dy = (float(y) * invHeight - light.y) * scaleY;
+                for (int x = 0; x < width; ++x) {
+                    const float dx = (float(x) * invWidth - light.x) * scaleX;
+                    const float d = std::sqrt(dx * dx + dy * dy);
+                    const float k = 1.0f - (d * 2.0f - 0.5f);
+                    const float inner = 1.0f - std::min(k - 0.5f, 1.0f) * cm;
+                    const float outer = std::clamp(1.0f - (k + 0.5f), 0.0f, 1.0f);
+                    const float q = outer * bm + 1.0f;
+                    const float exponent = k > 0.5f ? inner : q * q * q;
+                    const size_t at = (size_t(y) * width + size_t(x)) * 3;
+                    const MP_Color original = MP_ColorFromRGB16(source.data() + at);
+                    const MP_Color power{std::pow(original.r, exponent), std::pow(original.g, exponent),
+                                         std::pow(original.b, exponent)};
+                    uint16_t expected[3];
+                    if (store.mode == 0 && store.opacity == 100)
+                        MP_StoreRGB16({MP_Clamp01(power.r), MP_Clamp01(power.g), MP_Clamp01(power.b)}, expected);
+                    else
+                        MP_StoreRGB16(MP_FinalMixColor(original, power, 1.0f, int(store.mode), opacity), expected);
+                    for (int c = 0; c < 3; ++c)
+                        if (image[at + size_t(c)] != expected[c] && ++mismatches <= 3)
+                            ADD_FAILURE() << "light " << (&light - lights) << ", mode " << store.mode << " at "
+                                          << store.opacity << " %, pixel " << x << ", " << y << " channel " << c << ": "
+                                          << image[at + size_t(c)] << ", library " << expected[c];
+                }
+            }
+            EXPECT_EQ(mismatches, 0) << "light " << (&light - lights) << ", mode " << store.mode << " at "
+                                     << store.opacity << " %";
+        }
+    }
 }
 
 TEST_F(VignetteCenterLight, BothWorkInPlaceOnEveryPath)
