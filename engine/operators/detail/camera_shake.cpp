@@ -495,14 +495,25 @@ QM_AVX512_INTRINSICS_BEGIN
             0xffff, _mm512_sub_epi32(_mm512_set1_epi32(127), _mm512_maskz_srli_epi32(0xffff, bits, 23)),
             _mm512_set1_epi32(31));
         const __m512 guess = _mm512_mul_ps(p, _mm512_permutex2var_ps(powersLow, binary, powersHigh));
-        const __m512i step = _mm512_maskz_max_epi32(
-            0xffff,
-            _mm512_maskz_min_epi32(0xffff,
-                                   _mm512_maskz_cvttps_epi32(0xffff, _mm512_add_ps(guess, _mm512_set1_ps(0.5f))),
-                                   _mm512_set1_epi32(65535)),
-            _mm512_setzero_si512());
-        const __m512 threshold = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xffff, step, thresholds, 4);
-        const __m512i value = _mm512_mask_sub_epi32(step, _mm512_cmp_ps_mask(values, threshold, _CMP_LT_OQ), step, one);
+        // (Macros rather than lambdas, which the target attribute does not reach.)
+#define QM_SHAKE_CLAMPED(v)                                                                                            \
+    _mm512_maskz_max_epi32(0xffff, _mm512_maskz_min_epi32(0xffff, v, _mm512_set1_epi32(65535)), _mm512_setzero_si512())
+        __m512i value = QM_SHAKE_CLAMPED(_mm512_maskz_cvttps_epi32(0xffff, guess));
+        const __m512 fraction = _mm512_sub_ps(guess, _mm512_maskz_cvtepi32_ps(0xffff, value));
+        const __m512 margin = _mm512_mul_ps(guess, _mm512_set1_ps(mp_detail_mask::DetailCurveSteps::kGuessMargin));
+        const __mmask16 doubtful =
+            _mm512_cmp_ps_mask(fraction, margin, _CMP_NGE_UQ) |
+            _mm512_cmp_ps_mask(fraction, _mm512_sub_ps(_mm512_set1_ps(1.0f), margin), _CMP_NLE_UQ);
+        // Most rows of sixteen have no guess near a whole number, and skip the table.
+        if (doubtful != 0) {
+            const __m512i step =
+                QM_SHAKE_CLAMPED(_mm512_maskz_cvttps_epi32(0xffff, _mm512_add_ps(guess, _mm512_set1_ps(0.5f))));
+            const __m512 threshold = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), doubtful, step, thresholds, 4);
+            value = _mm512_mask_mov_epi32(
+                value, doubtful,
+                _mm512_mask_sub_epi32(step, _mm512_cmp_ps_mask(values, threshold, _CMP_LT_OQ), step, one));
+        }
+#undef QM_SHAKE_CLAMPED
         // The noise weight table's entry for the value worked out as it was filled (the root
         // and the quotient are rounded the same way here), which costs less than reading
         // it lane by lane.
@@ -548,14 +559,25 @@ QM_AVX512_INTRINSICS_END
         const __m256 power = _mm256_blendv_ps(shakeTable16(steps.scaledPowers(), binary),
                                               shakeTable16(steps.scaledPowers() + 16, binary),
                                               _mm256_castsi256_ps(_mm256_slli_epi32(binary, 27)));
-        const __m256i step = _mm256_max_epi32(
-            _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(p, power), _mm256_set1_ps(0.5f))),
-                             _mm256_set1_epi32(65535)),
-            _mm256_setzero_si256());
-        const __m256 threshold = _mm256_i32gather_ps(thresholds, step, 4);
-        // The comparison's lanes are -1 where it holds.
-        const __m256i less = _mm256_castps_si256(_mm256_cmp_ps(curve, threshold, _CMP_LT_OQ));
-        _mm256_store_si256(reinterpret_cast<__m256i *>(values + 8 * part), _mm256_add_epi32(step, less));
+#define QM_SHAKE_CLAMPED(v) _mm256_max_epi32(_mm256_min_epi32(v, _mm256_set1_epi32(65535)), _mm256_setzero_si256())
+        const __m256 guess = _mm256_mul_ps(p, power);
+        __m256i value = QM_SHAKE_CLAMPED(_mm256_cvttps_epi32(guess));
+        const __m256 fraction = _mm256_sub_ps(guess, _mm256_cvtepi32_ps(value));
+        const __m256 margin = _mm256_mul_ps(guess, _mm256_set1_ps(mp_detail_mask::DetailCurveSteps::kGuessMargin));
+        const __m256 doubtful =
+            _mm256_or_ps(_mm256_cmp_ps(fraction, margin, _CMP_NGE_UQ),
+                         _mm256_cmp_ps(fraction, _mm256_sub_ps(_mm256_set1_ps(1.0f), margin), _CMP_NLE_UQ));
+        // Most rows of eight have no guess near a whole number, and skip the table.
+        if (_mm256_movemask_ps(doubtful) != 0) {
+            const __m256i step = QM_SHAKE_CLAMPED(_mm256_cvttps_epi32(_mm256_add_ps(guess, _mm256_set1_ps(0.5f))));
+            const __m256 threshold = _mm256_i32gather_ps(thresholds, step, 4);
+            // The comparison's lanes are -1 where it holds.
+            const __m256i less = _mm256_castps_si256(_mm256_cmp_ps(curve, threshold, _CMP_LT_OQ));
+            value = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(value),
+                                                         _mm256_castsi256_ps(_mm256_add_epi32(step, less)), doubtful));
+        }
+#undef QM_SHAKE_CLAMPED
+        _mm256_store_si256(reinterpret_cast<__m256i *>(values + 8 * part), value);
     }
     for (int k = 0; k < kShakeBlock; ++k)
         out[k] = uint16_t(values[k]);
