@@ -9,6 +9,7 @@
 #include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 #include "core/types.h"
+#include "core/unit_roots.h"
 #include "core/work_buffers.h"
 #include "masks/detail_mask_rows.h"
 #include "masks/grey16_masks.h"
@@ -515,10 +516,9 @@ QM_AVX512_INTRINSICS_BEGIN
         }
 #undef QM_SHAKE_CLAMPED
         // The noise weight table's entry for the value worked out as it was filled (the root
-        // and the quotient are rounded the same way here), which costs less than reading
-        // it lane by lane.
-        const __m512 root = _mm512_maskz_sqrt_ps(
-            0xffff, _mm512_div_ps(_mm512_maskz_cvtepi32_ps(0xffff, value), _mm512_set1_ps(65535.0f)));
+        // of the same quotient, of the same bits), which costs less than reading it lane by
+        // lane.
+        const __m512 root = mp_unit_roots::unitRoots(value);
         _mm512_storeu_ps(noise + 16 * half, _mm512_add_ps(_mm512_set1_ps(1.0f - noiseShare),
                                                           _mm512_mul_ps(_mm512_set1_ps(noiseShare), root)));
     }
