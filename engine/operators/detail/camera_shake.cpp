@@ -462,12 +462,26 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 
 #ifdef QM_SHAKE_WIDE_SUMS
 QM_AVX512_INTRINSICS_BEGIN
-// The noise weights of kShakeBlock pixels (MP_FillShakeNoiseWeights of `noiseShare`) from
-// their curve values a by their mask values (see mp_detail_mask::DetailCurveSteps::value,
-// lane by lane): the guess's tables sit in registers and are read by permutes.
-[[gnu::target("avx2,avx512f,avx512bw")]] void shakeMaskStepsDot(const float *a,
-                                                                const mp_detail_mask::DetailCurveSteps &steps,
-                                                                float noiseShare, float *noise)
+// The guesses of a tile's mask values that lie too close to a whole number to decide
+// (see mp_detail_mask::DetailCurveSteps::wholeOf), set aside for the step table: the
+// pixel's place in the tile, its guess and its curve value. Gathered from the table a row
+// at a time, they cost more where they are few than the rows of sixteen reading them.
+struct ShakeDoubts {
+    static constexpr int kCapacity = kShakeColumnRows * kShakeBlock + 16;
+    alignas(64) int32_t at[kCapacity];
+    alignas(64) float guess[kCapacity];
+    alignas(64) float a[kCapacity];
+    int count = 0;
+};
+
+// The mask values of kShakeBlock pixels from their curve values a (see mp_detail_mask::
+// DetailCurveSteps::value, lane by lane) into `values`, the pixels of the tile from `at`
+// on: the guess's whole part, and the doubtful ones' places in `doubts` instead, whose
+// values shakeResolveDoubts writes. The guess's tables sit in registers and are read by
+// permutes.
+[[gnu::target("avx2,avx512f,avx512bw")]] void shakeMaskGuessesDot(const float *a,
+                                                                  const mp_detail_mask::DetailCurveSteps &steps,
+                                                                  int32_t *values, int at, ShakeDoubts &doubts)
 {
     static_assert(kShakeBlock == 32);
     static_assert(mp_detail_mask::DetailCurveSteps::kPieces == 16 && mp_detail_mask::DetailCurveSteps::kBinaries == 32);
@@ -476,11 +490,9 @@ QM_AVX512_INTRINSICS_BEGIN
                  cubic3 = _mm512_loadu_ps(steps.cubic(3));
     const __m512 powersLow = _mm512_loadu_ps(steps.scaledPowers()),
                  powersHigh = _mm512_loadu_ps(steps.scaledPowers() + 16);
-    const float *thresholds = steps.thresholds();
-    const __m512i one = _mm512_set1_epi32(1);
     for (int half = 0; half < 2; ++half) {
-        const __m512 values = _mm512_loadu_ps(a + 16 * half);
-        const __m512i bits = _mm512_castps_si512(values);
+        const __m512 curve = _mm512_loadu_ps(a + 16 * half);
+        const __m512i bits = _mm512_castps_si512(curve);
         // (The permutes read the low four or five bits of the indices. The masked forms
         // throughout: the plain ones start from an undefined register, which the
         // compiler's checks report.)
@@ -496,29 +508,44 @@ QM_AVX512_INTRINSICS_BEGIN
             0xffff, _mm512_sub_epi32(_mm512_set1_epi32(127), _mm512_maskz_srli_epi32(0xffff, bits, 23)),
             _mm512_set1_epi32(31));
         const __m512 guess = _mm512_mul_ps(p, _mm512_permutex2var_ps(powersLow, binary, powersHigh));
-        // (Macros rather than lambdas, which the target attribute does not reach.)
-#define QM_SHAKE_CLAMPED(v)                                                                                            \
-    _mm512_maskz_max_epi32(0xffff, _mm512_maskz_min_epi32(0xffff, v, _mm512_set1_epi32(65535)), _mm512_setzero_si512())
-        __m512i value = QM_SHAKE_CLAMPED(_mm512_maskz_cvttps_epi32(0xffff, guess));
-        const __m512 fraction = _mm512_sub_ps(guess, _mm512_maskz_cvtepi32_ps(0xffff, value));
+        const __m512i whole = _mm512_maskz_max_epi32(
+            0xffff, _mm512_maskz_min_epi32(0xffff, _mm512_maskz_cvttps_epi32(0xffff, guess), _mm512_set1_epi32(65535)),
+            _mm512_setzero_si512());
+        const __m512 fraction = _mm512_sub_ps(guess, _mm512_maskz_cvtepi32_ps(0xffff, whole));
         const __m512 margin = _mm512_mul_ps(guess, _mm512_set1_ps(mp_detail_mask::DetailCurveSteps::kGuessMargin));
         const __mmask16 doubtful =
             _mm512_cmp_ps_mask(fraction, margin, _CMP_NGE_UQ) |
             _mm512_cmp_ps_mask(fraction, _mm512_sub_ps(_mm512_set1_ps(1.0f), margin), _CMP_NLE_UQ);
-        // Most rows of sixteen have no guess near a whole number, and skip the table.
-        if (doubtful != 0) {
-            const __m512i step =
-                QM_SHAKE_CLAMPED(_mm512_maskz_cvttps_epi32(0xffff, _mm512_add_ps(guess, _mm512_set1_ps(0.5f))));
-            const __m512 threshold = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), doubtful, step, thresholds, 4);
-            value = _mm512_mask_mov_epi32(
-                value, doubtful,
-                _mm512_mask_sub_epi32(step, _mm512_cmp_ps_mask(values, threshold, _CMP_LT_OQ), step, one));
-        }
-#undef QM_SHAKE_CLAMPED
-        // The noise weight table's entry for the value worked out as it was filled (the root
-        // of the same quotient, of the same bits), which costs less than reading it lane by
-        // lane.
-        const __m512 root = mp_unit_roots::unitRoots(value);
+        _mm512_storeu_si512(values + 16 * half, whole);
+        // The doubtful lanes packed to the front of the registers and stored whole, without
+        // a branch (the compressing store to memory is slow on some processors); the lanes
+        // past them are overwritten by the next ones or never read.
+        const __m512i places =
+            _mm512_add_epi32(_mm512_set1_epi32(at + 16 * half),
+                             _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+        const size_t first = size_t(doubts.count);
+        _mm512_storeu_si512(doubts.at + first, _mm512_maskz_compress_epi32(doubtful, places));
+        _mm512_storeu_ps(doubts.guess + first, _mm512_maskz_compress_ps(doubtful, guess));
+        _mm512_storeu_ps(doubts.a + first, _mm512_maskz_compress_ps(doubtful, curve));
+        doubts.count += __builtin_popcount(unsigned(doubtful));
+    }
+}
+
+// The doubtful guesses' values by the step table, into the tile's `values`.
+void shakeResolveDoubts(const ShakeDoubts &doubts, const mp_detail_mask::DetailCurveSteps &steps, int32_t *values)
+{
+    for (int i = 0; i < doubts.count; ++i)
+        values[doubts.at[i]] = steps.stepValue(doubts.a[i], doubts.guess[i]);
+}
+
+// The noise weights of kShakeBlock pixels (MP_FillShakeNoiseWeights of `noiseShare`) from
+// their mask values, each worked out as the table was filled (the root of the same
+// quotient, of the same bits), which costs less than reading it lane by lane.
+[[gnu::target("avx2,avx512f,avx512bw")]] void shakeNoiseWeightsDot(const int32_t *values, float noiseShare,
+                                                                   float *noise)
+{
+    for (int half = 0; half < 2; ++half) {
+        const __m512 root = mp_unit_roots::unitRoots(_mm512_loadu_si512(values + 16 * half));
         _mm512_storeu_ps(noise + 16 * half, _mm512_add_ps(_mm512_set1_ps(1.0f - noiseShare),
                                                           _mm512_mul_ps(_mm512_set1_ps(noiseShare), root)));
     }
@@ -534,8 +561,9 @@ QM_AVX512_INTRINSICS_END
     return _mm256_blendv_ps(low, high, _mm256_castsi256_ps(_mm256_slli_epi32(index, 28)));
 }
 
-// The mask values of kShakeBlock pixels from their curve values a, as shakeMaskStepsDot
-// takes them with AVX2's eight lanes.
+// The mask values of kShakeBlock pixels from their curve values a (see mp_detail_mask::
+// DetailCurveSteps::value, lane by lane) with AVX2's eight lanes, the guess's tables read
+// by permutes.
 [[gnu::target("avx2")]] void shakeMaskStepsWide(const float *a, const mp_detail_mask::DetailCurveSteps &steps,
                                                 uint16_t *out)
 {
@@ -619,6 +647,12 @@ struct ShakeTile {
     alignas(64) float greyValues[kShakeColumnRows + 2][kShakeBlock + 2];
     // The pixels' noise weights (those of their mask values).
     alignas(64) float noise[kShakeColumnRows][kShakeBlock];
+#ifdef QM_SHAKE_WIDE_SUMS
+    // At the AVX-512 level, the mask values row after row before their weights, and those
+    // still to decide.
+    alignas(64) int32_t maskValues[kShakeColumnRows * kShakeBlock];
+    ShakeDoubts doubts;
+#endif
 };
 
 // What the apply pass needs of one scale.
@@ -896,18 +930,44 @@ struct ShakeApply {
                 mp_detail_mask::detailCurveValue(curve, variance / 4294836225.0f * (1.0f - curve.floor) + curve.floor));
         };
         float variances[kSpan], values[kShakeBlock];
-        for (int r = 0; r < yEnd - yFirst; ++r) {
-            float *noise = tile.noise[r];
+        const auto curveValues = [&](int r) {
             mp_detail_mask::detailMaskVariances(tile.greyValues[r], tile.greyValues[r + 1], tile.greyValues[r + 2],
                                                 variances, kSpan);
             // The mask pass's curve values and their steps (every pixel gets the library
             // power's value, as there).
             for (int k = 0; k < kShakeBlock; ++k)
                 values[k] = variances[k + 1] / 4294836225.0f * (1.0f - curve.floor) + curve.floor;
+        };
+        const auto edges = [&](int r) {
+            float *noise = tile.noise[r];
+            if (start == 0)
+                noise[0] = noiseWeight[edge(0, yFirst + r)];
+            if (start + kShakeBlock == width)
+                noise[kShakeBlock - 1] = noiseWeight[edge(width - 1, yFirst + r)];
+        };
 #ifdef QM_SHAKE_WIDE_SUMS
-            if (dot)
-                shakeMaskStepsDot(values, *steps, noiseShare, noise);
-            else {
+        if (dot) {
+            // The whole tile's mask values first, so that its few doubtful ones go through
+            // the step table together.
+            ShakeDoubts &doubts = tile.doubts;
+            doubts.count = 0;
+            for (int r = 0; r < yEnd - yFirst; ++r) {
+                curveValues(r);
+                shakeMaskGuessesDot(values, *steps, tile.maskValues + r * kShakeBlock, r * kShakeBlock, doubts);
+            }
+            shakeResolveDoubts(doubts, *steps, tile.maskValues);
+            for (int r = 0; r < yEnd - yFirst; ++r) {
+                shakeNoiseWeightsDot(tile.maskValues + r * kShakeBlock, noiseShare, tile.noise[r]);
+                edges(r);
+            }
+            return;
+        }
+#endif
+        for (int r = 0; r < yEnd - yFirst; ++r) {
+            float *noise = tile.noise[r];
+            curveValues(r);
+#ifdef QM_SHAKE_WIDE_SUMS
+            {
                 uint16_t out[kShakeBlock];
                 shakeMaskStepsWide(values, *steps, out);
                 for (int k = 0; k < kShakeBlock; ++k)
@@ -917,10 +977,7 @@ struct ShakeApply {
             for (int k = 0; k < kShakeBlock; ++k)
                 noise[k] = noiseWeight[steps->value(values[k])];
 #endif
-            if (start == 0)
-                noise[0] = noiseWeight[edge(0, yFirst + r)];
-            if (start + kShakeBlock == width)
-                noise[kShakeBlock - 1] = noiseWeight[edge(width - 1, yFirst + r)];
+            edges(r);
         }
     }
 
