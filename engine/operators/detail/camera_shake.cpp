@@ -999,6 +999,7 @@ struct ShakeApply {
                 columnSums[size_t(kernel->cells[c].dx - minDx + 1)] += kernel->cells[c].weight;
         for (size_t j = 1; j < columnSums.size(); ++j)
             columnSums[j] += columnSums[j - 1];
+        const int topDy = kernel->rows[firstRow].dy, bottomDy = kernel->rows[endRow - 1].dy;
         uint32_t weightSums[kShakeBlock];
         ShakeTile tile;
         const auto greysOf = [&](int y) { return tiled ? tile.grey[y - yFirst + 1] + 1 : nullptr; };
@@ -1010,9 +1011,25 @@ struct ShakeApply {
             if (tiled)
                 fillTile(tile, start, yFirst, yEnd);
             if (start >= -minDx && start + kShakeBlock - 1 + maxDx < width) {
-                for (int y = yFirst; y < yEnd; ++y)
+                // The words of the plane rows under the kernel that the next column of blocks
+                // reads and this one does not (a line or two right of each row), asked for a
+                // few rows with each block: the kernel spans more rows than the processor's
+                // own prefetching follows side by side, and the sums waited for them.
+                const int rowsRead = yEnd - yFirst + bottomDy - topDy, count = yEnd - yFirst;
+                for (int y = yFirst; y < yEnd; ++y) {
+                    if (wide && x0 + kShakeBlock < width) {
+                        const int i = y - yFirst;
+                        for (int row = yFirst + topDy + i * rowsRead / count,
+                                 end = yFirst + topDy + (i + 1) * rowsRead / count;
+                             row < end; ++row) {
+                            const uint16_t *next = signedGrey + std::ptrdiff_t(row) * stride + pad + start + maxDx + 33;
+                            __builtin_prefetch(next);
+                            __builtin_prefetch(next + 31);
+                        }
+                    }
                     innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight, nullptr, greysOf(y),
                                            noiseOf(y));
+                }
                 continue;
             }
             for (int k = 0; k < kShakeBlock; ++k) {
