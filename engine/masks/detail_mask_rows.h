@@ -270,9 +270,9 @@ public:
         return p * m_scaledPowers[binary];
     }
 
-    // The guess's error stays below this share of it over the curve's range (about 2.9e-7
-    // at most): a guess farther than that from a whole number has the power's value below
-    // it, and only the rest need the step table, whose reads cost more than the guess.
+    // The guess's error stays below this share of it over the default curve's range (about
+    // 2.9e-7 at most): a guess farther than that from a whole number has the power's value
+    // below it, and only the rest need the step table, whose reads cost more than the guess.
     static constexpr float kGuessMargin = 4.0e-7f;
 
     // The whole part of the guess, and whether the step table must decide instead.

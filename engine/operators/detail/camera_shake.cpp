@@ -464,8 +464,9 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 QM_AVX512_INTRINSICS_BEGIN
 // The guesses of a tile's mask values that lie too close to a whole number to decide
 // (see mp_detail_mask::DetailCurveSteps::wholeOf), set aside for the step table: the
-// pixel's place in the tile, its guess and its curve value. Gathered from the table a row
-// at a time, they cost more where they are few than the rows of sixteen reading them.
+// pixel's place in the tile, its guess and its curve value. Read row by row, every row of
+// sixteen with one of them had cost a gather and often a mispredicted branch; after the
+// tile's rows they are a few table reads.
 struct ShakeDoubts {
     static constexpr int kCapacity = kShakeColumnRows * kShakeBlock + 16;
     alignas(64) int32_t at[kCapacity];
@@ -520,9 +521,8 @@ struct ShakeDoubts {
         // The doubtful lanes packed to the front of the registers and stored whole, without
         // a branch (the compressing store to memory is slow on some processors); the lanes
         // past them are overwritten by the next ones or never read.
-        const __m512i places =
-            _mm512_add_epi32(_mm512_set1_epi32(at + 16 * half),
-                             _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+        const __m512i places = _mm512_add_epi32(
+            _mm512_set1_epi32(at + 16 * half), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
         const size_t first = size_t(doubts.count);
         _mm512_storeu_si512(doubts.at + first, _mm512_maskz_compress_epi32(doubtful, places));
         _mm512_storeu_ps(doubts.guess + first, _mm512_maskz_compress_ps(doubtful, guess));
@@ -1014,7 +1014,8 @@ struct ShakeApply {
                 // The words of the plane rows under the kernel that the next column of blocks
                 // reads and this one does not (a line or two right of each row), asked for a
                 // few rows with each block: the kernel spans more rows than the processor's
-                // own prefetching follows side by side, and the sums waited for them.
+                // own prefetching follows side by side, and the sums waited for them. (This
+                // column's loads end at start + maxDx + 32.)
                 const int rowsRead = yEnd - yFirst + bottomDy - topDy, count = yEnd - yFirst;
                 for (int y = yFirst; y < yEnd; ++y) {
                     if (wide && x0 + kShakeBlock < width) {

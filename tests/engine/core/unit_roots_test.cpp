@@ -6,13 +6,14 @@
 #include <cmath>
 #include <cstdint>
 
-namespace unit_roots_test {
+namespace unit_roots_test
+{
 
 #if defined(__x86_64__) && defined(__GNUC__)
 [[gnu::target("avx512f")]] void rootsOf(int first, float *roots)
 {
-    const __m512i v =
-        _mm512_add_epi32(_mm512_set1_epi32(first), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    const __m512i v = _mm512_add_epi32(_mm512_set1_epi32(first),
+                                       _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
     _mm512_storeu_ps(roots, mp_unit_roots::unitRoots(v));
 }
 
