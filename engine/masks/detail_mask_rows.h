@@ -227,8 +227,9 @@ inline int detailCurveValue(DetailCurve curve, float a)
 // curve's range whose value is k or more (0 where every a has it, infinity for 65536), so
 // that from a guess within 0.5 of 65535 a^exponent, rounded to the whole number r, the
 // value is r - (a < thresholds[r]): the library's power for every pixel at the price of
-// one table read. (Checked against detailCurveValue over every float of the range for
-// the detail mask's default sensitivity.)
+// one table read, which only guesses close to a whole number need (see kGuessMargin).
+// (Checked against detailCurveValue over every float of the range for the detail mask's
+// default sensitivity.)
 //
 // The guess splits a into 2^E m with m in [1, 2): 65535 2^(E exponent) from a table over
 // -E (0 .. 31, which holds every curve's floor), m^exponent by a cubic about the middle of
@@ -251,9 +252,9 @@ public:
     const float *centres() const { return m_centres; }
     const float *cubic(int degree) const { return m_cubic[degree]; }
 
-    // The guess at a's value rounded, the table index of a's step (a positive and normal).
-    // The wide forms do these operations lane by lane.
-    int stepOf(float a) const
+    // The guess at 65535 a^exponent (a positive and normal). The wide forms do these
+    // operations lane by lane.
+    float guessOf(float a) const
     {
         uint32_t bits;
         std::memcpy(&bits, &a, sizeof bits);
@@ -266,14 +267,38 @@ public:
         float p = m_cubic[3][piece] * y + m_cubic[2][piece];
         p = p * y + m_cubic[1][piece];
         p = p * y + m_cubic[0][piece];
-        return std::clamp(int(p * m_scaledPowers[binary] + 0.5f), 0, 65535);
+        return p * m_scaledPowers[binary];
+    }
+
+    // The guess's error stays below this share of it over the default curve's range (about
+    // 2.9e-7 at most): a guess farther than that from a whole number has the power's value
+    // below it, and only the rest need the step table, whose reads cost more than the guess.
+    static constexpr float kGuessMargin = 4.0e-7f;
+
+    // The whole part of the guess, and whether the step table must decide instead.
+    static int wholeOf(float guess, bool &doubtful)
+    {
+        const int whole = std::clamp(int(guess), 0, 65535);
+        const float fraction = guess - float(whole), margin = guess * kGuessMargin;
+        doubtful = !(fraction >= margin) || !(fraction <= 1.0f - margin);
+        return whole;
+    }
+
+    // The value of a by the step table from the guess rounded: the power's value is the
+    // guess's whole number or the one below.
+    int stepValue(float a, float guess) const
+    {
+        const int step = std::clamp(int(guess + 0.5f), 0, 65535);
+        return step - int(a < m_thresholds[size_t(step)]);
     }
 
     // The value of a, as the wide forms take it lane by lane.
     int value(float a) const
     {
-        const int step = stepOf(a);
-        return step - int(a < m_thresholds[size_t(step)]);
+        const float guess = guessOf(a);
+        bool doubtful;
+        const int whole = wholeOf(guess, doubtful);
+        return doubtful ? stepValue(a, guess) : whole;
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 #include "core/types.h"
+#include "core/unit_roots.h"
 #include "core/work_buffers.h"
 #include "masks/detail_mask_rows.h"
 #include "masks/grey16_masks.h"
@@ -461,12 +462,27 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 
 #ifdef QM_SHAKE_WIDE_SUMS
 QM_AVX512_INTRINSICS_BEGIN
-// The noise weights of kShakeBlock pixels (MP_FillShakeNoiseWeights of `noiseShare`) from
-// their curve values a by their mask values (see mp_detail_mask::DetailCurveSteps::value,
-// lane by lane): the guess's tables sit in registers and are read by permutes.
-[[gnu::target("avx2,avx512f,avx512bw")]] void shakeMaskStepsDot(const float *a,
-                                                                const mp_detail_mask::DetailCurveSteps &steps,
-                                                                float noiseShare, float *noise)
+// The guesses of a tile's mask values that lie too close to a whole number to decide
+// (see mp_detail_mask::DetailCurveSteps::wholeOf), set aside for the step table: the
+// pixel's place in the tile, its guess and its curve value. Read row by row, every row of
+// sixteen with one of them had cost a gather and often a mispredicted branch; after the
+// tile's rows they are a few table reads.
+struct ShakeDoubts {
+    static constexpr int kCapacity = kShakeColumnRows * kShakeBlock + 16;
+    alignas(64) int32_t at[kCapacity];
+    alignas(64) float guess[kCapacity];
+    alignas(64) float a[kCapacity];
+    int count = 0;
+};
+
+// The mask values of kShakeBlock pixels from their curve values a (see mp_detail_mask::
+// DetailCurveSteps::value, lane by lane) into `values`, the pixels of the tile from `at`
+// on: the guess's whole part, and the doubtful ones' places in `doubts` instead, whose
+// values shakeResolveDoubts writes. The guess's tables sit in registers and are read by
+// permutes.
+[[gnu::target("avx2,avx512f,avx512bw")]] void shakeMaskGuessesDot(const float *a,
+                                                                  const mp_detail_mask::DetailCurveSteps &steps,
+                                                                  int32_t *values, int at, ShakeDoubts &doubts)
 {
     static_assert(kShakeBlock == 32);
     static_assert(mp_detail_mask::DetailCurveSteps::kPieces == 16 && mp_detail_mask::DetailCurveSteps::kBinaries == 32);
@@ -475,11 +491,9 @@ QM_AVX512_INTRINSICS_BEGIN
                  cubic3 = _mm512_loadu_ps(steps.cubic(3));
     const __m512 powersLow = _mm512_loadu_ps(steps.scaledPowers()),
                  powersHigh = _mm512_loadu_ps(steps.scaledPowers() + 16);
-    const float *thresholds = steps.thresholds();
-    const __m512i one = _mm512_set1_epi32(1);
     for (int half = 0; half < 2; ++half) {
-        const __m512 values = _mm512_loadu_ps(a + 16 * half);
-        const __m512i bits = _mm512_castps_si512(values);
+        const __m512 curve = _mm512_loadu_ps(a + 16 * half);
+        const __m512i bits = _mm512_castps_si512(curve);
         // (The permutes read the low four or five bits of the indices. The masked forms
         // throughout: the plain ones start from an undefined register, which the
         // compiler's checks report.)
@@ -495,19 +509,43 @@ QM_AVX512_INTRINSICS_BEGIN
             0xffff, _mm512_sub_epi32(_mm512_set1_epi32(127), _mm512_maskz_srli_epi32(0xffff, bits, 23)),
             _mm512_set1_epi32(31));
         const __m512 guess = _mm512_mul_ps(p, _mm512_permutex2var_ps(powersLow, binary, powersHigh));
-        const __m512i step = _mm512_maskz_max_epi32(
-            0xffff,
-            _mm512_maskz_min_epi32(0xffff,
-                                   _mm512_maskz_cvttps_epi32(0xffff, _mm512_add_ps(guess, _mm512_set1_ps(0.5f))),
-                                   _mm512_set1_epi32(65535)),
+        const __m512i whole = _mm512_maskz_max_epi32(
+            0xffff, _mm512_maskz_min_epi32(0xffff, _mm512_maskz_cvttps_epi32(0xffff, guess), _mm512_set1_epi32(65535)),
             _mm512_setzero_si512());
-        const __m512 threshold = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xffff, step, thresholds, 4);
-        const __m512i value = _mm512_mask_sub_epi32(step, _mm512_cmp_ps_mask(values, threshold, _CMP_LT_OQ), step, one);
-        // The noise weight table's entry for the value worked out as it was filled (the root
-        // and the quotient are rounded the same way here), which costs less than reading
-        // it lane by lane.
-        const __m512 root = _mm512_maskz_sqrt_ps(
-            0xffff, _mm512_div_ps(_mm512_maskz_cvtepi32_ps(0xffff, value), _mm512_set1_ps(65535.0f)));
+        const __m512 fraction = _mm512_sub_ps(guess, _mm512_maskz_cvtepi32_ps(0xffff, whole));
+        const __m512 margin = _mm512_mul_ps(guess, _mm512_set1_ps(mp_detail_mask::DetailCurveSteps::kGuessMargin));
+        const __mmask16 doubtful =
+            _mm512_cmp_ps_mask(fraction, margin, _CMP_NGE_UQ) |
+            _mm512_cmp_ps_mask(fraction, _mm512_sub_ps(_mm512_set1_ps(1.0f), margin), _CMP_NLE_UQ);
+        _mm512_storeu_si512(values + 16 * half, whole);
+        // The doubtful lanes packed to the front of the registers and stored whole, without
+        // a branch (the compressing store to memory is slow on some processors); the lanes
+        // past them are overwritten by the next ones or never read.
+        const __m512i places = _mm512_add_epi32(
+            _mm512_set1_epi32(at + 16 * half), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+        const size_t first = size_t(doubts.count);
+        _mm512_storeu_si512(doubts.at + first, _mm512_maskz_compress_epi32(doubtful, places));
+        _mm512_storeu_ps(doubts.guess + first, _mm512_maskz_compress_ps(doubtful, guess));
+        _mm512_storeu_ps(doubts.a + first, _mm512_maskz_compress_ps(doubtful, curve));
+        doubts.count += __builtin_popcount(unsigned(doubtful));
+    }
+}
+
+// The doubtful guesses' values by the step table, into the tile's `values`.
+void shakeResolveDoubts(const ShakeDoubts &doubts, const mp_detail_mask::DetailCurveSteps &steps, int32_t *values)
+{
+    for (int i = 0; i < doubts.count; ++i)
+        values[doubts.at[i]] = steps.stepValue(doubts.a[i], doubts.guess[i]);
+}
+
+// The noise weights of kShakeBlock pixels (MP_FillShakeNoiseWeights of `noiseShare`) from
+// their mask values, each worked out as the table was filled (the root of the same
+// quotient, of the same bits), which costs less than reading it lane by lane.
+[[gnu::target("avx2,avx512f,avx512bw")]] void shakeNoiseWeightsDot(const int32_t *values, float noiseShare,
+                                                                   float *noise)
+{
+    for (int half = 0; half < 2; ++half) {
+        const __m512 root = mp_unit_roots::unitRoots(_mm512_loadu_si512(values + 16 * half));
         _mm512_storeu_ps(noise + 16 * half, _mm512_add_ps(_mm512_set1_ps(1.0f - noiseShare),
                                                           _mm512_mul_ps(_mm512_set1_ps(noiseShare), root)));
     }
@@ -523,8 +561,9 @@ QM_AVX512_INTRINSICS_END
     return _mm256_blendv_ps(low, high, _mm256_castsi256_ps(_mm256_slli_epi32(index, 28)));
 }
 
-// The mask values of kShakeBlock pixels from their curve values a, as shakeMaskStepsDot
-// takes them with AVX2's eight lanes.
+// The mask values of kShakeBlock pixels from their curve values a (see mp_detail_mask::
+// DetailCurveSteps::value, lane by lane) with AVX2's eight lanes, the guess's tables read
+// by permutes.
 [[gnu::target("avx2")]] void shakeMaskStepsWide(const float *a, const mp_detail_mask::DetailCurveSteps &steps,
                                                 uint16_t *out)
 {
@@ -548,14 +587,25 @@ QM_AVX512_INTRINSICS_END
         const __m256 power = _mm256_blendv_ps(shakeTable16(steps.scaledPowers(), binary),
                                               shakeTable16(steps.scaledPowers() + 16, binary),
                                               _mm256_castsi256_ps(_mm256_slli_epi32(binary, 27)));
-        const __m256i step = _mm256_max_epi32(
-            _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(p, power), _mm256_set1_ps(0.5f))),
-                             _mm256_set1_epi32(65535)),
-            _mm256_setzero_si256());
-        const __m256 threshold = _mm256_i32gather_ps(thresholds, step, 4);
-        // The comparison's lanes are -1 where it holds.
-        const __m256i less = _mm256_castps_si256(_mm256_cmp_ps(curve, threshold, _CMP_LT_OQ));
-        _mm256_store_si256(reinterpret_cast<__m256i *>(values + 8 * part), _mm256_add_epi32(step, less));
+#define QM_SHAKE_CLAMPED(v) _mm256_max_epi32(_mm256_min_epi32(v, _mm256_set1_epi32(65535)), _mm256_setzero_si256())
+        const __m256 guess = _mm256_mul_ps(p, power);
+        __m256i value = QM_SHAKE_CLAMPED(_mm256_cvttps_epi32(guess));
+        const __m256 fraction = _mm256_sub_ps(guess, _mm256_cvtepi32_ps(value));
+        const __m256 margin = _mm256_mul_ps(guess, _mm256_set1_ps(mp_detail_mask::DetailCurveSteps::kGuessMargin));
+        const __m256 doubtful =
+            _mm256_or_ps(_mm256_cmp_ps(fraction, margin, _CMP_NGE_UQ),
+                         _mm256_cmp_ps(fraction, _mm256_sub_ps(_mm256_set1_ps(1.0f), margin), _CMP_NLE_UQ));
+        // Most rows of eight have no guess near a whole number, and skip the table.
+        if (_mm256_movemask_ps(doubtful) != 0) {
+            const __m256i step = QM_SHAKE_CLAMPED(_mm256_cvttps_epi32(_mm256_add_ps(guess, _mm256_set1_ps(0.5f))));
+            const __m256 threshold = _mm256_i32gather_ps(thresholds, step, 4);
+            // The comparison's lanes are -1 where it holds.
+            const __m256i less = _mm256_castps_si256(_mm256_cmp_ps(curve, threshold, _CMP_LT_OQ));
+            value = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(value),
+                                                         _mm256_castsi256_ps(_mm256_add_epi32(step, less)), doubtful));
+        }
+#undef QM_SHAKE_CLAMPED
+        _mm256_store_si256(reinterpret_cast<__m256i *>(values + 8 * part), value);
     }
     for (int k = 0; k < kShakeBlock; ++k)
         out[k] = uint16_t(values[k]);
@@ -597,6 +647,12 @@ struct ShakeTile {
     alignas(64) float greyValues[kShakeColumnRows + 2][kShakeBlock + 2];
     // The pixels' noise weights (those of their mask values).
     alignas(64) float noise[kShakeColumnRows][kShakeBlock];
+#ifdef QM_SHAKE_WIDE_SUMS
+    // At the AVX-512 level, the mask values row after row before their weights, and those
+    // still to decide.
+    alignas(64) int32_t maskValues[kShakeColumnRows * kShakeBlock];
+    ShakeDoubts doubts;
+#endif
 };
 
 // What the apply pass needs of one scale.
@@ -874,18 +930,44 @@ struct ShakeApply {
                 mp_detail_mask::detailCurveValue(curve, variance / 4294836225.0f * (1.0f - curve.floor) + curve.floor));
         };
         float variances[kSpan], values[kShakeBlock];
-        for (int r = 0; r < yEnd - yFirst; ++r) {
-            float *noise = tile.noise[r];
+        const auto curveValues = [&](int r) {
             mp_detail_mask::detailMaskVariances(tile.greyValues[r], tile.greyValues[r + 1], tile.greyValues[r + 2],
                                                 variances, kSpan);
             // The mask pass's curve values and their steps (every pixel gets the library
             // power's value, as there).
             for (int k = 0; k < kShakeBlock; ++k)
                 values[k] = variances[k + 1] / 4294836225.0f * (1.0f - curve.floor) + curve.floor;
+        };
+        const auto edges = [&](int r) {
+            float *noise = tile.noise[r];
+            if (start == 0)
+                noise[0] = noiseWeight[edge(0, yFirst + r)];
+            if (start + kShakeBlock == width)
+                noise[kShakeBlock - 1] = noiseWeight[edge(width - 1, yFirst + r)];
+        };
 #ifdef QM_SHAKE_WIDE_SUMS
-            if (dot)
-                shakeMaskStepsDot(values, *steps, noiseShare, noise);
-            else {
+        if (dot) {
+            // The whole tile's mask values first, so that its few doubtful ones go through
+            // the step table together.
+            ShakeDoubts &doubts = tile.doubts;
+            doubts.count = 0;
+            for (int r = 0; r < yEnd - yFirst; ++r) {
+                curveValues(r);
+                shakeMaskGuessesDot(values, *steps, tile.maskValues + r * kShakeBlock, r * kShakeBlock, doubts);
+            }
+            shakeResolveDoubts(doubts, *steps, tile.maskValues);
+            for (int r = 0; r < yEnd - yFirst; ++r) {
+                shakeNoiseWeightsDot(tile.maskValues + r * kShakeBlock, noiseShare, tile.noise[r]);
+                edges(r);
+            }
+            return;
+        }
+#endif
+        for (int r = 0; r < yEnd - yFirst; ++r) {
+            float *noise = tile.noise[r];
+            curveValues(r);
+#ifdef QM_SHAKE_WIDE_SUMS
+            {
                 uint16_t out[kShakeBlock];
                 shakeMaskStepsWide(values, *steps, out);
                 for (int k = 0; k < kShakeBlock; ++k)
@@ -895,10 +977,7 @@ struct ShakeApply {
             for (int k = 0; k < kShakeBlock; ++k)
                 noise[k] = noiseWeight[steps->value(values[k])];
 #endif
-            if (start == 0)
-                noise[0] = noiseWeight[edge(0, yFirst + r)];
-            if (start + kShakeBlock == width)
-                noise[kShakeBlock - 1] = noiseWeight[edge(width - 1, yFirst + r)];
+            edges(r);
         }
     }
 
@@ -920,6 +999,7 @@ struct ShakeApply {
                 columnSums[size_t(kernel->cells[c].dx - minDx + 1)] += kernel->cells[c].weight;
         for (size_t j = 1; j < columnSums.size(); ++j)
             columnSums[j] += columnSums[j - 1];
+        const int topDy = kernel->rows[firstRow].dy, bottomDy = kernel->rows[endRow - 1].dy;
         uint32_t weightSums[kShakeBlock];
         ShakeTile tile;
         const auto greysOf = [&](int y) { return tiled ? tile.grey[y - yFirst + 1] + 1 : nullptr; };
@@ -931,9 +1011,26 @@ struct ShakeApply {
             if (tiled)
                 fillTile(tile, start, yFirst, yEnd);
             if (start >= -minDx && start + kShakeBlock - 1 + maxDx < width) {
-                for (int y = yFirst; y < yEnd; ++y)
+                // The words of the plane rows under the kernel that the next column of blocks
+                // reads and this one does not (a line or two right of each row), asked for a
+                // few rows with each block: the kernel spans more rows than the processor's
+                // own prefetching follows side by side, and the sums waited for them. (This
+                // column's loads end at start + maxDx + 32.)
+                const int rowsRead = yEnd - yFirst + bottomDy - topDy, count = yEnd - yFirst;
+                for (int y = yFirst; y < yEnd; ++y) {
+                    if (wide && x0 + kShakeBlock < width) {
+                        const int i = y - yFirst;
+                        for (int row = yFirst + topDy + i * rowsRead / count,
+                                 end = yFirst + topDy + (i + 1) * rowsRead / count;
+                             row < end; ++row) {
+                            const uint16_t *next = signedGrey + std::ptrdiff_t(row) * stride + pad + start + maxDx + 33;
+                            __builtin_prefetch(next);
+                            __builtin_prefetch(next + 31);
+                        }
+                    }
                     innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight, nullptr, greysOf(y),
                                            noiseOf(y));
+                }
                 continue;
             }
             for (int k = 0; k < kShakeBlock; ++k) {

@@ -181,7 +181,8 @@ TEST_F(Grey16Masks, DetailMaskCurveKeepsThePlainFormulasValues)
 
 // The steps give the library power's mask value for every float of the default curve's
 // range from its floor to just past 1, which is every value its pixels can take: the guess
-// must stay within 1 of the value and the thresholds must sit where the value steps up.
+// must stay within 1 of the value, the thresholds must sit where the value steps up, and a
+// guess taken by its whole part must lie farther than its error from a whole number.
 TEST_F(Grey16Masks, DetailCurveStepsGiveThePowersValueForEveryFloat)
 {
     const mp_detail_mask::DetailCurveSteps &steps = mp_detail_mask::detailCurveStepsOfDefault();
