@@ -16,23 +16,26 @@
 
 // colour(px, pixel) returns the new colour (0..1 units, unclamped) of the pixel whose
 // source samples start at px; pixel is its index y x width + x, for planes of the image's
-// size. Passes of T bands, progress after every progressInterval-th pass.
-template <class ColourFn>
+// size. Passes of T bands, progress after every progressInterval-th pass. Unwaited: the
+// passes without their waits (MP_RunRowPassesUnwaited), for colour functions that read no
+// pixel of the image but their own.
+template <bool Unwaited = false, class ColourFn>
 void MP_RunColourPixels(MP_OperatorFrame &frame, const uint16_t *source, uint16_t *destination, ColourFn &&colour,
                         int progressInterval)
 {
     if (frame.mixNeeded()) {
         const size_t width = size_t(frame.width());
-        frame.runMixed([&](int x, int y, const uint16_t *px) { return colour(px, size_t(y) * width + size_t(x)); },
-                       progressInterval);
+        frame.runMixed<Unwaited>(
+            [&](int x, int y, const uint16_t *px) { return colour(px, size_t(y) * width + size_t(x)); },
+            progressInterval);
         return;
     }
     // The direct rows in chunks: the chunk's samples copied aside first, so that the
     // colour loop reads memory it does not write and vectorises when the source is the
     // destination.
     const int width = frame.width();
-    MP_RunRowPasses<true>(
-        frame.height(), progressInterval,
+    mp_frame::runRangePasses<true>(
+        mp_frame::rowPassSchedule<Unwaited>(), frame.height(), progressInterval,
         [&, width](int firstRow, int endRow) {
             const std::remove_reference_t<ColourFn> colourOf = colour;
             constexpr int kSize = MP_MixChunk::kSize;

@@ -205,10 +205,12 @@ int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, ui
     MP_OperatorFrame frame(width, height, source, destination, params, kHueSectorsLayerRow, kHueSectorsGeometryRow);
     buildShiftPowers();
 
+    // Both paths read a pixel's own samples and the power tables alone, so their passes
+    // need not wait for each other.
     if (frame.mixNeeded()) {
         // The angles by value: the band's copy of the lambda then holds them, and the
         // compiler sees that the chunk's stores cannot change them.
-        frame.runMixed(
+        frame.runMixed<true>(
             [angles](int, int, const uint16_t *px) {
                 const auto [r, g, b] = MP_ColorFromRGB16(px);
                 const Classified c = classify(r, g, b);
@@ -222,7 +224,7 @@ int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, ui
         return 0;
     }
     // The blend is taken in 16-bit units here, so the store only truncates.
-    frame.runSampleChunks(
+    frame.runSampleChunks<true>(
         [angles](float sr, float sg, float sb) {
             const float r = sr * MP_CURVE_K;
             const float g = sg * MP_CURVE_K;

@@ -181,11 +181,13 @@ int32_t MP_calcPixelLightShadow(int32_t width, int32_t height, uint16_t *source,
     const LightShadowValues values = lightShadowValues(params);
     MP_OperatorFrame frame(width, height, source, destination, params, kLightLayerRow, kLightGeometryRow);
     buildLightShadowTables(values, frame.mixNeeded() ? 1.0f : 65535.0f);
+    // A pixel's colour comes from its own samples and the tables alone, so the passes need
+    // not wait for each other.
     if (frame.mixNeeded()) {
-        frame.runMixed(
+        frame.runMixed<true>(
             [values, params](int, int, const uint16_t *px) { return lightShadowColor<true>(px, values, params); }, 8);
     } else {
-        frame.runRows(
+        frame.runRows<true>(
             [&](int firstRow, int endRow) {
                 lightShadowFastRows<true>(firstRow, endRow, width, source, destination, values, params);
             },
@@ -223,7 +225,8 @@ int32_t MP_calcPixelColorLightShadow(int32_t width, int32_t height, uint16_t *so
     MP_ToneTableSet *tones = &MP_CalcToneTables();
     buildColorTables(tones, lightExp, shadowExp);
     const LumWeights14 w14{int(params->lumr * 16384.0f), int(params->lumg * 16384.0f), int(params->lumb * 16384.0f)};
-    MP_RunColourPixels(
+    // Unwaited: a pixel's colour comes from its own samples and the tables alone.
+    MP_RunColourPixels<true>(
         frame, source, destination,
         [w14, tones](const uint16_t *px, size_t) { return colorLightShadowColor(*tones, px, w14); }, 8);
     return 0;
