@@ -155,14 +155,11 @@ inline MP_Color colorLightShadowColor(const MP_ToneTableSet &tones, const uint16
     const float l = float(y) * MP_CURVE_K;
     const bool shadow = y < 32767;
     const float weight = shadow ? (0.5f - l) * 2.0f : (l - 0.5f) * 2.0f;
-    // Both tables read and one value selected, rather than one table chosen per pixel:
-    // look-ups from a fixed table vectorise.
-    const auto &light = tones[0];
-    const auto &shade = tones[1];
-    const float lightR = light[px[0]], lightG = light[px[1]], lightB = light[px[2]];
-    const float shadowR = shade[px[0]], shadowG = shade[px[1]], shadowB = shade[px[2]];
-    const float tr = MP_SelectBits(shadow, shadowR, lightR), tg = MP_SelectBits(shadow, shadowG, lightG),
-                tb = MP_SelectBits(shadow, shadowB, lightB);
+    // Tables A and B lie one after the other in the set: one look-up into the two as a
+    // fixed table of 131072 entries (which vectorises) reads the one the pixel takes.
+    const auto &curves = *reinterpret_cast<const float (*)[2 * MP_TONE_TABLE_SIZE]>(&tones[0][0]);
+    const int side = shadow ? MP_TONE_TABLE_SIZE : 0;
+    const float tr = curves[px[0] + side], tg = curves[px[1] + side], tb = curves[px[2] + side];
     const float r = float(px[0]) * MP_CURVE_K;
     const float g = float(px[1]) * MP_CURVE_K;
     const float b = float(px[2]) * MP_CURVE_K;
@@ -187,11 +184,11 @@ int32_t MP_calcPixelLightShadow(int32_t width, int32_t height, uint16_t *source,
         frame.runMixed<true>(
             [values, params](int, int, const uint16_t *px) { return lightShadowColor<true>(px, values, params); }, 8);
     } else {
-        frame.runRows<true>(
-            [&](int firstRow, int endRow) {
-                lightShadowFastRows<true>(firstRow, endRow, width, source, destination, values, params);
-            },
-            8);
+        // Compiled for AVX-512 where the processor has it: the float chunks' arithmetic, not
+        // their look-ups, bounds these rows.
+        MP_RunRowPassesUnwaited<true>(height, 8, [&](int firstRow, int endRow) {
+            lightShadowFastRows<true>(firstRow, endRow, width, source, destination, values, params);
+        });
     }
     return 0;
 }
