@@ -253,15 +253,16 @@ int32_t MP_calcPixelHueExpose(int32_t width, int32_t height, uint16_t *source, u
         const float gain = exposeGain(r, g, b, amounts.data(), params);
         return MP_Color{MP_Clamp01(r * gain), MP_Clamp01(g * gain), MP_Clamp01(b * gain)};
     };
+    // Unwaited: a pixel's gain comes from its own samples alone.
     if (frame.mixNeeded()) {
-        frame.runMixed(
+        frame.runMixed<true>(
             [&](int, int, const uint16_t *px) {
                 return exposed(float(px[0]) * MP_CURVE_K, float(px[1]) * MP_CURVE_K, float(px[2]) * MP_CURVE_K);
             },
             8);
         return 0;
     }
-    frame.runSampleChunks(
+    frame.runSampleChunks<true>(
         [&](float r, float g, float b) { return exposed(r * MP_CURVE_K, g * MP_CURVE_K, b * MP_CURVE_K); },
         [](float x) { return uint16_t(int(x * 65535.0f)); }, 8);
     return 0;
