@@ -270,8 +270,7 @@ int32_t MP_calcPixelLightShadow(int32_t width, int32_t height, uint16_t *source,
         static_assert(MP_CURVE_K == MP_INV_65535, "the mix's source colours are the samples x k");
         frame.runMixedBlocksUnwaited(LightShadowBlock<true>(values, params, 1.0f, 65535.0f), 8);
     } else {
-        // Compiled for AVX-512 where the processor has it: the float chunks' arithmetic, not
-        // their look-ups, bounds these rows.
+        // Compiled for AVX-512 where the processor has it, as the mixing rows are.
         MP_RunRowPassesUnwaited<true>(height, 8, [&](int firstRow, int endRow) {
             lightShadowFastRows<true>(firstRow, endRow, width, source, destination, values, params);
         });
