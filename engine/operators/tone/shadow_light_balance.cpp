@@ -69,7 +69,7 @@ struct Averages {
     float light[3];
 };
 
-// The sample grid's rows y = j x q for j in 0..sampleRows(height, q)-1, with columns
+// The sample grid's rows y = j x q for j in 0..sampleRowCount(height, q)-1, with columns
 // x = 0, q, 2q, ... of each.
 int sampleRowCount(int height, int q)
 {
@@ -156,7 +156,7 @@ Averages sampleAverages(int width, int height, const uint16_t *source, float cut
             count += shares[size_t(worker) * MP_TONE_TABLE_SIZE + size_t(bin)];
         return count;
     };
-    const int64_t samples = int64_t(gridRows) * int64_t((width + q - 1) / q);
+    const int64_t samples = width > 0 && height > 0 ? int64_t(gridRows) * int64_t((width + q - 1) / q) : 0;
 
     const float u = float(samples);
     const int64_t shadowCut = int64_t(cutShadow * 0.0025f * u);
