@@ -419,11 +419,10 @@ public:
         const uint16_t *source = m_job.source;
         uint16_t *destination = m_job.destination;
         const int width = m_job.width;
-        mp_frame::runRangePasses<true>(mp_frame::rowPassSchedule<Unwaited>(), m_job.height, progressInterval,
-                                       [&](int firstRow, int endRow) {
-                                           MP_SampleChunkRows(source, destination, width, firstRow, endRow, pixel,
-                                                              store);
-                                       });
+        mp_frame::runRangePasses<true>(
+            mp_frame::rowPassSchedule<Unwaited>(), m_job.height, progressInterval, [&](int firstRow, int endRow) {
+                MP_SampleChunkRows(source, destination, width, firstRow, endRow, pixel, store);
+            });
     }
 
     // runSampleChunks with the work of a whole chunk in one call, for operators whose
@@ -438,11 +437,10 @@ public:
         const uint16_t *source = m_job.source;
         uint16_t *destination = m_job.destination;
         const int width = m_job.width;
-        mp_frame::runRangePasses<true>(mp_frame::rowPassSchedule<Unwaited>(), m_job.height, progressInterval,
-                                       [&](int firstRow, int endRow) {
-                                           MP_SampleBlockRows(source, destination, width, firstRow, endRow, block,
-                                                              store);
-                                       });
+        mp_frame::runRangePasses<true>(
+            mp_frame::rowPassSchedule<Unwaited>(), m_job.height, progressInterval, [&](int firstRow, int endRow) {
+                MP_SampleBlockRows(source, destination, width, firstRow, endRow, block, store);
+            });
     }
 
     // runMixed with the operator's colours of a whole chunk in one call (see

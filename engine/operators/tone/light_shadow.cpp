@@ -243,7 +243,7 @@ inline MP_Color colorLightShadowColor(const MP_ToneTableSet &tones, const uint16
     const float weight = shadow ? (0.5f - l) * 2.0f : (l - 0.5f) * 2.0f;
     // Tables A and B lie one after the other in the set: one look-up into the two as a
     // fixed table of 131072 entries (which vectorises) reads the one the pixel takes.
-    const auto &curves = *reinterpret_cast<const float (*)[2 * MP_TONE_TABLE_SIZE]>(&tones[0][0]);
+    const auto &curves = *reinterpret_cast<const float(*)[2 * MP_TONE_TABLE_SIZE]>(&tones[0][0]);
     const int side = shadow ? MP_TONE_TABLE_SIZE : 0;
     const float tr = curves[px[0] + side], tg = curves[px[1] + side], tb = curves[px[2] + side];
     const float r = float(px[0]) * MP_CURVE_K;

@@ -230,17 +230,24 @@ TEST_F(ShadowLightBalance, SampledPointsKeepEveryBitAtEveryThreadCount)
     };
     const Case cases[] = {
         {MP_calcPixelBalanceShadowLight, {0.9f, 0.8f}, 1100, 520, +noise, 0.0f, 0x93c07ae9584977ecull},
-        {MP_calcPixelBalanceRGBShadowLight, {0.9f, 0.4f, 0.3f, 0.8f, 0.7f, 0.95f}, 1100, 520, +noise, 48.0f, 0x237114361c48c28eull},
+        {MP_calcPixelBalanceRGBShadowLight,
+         {0.9f, 0.4f, 0.3f, 0.8f, 0.7f, 0.95f},
+         1100,
+         520,
+         +noise,
+         48.0f,
+         0x237114361c48c28eull},
         {MP_calcPixelBalanceShadowLight, {0.5f, 0.5f}, 350, 200, +levels, 0.0f, 0xa0eb6d79ac4cee83ull},
-        {MP_calcPixelBalanceRGBShadowLight, std::vector<float>(6, 0.5f), 350, 200, +levels, 0.0f, 0x3ff2aaa8137507f3ull},
+        {MP_calcPixelBalanceRGBShadowLight, std::vector<float>(6, 0.5f), 350, 200, +levels, 0.0f,
+         0x3ff2aaa8137507f3ull},
         {MP_calcPixelBalanceShadowLight, {0.3f, 0.4f}, 350, 200, +levels, 48.0f, 0xdbb9ea6f143ca503ull},
     };
     const bool print = std::getenv("QM_PRINT_BALANCE_HASHES") != nullptr;
     for (const int threads : {1, 3, 8}) {
         MP_UI_Init("", threads, 1920, 1080);
         for (const Case &c : cases) {
-            const uint64_t hash = fnv1a(runBalance(c.entry, c.amounts, c.width, c.height,
-                                                   c.picture(c.width, c.height), c.mode));
+            const uint64_t hash =
+                fnv1a(runBalance(c.entry, c.amounts, c.width, c.height, c.picture(c.width, c.height), c.mode));
             if (print) {
                 if (threads == 1)
                     std::printf("0x%016llxull\n", static_cast<unsigned long long>(hash));
