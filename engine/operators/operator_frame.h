@@ -136,16 +136,6 @@ template <class Fn, bool Wide = false> void runRange(TaskFuncParams task)
 // rows(firstRow, endRow) once per band of a pass schedule (height, threads, progress
 // interval), concurrently.
 using PassSchedule = void (*)(MP_TaskFunc, TaskFuncParams *, int, int, int);
-
-// The multi-pass split with a wait after every pass, or (Unwaited) its bands queued all at
-// once, for rows that read no pixel another band writes.
-template <bool Unwaited> constexpr PassSchedule rowPassSchedule()
-{
-    if constexpr (Unwaited)
-        return &MP_MT_RunQueuedMultiPassSplit;
-    else
-        return &MP_MT_RunMultiPassSplit;
-}
 template <bool Wide = false, class RowFn>
 void runRangePasses(PassSchedule schedule, int height, int progressInterval, RowFn &&rows)
 {
@@ -156,6 +146,16 @@ void runRangePasses(PassSchedule schedule, int height, int progressInterval, Row
     TaskFuncParams task{};
     task.job = &job;
     schedule(&runRange<Fn, Wide>, &task, height, MP_UI_GetThreadCount(), progressInterval);
+}
+
+// The multi-pass split with a wait after every pass, or (Unwaited) its bands queued all at
+// once, for rows that read no pixel another band writes.
+template <bool Unwaited> constexpr PassSchedule rowPassSchedule()
+{
+    if constexpr (Unwaited)
+        return &MP_MT_RunQueuedMultiPassSplit;
+    else
+        return &MP_MT_RunMultiPassSplit;
 }
 
 } // namespace mp_frame
