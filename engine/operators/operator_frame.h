@@ -148,6 +148,16 @@ void runRangePasses(PassSchedule schedule, int height, int progressInterval, Row
     schedule(&runRange<Fn, Wide>, &task, height, MP_UI_GetThreadCount(), progressInterval);
 }
 
+// The multi-pass split with a wait after every pass, or (Unwaited) its bands queued all at
+// once, for rows that read no pixel another band writes.
+template <bool Unwaited> constexpr PassSchedule rowPassSchedule()
+{
+    if constexpr (Unwaited)
+        return &MP_MT_RunQueuedMultiPassSplit;
+    else
+        return &MP_MT_RunMultiPassSplit;
+}
+
 } // namespace mp_frame
 
 // The multi-pass split of the operators: about 64 rows per thread and pass, a wait after
@@ -156,14 +166,14 @@ void runRangePasses(PassSchedule schedule, int height, int progressInterval, Row
 // Wide: the bands compiled for AVX-512 where the processor has it (mp_frame::runRange).
 template <bool Wide = false, class RowFn> void MP_RunRowPasses(int height, int progressInterval, RowFn &&rows)
 {
-    mp_frame::runRangePasses<Wide>(&MP_MT_RunMultiPassSplit, height, progressInterval, rows);
+    mp_frame::runRangePasses<Wide>(mp_frame::rowPassSchedule<false>(), height, progressInterval, rows);
 }
 
 // MP_RunRowPasses without the waits between passes (MP_MT_RunQueuedMultiPassSplit): the
 // same bands and progress reports, for rows that read no pixel another band writes.
 template <bool Wide = false, class RowFn> void MP_RunRowPassesUnwaited(int height, int progressInterval, RowFn &&rows)
 {
-    mp_frame::runRangePasses<Wide>(&MP_MT_RunQueuedMultiPassSplit, height, progressInterval, rows);
+    mp_frame::runRangePasses<Wide>(mp_frame::rowPassSchedule<true>(), height, progressInterval, rows);
 }
 
 // One pass of `bands` bands over the rows, empty bands skipped; no progress.
@@ -353,8 +363,9 @@ public:
 
     // One pass with the mix applied per pixel: pixel(x, y, sourcePixel) returns the
     // processed colour (0..1 units, unclamped). Pixels whose geometry opacity is 0 keep
-    // their source colour and the operator's work for them is skipped.
-    template <class PixelFn> void runMixed(PixelFn &&pixel, int progressInterval);
+    // their source colour and the operator's work for them is skipped. Unwaited: over
+    // MP_RunRowPassesUnwaited, for pixel functions that read no pixel but their own.
+    template <bool Unwaited = false, class PixelFn> void runMixed(PixelFn &&pixel, int progressInterval);
 
     // runMixed in one pass of MP_RunSinglePass bands, without progress reports.
     template <class PixelFn> void runMixedSinglePass(PixelFn &&pixel);
@@ -378,9 +389,10 @@ public:
     template <class BaseFn, class PixelFn> void runMixedOver(BaseFn &&base, PixelFn &&pixel, int progressInterval);
 
     // The operator's direct rows (used when no mix is needed): rows(firstRow, endRow).
-    template <class RowFn> void runRows(RowFn &&rows, int progressInterval)
+    // Unwaited as for runMixed.
+    template <bool Unwaited = false, class RowFn> void runRows(RowFn &&rows, int progressInterval)
     {
-        MP_RunRowPasses(m_job.height, progressInterval, rows);
+        mp_frame::runRangePasses(mp_frame::rowPassSchedule<Unwaited>(), m_job.height, progressInterval, rows);
     }
 
     // The direct rows pixel by pixel: pixel(i), i the index of the pixel's red channel in
@@ -400,16 +412,17 @@ public:
     // pixel(R, G, B) per pixel into float results, then store(x) -> uint16_t per result
     // channel. The pixel loop runs on floats only, so that it vectorises at the width of
     // a float register rather than of a 16-bit one. A chunk is read whole before any of it
-    // is written, so the source may be the destination.
-    template <class PixelFn, class StoreFn>
+    // is written, so the source may be the destination. Unwaited as for runMixed.
+    template <bool Unwaited = false, class PixelFn, class StoreFn>
     void runSampleChunks(PixelFn &&pixel, StoreFn &&store, int progressInterval)
     {
         const uint16_t *source = m_job.source;
         uint16_t *destination = m_job.destination;
         const int width = m_job.width;
-        MP_RunRowPasses<true>(m_job.height, progressInterval, [&](int firstRow, int endRow) {
-            MP_SampleChunkRows(source, destination, width, firstRow, endRow, pixel, store);
-        });
+        mp_frame::runRangePasses<true>(
+            mp_frame::rowPassSchedule<Unwaited>(), m_job.height, progressInterval, [&](int firstRow, int endRow) {
+                MP_SampleChunkRows(source, destination, width, firstRow, endRow, pixel, store);
+            });
     }
 
     // runSampleChunks with the work of a whole chunk in one call, for operators whose
@@ -424,13 +437,10 @@ public:
         const uint16_t *source = m_job.source;
         uint16_t *destination = m_job.destination;
         const int width = m_job.width;
-        const auto rows = [&](int firstRow, int endRow) {
-            MP_SampleBlockRows(source, destination, width, firstRow, endRow, block, store);
-        };
-        if constexpr (Unwaited)
-            MP_RunRowPassesUnwaited<true>(m_job.height, progressInterval, rows);
-        else
-            MP_RunRowPasses<true>(m_job.height, progressInterval, rows);
+        mp_frame::runRangePasses<true>(
+            mp_frame::rowPassSchedule<Unwaited>(), m_job.height, progressInterval, [&](int firstRow, int endRow) {
+                MP_SampleBlockRows(source, destination, width, firstRow, endRow, block, store);
+            });
     }
 
     // runMixed with the operator's colours of a whole chunk in one call (see
@@ -604,12 +614,12 @@ template <class BlockFn> void MP_OperatorFrame::runMixedBlocks(BlockFn &&block, 
                           [&](int firstRow, int endRow) { mixBlockRows(firstRow, endRow, block); });
 }
 
-template <class PixelFn> void MP_OperatorFrame::runMixed(PixelFn &&pixel, int progressInterval)
+template <bool Unwaited, class PixelFn> void MP_OperatorFrame::runMixed(PixelFn &&pixel, int progressInterval)
 {
     const auto base = [](const uint16_t *px) { return MP_ColorFromRGB16(px); };
     const auto processed = [pixel](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
-    MP_RunRowPasses<true>(m_job.height, progressInterval,
-                          [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
+    mp_frame::runRangePasses<true>(mp_frame::rowPassSchedule<Unwaited>(), m_job.height, progressInterval,
+                                   [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
 }
 
 template <class BlockFn>

@@ -205,10 +205,12 @@ int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, ui
     MP_OperatorFrame frame(width, height, source, destination, params, kHueSectorsLayerRow, kHueSectorsGeometryRow);
     buildShiftPowers();
 
+    // Both paths read a pixel's own samples and the power tables alone, so their passes
+    // need not wait for each other.
     if (frame.mixNeeded()) {
         // The angles by value: the band's copy of the lambda then holds them, and the
         // compiler sees that the chunk's stores cannot change them.
-        frame.runMixed(
+        frame.runMixed<true>(
             [angles](int, int, const uint16_t *px) {
                 const auto [r, g, b] = MP_ColorFromRGB16(px);
                 const Classified c = classify(r, g, b);
@@ -222,7 +224,7 @@ int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, ui
         return 0;
     }
     // The blend is taken in 16-bit units here, so the store only truncates.
-    frame.runSampleChunks(
+    frame.runSampleChunks<true>(
         [angles](float sr, float sg, float sb) {
             const float r = sr * MP_CURVE_K;
             const float g = sg * MP_CURVE_K;
@@ -251,15 +253,16 @@ int32_t MP_calcPixelHueExpose(int32_t width, int32_t height, uint16_t *source, u
         const float gain = exposeGain(r, g, b, amounts.data(), params);
         return MP_Color{MP_Clamp01(r * gain), MP_Clamp01(g * gain), MP_Clamp01(b * gain)};
     };
+    // Unwaited: a pixel's gain comes from its own samples alone.
     if (frame.mixNeeded()) {
-        frame.runMixed(
+        frame.runMixed<true>(
             [&](int, int, const uint16_t *px) {
                 return exposed(float(px[0]) * MP_CURVE_K, float(px[1]) * MP_CURVE_K, float(px[2]) * MP_CURVE_K);
             },
             8);
         return 0;
     }
-    frame.runSampleChunks(
+    frame.runSampleChunks<true>(
         [&](float r, float g, float b) { return exposed(r * MP_CURVE_K, g * MP_CURVE_K, b * MP_CURVE_K); },
         [](float x) { return uint16_t(int(x * 65535.0f)); }, 8);
     return 0;

@@ -3,11 +3,16 @@
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/scalar_math.h"
+#include "core/simd_dispatch.h"
 #include "core/tone_curve.h"
 #include "operators/colour_pixels.h"
 #include "operators/operator_frame.h"
 
 #include <cmath>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -91,29 +96,110 @@ inline MP_Color lightShadowColor(const uint16_t *px, const LightShadowValues &v,
             lightShadowChannel(tones, b, lightWeight, shadowWeight, index)};
 }
 
+// out[i] = table[index[i]] for i < count.
+inline void lightShadowLookUp(const MP_Table16<float> &table, const int32_t *index, float *out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = table[index[i]];
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same with AVX-512's gathers, sixteen entries a load: the compiler's tuning for
+// x86-64 in general emits no gathers, and reads the entries one at a time.
+QM_AVX512_INTRINSICS_BEGIN
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::noinline]] void
+lightShadowLookUpAvx512(const MP_Table16<float> &table, const int32_t *index, float *out, int count)
+{
+    int i = 0;
+    for (; i + 16 <= count; i += 16)
+        _mm512_storeu_ps(out + i, _mm512_i32gather_ps(_mm512_loadu_si512(index + i), table, 4));
+    lightShadowLookUp(table, index + i, out + i, count - i);
+}
+QM_AVX512_INTRINSICS_END
+#endif
+
+// The light and shadow of a chunk of count pixels, from its channels in[c][i] into
+// out[c][i], each step over the whole chunk so that the loops vectorise: the weights, then
+// per channel the light curve's look-ups, its blend, the shadow curve's look-ups and its
+// blend, the operations of lightShadowColor in the same order. Two units: 0..1 (the
+// mixing task: lumScale 1, indexScale 65535) and 16-bit values with tables scaled by 65535
+// (the fast task: lumScale k, indexScale 1); a product by 1 changes no value.
+template <bool Clip> class LightShadowBlock
+{
+public:
+    static constexpr int kSize = MP_MixChunk::kSize;
+
+    LightShadowBlock(const LightShadowValues &v, const MP_Params *p, float lumScale, float indexScale)
+        : m_lumr(p->lumr), m_lumg(p->lumg), m_lumb(p->lumb), m_lumScale(lumScale), m_indexScale(indexScale),
+          m_lightClip(v.lightClip), m_shadowClip(v.shadowClip), m_tones(v.tones)
+#if defined(__x86_64__) && defined(__GNUC__)
+          ,
+          m_gather(mp_simd::level() == mp_simd::Level::Avx2 && mp_simd::avx512())
+#endif
+    {
+    }
+
+    void operator()(int, int, const float (&in)[3][kSize], float (&out)[3][kSize], int count) const
+    {
+        alignas(64) float x[3][kSize];
+        alignas(64) float lightWeight[kSize], shadowWeight[kSize], curve[kSize];
+        alignas(64) int32_t index[kSize];
+        const float lumr = m_lumr, lumg = m_lumg, lumb = m_lumb, lumScale = m_lumScale;
+        const float indexScale = m_indexScale;
+        for (int i = 0; i < count; ++i) {
+            float r = in[0][i], g = in[1][i], b = in[2][i];
+            const float l = (lumr * r + lumg * g + lumb * b) * lumScale;
+            if constexpr (Clip)
+                clipByLuminance(r, g, b, l, m_lightClip, m_shadowClip);
+            x[0][i] = r;
+            x[1][i] = g;
+            x[2][i] = b;
+            lightWeight[i] = l * l;
+            shadowWeight[i] = (1.0f - l) * 0.5f;
+        }
+        for (int ch = 0; ch < 3; ++ch) {
+            for (int i = 0; i < count; ++i)
+                index[i] = int(x[ch][i] * indexScale) & 0xFFFF;
+            lookUp((*m_tones)[0], index, curve, count);
+            for (int i = 0; i < count; ++i) {
+                x[ch][i] = lightWeight[i] * curve[i] + (1.0f - lightWeight[i]) * x[ch][i];
+                index[i] = int(x[ch][i] * indexScale) & 0xFFFF;
+            }
+            lookUp((*m_tones)[1], index, curve, count);
+            for (int i = 0; i < count; ++i)
+                out[ch][i] = shadowWeight[i] * curve[i] + (1.0f - shadowWeight[i]) * x[ch][i];
+        }
+    }
+
+private:
+    void lookUp(const MP_Table16<float> &table, const int32_t *index, float *out, int count) const
+    {
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (m_gather) {
+            lightShadowLookUpAvx512(table, index, out, count);
+            return;
+        }
+#endif
+        lightShadowLookUp(table, index, out, count);
+    }
+
+    float m_lumr, m_lumg, m_lumb, m_lumScale, m_indexScale;
+    float m_lightClip, m_shadowClip;
+    const MP_ToneTableSet *m_tones;
+#if defined(__x86_64__) && defined(__GNUC__)
+    bool m_gather;
+#endif
+};
+
 // The fast task's rows: 16-bit units throughout, tables scaled by 65535.
 template <bool Clip>
 void lightShadowFastRows(int firstRow, int endRow, int width, const uint16_t *source, uint16_t *destination,
                          const LightShadowValues &v, const MP_Params *p)
 {
-    const auto index = [](float x) { return int(uint16_t(int(x))); };
     // Clamped so that no rounding slip can wrap a value around the 16-bit range.
     const auto store = [](float x) { return uint16_t(MP_ClampF(x, 0.0f, 65535.0f)); };
-    // In float chunks, so that the loop vectorises in place too; the values by value.
-    const float lumr = p->lumr, lumg = p->lumg, lumb = p->lumb;
-    const float lightClip = v.lightClip, shadowClip = v.shadowClip;
-    const MP_ToneTableSet *tones = v.tones;
-    const auto pixel = [=](float r, float g, float b) {
-        const float l = (lumr * r + lumg * g + lumb * b) * MP_CURVE_K;
-        if constexpr (Clip)
-            clipByLuminance(r, g, b, l, lightClip, shadowClip);
-        const float lightWeight = l * l;
-        const float shadowWeight = (1.0f - l) * 0.5f;
-        return MP_Color{lightShadowChannel(*tones, r, lightWeight, shadowWeight, index),
-                        lightShadowChannel(*tones, g, lightWeight, shadowWeight, index),
-                        lightShadowChannel(*tones, b, lightWeight, shadowWeight, index)};
-    };
-    MP_SampleChunkRows(source, destination, width, firstRow, endRow, pixel, store);
+    MP_SampleBlockRows(source, destination, width, firstRow, endRow, LightShadowBlock<Clip>(v, p, MP_CURVE_K, 1.0f),
+                       store);
 }
 
 // ---- Colour light and shadow
@@ -155,14 +241,11 @@ inline MP_Color colorLightShadowColor(const MP_ToneTableSet &tones, const uint16
     const float l = float(y) * MP_CURVE_K;
     const bool shadow = y < 32767;
     const float weight = shadow ? (0.5f - l) * 2.0f : (l - 0.5f) * 2.0f;
-    // Both tables read and one value selected, rather than one table chosen per pixel:
-    // look-ups from a fixed table vectorise.
-    const auto &light = tones[0];
-    const auto &shade = tones[1];
-    const float lightR = light[px[0]], lightG = light[px[1]], lightB = light[px[2]];
-    const float shadowR = shade[px[0]], shadowG = shade[px[1]], shadowB = shade[px[2]];
-    const float tr = MP_SelectBits(shadow, shadowR, lightR), tg = MP_SelectBits(shadow, shadowG, lightG),
-                tb = MP_SelectBits(shadow, shadowB, lightB);
+    // Tables A and B lie one after the other in the set: one look-up into the two as a
+    // fixed table of 131072 entries (which vectorises) reads the one the pixel takes.
+    const auto &curves = *reinterpret_cast<const float(*)[2 * MP_TONE_TABLE_SIZE]>(&tones[0][0]);
+    const int side = shadow ? MP_TONE_TABLE_SIZE : 0;
+    const float tr = curves[px[0] + side], tg = curves[px[1] + side], tb = curves[px[2] + side];
     const float r = float(px[0]) * MP_CURVE_K;
     const float g = float(px[1]) * MP_CURVE_K;
     const float b = float(px[2]) * MP_CURVE_K;
@@ -181,15 +264,16 @@ int32_t MP_calcPixelLightShadow(int32_t width, int32_t height, uint16_t *source,
     const LightShadowValues values = lightShadowValues(params);
     MP_OperatorFrame frame(width, height, source, destination, params, kLightLayerRow, kLightGeometryRow);
     buildLightShadowTables(values, frame.mixNeeded() ? 1.0f : 65535.0f);
+    // A pixel's colour comes from its own samples and the tables alone, so the passes need
+    // not wait for each other.
     if (frame.mixNeeded()) {
-        frame.runMixed(
-            [values, params](int, int, const uint16_t *px) { return lightShadowColor<true>(px, values, params); }, 8);
+        static_assert(MP_CURVE_K == MP_INV_65535, "the mix's source colours are the samples x k");
+        frame.runMixedBlocksUnwaited(LightShadowBlock<true>(values, params, 1.0f, 65535.0f), 8);
     } else {
-        frame.runRows(
-            [&](int firstRow, int endRow) {
-                lightShadowFastRows<true>(firstRow, endRow, width, source, destination, values, params);
-            },
-            8);
+        // Compiled for AVX-512 where the processor has it, as the mixing rows are.
+        MP_RunRowPassesUnwaited<true>(height, 8, [&](int firstRow, int endRow) {
+            lightShadowFastRows<true>(firstRow, endRow, width, source, destination, values, params);
+        });
     }
     return 0;
 }
@@ -223,7 +307,8 @@ int32_t MP_calcPixelColorLightShadow(int32_t width, int32_t height, uint16_t *so
     MP_ToneTableSet *tones = &MP_CalcToneTables();
     buildColorTables(tones, lightExp, shadowExp);
     const LumWeights14 w14{int(params->lumr * 16384.0f), int(params->lumg * 16384.0f), int(params->lumb * 16384.0f)};
-    MP_RunColourPixels(
+    // Unwaited: a pixel's colour comes from its own samples and the tables alone.
+    MP_RunColourPixels<true>(
         frame, source, destination,
         [w14, tones](const uint16_t *px, size_t) { return colorLightShadowColor(*tones, px, w14); }, 8);
     return 0;

@@ -7,13 +7,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
-
-// Output value per input value of red, green and blue (16-bit values in the low half),
-// refilled completely by every call before its output pass.
-MP_CalcLocal<int32_t[3][MP_TONE_TABLE_SIZE]> g_balanceChannelTables;
 
 enum class Variant { Luminance, PerChannel };
 
@@ -72,23 +69,94 @@ struct Averages {
     float light[3];
 };
 
-// The dark and the light point from the histogram of the sample means, then the colour
-// averages of the samples at or beyond them.
-Averages sampleAverages(int width, int height, const uint16_t *source, float cutShadow, float cutLight)
+// The sample grid's rows y = j x q for j in 0..sampleRowCount(height, q)-1, with columns
+// x = 0, q, 2q, ... of each.
+int sampleRowCount(int height, int q)
 {
-    const int q = shadowLightBalanceSampleStep(width, height);
-    // 256 KB on the calling thread's stack: nothing here can fail to allocate.
-    uint32_t histogram[MP_TONE_TABLE_SIZE] = {};
-    int64_t samples = 0;
-    for (int y = 0; y < height; y += q) {
-        const uint16_t *row = source + size_t(y) * size_t(width) * 3;
+    return (height + q - 1) / q;
+}
+
+// The histogram of the sample means over grid rows firstRow..endRow-1, added to
+// `histogram`.
+void addSampleHistogram(int width, int q, const uint16_t *source, int firstRow, int endRow, uint32_t *histogram)
+{
+    for (int j = firstRow; j < endRow; ++j) {
+        const uint16_t *row = source + size_t(j) * size_t(q) * size_t(width) * 3;
         for (int x = 0; x < width; x += q) {
             const uint16_t *px = row + size_t(x) * 3;
             const int bin = int(float(px[0] + px[1] + px[2]) * 0.33333f);
             ++histogram[MP_Min(bin, 65535)];
-            ++samples;
         }
     }
+}
+
+struct SampleSums {
+    // In double: a 24-megapixel image has 1.5 million samples, too many for a float sum to
+    // keep the average of even a flat image.
+    double dark[3] = {}, light[3] = {};
+    int64_t darkCount = 0, lightCount = 0;
+};
+
+// The colours of the samples at or beyond the points over grid rows firstRow..endRow-1,
+// summed in grid order into `sums`.
+void addSampleSums(int width, int q, const uint16_t *source, int firstRow, int endRow, float shadowPoint,
+                   float lightPoint, SampleSums &sums)
+{
+    for (int j = firstRow; j < endRow; ++j) {
+        const uint16_t *row = source + size_t(j) * size_t(q) * size_t(width) * 3;
+        for (int x = 0; x < width; x += q) {
+            const uint16_t *px = row + size_t(x) * 3;
+            const float c[3] = {float(px[0]) * MP_CURVE_K, float(px[1]) * MP_CURVE_K, float(px[2]) * MP_CURVE_K};
+            const float mean = (c[0] + c[1] + c[2]) * 0.33333f;
+            // A sample may be both dark and light.
+            if (mean <= shadowPoint) {
+                for (int ch = 0; ch < 3; ++ch)
+                    sums.dark[ch] += c[ch];
+                ++sums.darkCount;
+            }
+            if (mean >= lightPoint) {
+                for (int ch = 0; ch < 3; ++ch)
+                    sums.light[ch] += c[ch];
+                ++sums.lightCount;
+            }
+        }
+    }
+}
+
+// Whether sums of the channels that stay below 2^14 - 1 are exact. Every channel value is
+// 0 or at least k (about 2^-16), so a multiple of 2^-39, and a double holds every multiple
+// of 2^-39 below 2^14 exactly: while a sum of such values stays there, no step of it
+// rounds, in whatever order it is taken. Summed in parts, the parts and their total are
+// then the very sum the grid order gives.
+bool sumsAreExact(const double (&sums)[3])
+{
+    constexpr double kExactBelow = 16383.0;
+    return sums[0] < kExactBelow && sums[1] < kExactBelow && sums[2] < kExactBelow;
+}
+
+// The dark and the light point from the histogram of the sample means, then the colour
+// averages of the samples at or beyond them. Each of the engine's threads takes a share of
+// the grid's rows; both steps keep the result of one pass over the grid in its order.
+Averages sampleAverages(int width, int height, const uint16_t *source, float cutShadow, float cutLight)
+{
+    const int q = shadowLightBalanceSampleStep(width, height);
+    const int gridRows = sampleRowCount(height, q);
+    const int workers = MP_Max(1, MP_Min(MP_UI_GetThreadCount(), gridRows));
+    const auto shareEnd = [gridRows, workers](int worker) { return int(int64_t(gridRows) * worker / workers); };
+
+    // Counts add up alike in any order: one histogram per share, added up where read.
+    std::vector<uint32_t> shares(size_t(workers) * MP_TONE_TABLE_SIZE, 0);
+    MP_RunWorkers(workers, [&](int worker, int) {
+        addSampleHistogram(width, q, source, shareEnd(worker), shareEnd(worker + 1),
+                           shares.data() + size_t(worker) * MP_TONE_TABLE_SIZE);
+    });
+    const auto histogram = [&](int bin) {
+        int64_t count = 0;
+        for (int worker = 0; worker < workers; ++worker)
+            count += shares[size_t(worker) * MP_TONE_TABLE_SIZE + size_t(bin)];
+        return count;
+    };
+    const int64_t samples = width > 0 && height > 0 ? int64_t(gridRows) * int64_t((width + q - 1) / q) : 0;
 
     const float u = float(samples);
     const int64_t shadowCut = int64_t(cutShadow * 0.0025f * u);
@@ -96,7 +164,7 @@ Averages sampleAverages(int width, int height, const uint16_t *source, float cut
     int shadowBin = 65535;
     int64_t below = 0;
     for (int i = 0; i < MP_TONE_TABLE_SIZE; ++i) {
-        below += histogram[i];
+        below += histogram(i);
         if (below >= shadowCut) {
             shadowBin = i;
             break;
@@ -105,7 +173,7 @@ Averages sampleAverages(int width, int height, const uint16_t *source, float cut
     int lightBin = 0;
     int64_t above = 0;
     for (int i = MP_TONE_TABLE_SIZE - 1; i >= 0; --i) {
-        above += histogram[i];
+        above += histogram(i);
         if (samples - above <= lightCut) {
             lightBin = i;
             break;
@@ -114,33 +182,31 @@ Averages sampleAverages(int width, int height, const uint16_t *source, float cut
     const float shadowPoint = float(shadowBin) / 65535.0f;
     const float lightPoint = float(lightBin) / 65535.0f;
 
-    // Sums in double: a 24-megapixel image has 1.5 million samples, too many for a float
-    // sum to keep the average of even a flat image.
-    double darkSum[3] = {}, lightSum[3] = {};
-    int64_t darkCount = 0, lightCount = 0;
-    for (int y = 0; y < height; y += q) {
-        const uint16_t *row = source + size_t(y) * size_t(width) * 3;
-        for (int x = 0; x < width; x += q) {
-            const uint16_t *px = row + size_t(x) * 3;
-            const float c[3] = {float(px[0]) * MP_CURVE_K, float(px[1]) * MP_CURVE_K, float(px[2]) * MP_CURVE_K};
-            const float mean = (c[0] + c[1] + c[2]) * 0.33333f;
-            // A sample may be both dark and light.
-            if (mean <= shadowPoint) {
-                for (int ch = 0; ch < 3; ++ch)
-                    darkSum[ch] += c[ch];
-                ++darkCount;
-            }
-            if (mean >= lightPoint) {
-                for (int ch = 0; ch < 3; ++ch)
-                    lightSum[ch] += c[ch];
-                ++lightCount;
-            }
+    std::vector<SampleSums> partSums(static_cast<size_t>(workers));
+    MP_RunWorkers(workers, [&](int worker, int) {
+        addSampleSums(width, q, source, shareEnd(worker), shareEnd(worker + 1), shadowPoint, lightPoint,
+                      partSums[size_t(worker)]);
+    });
+    SampleSums sums;
+    for (const SampleSums &part : partSums) {
+        for (int ch = 0; ch < 3; ++ch) {
+            sums.dark[ch] += part.dark[ch];
+            sums.light[ch] += part.light[ch];
         }
+        sums.darkCount += part.darkCount;
+        sums.lightCount += part.lightCount;
     }
+    // Sums that may have rounded are taken again in the grid's order, on this thread.
+    if (!sumsAreExact(sums.dark) || !sumsAreExact(sums.light)) {
+        SampleSums ordered;
+        addSampleSums(width, q, source, 0, gridRows, shadowPoint, lightPoint, ordered);
+        sums = ordered;
+    }
+
     Averages avg{};
     for (int ch = 0; ch < 3; ++ch) {
-        avg.dark[ch] = darkCount > 0 ? float(darkSum[ch] / double(darkCount)) : 0.0f;
-        avg.light[ch] = lightCount > 0 ? float(lightSum[ch] / double(lightCount)) : 1.0f;
+        avg.dark[ch] = sums.darkCount > 0 ? float(sums.dark[ch] / double(sums.darkCount)) : 0.0f;
+        avg.light[ch] = sums.lightCount > 0 ? float(sums.light[ch] / double(sums.lightCount)) : 1.0f;
     }
     return avg;
 }
@@ -181,21 +247,12 @@ int32_t shadowLightBalanceRun(Variant variant, int32_t width, int32_t height, ui
         map[ch] = {low, 1.0f / (high - low)};
     }
 
-    int32_t(*const channelTables)[MP_TONE_TABLE_SIZE] = g_balanceChannelTables.get();
-    MP_RunTableSlices(MP_ToneTableSlices(), [&map, channelTables](int first, int end) {
-        for (int ch = 0; ch < 3; ++ch) {
-            const ChannelMap m = map[ch];
-            for (int i = first; i < end; ++i) {
-                const float x = MP_ClampF((float(i) * MP_CURVE_K - m.low) * m.scale, 0.0f, 1.0f);
-                channelTables[ch][i] = uint16_t(int(x * 65535.0f));
-            }
-        }
-    });
-
+    // Both paths read a pixel's own samples alone, so their passes need not wait for each
+    // other.
     MP_OperatorFrame frame(width, height, source, destination, params, amounts.layerRow, amounts.geometryRow);
+    const ChannelMap red = map[0], green = map[1], blue = map[2];
     if (frame.mixNeeded()) {
-        const ChannelMap red = map[0], green = map[1], blue = map[2];
-        frame.runMixed(
+        frame.runMixed<true>(
             [red, green, blue](int, int, const uint16_t *px) {
                 return MP_Color{(float(px[0]) * MP_CURVE_K - red.low) * red.scale,
                                 (float(px[1]) * MP_CURVE_K - green.low) * green.scale,
@@ -203,17 +260,16 @@ int32_t shadowLightBalanceRun(Variant variant, int32_t width, int32_t height, ui
             },
             8);
     } else {
-        frame.runRows(
-            [=](int firstRow, int endRow) {
-                const size_t first = size_t(firstRow) * size_t(width) * 3;
-                const size_t end = size_t(endRow) * size_t(width) * 3;
-                for (size_t i = first; i < end; i += 3) {
-                    destination[i] = uint16_t(channelTables[0][source[i]]);
-                    destination[i + 1] = uint16_t(channelTables[1][source[i + 1]]);
-                    destination[i + 2] = uint16_t(channelTables[2][source[i + 2]]);
-                }
+        // The stretch computed per sample, clamped and truncated: a few operations that
+        // vectorise, where a table per channel is read one sample at a time.
+        const auto stretched = [](float sample, const ChannelMap &m) {
+            return MP_ClampF((sample * MP_CURVE_K - m.low) * m.scale, 0.0f, 1.0f);
+        };
+        frame.runSampleChunks<true>(
+            [red, green, blue, stretched](float r, float g, float b) {
+                return MP_Color{stretched(r, red), stretched(g, green), stretched(b, blue)};
             },
-            8);
+            [](float x) { return uint16_t(int(x * 65535.0f)); }, 8);
     }
     return 0;
 }

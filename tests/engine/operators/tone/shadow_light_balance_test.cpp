@@ -2,6 +2,8 @@
 
 #include "tone_fixtures.h"
 
+#include <cstdio>
+
 namespace shadow_light_balance_test {
 
 using namespace tone_test;
@@ -177,6 +179,84 @@ TEST_F(ShadowLightBalance, ToneMapperCallInPlaceWithOpacity)
         setLayer(*perChannel, 6, 0.0f, opacity);
         expectInPlaceMatchesSeparate("MP_calcPixelBalanceRGBShadowLight", *perChannel);
     }
+}
+
+// The sampled points are taken on every band's share of the sample grid; the averages
+// must come out to the bit whatever the thread count, also where their sums grow large
+// enough to round (a flat, bright picture makes every sample light). The hashes were
+// recorded from the sampling on one thread.
+TEST_F(ShadowLightBalance, SampledPointsKeepEveryBitAtEveryThreadCount)
+{
+    const auto fnv1a = [](const Image &image) {
+        uint64_t h = 1469598103934665603ull;
+        for (uint16_t v : image) {
+            h = (h ^ (v & 0xffu)) * 1099511628211ull;
+            h = (h ^ (v >> 8)) * 1099511628211ull;
+        }
+        return h;
+    };
+    // Noise over the whole range on the coarser grid (every second row and column), and a
+    // picture whose every sample has the same mean, so that all of them are light: red
+    // then sums values of 1..5 into a total past 2^14, where a double rounds them.
+    const auto noise = [](int width, int height) {
+        Image image(size_t(width) * size_t(height) * 3);
+        uint32_t state = 0x2545F491u;
+        for (uint16_t &v : image) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            v = uint16_t(state >> 16);
+        }
+        return image;
+    };
+    const auto levels = [](int width, int height) {
+        Image image;
+        for (int i = 0; i < width * height; ++i) {
+            const uint16_t k = uint16_t(i / 2 % 5);
+            if (i % 2 == 0)
+                image.insert(image.end(), {uint16_t(1 + k), 32767, uint16_t(65535 - k)});
+            else
+                image.insert(image.end(), {32767, 32767, 32769});
+        }
+        return image;
+    };
+    struct Case {
+        Entry entry;
+        std::vector<float> amounts;
+        int width, height;
+        Image (*picture)(int, int);
+        float mode;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {MP_calcPixelBalanceShadowLight, {0.9f, 0.8f}, 1100, 520, +noise, 0.0f, 0x93c07ae9584977ecull},
+        {MP_calcPixelBalanceRGBShadowLight,
+         {0.9f, 0.4f, 0.3f, 0.8f, 0.7f, 0.95f},
+         1100,
+         520,
+         +noise,
+         48.0f,
+         0x237114361c48c28eull},
+        {MP_calcPixelBalanceShadowLight, {0.5f, 0.5f}, 350, 200, +levels, 0.0f, 0xa0eb6d79ac4cee83ull},
+        {MP_calcPixelBalanceRGBShadowLight, std::vector<float>(6, 0.5f), 350, 200, +levels, 0.0f,
+         0x3ff2aaa8137507f3ull},
+        {MP_calcPixelBalanceShadowLight, {0.3f, 0.4f}, 350, 200, +levels, 48.0f, 0xdbb9ea6f143ca503ull},
+    };
+    const bool print = std::getenv("QM_PRINT_BALANCE_HASHES") != nullptr;
+    for (const int threads : {1, 3, 8}) {
+        MP_UI_Init("", threads, 1920, 1080);
+        for (const Case &c : cases) {
+            const uint64_t hash =
+                fnv1a(runBalance(c.entry, c.amounts, c.width, c.height, c.picture(c.width, c.height), c.mode));
+            if (print) {
+                if (threads == 1)
+                    std::printf("0x%016llxull\n", static_cast<unsigned long long>(hash));
+                continue;
+            }
+            EXPECT_EQ(hash, c.hash) << c.width << " x " << c.height << ", " << threads << " threads";
+        }
+    }
+    MP_UI_Init("", 4, 1920, 1080);
 }
 
 } // namespace shadow_light_balance_test
