@@ -167,6 +167,15 @@ int32_t MP_GlowTraceColumns(int width, int height, int64_t *sums, int blockColum
     return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
 }
 
+// Samples 0 and 2 of pixels first .. end - 1 of `map` (three samples a pixel) as one 32-bit
+// value a pixel, sample 2 in the high half: all that a track's step reads of the map, in
+// two thirds of its memory and with one 4-byte load.
+inline void MP_GlowSteeringMap(const uint16_t *map, uint32_t *steering, size_t first, size_t end)
+{
+    for (size_t i = first; i < end; ++i)
+        steering[i] = uint32_t(map[3 * i]) | uint32_t(map[3 * i + 2]) << 16;
+}
+
 // The `count` fixed-point sums of `sums` (2^32 units per 1.0) as floats in place, over the
 // first half of their buffer: float i takes the bytes of sum i / 2. Returns the largest
 // float (at least 0). The sums are converted in rounds of indices lo .. 2 lo - 1, each
