@@ -96,8 +96,8 @@ struct FireFlames {
     }
 
     // One step of a flame; false when it has ended. Its sums go to the task's own strip
-    // (plain additions) and, where the flame leaves the strip, straight into the glow
-    // (atomic additions).
+    // (plain additions) and, where the flame leaves the strip, into the glow (atomic
+    // additions, held back in the worker's spill).
     bool advance(Lane &lane, const FireStrip &target) const
     {
         if (lane.remaining <= 0 ||
@@ -117,10 +117,9 @@ struct FireFlames {
             sum[1] += add[1];
             sum[2] += add[2];
         } else {
-            int64_t *sum = target.sums + at * 3;
             for (int k = 0; k < 3; ++k)
                 if (add[k] != 0)
-                    std::atomic_ref<int64_t>(sum[k]).fetch_add(add[k], std::memory_order_relaxed);
+                    target.spill->add(at * 3 + size_t(k), add[k]);
         }
         lane.intensity *= decay;
         const uint16_t *m = map + at * 3;
@@ -287,11 +286,11 @@ struct FireFlames {
             const size_t height64 = size_t(height);
             for (unsigned m = outside; m != 0; m &= m - 1) {
                 const int l = __builtin_ctz(m);
-                int64_t *sum = target.sums + (size_t(columns[l]) * height64 + size_t(rows[l])) * 3;
+                const size_t at = (size_t(columns[l]) * height64 + size_t(rows[l])) * 3;
                 const int64_t *add = quads[slot(l)];
                 for (int k = 0; k < 3; ++k)
                     if (add[k] != 0)
-                        std::atomic_ref<int64_t>(sum[k]).fetch_add(add[k], std::memory_order_relaxed);
+                        target.spill->add(at + size_t(k), add[k]);
             }
         }
 
@@ -388,6 +387,11 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
 #endif
     uint32_t *steering = steeringBuffer ? steeringBuffer.as<uint32_t>() : nullptr;
     flames.steering = steering;
+    // The flames read and add all over both, wherever they go: large pages spare the
+    // address cache (and a fresh buffer most of its first-touch faults).
+    MP_PreferLargePages(glow, pixels * 3 * sizeof(int64_t));
+    if (steering)
+        MP_PreferLargePages(steering, pixels * sizeof(uint32_t));
     // The turned map lies width rows of height pixels.
     MP_RunEffectPasses(width, 0, [&](int firstRow, int endRow) {
         std::memset(glow + size_t(firstRow) * size_t(height) * 3, 0,

@@ -15,22 +15,52 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+
+// A worker's additions into the whole sums, held back and added atomically in one run
+// when it is full and when the worker ends: an atomic addition in the midst of the
+// tracing holds up the loads of every track in flight behind it, where a run of them
+// waits for nothing but each other.
+struct MP_GlowSpill {
+    static constexpr int kCapacity = 4096;
+    int64_t *sums = nullptr;
+    int count = 0;
+    size_t at[kCapacity];
+    int64_t value[kCapacity];
+
+    void add(size_t index, int64_t v)
+    {
+        if (count == kCapacity)
+            flush();
+        at[count] = index;
+        value[count] = v;
+        ++count;
+    }
+    void flush()
+    {
+        for (int i = 0; i < count; ++i)
+            std::atomic_ref<int64_t>(sums[at[i]]).fetch_add(value[i], std::memory_order_relaxed);
+        count = 0;
+    }
+};
 
 // Where a task adds a track's sums: plain additions into the task's own strip of columns
-// origin .. origin + span - 1, atomic additions into the whole sums past it. The strip is
-// a ring of `span` columns that slides along the picture with the worker's blocks: column
-// x lies in ring column x - base, less span where that reaches span (base is origin
-// rounded down to a multiple of span), laid out like the sums but Stride values a pixel,
-// the first Values of them used, ring column r at r x height. A stride of four lets a
-// pixel's three sums go with one vector addition that never reaches into the next pixel.
-// Past the span x height pixels of the strip lie kGlowSpareSlots more, never read: a
-// tracer may add into them instead of testing whether a lane adds at all.
+// origin .. origin + span - 1, atomic additions (held back in `spill`) into the whole sums
+// past it. The strip is a ring of `span` columns that slides along the picture with the
+// worker's blocks: column x lies in ring column x - base, less span where that reaches
+// span (base is origin rounded down to a multiple of span), laid out like the sums but
+// Stride values a pixel, the first Values of them used, ring column r at r x height. A
+// stride of four lets a pixel's three sums go with one vector addition that never reaches
+// into the next pixel. Past the span x height pixels of the strip lie kGlowSpareSlots
+// more, never read: a tracer may add into them instead of testing whether a lane adds at
+// all.
 constexpr int kGlowSpareSlots = 16;
 template <int Values, int Stride = Values> struct MP_GlowStrip {
     int64_t *strip;
     int64_t *sums;
     int origin, span, height;
     int base;
+    MP_GlowSpill *spill;
 
     bool holds(int column) const { return unsigned(column - origin) < unsigned(span); }
     // The ring column of a column the strip holds.
@@ -51,10 +81,10 @@ template <int Values, int Stride = Values> struct MP_GlowStrip {
             for (int k = 0; k < Values; ++k)
                 sum[k] += add[k];
         } else {
-            int64_t *sum = sums + (size_t(column) * size_t(height) + size_t(row)) * Values;
+            const size_t at = (size_t(column) * size_t(height) + size_t(row)) * Values;
             for (int k = 0; k < Values; ++k)
                 if (add[k] != 0)
-                    std::atomic_ref<int64_t>(sum[k]).fetch_add(add[k], std::memory_order_relaxed);
+                    spill->add(at + size_t(k), add[k]);
         }
     }
 };
@@ -135,11 +165,16 @@ int32_t MP_GlowTraceColumns(int width, int height, int64_t *sums, int blockColum
     if (!stripBuffer)
         return MP_OUTOFMEMORY;
     int64_t *strips = stripBuffer.as<int64_t>();
+    // The tracks reach far along and across the strips: large pages spare the address
+    // cache, and a fresh buffer hundreds of thousands of first-touch faults.
+    MP_PreferLargePages(strips, stripStride * size_t(workers) * sizeof(int64_t));
     std::atomic<int> nextBlock{0}, doneColumns{0};
     MP_RunWorkers(workers, [&](int worker, int) {
         int64_t *strip = strips + size_t(worker) * stripStride;
         std::memset(strip, 0, stripStride * sizeof(int64_t));
-        MP_GlowStrip<Values, Stride> target{strip, sums, 0, span, height, 0};
+        const auto spill = std::make_unique<MP_GlowSpill>();
+        spill->sums = sums;
+        MP_GlowStrip<Values, Stride> target{strip, sums, 0, span, height, 0, spill.get()};
         bool holding = false;
         // The columns of the picture the strip holds: origin .. origin + span - 1.
         const auto flush = [&](int first, int end) {
@@ -163,6 +198,7 @@ int32_t MP_GlowTraceColumns(int width, int height, int64_t *sums, int blockColum
         }
         if (holding)
             flush(target.origin, target.origin + span);
+        spill->flush();
     });
     return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
 }

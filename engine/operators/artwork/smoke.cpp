@@ -295,8 +295,7 @@ struct SmokeParticles {
             for (unsigned m = outside; m != 0; m &= m - 1) {
                 const int l = __builtin_ctz(m);
                 if (add[l] != 0)
-                    std::atomic_ref<int64_t>(target.sums[size_t(columns[l]) * size_t(height) + size_t(rows[l])])
-                        .fetch_add(add[l], std::memory_order_relaxed);
+                    target.spill->add(size_t(columns[l]) * size_t(height) + size_t(rows[l]), add[l]);
             }
         }
 
@@ -430,6 +429,11 @@ int32_t MP_calcPixelSmoke(int32_t width, int32_t height, uint16_t *source, uint1
 #endif
     uint32_t *steering = steeringBuffer ? steeringBuffer.as<uint32_t>() : nullptr;
     particles.steering = steering;
+    // The particles read and add all over both, wherever they go: large pages spare the
+    // address cache (and a fresh buffer most of its first-touch faults).
+    MP_PreferLargePages(density, pixels * sizeof(int64_t));
+    if (steering)
+        MP_PreferLargePages(steering, pixels * sizeof(uint32_t));
     // The turned map lies width rows of height pixels.
     MP_RunEffectPasses(width, 0, [&](int firstRow, int endRow) {
         std::memset(density + size_t(firstRow) * size_t(height), 0,
