@@ -165,9 +165,6 @@ int32_t MP_GlowTraceColumns(int width, int height, int64_t *sums, int blockColum
     if (!stripBuffer)
         return MP_OUTOFMEMORY;
     int64_t *strips = stripBuffer.as<int64_t>();
-    // The tracks reach far along and across the strips: large pages spare the address
-    // cache, and a fresh buffer hundreds of thousands of first-touch faults.
-    MP_PreferLargePages(strips, stripStride * size_t(workers) * sizeof(int64_t));
     std::atomic<int> nextBlock{0}, doneColumns{0};
     MP_RunWorkers(workers, [&](int worker, int) {
         int64_t *strip = strips + size_t(worker) * stripStride;

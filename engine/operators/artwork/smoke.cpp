@@ -429,11 +429,6 @@ int32_t MP_calcPixelSmoke(int32_t width, int32_t height, uint16_t *source, uint1
 #endif
     uint32_t *steering = steeringBuffer ? steeringBuffer.as<uint32_t>() : nullptr;
     particles.steering = steering;
-    // The particles read and add all over both, wherever they go: large pages spare the
-    // address cache (and a fresh buffer most of its first-touch faults).
-    MP_PreferLargePages(density, pixels * sizeof(int64_t));
-    if (steering)
-        MP_PreferLargePages(steering, pixels * sizeof(uint32_t));
     // The turned map lies width rows of height pixels.
     MP_RunEffectPasses(width, 0, [&](int firstRow, int endRow) {
         std::memset(density + size_t(firstRow) * size_t(height), 0,
