@@ -53,6 +53,9 @@ struct FireFlames {
     int width = 0, height = 0;
     const uint16_t *source = nullptr; // image layout
     const uint16_t *map = nullptr;    // the gradient map, transposed: pixel (x, y) at x x height + y
+    // The map's steering samples (MP_GlowSteeringMap), laid out like it; null where the
+    // vector lanes do not run.
+    const uint32_t *steering = nullptr;
     const MP_Params *params = nullptr;
     bool geometry = false;
     float startIntensity = 0.0f, decay = 0.0f, wind = 0.0f;
@@ -93,8 +96,8 @@ struct FireFlames {
     }
 
     // One step of a flame; false when it has ended. Its sums go to the task's own strip
-    // (plain additions) and, where the flame leaves the strip, straight into the glow
-    // (atomic additions).
+    // (plain additions) and, where the flame leaves the strip, into the glow (atomic
+    // additions, held back in the worker's spill).
     bool advance(Lane &lane, const FireStrip &target) const
     {
         if (lane.remaining <= 0 ||
@@ -114,10 +117,9 @@ struct FireFlames {
             sum[1] += add[1];
             sum[2] += add[2];
         } else {
-            int64_t *sum = target.sums + at * 3;
             for (int k = 0; k < 3; ++k)
                 if (add[k] != 0)
-                    std::atomic_ref<int64_t>(sum[k]).fetch_add(add[k], std::memory_order_relaxed);
+                    target.spill->add(at * 3 + size_t(k), add[k]);
         }
         lane.intensity *= decay;
         const uint16_t *m = map + at * 3;
@@ -162,7 +164,7 @@ struct FireFlames {
     {
 #if defined(__x86_64__) && defined(__GNUC__)
         // The vector lanes index the map and the strip with 32-bit offsets.
-        if (mp_simd::avx512() && mp_glow_lanes::offsetsFit(width, height, target.span)) {
+        if (steering && mp_glow_lanes::offsetsFit(width, height, target.span)) {
             traceColumnsWide(first, end, target);
             return;
         }
@@ -189,13 +191,28 @@ struct FireFlames {
 
     // Starts the next flames of the block in `lanes` of the group (their flames ended);
     // a lane left without one is no longer alive.
+    // A start reads the map and the picture at a pixel no flame has reached yet (the
+    // picture a row apart for each start): asking for them this many starts ahead keeps
+    // the lanes from waiting at every start.
+    static constexpr int kStartAhead = 16;
+    void prefetchStart(int x, int y) const
+    {
+        if (y < height) {
+            __builtin_prefetch(map + (size_t(x) * size_t(height) + size_t(y)) * 3);
+            __builtin_prefetch(source + (size_t(y) * size_t(width) + size_t(x)) * 3);
+        }
+    }
+
     [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void refillWide(WideGroup &g, __mmask16 lanes,
                                                                                mp_glow_lanes::Cursor &cursor) const
     {
         __m512 *const state[11] = {&g.x, &g.y, &g.vx, &g.vy, &g.intensity, &g.c0, &g.c1, &g.c2, &g.dc0, &g.dc1, &g.dc2};
         mp_glow_lanes::refill(state, g.remaining, g.alive, lanes, [&](float *v, int32_t &remaining) {
             Lane lane;
-            if (!cursor.next(height, 1, [&](int x, int y) { return ignite(x, y, lane); }))
+            if (!cursor.next(height, 1, [&](int x, int y) {
+                    prefetchStart(x, y + kStartAhead);
+                    return ignite(x, y, lane);
+                }))
                 return false;
             const float values[11] = {lane.x,    lane.y,    lane.vx,    lane.vy,    lane.intensity, lane.c[0],
                                       lane.c[1], lane.c[2], lane.dc[0], lane.dc[1], lane.dc[2]};
@@ -221,9 +238,8 @@ struct FireFlames {
         const __mmask16 on = g.alive;
         const __m512i column = _mm512_maskz_cvttps_epi32(on, g.x), row = _mm512_maskz_cvttps_epi32(on, g.y);
         const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(column, _mm512_set1_epi32(height)), row);
-        const __m512i sample = _mm512_add_epi32(_mm512_add_epi32(at, at), at);
         __m512i m0, m2;
-        mp_glow_lanes::mapSamples02(map, sample, on, m0, m2);
+        mp_glow_lanes::steeringSamples(steering, at, on, m0, m2);
 
         // The sums of each lane as four 64-bit values (the fourth 0), in the order the
         // conversions leave them: lane l's at quads[slot(l)]. The products are a lone
@@ -270,11 +286,11 @@ struct FireFlames {
             const size_t height64 = size_t(height);
             for (unsigned m = outside; m != 0; m &= m - 1) {
                 const int l = __builtin_ctz(m);
-                int64_t *sum = target.sums + (size_t(columns[l]) * height64 + size_t(rows[l])) * 3;
+                const size_t at = (size_t(columns[l]) * height64 + size_t(rows[l])) * 3;
                 const int64_t *add = quads[slot(l)];
                 for (int k = 0; k < 3; ++k)
                     if (add[k] != 0)
-                        std::atomic_ref<int64_t>(sum[k]).fetch_add(add[k], std::memory_order_relaxed);
+                        target.spill->add(at + size_t(k), add[k]);
             }
         }
 
@@ -364,9 +380,19 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
     flames.flame[1] = g / length;
     flames.flame[2] = b / length;
 
+    MP_WorkBuffer steeringBuffer;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (mp_simd::avx512())
+        steeringBuffer = MP_GetWorkBuffer<uint32_t>(pixels);
+#endif
+    uint32_t *steering = steeringBuffer ? steeringBuffer.as<uint32_t>() : nullptr;
+    flames.steering = steering;
+    // The turned map lies width rows of height pixels.
     MP_RunEffectPasses(width, 0, [&](int firstRow, int endRow) {
         std::memset(glow + size_t(firstRow) * size_t(height) * 3, 0,
                     size_t(endRow - firstRow) * size_t(height) * 3 * sizeof(int64_t));
+        if (steering)
+            MP_GlowSteeringMap(turned, steering, size_t(firstRow) * size_t(height), size_t(endRow) * size_t(height));
     });
 
     // Blocks of at most 32 columns.
@@ -377,6 +403,7 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
     if (traced != MP_SUCCESS)
         return traced;
     turnedBuffer = MP_WorkBuffer();
+    steeringBuffer = MP_WorkBuffer();
 
     // The sums as floats, in place over the first half of their buffer.
     const float largest = MP_GlowSumsToFloats(glow, pixels * 3);

@@ -106,18 +106,14 @@ gatherPairs(const void *base, __m512i index, __mmask16 on, __m512i &first, __m51
     second = _mm512_permutex2var_epi32(low, _mm512_add_epi32(lowHalves, _mm512_set1_epi32(1)), high);
 }
 
-// Samples 0 and 2 of the pixel at sample offset `sample` of a map of three samples a pixel,
-// for the lanes of `on` (0 in the others): each lane's three samples come with one 8-byte
-// load, which reads one sample past the pixel (the turned map holds one more past its
-// last pixel).
+// Samples 0 and 2 of pixel `at` of a steering map (see MP_GlowSteeringMap) for the lanes of
+// `on` (0 in the others), with one 4-byte load a lane.
 [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline void
-mapSamples02(const uint16_t *map, __m512i sample, __mmask16 on, __m512i &s0, __m512i &s2)
+steeringSamples(const uint32_t *steering, __m512i at, __mmask16 on, __m512i &s0, __m512i &s2)
 {
-    __m512i s01, s23;
-    gatherPairs<2>(map, sample, on, s01, s23);
-    const __m512i mask = _mm512_set1_epi32(0xFFFF);
-    s0 = _mm512_and_si512(s01, mask);
-    s2 = _mm512_and_si512(s23, mask);
+    const __m512i pair = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), on, at, steering, 4);
+    s0 = _mm512_and_si512(pair, _mm512_set1_epi32(0xFFFF));
+    s2 = _mm512_srli_epi32(pair, 16);
 }
 
 // The ring column of each lane's column that `strip` holds (see MP_GlowStrip); other

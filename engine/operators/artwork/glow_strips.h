@@ -15,22 +15,52 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+
+// A worker's additions into the whole sums, held back and added atomically in one run
+// when it is full and when the worker ends: an atomic addition in the midst of the
+// tracing holds up the loads of every track in flight behind it, where a run of them
+// waits for nothing but each other.
+struct MP_GlowSpill {
+    static constexpr int kCapacity = 4096;
+    int64_t *sums = nullptr;
+    int count = 0;
+    size_t at[kCapacity];
+    int64_t value[kCapacity];
+
+    void add(size_t index, int64_t v)
+    {
+        if (count == kCapacity)
+            flush();
+        at[count] = index;
+        value[count] = v;
+        ++count;
+    }
+    void flush()
+    {
+        for (int i = 0; i < count; ++i)
+            std::atomic_ref<int64_t>(sums[at[i]]).fetch_add(value[i], std::memory_order_relaxed);
+        count = 0;
+    }
+};
 
 // Where a task adds a track's sums: plain additions into the task's own strip of columns
-// origin .. origin + span - 1, atomic additions into the whole sums past it. The strip is
-// a ring of `span` columns that slides along the picture with the worker's blocks: column
-// x lies in ring column x - base, less span where that reaches span (base is origin
-// rounded down to a multiple of span), laid out like the sums but Stride values a pixel,
-// the first Values of them used, ring column r at r x height. A stride of four lets a
-// pixel's three sums go with one vector addition that never reaches into the next pixel.
-// Past the span x height pixels of the strip lie kGlowSpareSlots more, never read: a
-// tracer may add into them instead of testing whether a lane adds at all.
+// origin .. origin + span - 1, atomic additions (held back in `spill`) into the whole sums
+// past it. The strip is a ring of `span` columns that slides along the picture with the
+// worker's blocks: column x lies in ring column x - base, less span where that reaches
+// span (base is origin rounded down to a multiple of span), laid out like the sums but
+// Stride values a pixel, the first Values of them used, ring column r at r x height. A
+// stride of four lets a pixel's three sums go with one vector addition that never reaches
+// into the next pixel. Past the span x height pixels of the strip lie kGlowSpareSlots
+// more, never read: a tracer may add into them instead of testing whether a lane adds at
+// all.
 constexpr int kGlowSpareSlots = 16;
 template <int Values, int Stride = Values> struct MP_GlowStrip {
     int64_t *strip;
     int64_t *sums;
     int origin, span, height;
     int base;
+    MP_GlowSpill *spill;
 
     bool holds(int column) const { return unsigned(column - origin) < unsigned(span); }
     // The ring column of a column the strip holds.
@@ -51,10 +81,10 @@ template <int Values, int Stride = Values> struct MP_GlowStrip {
             for (int k = 0; k < Values; ++k)
                 sum[k] += add[k];
         } else {
-            int64_t *sum = sums + (size_t(column) * size_t(height) + size_t(row)) * Values;
+            const size_t at = (size_t(column) * size_t(height) + size_t(row)) * Values;
             for (int k = 0; k < Values; ++k)
                 if (add[k] != 0)
-                    std::atomic_ref<int64_t>(sum[k]).fetch_add(add[k], std::memory_order_relaxed);
+                    spill->add(at + size_t(k), add[k]);
         }
     }
 };
@@ -139,7 +169,9 @@ int32_t MP_GlowTraceColumns(int width, int height, int64_t *sums, int blockColum
     MP_RunWorkers(workers, [&](int worker, int) {
         int64_t *strip = strips + size_t(worker) * stripStride;
         std::memset(strip, 0, stripStride * sizeof(int64_t));
-        MP_GlowStrip<Values, Stride> target{strip, sums, 0, span, height, 0};
+        const auto spill = std::make_unique<MP_GlowSpill>();
+        spill->sums = sums;
+        MP_GlowStrip<Values, Stride> target{strip, sums, 0, span, height, 0, spill.get()};
         bool holding = false;
         // The columns of the picture the strip holds: origin .. origin + span - 1.
         const auto flush = [&](int first, int end) {
@@ -163,8 +195,18 @@ int32_t MP_GlowTraceColumns(int width, int height, int64_t *sums, int blockColum
         }
         if (holding)
             flush(target.origin, target.origin + span);
+        spill->flush();
     });
     return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
+}
+
+// Samples 0 and 2 of pixels first .. end - 1 of `map` (three samples a pixel) as one 32-bit
+// value a pixel, sample 2 in the high half: all that a track's step reads of the map, in
+// two thirds of its memory and with one 4-byte load.
+inline void MP_GlowSteeringMap(const uint16_t *map, uint32_t *steering, size_t first, size_t end)
+{
+    for (size_t i = first; i < end; ++i)
+        steering[i] = uint32_t(map[3 * i]) | uint32_t(map[3 * i + 2]) << 16;
 }
 
 // The `count` fixed-point sums of `sums` (2^32 units per 1.0) as floats in place, over the

@@ -59,6 +59,9 @@ struct SmokeRandom {
 struct SmokeParticles {
     int width = 0, height = 0;
     const uint16_t *map = nullptr; // the gradient map, transposed: pixel (x, y) at x x height + y
+    // The map's steering samples (MP_GlowSteeringMap), laid out like it; null where the
+    // vector lanes do not run.
+    const uint32_t *steering = nullptr;
     const MP_Params *params = nullptr;
     bool geometry = false;
     float startIntensity = 0.0f, decay = 0.0f, wind = 0.0f, cohesion = 0.0f, swirl = 0.0f;
@@ -186,7 +189,7 @@ struct SmokeParticles {
 #if defined(__x86_64__) && defined(__GNUC__)
         // The vector lanes index the map, the turbulence table and the strip with 32-bit
         // offsets.
-        if (mp_simd::avx512() && table && mp_glow_lanes::offsetsFit(width, height, target.span)) {
+        if (steering && table && mp_glow_lanes::offsetsFit(width, height, target.span)) {
             traceColumnsWide(first, end, target);
             return;
         }
@@ -212,13 +215,25 @@ struct SmokeParticles {
 
     // Starts the next particles of the block in `lanes` of the group (theirs ended); a
     // lane left without one is no longer alive. Particles start at even columns and rows.
+    // A start reads the map at a pixel no particle has reached yet: asking for it this
+    // many starts ahead keeps the lanes from waiting at every start.
+    static constexpr int kStartAhead = 16;
+    void prefetchStart(int x, int y) const
+    {
+        if (y < height)
+            __builtin_prefetch(map + (size_t(x) * size_t(height) + size_t(y)) * 3);
+    }
+
     [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] void refillWide(WideGroup &g, __mmask16 lanes,
                                                                                mp_glow_lanes::Cursor &cursor) const
     {
         __m512 *const state[7] = {&g.px, &g.py, &g.vx, &g.vy, &g.age, &g.ageStep, &g.intensity};
         mp_glow_lanes::refill(state, g.remaining, g.alive, lanes, [&](float *v, int32_t &remaining) {
             Lane lane;
-            if (!cursor.next(height, 2, [&](int x, int y) { return ignite(x, y, lane); }))
+            if (!cursor.next(height, 2, [&](int x, int y) {
+                    prefetchStart(x, y + 2 * kStartAhead);
+                    return ignite(x, y, lane);
+                }))
                 return false;
             const float values[7] = {lane.px, lane.py, lane.vx, lane.vy, lane.age, lane.ageStep, lane.intensity};
             std::copy(std::begin(values), std::end(values), v);
@@ -244,9 +259,8 @@ struct SmokeParticles {
         const __mmask16 on = g.alive;
         const __m512i column = _mm512_maskz_cvttps_epi32(on, g.px), row = _mm512_maskz_cvttps_epi32(on, g.py);
         const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(column, _mm512_set1_epi32(height)), row);
-        const __m512i sample = _mm512_add_epi32(_mm512_add_epi32(at, at), at);
         __m512i s0, s2;
-        mp_glow_lanes::mapSamples02(map, sample, on, s0, s2);
+        mp_glow_lanes::steeringSamples(steering, at, on, s0, s2);
         const __m512i six = _mm512_set1_epi32(6);
         const __m512i sumRow = _mm512_mullo_epi32(_mm512_add_epi32(column, row), six);
         const __m512i differenceRow =
@@ -281,8 +295,7 @@ struct SmokeParticles {
             for (unsigned m = outside; m != 0; m &= m - 1) {
                 const int l = __builtin_ctz(m);
                 if (add[l] != 0)
-                    std::atomic_ref<int64_t>(target.sums[size_t(columns[l]) * size_t(height) + size_t(rows[l])])
-                        .fetch_add(add[l], std::memory_order_relaxed);
+                    target.spill->add(size_t(columns[l]) * size_t(height) + size_t(rows[l]), add[l]);
             }
         }
 
@@ -409,9 +422,19 @@ int32_t MP_calcPixelSmoke(int32_t width, int32_t height, uint16_t *source, uint1
         particles.table = table;
     }
 
+    MP_WorkBuffer steeringBuffer;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (mp_simd::avx512())
+        steeringBuffer = MP_GetWorkBuffer<uint32_t>(pixels);
+#endif
+    uint32_t *steering = steeringBuffer ? steeringBuffer.as<uint32_t>() : nullptr;
+    particles.steering = steering;
+    // The turned map lies width rows of height pixels.
     MP_RunEffectPasses(width, 0, [&](int firstRow, int endRow) {
         std::memset(density + size_t(firstRow) * size_t(height), 0,
                     size_t(endRow - firstRow) * size_t(height) * sizeof(int64_t));
+        if (steering)
+            MP_GlowSteeringMap(turned, steering, size_t(firstRow) * size_t(height), size_t(endRow) * size_t(height));
     });
 
     // Blocks of at most 32 columns. Particles start at even columns and rows of the whole
@@ -423,6 +446,7 @@ int32_t MP_calcPixelSmoke(int32_t width, int32_t height, uint16_t *source, uint1
     if (traced != MP_SUCCESS)
         return traced;
     turnedBuffer = MP_WorkBuffer();
+    steeringBuffer = MP_WorkBuffer();
 
     // The sums as floats, in place over the first half of their buffer.
     MP_GlowSumsToFloats(density, pixels);
