@@ -380,11 +380,7 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
     flames.flame[1] = g / length;
     flames.flame[2] = b / length;
 
-    MP_WorkBuffer steeringBuffer;
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (mp_simd::avx512())
-        steeringBuffer = MP_GetWorkBuffer<uint32_t>(pixels);
-#endif
+    MP_WorkBuffer steeringBuffer = MP_GlowSteeringBuffer(pixels);
     uint32_t *steering = steeringBuffer ? steeringBuffer.as<uint32_t>() : nullptr;
     flames.steering = steering;
     // The turned map lies width rows of height pixels.

@@ -6,6 +6,7 @@
 
 #include "core/engine_state.h"
 #include "core/progress.h"
+#include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
@@ -207,6 +208,17 @@ inline void MP_GlowSteeringMap(const uint16_t *map, uint32_t *steering, size_t f
 {
     for (size_t i = first; i < end; ++i)
         steering[i] = uint32_t(map[3 * i]) | uint32_t(map[3 * i + 2]) << 16;
+}
+
+// The buffer of a picture's steering map where the tracks run with AVX-512, the only level
+// that reads it; an empty buffer elsewhere.
+inline MP_WorkBuffer MP_GlowSteeringBuffer(size_t pixels)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (mp_simd::avx512())
+        return MP_GetWorkBuffer<uint32_t>(pixels);
+#endif
+    return {};
 }
 
 // The `count` fixed-point sums of `sums` (2^32 units per 1.0) as floats in place, over the
