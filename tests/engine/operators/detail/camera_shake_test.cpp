@@ -413,11 +413,18 @@ TEST_F(CameraShake, SmallPicturesMatchTheRecordedHashes)
         uint64_t hash;
     };
     const Case cases[] = {
-        {40, 37, false, 0x00d3533bb05a421full}, {40, 37, true, 0x7ad4e42582d46e21ull},
-        {70, 19, false, 0xdb80e747d46ec35cull}, {70, 19, true, 0x2e216e9d63594a45ull},
-        {33, 90, false, 0x83ef77feb5bfdcdcull}, {33, 90, true, 0xa4ac638efeff1217ull},
+        {40, 37, false, 0x00d3533bb05a421full},
+        {40, 37, true, 0x7ad4e42582d46e21ull},
+        {70, 19, false, 0xdb80e747d46ec35cull},
+        {70, 19, true, 0x2e216e9d63594a45ull},
+        {33, 90, false, 0x83ef77feb5bfdcdcull},
+        {33, 90, true, 0xa4ac638efeff1217ull},
         // One block wide: the block holds both edge columns.
-        {32, 45, false, 0xceb03101a055eac3ull}, {32, 45, true, 0xc16340171e262774ull},
+        {32, 45, false, 0xceb03101a055eac3ull},
+        {32, 45, true, 0xc16340171e262774ull},
+        // Taller than four bands a thread of a column of blocks' rows each.
+        {48, 300, false, 0xbdd0ecb95207c2fcull},
+        {48, 300, true, 0x816e72272b1d8fa5ull},
     };
     detail_test::forEachEngineSetting({1, 3, 8}, [&](const std::string &setting) {
         for (const Case &c : cases) {
