@@ -1347,10 +1347,16 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     const bool tiled = wide && width >= kShakeBlock && params->geometry_needed == 0 && type < 0.001f;
     uint16_t *nextSigned = planeMode ? signedGrey + paddedPixels : nullptr;
     const int threads = MP_UI_GetThreadCount();
+    // The passes over the planes in queued bands, so that a thread slowed by other work
+    // holds up little; the apply pass in bands of about a column of blocks' rows (at
+    // least as many): with four a thread, the threads of the many short passes had ended
+    // far apart. Each pixel's values are the same in any band.
+    const int planeBands = MP_QueuedBandsPerThread * threads;
+    const int applyBands = std::max(planeBands, (height + kShakeColumnRows - 1) / kShakeColumnRows);
     // Its padding columns, which the passes never write; every pixel of it is written by
     // the apply pass before a scale reads it.
     if (planeMode)
-        MP_RunBandPass(height, threads, [=](int firstRow, int endRow) {
+        MP_RunBandPass(height, planeBands, [=](int firstRow, int endRow) {
             const std::ptrdiff_t stride = width + 2 * pad;
             for (int y = firstRow; y < endRow; ++y) {
                 uint16_t *row = nextSigned + std::ptrdiff_t(y) * stride;
@@ -1362,14 +1368,14 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                 std::fill(nextSigned + std::ptrdiff_t(height) * stride, nextSigned + paddedPixels, uint16_t(0x8000));
         });
     // The mask in queued bands, so that a thread slowed by other work holds up little.
-    const int maskBands = std::min(64, MP_QueuedBandsPerThread * threads);
+    const int maskBands = std::min(64, planeBands);
     const int grid = std::max(1, std::min(width, height) / std::max(1, MP_CameraShakeDivisor));
     const int passes = perChannel ? 3 : 1;
     for (int pass = 0; pass < passes; ++pass) {
         const int channel = perChannel ? pass : -1;
         // (The channels after the first come out as the one before goes back, below.)
         if (planeMode && pass == 0) {
-            shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads, -1, copyAlong,
+            shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, planeBands, -1, copyAlong,
                               tiled);
             copyDone();
         }
@@ -1379,10 +1385,10 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                 // Every scale measures the picture the scales (and channels) before left.
                 // (A channel in its plane has it already.)
                 if (perChannel && !planeMode)
-                    shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads);
+                    shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, planeBands);
                 else if (wide && !perChannel) {
                     shakeLuminancePlanes(width, height, destination, params, tiled ? nullptr : grey, signedGrey, pad,
-                                         threads, copyAlong);
+                                         planeBands, copyAlong);
                     copyDone();
                 } else if (!perChannel)
                     MP_FillLuminancePlane(width, height, destination, grey, params, threads);
@@ -1422,11 +1428,11 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                                            MP_Clamp01(noise)};
                     // The pass is compiled for AVX-512's registers as well, where the processor has them.
                     if (kernel.total > 65535)
-                        MP_RunQueuedPass(height, [&](int firstRow, int endRow) {
+                        MP_RunBandPass(height, applyBands, [&](int firstRow, int endRow) {
                             MP_RunSimdWide([&](int a, int b) { apply.rows<true>(a, b); }, firstRow, endRow);
                         });
                     else
-                        MP_RunQueuedPass(height, [&](int firstRow, int endRow) {
+                        MP_RunBandPass(height, applyBands, [&](int firstRow, int endRow) {
                             MP_RunSimdWide([&](int a, int b) { apply.rows<false>(a, b); }, firstRow, endRow);
                         });
                     if (planeMode)
@@ -1436,10 +1442,10 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
             MP_ReportOperatorProgress((float(pass) + float(k + 1) / float(scales.count)) / float(passes));
         }
         if (planeMode && pass + 1 < passes)
-            shakeChannelPlane(width, height, destination, channel + 1, grey, signedGrey, pad, threads, channel, nullptr,
-                              tiled);
+            shakeChannelPlane(width, height, destination, channel + 1, grey, signedGrey, pad, planeBands, channel,
+                              nullptr, tiled);
         else if (planeMode)
-            MP_RunBandPass(height, threads, [=](int firstRow, int endRow) {
+            MP_RunBandPass(height, planeBands, [=](int firstRow, int endRow) {
                 if (tiled) {
                     for (int y = firstRow; y < endRow; ++y) {
                         const uint16_t *row = signedGrey + std::ptrdiff_t(y) * (width + 2 * pad) + pad;
