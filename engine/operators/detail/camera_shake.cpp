@@ -844,6 +844,16 @@ struct ShakeApply {
                                   strength, artefacts);
         if (plane) {
             uint16_t *to = plane + at, *flipped = nextSigned + std::ptrdiff_t(y) * stride + pad + x0;
+            if (skip == 0 && !weightSums) {
+                // Most blocks: the values straight into the planes, rather than through a
+                // block of their own in memory first, which the stores then waited for.
+                for (int k = 0; k < kShakeBlock; ++k)
+                    flipped[k] = uint16_t(scaled(greys[k], factors[k]) ^ 0x8000u);
+                if (!tiled)
+                    for (int k = 0; k < kShakeBlock; ++k)
+                        to[k] = scaled(greys[k], factors[k]);
+                return;
+            }
             uint16_t values[kShakeBlock];
             for (int k = 0; k < kShakeBlock; ++k)
                 values[k] = scaled(greys[k], factors[k]);
