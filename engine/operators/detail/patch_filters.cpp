@@ -516,6 +516,13 @@ constexpr bool patchBlockHolds(int k, int q, int r, int dx)
 // are masked. A candidate whose index lies where the table holds only 0 adds nothing (0 x
 // value is +0, and the sums start at +0 and never turn -0), so its lanes are masked too
 // and a row of them passed over: at small preview factors most distant patches are such.
+// Layouts measured no faster (one core, sixteen lanes, the previews of the UHD luminance
+// and U2HD chroma noise reductions): blocks of eight rows or of two; two offsets of a
+// window row sharing one load and store of the sums; bands of four rows taking a window
+// row's offsets in turn, so that an offset's sums, values and squares stay in the first
+// cache level (the squares formed over twice the rows cost more than the cache saved);
+// table entries up to 256 fetched by a permute per block of 32 in place of the gather. The
+// block is bound by the operations it issues, not by its loads or the cache.
 #if defined(__x86_64__) && defined(__GNUC__)
 template <int K, int Channels, int R>
 [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] inline void
