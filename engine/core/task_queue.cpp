@@ -566,6 +566,8 @@ void MP_MT_RunMultiPassSplit(MP_TaskFunc worker, TaskFuncParams *task, int heigh
     }
 }
 
+constexpr int kLastPassPieces = 4;
+
 void MP_MT_RunQueuedMultiPassSplit(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads,
                                    int progressInterval)
 {
@@ -579,10 +581,16 @@ void MP_MT_RunQueuedMultiPassSplit(MP_TaskFunc worker, TaskFuncParams *task, int
         for (int k = 1; k <= bands; ++k) {
             const int end = MP_MultiPassBandEnd(k, j, height, bands, passes);
             if (end > start) {
-                task->firstRow = start;
-                task->endRow = end;
-                schedule.add(j, worker, *task);
-                start = end;
+                // The last pass's bands in pieces: the threads then run out of work within
+                // a piece of each other, instead of idling for up to a whole band while
+                // the last bands end.
+                const int pieces = j == passes - 1 ? std::min(kLastPassPieces, end - start) : 1;
+                for (int piece = 1; piece <= pieces; ++piece) {
+                    task->firstRow = start;
+                    task->endRow = start + (end - start) / (pieces - piece + 1);
+                    schedule.add(j, worker, *task);
+                    start = task->endRow;
+                }
             }
             passEnds[size_t(j)] = end;
         }

@@ -126,8 +126,10 @@ void MP_MT_RunMultiPassSplit(MP_TaskFunc worker, TaskFuncParams *task, int heigh
 
 // MP_MT_RunMultiPassSplit's bands and progress reports with every band queued at once
 // (MP_PassTasks): a thread that ends a band takes the next, of the next pass if need be,
-// so that a thread slowed by other work on the machine holds up no pass. The reports come
-// from the calling thread, in pass order, once a pass and those before it have ended.
+// so that a thread slowed by other work on the machine holds up no pass. The last pass's
+// bands are queued in four pieces each (fewer where a band has fewer rows), so that the
+// threads end close together. The reports come from the calling thread, in pass order,
+// once a pass and those before it have ended.
 void MP_MT_RunQueuedMultiPassSplit(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads,
                                    int progressInterval);
 
