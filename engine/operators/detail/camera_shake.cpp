@@ -847,11 +847,15 @@ struct ShakeApply {
             if (skip == 0 && !weightSums) {
                 // Most blocks: the values straight into the planes, rather than through a
                 // block of their own in memory first, which the stores then waited for.
-                for (int k = 0; k < kShakeBlock; ++k)
-                    flipped[k] = uint16_t(scaled(greys[k], factors[k]) ^ 0x8000u);
-                if (!tiled)
+                if (tiled)
                     for (int k = 0; k < kShakeBlock; ++k)
-                        to[k] = scaled(greys[k], factors[k]);
+                        flipped[k] = uint16_t(scaled(greys[k], factors[k]) ^ 0x8000u);
+                else
+                    for (int k = 0; k < kShakeBlock; ++k) {
+                        const uint16_t value = scaled(greys[k], factors[k]);
+                        to[k] = value;
+                        flipped[k] = uint16_t(value ^ 0x8000u);
+                    }
                 return;
             }
             uint16_t values[kShakeBlock];
