@@ -488,8 +488,9 @@ public:
     // ---- Undo points
     // Writes the point of the next level: the document as a project in the level's folder
     // of the user folder, with its preview, thumbnail and caption. The window's project
-    // path and modified mark stay as they were.
-    void WriteUndoPoint();
+    // path and modified mark stay as they were. False when the point's project could not
+    // be written: then no point was added (the writer has told the user why).
+    bool WriteUndoPoint();
     // Replaces the document by the point of the level; the points stay as they are. A
     // point that cannot be read leaves the document as it was (the user is told); false
     // when the document was not replaced.
@@ -536,10 +537,12 @@ public slots:
     void getUndo();
     // Removes every undo folder of the user folder; when the window closes.
     void clearUndo();
-    // Removes the point of the level; the later ones move down by one.
+    // Removes the point of the level; the later ones move down by one. A point that
+    // cannot be removed stays, with every level as it was, and the user is told.
     void RemoveUndoPoint(int level);
     // The timeline's load button: the current work kept as a point first when it has
     // changed enough, then the point of the level loaded (none for a negative level).
+    // When that point cannot be written nothing is loaded, and the user is told.
     void LoadTimelineEntry(int level);
     // An empty path asks for the project in the open dialog.
     void openProject(QString FilePath);
@@ -966,6 +969,9 @@ private:
     // Why the project at the path cannot be opened; empty when it can.
     QString ProjectOpenRefusal(const QString &path) const;
     void ShowProjectRefusal(const QString &text);
+    // Removes the point of the level without a word; false, with the folders and the
+    // levels as they were, when its folder could not be taken out of the row.
+    bool TakeOutUndoPoint(int level);
 
     // ---- What the document model asks of the window
     void enableSaveProject() override { SetCommandEnabled(saveProjectAct, true); }

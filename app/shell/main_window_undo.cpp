@@ -31,6 +31,7 @@
 #include <QIcon>
 #include <QSettings>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -89,29 +90,42 @@ void HDRMainWindow::ConnectUndoCommands()
     connectCommand(timelineWindowAct, &HDRMainWindow::OnTimelineWindowAct);
 }
 
-void HDRMainWindow::RemoveUndoPoint(int level)
+bool HDRMainWindow::TakeOutUndoPoint(int level)
 {
     if (level < 0 || level > m_iUndoLevel)
-        return;
+        return false;
     if (!UndoPoints::RemoveLevel(m_sUserDataPath, level, m_iUndoLevel)) {
         // The folders stay in their row; lowering the level now would leave every entry
         // above this one naming the folder of its neighbour.
         std::printf("removeDir: %s\n", qPrintable(UndoPoints::Folder(m_sUserDataPath, level)));
         std::fflush(stdout);
-        ShowProjectRefusal(tr("Der Undo-Punkt konnte nicht gelöscht werden."));
-        return;
+        return false;
     }
     SetUndoLevel(m_iUndoLevel - 1);
     if (m_pTimelineDock)
         m_pTimelineDock->RemoveEntry(level);
     SyncTimelineAction();
+    return true;
+}
+
+void HDRMainWindow::RemoveUndoPoint(int level)
+{
+    if (level < 0 || level > m_iUndoLevel)
+        return;
+    if (!TakeOutUndoPoint(level))
+        ShowProjectRefusal(tr("Der Undo-Punkt konnte nicht gelöscht werden."));
 }
 
 void HDRMainWindow::LoadTimelineEntry(int level)
 {
-    // Work done since the last point is kept as a point of its own first.
-    if (m_iChangeCount > 3)
-        WriteUndoPoint();
+    // Work done since the last point is kept as a point of its own first; work that
+    // could not be kept is not replaced.
+    if (m_iChangeCount > 3 && !WriteUndoPoint()) {
+        if (level >= 0)
+            ShowProjectRefusal(tr("Der aktuelle Stand konnte nicht als Undo-Punkt gesichert werden. Der "
+                                  "Timeline-Punkt wurde nicht geladen, damit keine Arbeit verloren geht."));
+        return;
+    }
     if (level < 0 || !LoadUndoPoint(level))
         return;
     if (m_pTimelineDock) {
@@ -170,7 +184,7 @@ void HDRMainWindow::SetUndoPointBefore(EUndoBefore tool)
         setUndo();
 }
 
-void HDRMainWindow::WriteUndoPoint()
+bool HDRMainWindow::WriteUndoPoint()
 {
     const QString keptPath = m_sProjectPath;
     const bool keptModified = HasUnsavedChanges();
@@ -207,7 +221,7 @@ void HDRMainWindow::WriteUndoPoint()
         m_sProjectPath = keptPath;
         UpdateWindowTitle();
         SyncTimelineAction();
-        return;
+        return false;
     }
     SetCommandEnabled(getUndoAct, true);
 
@@ -275,6 +289,7 @@ void HDRMainWindow::WriteUndoPoint()
     m_sProjectPath = keptPath;
     UpdateWindowTitle();
     SyncTimelineAction();
+    return true;
 }
 
 bool HDRMainWindow::UndoPointReadable(int level) const
@@ -384,18 +399,30 @@ void HDRMainWindow::CheckUndoSpace(bool ask)
         if (!box.IsYesClicked())
             return;
     }
-    HDRProgressThread progress(1, 0);
-    HDRProgressThread::RegisterStep(kCleanUpStep, 0);
-    HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Undo-Daten bereinigen"));
     limits(&maxLevels, &minFreeGB);
-    // Measured again after every removal; the newest point always stays.
+    // Measured again after every removal; the newest point always stays. A point that
+    // cannot be removed is kept and passed over: the next oldest goes in its place, and
+    // every point is tried at most once, so the clean-up ends.
     int removed = 0;
-    while (m_iUndoLevel > 0 && CountUndoPointsToRemove(maxLevels, minFreeGB) >= 0) {
-        RemoveUndoPoint(0);
-        ++removed;
-        HDRProgressThread::SetProgress(kCleanUpStep, float(removed) / float(estimate));
+    int oldest = 0;
+    bool kept = false;
+    {
+        HDRProgressThread progress(1, 0);
+        HDRProgressThread::RegisterStep(kCleanUpStep, 0);
+        HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Undo-Daten bereinigen"));
+        while (oldest < m_iUndoLevel && CountUndoPointsToRemove(maxLevels, minFreeGB) >= 0) {
+            if (TakeOutUndoPoint(oldest)) {
+                ++removed;
+            } else {
+                kept = true;
+                ++oldest;
+            }
+            HDRProgressThread::SetProgress(kCleanUpStep, std::min(1.0f, float(removed + oldest) / float(estimate)));
+        }
+        HDRProgressThread::SetProgress(kCleanUpStep, 1.0f);
     }
-    HDRProgressThread::SetProgress(kCleanUpStep, 1.0f);
+    if (kept)
+        ShowProjectRefusal(tr("Der Undo-Punkt konnte nicht gelöscht werden."));
 }
 
 void HDRMainWindow::clearUndo()
