@@ -305,15 +305,18 @@ QString StartFolderOfOpenDialog(const QString &fixedFolder, const QString &sourc
 
 } // namespace
 
-QString SelectImageFileToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath)
+QString SelectImageFileToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath,
+                              QStringList *chosen)
 {
     const QString fixedFolder = g_OptionSwitches ? g_OptionSwitches->GetSingleFolder() : QString();
-    const QStringList chosen = runImageOpenDialog(
+    const QStringList names = runImageOpenDialog(
         parent, QCoreApplication::translate("HDRMainWindow", "Velquin Sorvane Einzelbild laden"),
         StartFolderOfOpenDialog(fixedFolder, sourcePath), imageFileFilter, QFileDialog::ExistingFile);
-    if (!chosen.isEmpty() && fixedFolder.isEmpty())
-        CFileDialogMemory::SetLastDialogPath(chosen.first(), QStringLiteral("lastDialogPath"), true);
-    return chosen.value(0);
+    if (!names.isEmpty() && fixedFolder.isEmpty())
+        CFileDialogMemory::SetLastDialogPath(names.first(), QStringLiteral("lastDialogPath"), true);
+    if (chosen)
+        *chosen = names;
+    return names.value(0);
 }
 
 QStringList SelectImageFilesToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath)

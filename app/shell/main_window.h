@@ -393,6 +393,9 @@ public:
     // has no project reset).
     // One file; an empty path asks for it in the open-image dialog.
     bool loadImage(QString FilePath, bool bForceNewProject);
+    // Several names typed into the open-image dialog: tells that only the first is
+    // loaded; false when the user would rather load none.
+    bool ConfirmFirstOfSeveralFiles(const QStringList &chosen);
     // A list of files (side files such as ".txt" or ".xmp" left out); an empty list asks
     // for them in the series dialog. Unreadable files are reported and left out.
     bool loadExposureLatitude(QStringList FilePaths, bool bForceNewProject);
