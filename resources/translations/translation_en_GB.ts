@@ -7385,6 +7385,22 @@ The full report is in %9</translation>
         <source>Der Update-Server hat keine verwertbare Antwort gegeben.</source>
         <translation>The update server gave no usable answer: the program could not look for updates.</translation>
     </message>
+    <message>
+        <source>Einzelbild laden</source>
+        <translation>Load single image</translation>
+    </message>
+    <message>
+        <source>Als Einzelbild wird nur eine Datei geladen: die erste der %1 gewählten Dateien, &quot;%2&quot;. Die übrigen werden nicht geladen.</source>
+        <translation>A single image is loaded from one file only: the first of the %1 files chosen, &quot;%2&quot;. The others are not loaded.</translation>
+    </message>
+    <message>
+        <source>Einladen</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Der aktuelle Stand konnte nicht als Undo-Punkt gesichert werden. Der Timeline-Punkt wurde nicht geladen, damit keine Arbeit verloren geht.</source>
+        <translation>The current state could not be kept as an undo point. The timeline point was not loaded, so that no work is lost.</translation>
+    </message>
 </context>
 <context>
     <name>HDROperatorDockWidget</name>
