@@ -396,15 +396,8 @@ TEST_F(MainWindowOptions, AFailedWriteIsToldAndKeepsTheWindowOpenAndTheOldFile)
     const QString path = m_sUserFolder + QStringLiteral("options.ini");
     const QByteArray before = qm_test::FileBytes(path);
     ASSERT_FALSE(before.isEmpty());
-    qm_test::SmallTmpfs disk(m_sUserFolder);
-    if (!disk.Mounted())
-        GTEST_SKIP() << "a small tmpfs for a full disk could not be mounted: " << disk.Refusal().toStdString();
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(before);
-    }
-    disk.Fill();
+    const auto disk = qm_test::SmallTmpfs::FullWithFile(path);
+    SKIP_UNLESS_MOUNTED(disk);
 
     COptionsModel &model = *m_Window->OptionsWindow()->Options();
     bool openAfterOk = false;
@@ -434,7 +427,6 @@ TEST_F(MainWindowOptions, AFailedWriteIsToldAndKeepsTheWindowOpenAndTheOldFile)
     EXPECT_FALSE(interlaceAfterCancel) << "cancelling goes back to the file";
     EXPECT_EQ(qm_test::FileBytes(path), before);
     EXPECT_EQ(QDir(m_sUserFolder).entryList({QStringLiteral("options.ini.*")}, QDir::Files), QStringList());
-    disk.Unmount();
 }
 
 // A damaged line costs only its own key: the start reads the rest, rewrites the file,

@@ -2,15 +2,17 @@
 // A real full disk for the writers under test: a small tmpfs mounted over a folder of the
 // test (the user folder, say) for the life of the object, filled to its last block on
 // request. Mounting needs the right to mount; where it is refused, Refusal() says why and
-// the test skips with that reason.
+// the test skips with that reason (SKIP_UNLESS_MOUNTED).
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <sys/mount.h>
 
@@ -44,6 +46,24 @@ public:
         m_bMounted = false;
     }
 
+    // Mounts a tmpfs over the folder that holds the file, puts the file in again as it was
+    // and fills the rest: the next write of the file finds a full disk and an old file.
+    static std::unique_ptr<SmallTmpfs> FullWithFile(const QString &file)
+    {
+        QFile old(file);
+        const QByteArray content = old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
+        old.close();
+        auto disk = std::make_unique<SmallTmpfs>(QFileInfo(file).absolutePath());
+        if (!disk->Mounted())
+            return disk;
+        QFile again(file);
+        if (again.open(QIODevice::WriteOnly))
+            again.write(content);
+        again.close();
+        disk->Fill();
+        return disk;
+    }
+
     // A file takes every block that is left.
     void Fill() const
     {
@@ -65,3 +85,7 @@ private:
 };
 
 } // namespace qm_test
+
+#define SKIP_UNLESS_MOUNTED(disk)                                                                                      \
+    if (!(disk)->Mounted())                                                                                            \
+    GTEST_SKIP() << "a small tmpfs for a full disk could not be mounted: " << (disk)->Refusal().toStdString()

@@ -191,15 +191,8 @@ TEST_F(MainWindowSendTo, AnEntrysChoiceThatCannotBeStoredIsToldAndTheResultStill
     OpenWithSeries();
     const QString path = m_sUserFolder + QStringLiteral("options.ini");
     const QByteArray before = qm_test::FileBytes(path);
-    qm_test::SmallTmpfs disk(m_sUserFolder);
-    if (!disk.Mounted())
-        GTEST_SKIP() << "a small tmpfs for a full disk could not be mounted: " << disk.Refusal().toStdString();
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(before);
-    }
-    disk.Fill();
+    const auto disk = qm_test::SmallTmpfs::FullWithFile(path);
+    SKIP_UNLESS_MOUNTED(disk);
 
     EXPECT_EQ(BoxTextOf([&] { SendToMenu()->actions()[4]->trigger(); }),
               QCoreApplication::translate("HDROptionsWindow", "Die Einstellungen konnten nicht gespeichert werden:") +
@@ -208,7 +201,6 @@ TEST_F(MainWindowSendTo, AnEntrysChoiceThatCannotBeStoredIsToldAndTheResultStill
     EXPECT_EQ(qm_test::FileBytes(path), before);
     // For this run the entry's editor is the selected one all the same.
     EXPECT_EQ(m_Window->OptionsWindow()->Options()->Values().selectedSlot, 4);
-    disk.Unmount();
 }
 
 TEST_F(MainWindowSendTo, BesideTheMasterUnderPrefixAndSuffixNothingIsOverwritten)
