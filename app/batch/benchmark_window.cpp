@@ -459,7 +459,9 @@ void HDRBenchmarkWindow::CountFrame(double t, double frameMs)
         m_aPhaseStats[size_t(phase - 1)].fFrames += 1.0f;
         m_aPhaseStats[size_t(phase - 1)].fTotalMs += float(frameMs);
     }
-    if (t < kReportFrozenMs)
+    // The first frame after the 25 seconds always brings the result, also when it starts
+    // after the report froze (a slow machine whose frames take longer than the span).
+    if (t < kReportFrozenMs || (t > kResultMs && !m_bFinished))
         UpdateReport();
     if (measured)
         m_pSpeedometer->m_fFrameMs = float(frameMs);

@@ -137,6 +137,14 @@ TEST_F(BenchmarkWindow, ReportShowsTheCountedPhasesAndTheResultOnce)
     // Leaving after the result sends nothing more.
     window.exitClicked();
     EXPECT_EQ(m_Main.events.size(), 2);
+
+    // Frames that outlast the 250 ms before the report freezes (a slow machine): the first
+    // one after the 25 seconds brings the result all the same.
+    HDRBenchmarkWindow slow(&m_Main);
+    CountTenMsFrames(slow);
+    slow.CountFrame(25600.0, 400.0);
+    EXPECT_TRUE(slow.IsFinished());
+    EXPECT_TRUE(slow.Report().contains(QStringLiteral("Ihr Ergebnis")));
 }
 
 TEST_F(BenchmarkWindow, FramesRunOnTheTestPictureAndKeepTheEngineSettings)
