@@ -42,6 +42,13 @@ inline void TypeInWindow(QWidget *widget, const QString &text)
         QTest::keyClick(window, c.toLatin1());
 }
 
+// The pointer moved onto the widget's centre, as the window system reports the move.
+inline void MoveInWindow(QWidget *widget)
+{
+    QWidget *top = widget->window();
+    QTest::mouseMove(top->windowHandle(), widget->mapTo(top, widget->rect().center()));
+}
+
 inline void KeyInWindow(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 {
     ActivateWindow(widget);

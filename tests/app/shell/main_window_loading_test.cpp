@@ -12,6 +12,7 @@
 #include "app/foundation/modal_helpers.h"
 #include "app/model/model_test_support.h"
 #include "engine/hdr/hdr_fixtures.h"
+#include "support/window_input.h"
 
 #include "model/exposure_series.h"
 #include "options/options_model.h"
@@ -185,14 +186,13 @@ TEST_F(MainWindowLoading, NamesTypedTogetherIntoTheOneFileDialogLoadTheFirstOnly
                 if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
                     dialog->setDirectory(QDir::current());
                     dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setFocus();
-                    for (const QChar c : typed)
-                        QTest::keyClick(dialog->windowHandle(), c.toLatin1());
-                    QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+                    qm_test::TypeInWindow(dialog, typed);
+                    qm_test::KeyInWindow(dialog, Qt::Key_Return);
                 } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                     shown << box->text();
                     for (QAbstractButton *button : box->buttons())
                         if (button->text() == HDRMainWindow::tr(answer))
-                            qm_test::ClickThroughWindow(button);
+                            qm_test::ClickInWindow(button);
                 } else if (auto *other = qobject_cast<QDialog *>(modal)) {
                     other->reject();
                 }

@@ -8,11 +8,11 @@
 
 #include "window_fixture.h"
 
-#include "support/quietly.h"
-
 #include "app/batch/batch_test_support.h"
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
+#include "support/quietly.h"
+#include "support/window_input.h"
 
 #include "foundation/dock_widgets.h"
 #include "foundation/hdr_slider.h"
@@ -76,9 +76,9 @@ protected:
             if (before)
                 before(raw);
             if (confirm)
-                qm_test::ClickThroughWindow(raw->findChild<QPushButton *>(QStringLiteral("m_pContinueButton")));
+                qm_test::ClickInWindow(raw->findChild<QPushButton *>(QStringLiteral("m_pContinueButton")));
             else
-                QTest::keyClick(raw->windowHandle(), Qt::Key_Escape);
+                qm_test::KeyInWindow(raw, Qt::Key_Escape);
         });
     }
 
@@ -330,7 +330,7 @@ TEST_F(MainWindowRAWDevelopment, ALoadFromOutsideFollowsTheOptionToShowTheImageP
                 if (!c.untickInWindow)
                     return;
                 whiteBalance()->setFocus();
-                QTest::keyClick(raw->windowHandle(), Qt::Key_Space);
+                qm_test::KeyInWindow(raw, Qt::Key_Space);
             });
             qm_test::Quietly([&] { m_Window->receiveMessage(c.text); });
         }

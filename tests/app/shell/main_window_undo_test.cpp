@@ -15,6 +15,7 @@
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
 #include "app/model/model_test_support.h"
+#include "support/window_input.h"
 
 #include "hdr/exposure_label.h"
 #include "options/options_model.h"
@@ -548,7 +549,7 @@ TEST_F(MainWindowUndo, TheTimelineLoadsOnlyThroughItsButtonAndNeverOverWorkItCan
     ASSERT_TRUE(entry("timelineLoad", 0)->isVisible());
 
     // A click on a point's picture loads nothing and marks nothing.
-    Quietly([&] { qm_test::ClickThroughWindow(entry("timelineLabel", 0)); });
+    Quietly([&] { qm_test::ClickInWindow(entry("timelineLabel", 0)); });
     EXPECT_EQ(Result(), work);
     EXPECT_EQ(m_Window->GetUndoLevel(), 1);
     EXPECT_EQ(timeline->HighlightedEntry(), -1);
@@ -563,7 +564,7 @@ TEST_F(MainWindowUndo, TheTimelineLoadsOnlyThroughItsButtonAndNeverOverWorkItCan
             GTEST_SKIP() << "the user folder cannot be made to refuse new folders here";
         qm_test::BoxScript boxes({HDRMainWindow::tr("Ok")});
         qm_test::CapturedMessages messages;
-        Quietly([&] { qm_test::ClickThroughWindow(entry("timelineLoad", 0)); });
+        Quietly([&] { qm_test::ClickInWindow(entry("timelineLoad", 0)); });
         errors = messages.Texts(2);
         shown = boxes.Shown();
     }
@@ -579,7 +580,7 @@ TEST_F(MainWindowUndo, TheTimelineLoadsOnlyThroughItsButtonAndNeverOverWorkItCan
     EXPECT_EQ(timeline->getEntryCount(), 2);
 
     // With room again the same click keeps the work as the newest point, then loads.
-    Quietly([&] { qm_test::ClickThroughWindow(entry("timelineLoad", 0)); });
+    Quietly([&] { qm_test::ClickInWindow(entry("timelineLoad", 0)); });
     EXPECT_EQ(Result(), recorded[0]);
     EXPECT_EQ(m_Window->GetUndoLevel(), 2);
     EXPECT_EQ(timeline->HighlightedEntry(), 0);
@@ -609,7 +610,7 @@ TEST_F(MainWindowUndo, TheHoverPreviewShowsWhateverTheHomeFolderIsCalled)
     const QImage preview = QImage(Folder(0) + QStringLiteral("undo.png")).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(preview.size(), QSize(640, 480));
 
-    qm_test::MoveThroughWindow(picture);
+    qm_test::MoveInWindow(picture);
     QWidget *tip = nullptr;
     for (int wait = 0; wait < 100 && !tip; ++wait) {
         QTest::qWait(10);

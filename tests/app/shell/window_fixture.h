@@ -14,28 +14,11 @@
 
 #include <QDir>
 #include <QSettings>
-#include <QTest>
-#include <QWindow>
 
 #include <memory>
 
 namespace qm_test
 {
-
-// Input as the window system delivers it: to the widget's top-level QWindow, at the
-// widget's centre in window coordinates. The window must be shown.
-inline QPoint CentreInWindow(QWidget *widget)
-{
-    return widget->mapTo(widget->window(), widget->rect().center());
-}
-inline void ClickThroughWindow(QWidget *widget)
-{
-    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, CentreInWindow(widget));
-}
-inline void MoveThroughWindow(QWidget *widget)
-{
-    QTest::mouseMove(widget->window()->windowHandle(), CentreInWindow(widget));
-}
 
 class MainWindowFixture : public testing::Test
 {
