@@ -8,6 +8,7 @@
 #include "painter_window_fixture.h"
 
 #include "app/foundation/modal_helpers.h"
+#include "app/foundation/window_input.h"
 
 #include "addons/painter_textures.h"
 #include "core/engine_buffers.h"
@@ -27,7 +28,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -111,22 +111,6 @@ QString typePagesAnswer(QWidget *modal, const QString &button)
             break;
         }
     return text;
-}
-
-// The pointer moved to a point of a widget and clicked there, as the window system moves
-// the cursor and sends the events to the widget's window.
-void typePagesPointAt(QWidget *widget, const QPoint &at)
-{
-    QWidget *window = widget->window();
-    const QPoint position = widget->mapTo(window, at);
-    QCursor::setPos(window->mapToGlobal(position));
-    QTest::mouseMove(window->windowHandle(), position);
-}
-
-void typePagesClickAt(QWidget *widget, const QPoint &at)
-{
-    typePagesPointAt(widget, at);
-    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {}, widget->mapTo(widget->window(), at));
 }
 
 void typePagesPutTexture(int id, quint16 red, quint16 green, quint16 blue)
@@ -392,12 +376,12 @@ TEST_F(SePaMaskTypePages, ATexturePictureIsAskedForInTheProgramsImageDialog)
             });
             // The pointer rests on the thumbnail, opens its buttons and takes "load".
             const QPoint middle = slot->rect().center();
-            typePagesPointAt(slot, middle + QPoint(1, 0));
-            typePagesPointAt(slot, middle);
+            qm_test::PointAt(slot, middle + QPoint(1, 0));
+            qm_test::PointAt(slot, middle);
             ASSERT_TRUE(QTest::qWaitFor([&] { return slot->Button(CSePa_TextureThumbnail::eB_OPEN)->IsShown(); }));
-            typePagesClickAt(slot, slot->Button(CSePa_TextureThumbnail::eB_OPEN)->Rect().center());
+            qm_test::ClickAt(slot, slot->Button(CSePa_TextureThumbnail::eB_OPEN)->Rect().center());
             ASSERT_TRUE(slot->Button(CSePa_TextureThumbnail::eB_LOAD)->IsShown());
-            typePagesClickAt(slot, slot->Button(CSePa_TextureThumbnail::eB_LOAD)->Rect().center());
+            qm_test::ClickAt(slot, slot->Button(CSePa_TextureThumbnail::eB_LOAD)->Rect().center());
             EXPECT_EQ(cancel.Count(), 1);
         }
         ASSERT_TRUE(m_Window->ImageFileFilter().contains(QLatin1String(";;")));

@@ -7,6 +7,7 @@
 #include "painter_window_fixture.h"
 
 #include "app/foundation/modal_helpers.h"
+#include "app/foundation/window_input.h"
 
 #include "core/engine_buffers.h"
 #include "selectivepainter/mask_container.h"
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -124,8 +124,8 @@ protected:
         area->ensureWidgetVisible(element); // the user scrolls to it
         auto *stack = element->findChild<QWidget *>(QStringLiteral("transferStack"));
         const QPoint middle = stack->rect().center();
-        QTest::mouseMove(dialog->windowHandle(), bar->mapTo(dialog, QPoint(5, 5)));
-        QTest::mouseMove(dialog->windowHandle(), stack->mapTo(dialog, middle));
+        qm_test::PointAt(bar, QPoint(5, 5));
+        qm_test::PointAt(stack, middle);
         return stack->grab().toImage().pixelColor(middle);
     }
 };

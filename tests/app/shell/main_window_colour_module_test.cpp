@@ -8,6 +8,7 @@
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
+#include "app/foundation/window_input.h"
 #include "support/build_paths.h"
 
 #include "colormodule/color_layer.h"
@@ -27,7 +28,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -151,21 +151,6 @@ protected:
         return std::vector<uint16_t>(result, result + size_t(*width) * size_t(*height) * 3);
     }
 
-    // The pointer at a point of a widget of the module, as the window system moves it and
-    // sends the move to the module's window; a click there.
-    static QPoint WindowPoint(QWidget *widget, QPoint at) { return widget->mapTo(widget->window(), at); }
-    static void PointAt(QWidget *widget, QPoint at)
-    {
-        QCursor::setPos(widget->window()->mapToGlobal(WindowPoint(widget, at)));
-        QTest::mouseMove(widget->window()->windowHandle(), WindowPoint(widget, at));
-    }
-    static void ClickAt(QWidget *widget, QPoint at)
-    {
-        PointAt(widget, at);
-        QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {}, WindowPoint(widget, at));
-    }
-    static void Click(QWidget *widget) { ClickAt(widget, widget->rect().center()); }
-
     // Runs the command with the program's lines captured; they are printed when the test
     // failed, as failures inside the module's window were written among them.
     void Run(QAction *command)
@@ -284,14 +269,14 @@ TEST_F(MainWindowColourModule, ClosingEndsThePickAndKeepsNoPictures)
             ASSERT_NE(module, nullptr);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(module));
             view = module->Image();
-            Click(module->findChild<QPushButton *>(QStringLiteral("CM_AddLayer")));
+            qm_test::ClickOn(module->findChild<QPushButton *>(QStringLiteral("CM_AddLayer")));
             ColorModule::CColorLayer *layer = module->ColorControls()->Layer(0);
             ASSERT_NE(layer, nullptr);
-            Click(layer->findChild<QPushButton *>(QStringLiteral("CM_PickSrc")));
+            qm_test::ClickOn(layer->findChild<QPushButton *>(QStringLiteral("CM_PickSrc")));
             ASSERT_TRUE(layer->IsPickingSrc());
             // Over the red half of the picture the pipette and the loupe show.
             const QRectF shown = view->DisplayedRect();
-            PointAt(view, QPointF(shown.center().x(), shown.top() + shown.height() / 4).toPoint());
+            qm_test::PointAt(view, QPointF(shown.center().x(), shown.top() + shown.height() / 4).toPoint());
             pickedOver = QApplication::overrideCursor() != nullptr && view->Loupe()->isVisible();
             // The window's close box, as the window system reports it.
             module->windowHandle()->close();
@@ -319,7 +304,7 @@ TEST_F(MainWindowColourModule, ClosingEndsThePickAndKeepsNoPictures)
         EXPECT_FALSE(reopened->AbortShortcut()->isEnabled());
         EXPECT_TRUE(reopened->ColorControls()->isEnabled());
         EXPECT_FALSE(view->ViewPicture().isNull()) << "the picture is made anew";
-        Click(reopened->findChild<QPushButton *>(QStringLiteral("CM_Close")));
+        qm_test::ClickOn(reopened->findChild<QPushButton *>(QStringLiteral("CM_Close")));
     }});
     Run(command);
     EXPECT_EQ(again.Answered(), 1u);
@@ -342,7 +327,7 @@ TEST_F(MainWindowColourModule, AThinResultOpensWithoutAnError)
         EXPECT_FALSE(module->Image()->DisplayedRect().isEmpty());
         EXPECT_TRUE(module->RadarControls()->Radar()->Picture().isNull()) << "too thin for an overview";
         EXPECT_FALSE(module->HistogrammControls()->Histogram()->Picture().isNull());
-        Click(module->findChild<QPushButton *>(QStringLiteral("CM_Close")));
+        qm_test::ClickOn(module->findChild<QPushButton *>(QStringLiteral("CM_Close")));
     }});
     Run(ExtrasCommand("Farbmodul..."));
     EXPECT_EQ(script.m_Seen.join(QStringLiteral(" | ")).toStdString(), "CColorModule") << "no error box";
@@ -389,7 +374,7 @@ TEST_F(MainWindowColourModule, TheLayerListAnswersTheKeysOfTheShortcutFile)
             QTest::keyClick(module->windowHandle(), step.key, step.modifiers);
             seen.push_back({step.key, step.modifiers, list->LayerCount(), list->OpenLayerIndex(), module->IsPicking()});
         }
-        Click(module->findChild<QPushButton *>(QStringLiteral("CM_Close")));
+        qm_test::ClickOn(module->findChild<QPushButton *>(QStringLiteral("CM_Close")));
     }});
     Run(ExtrasCommand("Farbmodul..."));
     ASSERT_EQ(seen.size(), std::size(steps));
@@ -424,17 +409,17 @@ TEST_F(MainWindowColourModule, ALayerSetIsRefusedForItsOwnReason)
         auto *module = qobject_cast<CColorModule *>(modal);
         ASSERT_NE(module, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(module));
-        Click(module->ColorControls()->AddButton());
+        qm_test::ClickOn(module->ColorControls()->AddButton());
         for (const char *name : {"damaged.cml", "locked.cml"}) {
             const auto answer = qm_test::WhenEachModalShows([&](QWidget *dialog) {
                 if (dialog != module)
                     qm_test::AnswerFileDialogOrMessageBox(dialog, QDir::currentPath(), QString::fromLatin1(name),
                                                           QStringLiteral("Ja"), &messages);
             });
-            Click(module->ColorControls()->LoadButton());
+            qm_test::ClickOn(module->ColorControls()->LoadButton());
         }
         layers = module->ColorControls()->LayerCount();
-        Click(module->findChild<QPushButton *>(QStringLiteral("CM_Close")));
+        qm_test::ClickOn(module->findChild<QPushButton *>(QStringLiteral("CM_Close")));
     }});
     Run(ExtrasCommand("Farbmodul..."));
     EXPECT_EQ(layers, 1) << "both refused: the layer stays";

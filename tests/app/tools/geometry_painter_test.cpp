@@ -6,6 +6,7 @@
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
+#include "app/foundation/window_input.h"
 #include "app/shell/stack_editing.h"
 #include "app/shell/window_fixture.h"
 
@@ -202,20 +203,11 @@ protected:
         Activate(painter);
         QTest::keyClick(painter, key, modifiers);
     }
-    // The pointer at a point of a widget of the painter, as the window system moves it and
-    // sends the move to the painter's window.
-    static QPoint WindowPoint(QWidget *widget, QPoint at) { return widget->mapTo(widget->window(), at); }
-    static void PointAt(QWidget *widget, QPoint at)
-    {
-        QCursor::setPos(widget->window()->mapToGlobal(WindowPoint(widget, at)));
-        QTest::mouseMove(widget->window()->windowHandle(), WindowPoint(widget, at));
-    }
     static void ClickInWindow(CGeometryPainter *painter, const char *name)
     {
         auto *button = painter->findChild<QPushButton *>(QLatin1String(name));
         ASSERT_NE(button, nullptr) << name;
-        PointAt(button, button->rect().center());
-        QTest::mouseClick(painter->windowHandle(), Qt::LeftButton, {}, WindowPoint(button, button->rect().center()));
+        qm_test::ClickOn(button);
     }
     static void Enter(CGeometryPainter *painter)
     {
@@ -338,12 +330,12 @@ TEST_F(GeometryPainterWindow, TheChosenShapesMarkerAndHandlesShowTheirOwnColours
     RunPainter([&](CGeometryPainter *painter) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(painter));
         CGeometryLabel *label = painter->Label();
-        PointAt(label, QPoint(2, 2));
+        qm_test::PointAt(label, QPoint(2, 2));
         ASSERT_TRUE(painter->IsMouseInside());
         ClickInWindow(painter, "geometryAddPosButton");
         CGeometry *shape = label->Geometry(0);
         ASSERT_EQ(shape->State(), CGeometry::eSTATE_SELECTED);
-        PointAt(label, QPoint(2, 2));
+        qm_test::PointAt(label, QPoint(2, 2));
         const SGeometryHandle &corner = shape->Handles()[0];
         ASSERT_TRUE(corner.bVisible);
         ASSERT_FALSE(corner.bHovered);
@@ -370,22 +362,22 @@ TEST_F(GeometryPainterWindow, SelectingAnotherShapeDuringADragHandsTheMoveToTheO
         ASSERT_TRUE(QTest::qWaitForWindowExposed(painter));
         CGeometryLabel *label = painter->Label();
         QWindow *window = painter->windowHandle();
-        PointAt(label, QPoint(2, 2));
+        qm_test::PointAt(label, QPoint(2, 2));
         ClickInWindow(painter, "geometryAddPosButton");
         ClickInWindow(painter, "geometryAddPosButton");
         ASSERT_EQ(label->UsedCount(), 2);
 
         // Both lie at the centre: the pointer on it takes the first, which is dragged.
         const QPoint centre = label->Geometry(0)->GetCenterPixel();
-        PointAt(label, centre + QPoint(5, 5));
-        QTest::mousePress(window, Qt::LeftButton, {}, WindowPoint(label, centre + QPoint(5, 5)));
-        QTest::mouseMove(window, WindowPoint(label, centre + QPoint(25, 5)));
-        QTest::mouseMove(window, WindowPoint(label, centre + QPoint(45, 5)));
+        qm_test::PointAt(label, centre + QPoint(5, 5));
+        QTest::mousePress(window, Qt::LeftButton, {}, qm_test::WindowPoint(label, centre + QPoint(5, 5)));
+        QTest::mouseMove(window, qm_test::WindowPoint(label, centre + QPoint(25, 5)));
+        QTest::mouseMove(window, qm_test::WindowPoint(label, centre + QPoint(45, 5)));
         ASSERT_EQ(label->Geometry(0)->State(), CGeometry::eSTATE_MOVING);
         ASSERT_EQ(label->Geometry(0)->GetCenterPixel(), centre + QPoint(40, 0));
         Activate(painter);
         QTest::keyClick(window, Qt::Key_PageDown);
-        QTest::mouseRelease(window, Qt::LeftButton, {}, WindowPoint(label, centre + QPoint(45, 5)));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, qm_test::WindowPoint(label, centre + QPoint(45, 5)));
 
         EXPECT_EQ(label->SelectedIndex(), 1);
         EXPECT_EQ(label->Geometry(0)->GetCenterPixel(), centre + QPoint(40, 0));
