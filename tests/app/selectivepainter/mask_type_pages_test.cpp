@@ -8,7 +8,7 @@
 #include "painter_window_fixture.h"
 
 #include "app/foundation/modal_helpers.h"
-#include "app/foundation/window_input.h"
+#include "support/window_input.h"
 
 #include "addons/painter_textures.h"
 #include "core/engine_buffers.h"
@@ -379,9 +379,11 @@ TEST_F(SePaMaskTypePages, ATexturePictureIsAskedForInTheProgramsImageDialog)
             qm_test::PointAt(slot, middle + QPoint(1, 0));
             qm_test::PointAt(slot, middle);
             ASSERT_TRUE(QTest::qWaitFor([&] { return slot->Button(CSePa_TextureThumbnail::eB_OPEN)->IsShown(); }));
-            qm_test::ClickAt(slot, slot->Button(CSePa_TextureThumbnail::eB_OPEN)->Rect().center());
+            qm_test::PointAt(slot, slot->Button(CSePa_TextureThumbnail::eB_OPEN)->Rect().center());
+            qm_test::ClickInWindow(slot, slot->Button(CSePa_TextureThumbnail::eB_OPEN)->Rect().center());
             ASSERT_TRUE(slot->Button(CSePa_TextureThumbnail::eB_LOAD)->IsShown());
-            qm_test::ClickAt(slot, slot->Button(CSePa_TextureThumbnail::eB_LOAD)->Rect().center());
+            qm_test::PointAt(slot, slot->Button(CSePa_TextureThumbnail::eB_LOAD)->Rect().center());
+            qm_test::ClickInWindow(slot, slot->Button(CSePa_TextureThumbnail::eB_LOAD)->Rect().center());
             EXPECT_EQ(cancel.Count(), 1);
         }
         ASSERT_TRUE(m_Window->ImageFileFilter().contains(QLatin1String(";;")));

@@ -7,7 +7,7 @@
 #include "painter_window_fixture.h"
 
 #include "app/foundation/modal_helpers.h"
-#include "app/foundation/window_input.h"
+#include "support/window_input.h"
 
 #include "core/engine_buffers.h"
 #include "selectivepainter/mask_container.h"

@@ -8,8 +8,8 @@
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
-#include "app/foundation/window_input.h"
 #include "support/build_paths.h"
+#include "support/window_input.h"
 
 #include "colormodule/color_layer.h"
 #include "colormodule/color_module.h"
@@ -269,10 +269,10 @@ TEST_F(MainWindowColourModule, ClosingEndsThePickAndKeepsNoPictures)
             ASSERT_NE(module, nullptr);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(module));
             view = module->Image();
-            qm_test::ClickOn(module->findChild<QPushButton *>(QStringLiteral("CM_AddLayer")));
+            qm_test::ClickInWindow(module->findChild<QPushButton *>(QStringLiteral("CM_AddLayer")));
             ColorModule::CColorLayer *layer = module->ColorControls()->Layer(0);
             ASSERT_NE(layer, nullptr);
-            qm_test::ClickOn(layer->findChild<QPushButton *>(QStringLiteral("CM_PickSrc")));
+            qm_test::ClickInWindow(layer->findChild<QPushButton *>(QStringLiteral("CM_PickSrc")));
             ASSERT_TRUE(layer->IsPickingSrc());
             // Over the red half of the picture the pipette and the loupe show.
             const QRectF shown = view->DisplayedRect();
@@ -304,7 +304,7 @@ TEST_F(MainWindowColourModule, ClosingEndsThePickAndKeepsNoPictures)
         EXPECT_FALSE(reopened->AbortShortcut()->isEnabled());
         EXPECT_TRUE(reopened->ColorControls()->isEnabled());
         EXPECT_FALSE(view->ViewPicture().isNull()) << "the picture is made anew";
-        qm_test::ClickOn(reopened->findChild<QPushButton *>(QStringLiteral("CM_Close")));
+        qm_test::ClickInWindow(reopened->findChild<QPushButton *>(QStringLiteral("CM_Close")));
     }});
     Run(command);
     EXPECT_EQ(again.Answered(), 1u);
@@ -327,7 +327,7 @@ TEST_F(MainWindowColourModule, AThinResultOpensWithoutAnError)
         EXPECT_FALSE(module->Image()->DisplayedRect().isEmpty());
         EXPECT_TRUE(module->RadarControls()->Radar()->Picture().isNull()) << "too thin for an overview";
         EXPECT_FALSE(module->HistogrammControls()->Histogram()->Picture().isNull());
-        qm_test::ClickOn(module->findChild<QPushButton *>(QStringLiteral("CM_Close")));
+        qm_test::ClickInWindow(module->findChild<QPushButton *>(QStringLiteral("CM_Close")));
     }});
     Run(ExtrasCommand("Farbmodul..."));
     EXPECT_EQ(script.m_Seen.join(QStringLiteral(" | ")).toStdString(), "CColorModule") << "no error box";
@@ -374,7 +374,7 @@ TEST_F(MainWindowColourModule, TheLayerListAnswersTheKeysOfTheShortcutFile)
             QTest::keyClick(module->windowHandle(), step.key, step.modifiers);
             seen.push_back({step.key, step.modifiers, list->LayerCount(), list->OpenLayerIndex(), module->IsPicking()});
         }
-        qm_test::ClickOn(module->findChild<QPushButton *>(QStringLiteral("CM_Close")));
+        qm_test::ClickInWindow(module->findChild<QPushButton *>(QStringLiteral("CM_Close")));
     }});
     Run(ExtrasCommand("Farbmodul..."));
     ASSERT_EQ(seen.size(), std::size(steps));
@@ -409,17 +409,17 @@ TEST_F(MainWindowColourModule, ALayerSetIsRefusedForItsOwnReason)
         auto *module = qobject_cast<CColorModule *>(modal);
         ASSERT_NE(module, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(module));
-        qm_test::ClickOn(module->ColorControls()->AddButton());
+        qm_test::ClickInWindow(module->ColorControls()->AddButton());
         for (const char *name : {"damaged.cml", "locked.cml"}) {
             const auto answer = qm_test::WhenEachModalShows([&](QWidget *dialog) {
                 if (dialog != module)
                     qm_test::AnswerFileDialogOrMessageBox(dialog, QDir::currentPath(), QString::fromLatin1(name),
                                                           QStringLiteral("Ja"), &messages);
             });
-            qm_test::ClickOn(module->ColorControls()->LoadButton());
+            qm_test::ClickInWindow(module->ColorControls()->LoadButton());
         }
         layers = module->ColorControls()->LayerCount();
-        qm_test::ClickOn(module->findChild<QPushButton *>(QStringLiteral("CM_Close")));
+        qm_test::ClickInWindow(module->findChild<QPushButton *>(QStringLiteral("CM_Close")));
     }});
     Run(ExtrasCommand("Farbmodul..."));
     EXPECT_EQ(layers, 1) << "both refused: the layer stays";

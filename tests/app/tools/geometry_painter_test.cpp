@@ -6,9 +6,9 @@
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
-#include "app/foundation/window_input.h"
 #include "app/shell/stack_editing.h"
 #include "app/shell/window_fixture.h"
+#include "support/window_input.h"
 
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
@@ -203,11 +203,11 @@ protected:
         Activate(painter);
         QTest::keyClick(painter, key, modifiers);
     }
-    static void ClickInWindow(CGeometryPainter *painter, const char *name)
+    static void ClickThroughWindow(CGeometryPainter *painter, const char *name)
     {
         auto *button = painter->findChild<QPushButton *>(QLatin1String(name));
         ASSERT_NE(button, nullptr) << name;
-        qm_test::ClickOn(button);
+        qm_test::ClickInWindow(button);
     }
     static void Enter(CGeometryPainter *painter)
     {
@@ -332,7 +332,7 @@ TEST_F(GeometryPainterWindow, TheChosenShapesMarkerAndHandlesShowTheirOwnColours
         CGeometryLabel *label = painter->Label();
         qm_test::PointAt(label, QPoint(2, 2));
         ASSERT_TRUE(painter->IsMouseInside());
-        ClickInWindow(painter, "geometryAddPosButton");
+        ClickThroughWindow(painter, "geometryAddPosButton");
         CGeometry *shape = label->Geometry(0);
         ASSERT_EQ(shape->State(), CGeometry::eSTATE_SELECTED);
         qm_test::PointAt(label, QPoint(2, 2));
@@ -363,26 +363,26 @@ TEST_F(GeometryPainterWindow, SelectingAnotherShapeDuringADragHandsTheMoveToTheO
         CGeometryLabel *label = painter->Label();
         QWindow *window = painter->windowHandle();
         qm_test::PointAt(label, QPoint(2, 2));
-        ClickInWindow(painter, "geometryAddPosButton");
-        ClickInWindow(painter, "geometryAddPosButton");
+        ClickThroughWindow(painter, "geometryAddPosButton");
+        ClickThroughWindow(painter, "geometryAddPosButton");
         ASSERT_EQ(label->UsedCount(), 2);
 
         // Both lie at the centre: the pointer on it takes the first, which is dragged.
         const QPoint centre = label->Geometry(0)->GetCenterPixel();
         qm_test::PointAt(label, centre + QPoint(5, 5));
-        QTest::mousePress(window, Qt::LeftButton, {}, qm_test::WindowPoint(label, centre + QPoint(5, 5)));
-        QTest::mouseMove(window, qm_test::WindowPoint(label, centre + QPoint(25, 5)));
-        QTest::mouseMove(window, qm_test::WindowPoint(label, centre + QPoint(45, 5)));
+        QTest::mousePress(window, Qt::LeftButton, {}, label->mapTo(painter, centre + QPoint(5, 5)));
+        QTest::mouseMove(window, label->mapTo(painter, centre + QPoint(25, 5)));
+        QTest::mouseMove(window, label->mapTo(painter, centre + QPoint(45, 5)));
         ASSERT_EQ(label->Geometry(0)->State(), CGeometry::eSTATE_MOVING);
         ASSERT_EQ(label->Geometry(0)->GetCenterPixel(), centre + QPoint(40, 0));
         Activate(painter);
         QTest::keyClick(window, Qt::Key_PageDown);
-        QTest::mouseRelease(window, Qt::LeftButton, {}, qm_test::WindowPoint(label, centre + QPoint(45, 5)));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, label->mapTo(painter, centre + QPoint(45, 5)));
 
         EXPECT_EQ(label->SelectedIndex(), 1);
         EXPECT_EQ(label->Geometry(0)->GetCenterPixel(), centre + QPoint(40, 0));
         EXPECT_GT(Shape(0)[6], 0.5f) << "the operator has the shape where it was dragged to";
-        ClickInWindow(painter, "geometryFinishButton");
+        ClickThroughWindow(painter, "geometryFinishButton");
     });
     EXPECT_GT(Shape(0)[6], 0.5f);
     EXPECT_EQ(Shape(1)[6], 0.5f);
