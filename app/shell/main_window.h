@@ -131,6 +131,10 @@ class CMeasuringModule;
 class CSelectivePainter;
 class CSePa_ShortcutKeys;
 struct SRawModuleShortcutKeys;
+namespace ColorModule
+{
+struct SColorModuleShortcutKeys;
+}
 class CProjectPlace;
 class CSRCompareWindow;
 class CTextureSelector;
@@ -1149,6 +1153,7 @@ private:
     // The keys of the windows built on first use, read with all the others at start.
     std::unique_ptr<CSePa_ShortcutKeys> m_pSelectivePainterKeys;
     std::unique_ptr<SRawModuleShortcutKeys> m_pRawModuleKeys;
+    std::unique_ptr<ColorModule::SColorModuleShortcutKeys> m_pColourModuleKeys;
     // Their places among the project's participants, taken at start where the parts stood
     // when they were built with the window.
     std::unique_ptr<CProjectPlace> m_pRawModulePlace;

@@ -116,7 +116,7 @@ bool HDRMainWindow::loadImage(QString FilePath, bool bForceNewProject)
     }
     if (FilePath.isEmpty()) {
         QStringList chosen;
-        FilePath = SelectImageFileToLoad(this, m_sImageFileFilter, m_sSourcePath, &chosen);
+        FilePath = SelectSingleImageToLoad(this, m_sImageFileFilter, m_sSourcePath, &chosen);
         // Several names typed into the one-file dialog: one picture is loaded, the first,
         // and the user hears of it before anything happens.
         if (chosen.size() > 1 && !ConfirmFirstOfSeveralFiles(chosen))

@@ -7386,6 +7386,10 @@ The full report is in %9</translation>
         <translation>The update server gave no usable answer: the program could not look for updates.</translation>
     </message>
     <message>
+        <source>Bild einladen</source>
+        <translation>Load image</translation>
+    </message>
+    <message>
         <source>Einzelbild laden</source>
         <translation>Load single image</translation>
     </message>

@@ -4,6 +4,7 @@
 // focus, as it does for a real user.
 
 #include <QApplication>
+#include <QCursor>
 #include <QPoint>
 #include <QString>
 #include <QTest>
@@ -24,6 +25,17 @@ inline void ActivateWindow(QWidget *widget)
     QTest::qWaitForWindowActive(top, 1000);
 }
 
+// The pointer moved onto the widget at `at` (its centre when null): set where the window
+// system moves it and the move sent to the window, so that the widgets under it get the
+// enter, move and leave events a real pointer causes.
+inline void PointAt(QWidget *widget, QPoint at = QPoint())
+{
+    QWidget *top = widget->window();
+    const QPoint position = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
+    QCursor::setPos(top->mapToGlobal(position));
+    QTest::mouseMove(top->windowHandle(), position);
+}
+
 // A left click on the widget at `at` (its centre when null), in its window's coordinates.
 inline void ClickInWindow(QWidget *widget, QPoint at = QPoint())
 {
@@ -40,13 +52,6 @@ inline void TypeInWindow(QWidget *widget, const QString &text)
     QWindow *window = widget->window()->windowHandle();
     for (const QChar c : text)
         QTest::keyClick(window, c.toLatin1());
-}
-
-// The pointer moved onto the widget's centre, as the window system reports the move.
-inline void MoveInWindow(QWidget *widget)
-{
-    QWidget *top = widget->window();
-    QTest::mouseMove(top->windowHandle(), widget->mapTo(top, widget->rect().center()));
 }
 
 inline void KeyInWindow(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {})

@@ -610,7 +610,7 @@ TEST_F(MainWindowUndo, TheHoverPreviewShowsWhateverTheHomeFolderIsCalled)
     const QImage preview = QImage(Folder(0) + QStringLiteral("undo.png")).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(preview.size(), QSize(640, 480));
 
-    qm_test::MoveInWindow(picture);
+    qm_test::PointAt(picture);
     QWidget *tip = nullptr;
     for (int wait = 0; wait < 100 && !tip; ++wait) {
         QTest::qWait(10);
