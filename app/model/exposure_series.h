@@ -25,6 +25,7 @@
 #include <vector>
 
 struct HDRFusionParams;
+struct MP_Params;
 struct SRawModuleData;
 
 // One file of a load list. LoadFiles fills the bitmap and the luminance; the bitmap is
@@ -116,6 +117,13 @@ public:
     // fullSizeOnlyWhenBusy: with the preview mode off and the engine busy, only the
     // full-size pass runs.
     bool CalcHDRImage(bool force, bool fullSizeOnlyWhenBusy);
+
+    // Fills the record of a fusion of the series at preview or full size: the size, one
+    // entry per active exposure (its image, weight map and de-ghost corrections of that
+    // size, in series order), the reference image and the HDR operator dock's
+    // compression. False when there is nothing to fuse: no active exposure, or one whose
+    // image or planes of that size are missing.
+    bool FillFusionRecord(HDRFusionParams &record, bool preview) const;
 
     // ---- Loading (exposure_series_loading.cpp).
 
@@ -343,6 +351,9 @@ private:
     // The exposure a pass copies from; null without an active exposure.
     const CExposure *ReferenceExposure() const;
     void CalcHDRPass(bool preview, bool lastPass);
+    // Each active exposure's weight map of the pass's size, made by the series' HDR method
+    // from its image; a method that makes no weight map leaves every weight 0.
+    void CalcWeightMaps(bool preview, const MP_Params &settings);
     // The false-colour luminance map of the record's exposures over its output, in 64
     // row bands.
     void CalcLuminanceMap(HDRFusionParams &fusion, bool lastPass);
