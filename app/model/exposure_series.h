@@ -112,7 +112,8 @@ public:
     // Makes the series' own image from its active exposures: the master's image (else
     // the last active one darker than 0.5, else the middle active one) copied at preview
     // size, and at full size as well unless the preview mode is on; the preview-size
-    // result is sharpened slightly. Without force nothing is done, and false returned,
+    // result is sharpened slightly. Each pass also makes every active exposure's weight
+    // map of its size with the series' HDR method. Without force nothing is done, and false returned,
     // while the series equals its stored calculation state (which is emptied either way).
     // fullSizeOnlyWhenBusy: with the preview mode off and the engine busy, only the
     // full-size pass runs.
@@ -316,8 +317,8 @@ public:
     void CalcRAWAdjustOnMasks(const SRawModuleData *values);
     // One geometry run on a mono16 mask (channels 1; work is an RGB16 scratch buffer of
     // width x height) or an RGB16 image in place (channels 3, work = image).
-    void CalcRAWGeometryOnBuffer(const SRawModuleData *values, int width, int height, uint16_t *image,
-                                 uint16_t *work, int channels);
+    void CalcRAWGeometryOnBuffer(const SRawModuleData *values, int width, int height, uint16_t *image, uint16_t *work,
+                                 int channels);
 
     QVector<CExposure *> m_Exposures; // owned, in series order
     CExposure *m_pMaster = nullptr;   // one of the exposures; null when none

@@ -1,6 +1,8 @@
 // The series' own image, from which the post-processing starts: a copy of one reference
 // exposure (the master, else a fallback among the active exposures), made at preview
-// size, at full size or at both, the preview slightly sharpened. Around the copy the
+// size, at full size or at both, the preview slightly sharpened. Each pass makes the
+// active exposures' weight maps with the series' HDR method, which the significance test,
+// the weight-map pictures and the fusion of 32-bit files read. Around the copy the
 // global weights, the synthetic exposures and the preview size are brought up to date;
 // with the engine's debug flag the result is a false-colour map of the luminance.
 
