@@ -198,7 +198,9 @@ TEST(Program, TheEndOfTheSessionWithAFullUserFolderEndsTheProgramAndOnlyLogs)
     ProgramSandbox sandbox;
     const QString picture = sandbox.WritePicture(QStringLiteral("pictures/unsaved.png"));
     auto program = sandbox.Start({picture});
-    ASSERT_TRUE(sandbox.WaitForOutput(*program, QStringLiteral("InterpretReceivedMessage: ")));
+    // The window loads the picture before the start-up ends.
+    ASSERT_TRUE(sandbox.WaitForOutput(*program, QStringLiteral("Startup-Time: ")));
+    ASSERT_TRUE(sandbox.ReadUserFile(QStringLiteral("startup.log")).contains(QStringLiteral("Command Line Load:")));
     // The picture is unsaved work; the user folder is full when the logout comes.
     qm_test::CTinyFileSystem full(sandbox.UserFile(QString()), false);
     if (!full.Mounted())
