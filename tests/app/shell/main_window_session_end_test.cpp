@@ -9,13 +9,14 @@
 
 #include "modal_script.h"
 #include "support/quietly.h"
-#include "support/tiny_file_system.h"
+#include "support/window_input.h"
 #include "window_fixture.h"
 
 #include "app/batch/batch_test_support.h"
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
 #include "app/model/model_test_support.h"
+#include "app/options/small_tmpfs.h"
 
 #include "addons/painter_texture_files.h"
 #include "addons/painter_textures.h"
@@ -85,10 +86,10 @@ QString T(const char *text)
     return HDRMainWindow::tr(text);
 }
 
-// A click as the window system delivers it: to the widget's window, at the widget's place,
-// scrolled into view first. The offscreen screen is smaller than some windows; a control
-// beyond its edge gets the click itself.
-void ClickInWindow(QWidget *widget)
+// A click as the window system delivers it, on the control scrolled into view. The
+// offscreen screen is smaller than some windows; a control beyond its edge gets the click
+// itself.
+void ClickAsUser(QWidget *widget)
 {
     ASSERT_NE(widget, nullptr);
     ASSERT_TRUE(widget->isVisible() && widget->isEnabled()) << widget->objectName().toStdString();
@@ -99,7 +100,7 @@ void ClickInWindow(QWidget *widget)
     const QPoint place = widget->mapTo(window, widget->rect().center());
     const bool shown = widget->visibleRegion().contains(widget->rect().center());
     if (shown && window->windowHandle() && QRect(QPoint(), window->windowHandle()->size()).contains(place))
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, place);
+        qm_test::ClickInWindow(widget);
     else
         QTest::mouseClick(widget, Qt::LeftButton);
 }
@@ -315,9 +316,14 @@ TEST_F(MainWindowSessionEnd, AnUnwritableRecoveryProjectIsOnlyLoggedAndTheProgra
         const QString picture = WritePicture(readOnly ? "read-only.png" : "full.png");
         ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(picture, true); }));
         ASSERT_TRUE(m_Window->HasUnsavedChanges());
-        qm_test::CTinyFileSystem folder(m_sUserFolder, readOnly);
-        if (!folder.Mounted())
-            GTEST_SKIP() << "no tmpfs can be mounted here: " << folder.Error();
+        qm_test::SmallTmpfs folder(m_sUserFolder);
+        SKIP_UNLESS_MOUNTED(&folder);
+        if (readOnly)
+            ASSERT_EQ(::mount("tmpfs", QFile::encodeName(m_sUserFolder).constData(), "tmpfs",
+                              MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr),
+                      0);
+        else
+            folder.Fill();
         CSessionEndProbe probe(m_Window.get());
         testing::internal::CaptureStdout();
         probe.Send();
@@ -370,7 +376,7 @@ TEST_F(MainWindowSessionEnd, ThePainterClosesFromAnyPageAndItsWorkGoesIntoTheRec
             painter = qobject_cast<CSelectivePainter *>(modal);
             ASSERT_NE(painter, nullptr);
             for (const char *name : c.clicks)
-                ClickInWindow(painter->findChild<QAbstractButton *>(QLatin1String(name)));
+                ClickAsUser(painter->findChild<QAbstractButton *>(QLatin1String(name)));
             CSePa_CentralControls *centre = painter->GetCentralControls();
             reached = centre->GetCurrentPage() == c.page && centre->GetPerspectivePickMode() == c.pick;
             probe.Send();
@@ -419,7 +425,7 @@ TEST_F(MainWindowSessionEnd, ABatchRunStopsAfterThePictureItWorksOn)
                 .startsWith(HDRBatchWindow::tr("Bilder anpassen oder Berechnung starten"));
         }));
         batch->findChild<QLineEdit *>(QStringLiteral("batch_target"))->setText(out);
-        ClickInWindow(batch->findChild<QPushButton *>(QStringLiteral("batch_start")));
+        ClickAsUser(batch->findChild<QPushButton *>(QStringLiteral("batch_start")));
         // The signal comes once the first result stands.
         ASSERT_TRUE(qm_test::WaitFor([&] { return !outputs().isEmpty(); }));
         writtenAtSignal = int(outputs().size());
@@ -611,37 +617,43 @@ TEST_F(MainWindowSessionEnd, RequestsFromOutsideWaitInTheirOrderAndAreAllCarried
             ClickButton(modal, T(button));
         };
     };
-    ModalScript script({[&](QWidget *question) {
-                            m_Window->receiveMessage(second);
-                            drop(addon);
-                            drop(third);
-                            EXPECT_EQ(DocumentPath(), first);
-                            ClickButton(question, T("Abbrechen"));
-                        },
-                        answer("Nein"), answer("Ok"), answer("Nein")});
+    const ModalScript::Step duringTheQuestion = [&](QWidget *question) {
+        m_Window->receiveMessage(second);
+        drop(addon);
+        drop(third);
+        EXPECT_EQ(DocumentPath(), first);
+        ClickButton(question, T("Abbrechen"));
+    };
+    // Gone before the end of the session below, which asks a question of its own.
+    auto script = std::make_unique<ModalScript>(
+        std::vector<ModalScript::Step>{duringTheQuestion, answer("Nein"), answer("Ok"), answer("Nein")});
     EXPECT_FALSE(Quietly([&] { return m_Window->loadImage(first, true); }));
     ASSERT_TRUE(Quietly(
-        [&] { return QTest::qWaitFor([&] { return DocumentPath() == third && script.Answered() == 4; }, 120000); }));
+        [&] { return QTest::qWaitFor([&] { return DocumentPath() == third && script->Answered() == 4; }, 120000); }));
     const QString question = T("Warnung");
-    ASSERT_EQ(script.m_Seen.size(), 4) << script.m_Seen.join('\n').toStdString();
-    EXPECT_EQ(script.m_Seen[0], question);
-    EXPECT_EQ(script.m_Seen[1], question);
-    EXPECT_TRUE(script.m_Seen[2].startsWith(T("Dieses Addon ist nicht kompatibel zu")))
-        << script.m_Seen[2].toStdString();
-    EXPECT_EQ(script.m_Seen[3], question);
+    ASSERT_EQ(script->m_Seen.size(), 4) << script->m_Seen.join('\n').toStdString();
+    EXPECT_EQ(script->m_Seen[0], question);
+    EXPECT_EQ(script->m_Seen[1], question);
+    EXPECT_TRUE(script->m_Seen[2].startsWith(T("Dieses Addon ist nicht kompatibel zu")))
+        << script->m_Seen[2].toStdString();
+    EXPECT_EQ(script->m_Seen[3], question);
     // What was the document when each question came: the second start's file before the
     // dropped one replaced it.
     EXPECT_EQ(documents, (QStringList{"first.png", "second.png", "second.png"}));
     EXPECT_EQ(DocumentPath(), third);
+    script.reset();
 
     // Requests that wait when the session ends are not carried out any more.
+    ASSERT_TRUE(Quietly([&] { return QTest::qWaitFor([&] { return !m_Window->IsDocumentBusy(); }, 60000); }));
+    ASSERT_TRUE(m_Window->HasUnsavedChanges());
+    Options().Values().autoSafeBox = true;
     CSessionEndProbe probe(m_Window.get());
     ModalScript cancelled({[&](QWidget *) {
         m_Window->receiveMessage(first);
         probe.Send();
     }});
-    Options().Values().autoSafeBox = true;
     Quietly([&] { m_Window->loadImage(second, true); });
+    EXPECT_EQ(cancelled.m_Seen, QStringList{question});
     ExpectEnded(probe, "requests waiting");
     EXPECT_EQ(DocumentPath(), third);
 }

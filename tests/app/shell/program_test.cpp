@@ -14,8 +14,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "app/options/small_tmpfs.h"
 #include "support/build_paths.h"
-#include "support/tiny_file_system.h"
 #include <map>
 #include <memory>
 
@@ -202,9 +202,9 @@ TEST(Program, TheEndOfTheSessionWithAFullUserFolderEndsTheProgramAndOnlyLogs)
     ASSERT_TRUE(sandbox.WaitForOutput(*program, QStringLiteral("Startup-Time: ")));
     ASSERT_TRUE(sandbox.ReadUserFile(QStringLiteral("startup.log")).contains(QStringLiteral("Command Line Load:")));
     // The picture is unsaved work; the user folder is full when the logout comes.
-    qm_test::CTinyFileSystem full(sandbox.UserFile(QString()), false);
-    if (!full.Mounted())
-        GTEST_SKIP() << "no tmpfs can be mounted here: " << full.Error();
+    qm_test::SmallTmpfs full(sandbox.UserFile(QString()));
+    SKIP_UNLESS_MOUNTED(&full);
+    full.Fill();
     QElapsedTimer clock;
     clock.start();
     program->terminate();
