@@ -75,6 +75,7 @@ namespace main_window_session_end_test
 {
 
 using qm_test::ClickButton;
+using qm_test::CWhen;
 using qm_test::ModalScript;
 using qm_test::Quietly;
 
@@ -161,28 +162,6 @@ public slots:
 
 public:
     QList<QUrl> m_Urls;
-};
-
-// Polls while a call runs; the step runs once, when its condition holds.
-class CWhen
-{
-public:
-    CWhen(std::function<bool()> condition, std::function<void()> step)
-    {
-        QObject::connect(&m_Timer, &QTimer::timeout, [this, condition, step] {
-            if (m_bDone || !condition())
-                return;
-            m_bDone = true;
-            m_Timer.stop();
-            step();
-        });
-        m_Timer.start(5);
-    }
-    bool Done() const { return m_bDone; }
-
-private:
-    QTimer m_Timer;
-    bool m_bDone = false;
 };
 
 class MainWindowSessionEnd : public qm_test::MainWindowFixture
