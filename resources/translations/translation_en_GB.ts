@@ -7385,6 +7385,10 @@ The full report is in %9</translation>
         <source>Der Update-Server hat keine verwertbare Antwort gegeben.</source>
         <translation>The update server gave no usable answer: the program could not look for updates.</translation>
     </message>
+    <message>
+        <source>Bild einladen</source>
+        <translation>Load image</translation>
+    </message>
 </context>
 <context>
     <name>HDROperatorDockWidget</name>
