@@ -3,11 +3,12 @@
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
 #include "core/tsan_annotations.h"
+#include "foundation/GUI/metrics.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/style_tags.h"
-#include "foundation/options_access.h"
 #include "foundation/main_window_hooks.h"
-#include "foundation/GUI/metrics.h"
+#include "foundation/options_access.h"
+#include "foundation/session_end.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -390,7 +391,12 @@ void HDRProgressThread::Finish()
     {
         std::lock_guard locker(m_Mutex);
         m_bFinished = true;
-        if (m_pWindow && m_pWindow->HighestSeverity() >= 2) {
+        if (m_pWindow && m_pWindow->HighestSeverity() >= 2 && CSessionEnd::IsEnding()) {
+            // Nobody is there to read the errors and go on: they go into the log.
+            std::printf("HDRProgressThread::Finish() -> The session ends; not waiting for the continue button:\n%s\n",
+                        m_pWindow->Log()->toPlainText().toLocal8Bit().constData());
+            std::fflush(stdout);
+        } else if (m_pWindow && m_pWindow->HighestSeverity() >= 2) {
             m_pWindow->ShowContinuePrompt();
             m_bWaitingForContinue = true;
             waiting = true;

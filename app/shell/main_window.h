@@ -70,6 +70,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -302,11 +303,14 @@ public:
     // gallery run, a question or a modal tool window. A file handed in from outside, a
     // close of the window and a termination request wait until it has ended.
     bool IsDocumentBusy() const;
-    // A logout or an interrupt. The work under way is asked to end and waited for: the RAW
-    // preview is aborted, modal windows close as if cancelled (a batch run stops after its
-    // series, the save question keeps the work), a calculation ends by itself. Then the
-    // unsaved work goes into the recovery project, which the next start offers, and the
-    // window closes without a question and reports terminationFinished.
+    // A logout or an interrupt: the end of the session. Every work under way is asked to
+    // end through its own abort (a post-processing run through the engine's abort, a
+    // slider playback, a gallery run, a batch run after the picture it works on, the RAW
+    // preview and the preset pictures), and every window and painter page closes as its
+    // Cancel would, never through a question. Once the work has ended the unsaved work goes
+    // into the recovery project, which the next start offers (a project that cannot be
+    // written is only logged), and the window closes and reports terminationFinished. A
+    // second request meanwhile changes nothing; none is needed.
     void RequestTermination();
     bool IsTerminationRequested() const { return m_bTerminationRequested; }
     // A plug-in's hand-over file ".lif": checked, and its images loaded as one series; the
@@ -934,17 +938,19 @@ private:
     // True when a run is in progress: the request is kept for later.
     bool DeferWhileRunning(const char *request, std::function<void()> call);
     // ---- Requests from outside, kept while work is under way
-    // Keeps the request until no work is under way; a newer one replaces it, as only one
-    // document can be shown.
+    // Keeps the request, behind those that came before it, until no work is under way.
     void DeferOutsideRequest(const char *name, std::function<void()> call);
     // Looks every 100 ms whether what waits can be served.
     void WatchOutsideRequests();
-    // Runs what waits once the work under way has ended; a termination first asks that
-    // work to end.
+    // Runs the oldest request that waits once the work under way has ended, one per look,
+    // so that each runs as it would have alone; at the end of the session it first asks
+    // that work to end.
     void ServeOutsideRequests();
-    // The modal window on top closed as if cancelled, a progress window's continue prompt
-    // answered.
+    // Asks the work under way to end through its own abort and closes the modal window on
+    // top as cancelled (a progress window goes with its work); a progress window's
+    // continue prompt is answered.
     void EndWorkForTermination();
+    // The work has ended: the recovery project, the window closed, terminationFinished.
     void FinishTermination();
     // A drop's files, once no work is under way.
     void OpenDroppedUrls(const QList<QUrl> &urls);
@@ -1091,12 +1097,19 @@ private:
         std::function<void()> call;
     };
     std::vector<SDeferredRequest> m_DeferredRequests;
-    // What arrived from outside while work was under way; looked at every 100 ms.
-    std::optional<SDeferredRequest> m_PendingOutsideRequest;
+    // What arrived from outside while work was under way, oldest first; looked at every
+    // 100 ms.
+    std::deque<SDeferredRequest> m_PendingOutsideRequests;
     QTimer *m_pOutsideRequestTimer = nullptr;
     bool m_bCloseRequested = false; // a close that came during work, repeated after it
     bool m_bFreeOnLastLook = false;
+    bool m_bServingOutsideRequest = false;
     bool m_bTerminationRequested = false;
+    bool m_bFinishingTermination = false; // the recovery project and the close under way
+    double m_dTerminationStamp = 0.0;     // when the end of the session was asked for
+    // A tool window that refused the close at the end of the session, and since when.
+    QPointer<QWidget> m_pRefusingTool;
+    double m_dRefusingSince = 0.0;
 
     // ---- Docks
     HDRExposureDockWidget *m_pExposureSeriesDock = nullptr;
