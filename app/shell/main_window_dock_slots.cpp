@@ -9,8 +9,8 @@
 #include "postprocessing/preset_combine_window.h"
 
 #include "postprocessing/post_processing_dock.h"
-#include "raw/cameras/rawformat_window.h"
 #include "postprocessing/presets_dock.h"
+#include "raw/cameras/rawformat_window.h"
 #include "views/compare_dock.h"
 #include "views/image_preview.h"
 #include "views/info_docks.h"
@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QUrl>
 
@@ -136,7 +137,11 @@ void HDRMainWindow::SyncTimelineAction()
     const bool entries = m_pTimelineDock->getEntryCount() > 0;
     if (entries != timelineWindowAct->isChecked())
         timelineWindowAct->setChecked(entries);
-    m_pTimelineDock->setVisible(entries);
+    // The hidden interface shows it again when it ends.
+    if (showFullscreenAct && showFullscreenAct->isChecked())
+        m_bVisibleBeforeFullscreen.back() = entries;
+    else
+        m_pTimelineDock->setVisible(entries);
 }
 
 void HDRMainWindow::GetTimelinePreviewSize(int *width, int *height)
@@ -197,24 +202,31 @@ void HDRMainWindow::showFullscreenClicked()
 {
     if (!showFullscreenAct)
         return;
-    // The ten widgets the mode hides, in the order their visibility is kept. The exposure,
-    // HDR operator and timeline docks take their places once they are part of the window.
-    QWidget *const widgets[] = {nullptr,          nullptr,     m_pPresetsDockWidget, m_pPostProcessingDockWidget,
-                                m_pHistogramDock, m_pExifDock, m_pInfoDockWidget,    m_pToolBar,
-                                m_pCompareDock,   nullptr};
+    // The ten widgets the mode hides, in the order their visibility is kept.
+    QWidget *const widgets[] = {
+        m_pExposureSeriesDock, m_pHDROperatorDock, m_pPresetsDockWidget, m_pPostProcessingDockWidget,
+        m_pHistogramDock,      m_pExifDock,        m_pInfoDockWidget,    m_pToolBar,
+        m_pCompareDock,        m_pTimelineDock};
     static_assert(std::size(widgets) == std::tuple_size_v<decltype(m_bVisibleBeforeFullscreen)>);
     QAction *const actions[] = {postProcessingAct, showInfoAct,          showExifAct,
                                 showHistogramAct,  showHistogramMenuAct, restoreDefaultWindowStateAct};
     static_assert(std::size(actions) == std::tuple_size_v<decltype(m_bEnabledBeforeFullscreen)>);
 
+    // The mode hides and shows the work docks of the stage as they are: their coming back
+    // is no choice of a view mode.
+    const QSignalBlocker exposureBlocker(m_pExposureSeriesDock);
+    const QSignalBlocker operatorBlocker(m_pHDROperatorDock);
+    const QSignalBlocker presetsBlocker(m_pPresetsDockWidget);
+    const QSignalBlocker postBlocker(m_pPostProcessingDockWidget);
     if (showFullscreenAct->isChecked()) {
         m_rectNormalGeometry = geometry();
         m_bNormalGeometryMaximized = isMaximized();
+        // Kept first: the stage asked while the picture is fitted is the one kept here.
+        for (size_t n = 0; n < std::size(widgets); ++n)
+            m_bVisibleBeforeFullscreen[n] = widgets[n] && widgets[n]->isVisibleTo(this);
         showFullScreen();
         if (m_pImagePreview && !m_pImagePreview->fitButton()->isChecked())
             m_pImagePreview->fitButton()->click();
-        for (size_t n = 0; n < std::size(widgets); ++n)
-            m_bVisibleBeforeFullscreen[n] = widgets[n] && widgets[n]->isVisible();
         for (QWidget *widget : widgets)
             if (widget)
                 widget->hide();

@@ -20,6 +20,8 @@
 #include "tools/stencil_painter.h"
 #include "views/focus_peaking.h"
 
+#include <QAction>
+
 #include <cstdio>
 #include <iterator>
 
@@ -42,6 +44,9 @@ bool HDRMainWindow::IsExposureStage() const
     // returns to the exposures that way). Asked of the window rather than the screen, so
     // that a minimised or not yet shown window is in the stage its docks say. Without
     // the dock a document is in the exposure stage until a post-processing is current.
+    // The hidden interface hides the docks of either stage; the stage is the one it began in.
+    if (m_pExposureSeriesDock && showFullscreenAct && showFullscreenAct->isChecked())
+        return m_bVisibleBeforeFullscreen[0];
     if (m_pExposureSeriesDock)
         return m_pExposureSeriesDock->isVisibleTo(this);
     return m_pCurrentPostProcessing == nullptr;

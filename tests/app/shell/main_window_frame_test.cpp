@@ -36,6 +36,7 @@
 #include <QToolBar>
 #include <QWheelEvent>
 #include "support/build_paths.h"
+#include "support/window_input.h"
 
 namespace main_window_frame_test {
 
@@ -432,6 +433,61 @@ TEST_F(MainWindowFrame, DockActionsAndDocksKeepInStep)
     const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
     EXPECT_EQ(width, screenWidth / 3);
     EXPECT_EQ(height, width * 3 / 4);
+}
+
+// F11 hides every dock of the stage the user is in, the timeline with its undo points
+// included, and keeps that stage: what the windows and the save take is still its picture.
+TEST_F(MainWindowFrame, TheHiddenInterfaceHidesTheDocksOfEitherStage)
+{
+    // The keys the program ships.
+    QDir().mkpath(QStringLiteral("settings"));
+    QFile::copy(CShortcutManager::DefaultFilePath(TestProgramDir()), QStringLiteral("settings/shortcuts.ini"));
+    OpenWindow();
+    Load();
+    m_Window->show();
+    auto *timeline = Find<QDockWidget>("timeline_window");
+    auto *exposures = Find<QDockWidget>("m_pExposureSeriesDock");
+    auto *presets = Find<QDockWidget>("m_pPresetsDockWidget");
+    ASSERT_TRUE(timeline && exposures && presets);
+    testing::internal::CaptureStdout();
+    qm_test::KeyInWindow(m_Window.get(), Qt::Key_U, Qt::ControlModifier);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(timeline->isVisible()) << "an undo point opens the timeline";
+
+    const auto shownDocks = [this] {
+        QStringList shown;
+        for (const QDockWidget *dock : m_Window->findChildren<QDockWidget *>())
+            if (dock->isVisible())
+                shown << dock->objectName();
+        shown.sort();
+        return shown.join(QLatin1Char(' ')).toStdString();
+    };
+    for (const bool exposureStage : {false, true}) {
+        SCOPED_TRACE(exposureStage ? "exposure stage" : "post-processing stage");
+        if (exposureStage)
+            m_Window->SetViewMode(1);
+        EXPECT_EQ(exposures->isVisible(), exposureStage);
+        EXPECT_EQ(presets->isVisible(), !exposureStage);
+        const std::string before = shownDocks();
+        const bool postProcessing = Command("Tonemapping/Post-Processing")->isChecked();
+
+        testing::internal::CaptureStdout();
+        qm_test::KeyInWindow(m_Window.get(), Qt::Key_F11);
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(m_Window->isFullScreen());
+        EXPECT_EQ(shownDocks(), "") << "the image alone";
+        int width = 0, height = 0, seriesWidth = 0, seriesHeight = 0;
+        const bool seriesPicture =
+            m_Window->GetCurrentImage(&width, &height) == m_Window->GetSeriesImage(&seriesWidth, &seriesHeight);
+        EXPECT_EQ(seriesPicture, exposureStage) << "the stage stays what it was";
+
+        testing::internal::CaptureStdout();
+        qm_test::KeyInWindow(m_Window.get(), Qt::Key_Escape);
+        testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(m_Window->isFullScreen());
+        EXPECT_EQ(shownDocks(), before) << "back as they were, and only those";
+        EXPECT_EQ(Command("Tonemapping/Post-Processing")->isChecked(), postProcessing);
+    }
 }
 
 TEST_F(MainWindowFrame, TheHistogramDockDrawsWhatIsShownAndEnlargesItInTheView)
