@@ -854,6 +854,9 @@ private:
     bool WriteResultImage(QString FilePath, bool bSendTo);
     // The series' proposed file name (at most 30 characters), else "MyImage" translated.
     QString ResultBaseName() const;
+    // Where a save dialog for results opens: the options' results folder, else the folder
+    // last chosen, else the master picture's folder (never the program's own folder).
+    QString ResultSaveFolder() const;
     // The save dialog of image files, through the shared save step: a typed ending that
     // the writer knows chooses the format itself, any other name gets the chosen filter's
     // first ending. filesWritten: the files a save to the path writes, when not the path

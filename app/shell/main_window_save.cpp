@@ -133,13 +133,7 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
         // on its first entry.
         QString filter = SaveFormatFilter(formatIndex);
         const QString resultsFolder = m_pOptionsModel->GetResultsFolder();
-        QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(CFileDialogMemory::DefaultKey()) : resultsFolder;
-        // The first save of all starts beside the picture, not in the program's folder.
-        if (folder.isEmpty() && m_pExposureSeries->m_pMaster) {
-            const QFileInfo picture(m_pExposureSeries->m_pMaster->GetFilePath());
-            if (!picture.filePath().isEmpty() && picture.dir().exists())
-                folder = picture.absolutePath();
-        }
+        const QString folder = ResultSaveFolder();
         QString name = m_pExposureSeries->GetResultBaseName(30);
         if (name.isEmpty())
             name = tr("MyImage");

@@ -15,6 +15,7 @@
 #include "foundation/save_file_dialog.h"
 #include "options/options_model.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -56,6 +57,19 @@ QString HDRMainWindow::ResultBaseName() const
 {
     const QString name = m_pExposureSeries ? m_pExposureSeries->GetResultBaseName(30) : QString();
     return name.isEmpty() ? tr("MyImage") : name;
+}
+
+QString HDRMainWindow::ResultSaveFolder() const
+{
+    const QString resultsFolder = m_pOptionsModel->GetResultsFolder();
+    if (!resultsFolder.isEmpty())
+        return resultsFolder;
+    const QString folder = GetLastDialogPath(CFileDialogMemory::DefaultKey());
+    if (!folder.isEmpty() || !m_pExposureSeries || !m_pExposureSeries->m_pMaster)
+        return folder;
+    // The first save of all starts beside the picture.
+    const QFileInfo picture(m_pExposureSeries->m_pMaster->GetFilePath());
+    return !picture.filePath().isEmpty() && picture.dir().exists() ? picture.absolutePath() : QString();
 }
 
 QStringList HDRMainWindow::SourcePicturePaths() const

@@ -178,7 +178,7 @@ void HDRMainWindow::createExposureSeries(QString FilePath)
 
     if (FilePath.isEmpty()) {
         const QString resultsFolder = m_pOptionsModel->GetResultsFolder();
-        const QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(CFileDialogMemory::DefaultKey()) : resultsFolder;
+        const QString folder = ResultSaveFolder();
         const QString name = ResultBaseName();
         QString filter = QStringLiteral("TIFF 16-Bit (*.tiff)");
         // The question before files are replaced names the numbered files that are written.

@@ -7,6 +7,9 @@
 #include "box_script.h"
 #include "send_to_support.h"
 
+#include "app/foundation/modal_helpers.h"
+#include "support/quietly.h"
+
 #include "core/engine_state.h"
 #include "foundation/program_state.h"
 
@@ -140,6 +143,45 @@ TEST_F(MainWindowSeriesFromImage, CancelInAnyBoxWritesNothing)
         EXPECT_EQ(Create(m_sFolder + QStringLiteral("/none.tiff"), answers).size(), answers.size());
         EXPECT_TRUE(QDir(m_sFolder).entryList(QDir::Files).isEmpty());
     }
+}
+
+// The first series of all is offered beside the photograph, never in the program's folder;
+// later ones where the user last saved.
+TEST_F(MainWindowSeriesFromImage, TheFileDialogOpensBesideThePictureFirst)
+{
+    QAction *command = nullptr;
+    for (QAction *action : m_Window->findChildren<QAction *>())
+        if (action->text() == T("Belichtungsreihe erzeugen..."))
+            command = action;
+    ASSERT_NE(command, nullptr);
+    const auto create = [&](bool choose) {
+        QStringList answers{S("Drei"), S("(-1 .. 0 EV .. +1)"), S("Belichtung (EV)"), T("Nein")};
+        QString folder;
+        const auto act = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                folder = dialog->directory().absolutePath();
+                if (!choose) {
+                    static_cast<QDialog *>(dialog)->reject();
+                    return;
+                }
+                dialog->selectFile(m_sFolder + QStringLiteral("/chosen.tiff"));
+                static_cast<QDialog *>(dialog)->accept();
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                const QString caption = answers.isEmpty() ? QString() : answers.takeFirst();
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == caption) {
+                        button->click();
+                        return;
+                    }
+                box->reject();
+            }
+        });
+        qm_test::Quietly([&] { command->trigger(); });
+        return folder.toStdString();
+    };
+    EXPECT_EQ(create(true), QFileInfo(m_Temp.Path(QStringLiteral("IMG_0101.tif"))).absolutePath().toStdString());
+    EXPECT_TRUE(QFile::exists(m_sFolder + QStringLiteral("/chosen_01.tiff")));
+    EXPECT_EQ(create(false), m_sFolder.toStdString());
 }
 
 TEST_F(MainWindowSeriesFromImage, ANameWithoutExtensionIsWrittenAsTiff)
