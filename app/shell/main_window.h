@@ -1046,7 +1046,8 @@ private:
     void SaveImageViewState() override;
     void RestoreImageViewState() override;
     bool IsPreviewModeButtonVisible() const override;
-    // Recalculates the current post-processing even when no setting changed.
+    // Recalculates the current post-processing even when no setting changed, also with
+    // real-time mode off.
     void RefreshPostProcessingForced();
     // The frame of the four geometry transforms: progress, counter, the series
     // operation, the same transform of the selective painter's masks, then the

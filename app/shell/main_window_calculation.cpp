@@ -371,15 +371,7 @@ void HDRMainWindow::refreshClicked()
         }
     } else {
         // Recalculated even when no setting changed.
-        bool &realTime = CProgramState::Instance()->m_bRealTime;
-        const bool wasRealTime = realTime;
-        realTime = true;
-        if (m_pCurrentPostProcessing)
-            m_pCurrentPostProcessing->recalcRequested = true;
-        updateCurrentPostProcessing();
-        realTime = wasRealTime;
-        if (m_pCurrentPostProcessing)
-            m_pCurrentPostProcessing->recalcRequested = false;
+        RefreshPostProcessingForced();
     }
     setSkipNextEnable(false);
     setRecalcEnabled(false);

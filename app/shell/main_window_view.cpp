@@ -25,6 +25,8 @@
 #include <QAction>
 #include <QToolBar>
 
+#include <utility>
+
 bool HDRMainWindow::HasImageView() const
 {
     return m_pImagePreview != nullptr;
@@ -221,6 +223,13 @@ QPixmap HDRMainWindow::GetCurrentPixmap()
 
 void HDRMainWindow::RefreshPostProcessingForced()
 {
+    // Also with real-time mode off: what changed is the document itself (its geometry, the
+    // options it is calculated with), and a result of the old one must not stay on show
+    // with nothing left for the recalculate button to do.
+    struct SRealTimeForRun {
+        const bool kept = std::exchange(CProgramState::Instance()->m_bRealTime, true);
+        ~SRealTimeForRun() { CProgramState::Instance()->m_bRealTime = kept; }
+    } const realTime;
     if (m_pCurrentPostProcessing)
         m_pCurrentPostProcessing->recalcRequested = true;
     updateCurrentPostProcessing();
@@ -298,8 +307,10 @@ void HDRMainWindow::properties()
             CalcSeriesHDRImage(true, false);
         }
         updateExposureDisplay(true, IsExposureStage(), true);
-        if (!IsExposureStage())
+        if (!IsExposureStage()) {
             RefreshPostProcessingForced();
+            setRecalcEnabled(false);
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 #include "model/exposure_series.h"
 #include "app/tools/crop_test_support.h"
 #include "support/quietly.h"
+#include "support/window_input.h"
+#include "pipeline/post_processing.h"
 #include "tools/crop_window.h"
 #include "views/image_preview.h"
 #include "views/preview_label.h"
@@ -20,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QTest>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimer>
@@ -281,6 +284,40 @@ TEST_F(MainWindowGeometry, TheViewsSwitchesRecalculateTheSeriesAndForgetTheSelec
     // The limits switch shows the series again.
     emit view->showLimitsClicked();
     EXPECT_EQ(view->previewLabel()->pixmap().toImage(), series->GetPixmap(-1, -1).toImage());
+}
+
+// With real-time mode off a turn of the source images still brings the turned result:
+// the old picture must not stay on show with nothing left for the recalculate button.
+TEST_F(MainWindowGeometry, WithRealTimeOffATurnShowsTheTurnedResult)
+{
+    constexpr int kWidth = 640, kHeight = 560;
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0405.png"));
+    qm_test::writePng16(path, qm_test::gradientImage(kWidth, kHeight), kWidth, kHeight);
+    ASSERT_TRUE(qm_test::Quietly([&] { return m_Window->loadImage(path, true); }));
+    m_Window->resize(1600, 1000);
+    m_Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+    auto *view = m_Window->findChild<HDRImagePreview *>(QStringLiteral("imagePreview"));
+    ASSERT_NE(view, nullptr);
+    const QImage before = view->previewLabel()->pixmap().toImage();
+    ASSERT_EQ(before.size(), QSize(kWidth, kHeight)) << "the post-processing result on show";
+
+    qm_test::Quietly([&] { qm_test::ClickInWindow(view->realTimeButton()); });
+    ASSERT_FALSE(CProgramState::Instance()->m_bRealTime);
+    if (!view->toolsButton()->isChecked())
+        qm_test::ClickInWindow(view->toolsButton());
+    auto *turn = m_Window->findChild<QAbstractButton *>(QStringLiteral("rotateRightButton"));
+    ASSERT_TRUE(turn && turn->isVisible());
+    qm_test::Quietly([&] { qm_test::ClickInWindow(turn); });
+
+    EXPECT_EQ(view->previewLabel()->pixmap().size(), QSize(kHeight, kWidth)) << "the turned result on show";
+    EXPECT_EQ(CPostProcessing::GetResultSize(), QSize(kHeight, kWidth)) << "what a save would write";
+    // The left column of the source is now the top row of the result.
+    const QImage after = view->previewLabel()->pixmap().toImage();
+    for (int y = 0; y < kHeight; y += 37)
+        EXPECT_EQ(after.pixel(kHeight - 1 - y, 0), before.pixel(0, y)) << y;
+    EXPECT_FALSE(CProgramState::Instance()->m_bRealTime) << "the mode stays off";
+    EXPECT_FALSE(view->isRecalcEnabled()) << "nothing is left to recalculate";
 }
 
 } // namespace main_window_geometry_test
