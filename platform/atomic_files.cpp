@@ -131,16 +131,19 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
     QTemporaryFile temporary(atomicFileTemplate(path));
     if (!temporary.open())
         return atomicFileFail(cause, temporary.errorString());
-    if (!write(temporary)) {
-        if (temporary.error() != QFileDevice::NoError)
-            return atomicFileFail(cause, temporary.errorString());
-        // A write that the disk took only in part sets no error of the device.
-        return atomicFileFail(
-            cause, atomicFileCutShortCause(temporary.fileName(), QStringLiteral("the content could not be made")));
-    }
+    // What the disk says: the device's own text of a write the disk took only in part is
+    // not always the system's (or there is none).
+    const auto writeFailed = [&] {
+        return atomicFileFail(cause, atomicFileCutShortCause(temporary.fileName(),
+                                                             temporary.error() != QFileDevice::NoError
+                                                                 ? temporary.errorString()
+                                                                 : QStringLiteral("the content could not be made")));
+    };
+    if (!write(temporary))
+        return writeFailed();
     // A buffered write fails only here, when the last of it reaches the disk.
     if (!temporary.flush())
-        return atomicFileFail(cause, temporary.errorString());
+        return writeFailed();
     struct stat written = {};
     if (::fstat(temporary.handle(), &written) != 0)
         return atomicFileFail(cause, atomicFileErrorText(errno));
