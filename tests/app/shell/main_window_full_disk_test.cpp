@@ -13,6 +13,7 @@
 #include "support/build_paths.h"
 #include "support/quietly.h"
 #include "support/small_disk.h"
+#include "support/window_input.h"
 
 #include "batch/batch_window.h"
 #include "postprocessing/preset_group_box.h"
@@ -37,6 +38,8 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <sys/statvfs.h>
@@ -249,10 +252,7 @@ TEST_F(MainWindowFullDisk, NoWriterReplacesAFileByAShortOneAndEveryFailureIsTold
                  return m_Window->SaveRecoveryProject(projectFile);
              }
              Hooks().CountResultChange();
-             // The key goes to the window in front, as the window system sends it.
-             m_Window->activateWindow();
-             EXPECT_TRUE(QTest::qWaitForWindowActive(m_Window.get()));
-             QTest::keyClick(m_Window->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+             qm_test::KeyInWindow(m_Window.get(), Qt::Key_S, Qt::ControlModifier);
              // The unsaved mark is what the save reports.
              return !m_Window->HasUnsavedChanges();
          },
@@ -296,7 +296,17 @@ TEST_F(MainWindowFullDisk, NoWriterReplacesAFileByAShortOneAndEveryFailureIsTold
                                                 .mid(0, 6))
                      UserPresetBox()->postProcessing->AppendPreset(HDRPresetsDockWidget::SystemPresetFolder() + name);
              m_sPresetName = QStringLiteral("Mine %1").arg(round);
-             UserPresetBox()->renameButton->click();
+             // The new box is the last of the dock's list: scrolled into view, then clicked.
+             QPushButton *rename = UserPresetBox()->renameButton;
+             m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"))
+                 ->findChild<QScrollArea *>()
+                 ->ensureWidgetVisible(rename);
+             qm_test::ClickInWindow(rename);
+             if (round == 1)
+                 EXPECT_EQ(QSettings(UserPresetBox()->postProcessing->GetFilePath(), QSettings::IniFormat)
+                               .value(QStringLiteral("DisplayName"))
+                               .toString(),
+                           m_sPresetName);
              return std::nullopt;
          }},
         {"window layout", ETold::Notice, [&] { return UserFile("window.ini"); },
