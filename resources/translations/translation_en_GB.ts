@@ -7400,6 +7400,10 @@ The full report is in %9</translation>
         <source>Ursache: %1</source>
         <translation>Cause: %1</translation>
     </message>
+    <message>
+        <source>Bild einladen</source>
+        <translation>Load image</translation>
+    </message>
 </context>
 <context>
     <name>HDROperatorDockWidget</name>
