@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace qm::platform
 {
@@ -12,10 +13,18 @@ namespace qm::platform
 namespace
 {
 
+// The user's configuration folder, "Vellamor/Registry.conf", where Qt keeps a native user
+// store of that name. The path is worked out at every call: Qt's own settings paths are
+// fixed at their first use, and the store must follow the environment the program has now.
+QString storePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Vellamor/Registry.conf");
+}
+
 QSettings openStore()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vellamor"),
-                     QStringLiteral("Registry"));
+    return QSettings(storePath(), QSettings::IniFormat);
 }
 
 QString settingsKey(const QString &keyPath, const QString &valueName)
@@ -47,7 +56,7 @@ std::optional<QString> UserRegistry::value(const QString &keyPath, const QString
 
 QString UserRegistry::filePath()
 {
-    return openStore().fileName();
+    return storePath();
 }
 
 } // namespace qm::platform

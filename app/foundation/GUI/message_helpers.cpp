@@ -5,6 +5,7 @@
 #include "foundation/file_dialog_memory.h"
 #include "foundation/main_window_hooks.h"
 #include "foundation/options_access.h"
+#include "foundation/session_end.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -105,7 +106,8 @@ void ShowWriteFailure(QWidget *parent, const QString &path, const QString &cause
         // A file written again and again (a counter, a remembered folder) gets one box, not
         // one per attempt, until the user closes it.
         static QSet<QString> shown;
-        if (shown.contains(path))
+        // At the end of the session nobody reads it: the log line above is what stays.
+        if (shown.contains(path) || CSessionEnd::IsEnding())
             return;
         // Above a modal window, whose input block would otherwise hold the box's button too.
         QWidget *owner = QApplication::activeModalWidget();
