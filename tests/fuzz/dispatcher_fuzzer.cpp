@@ -12,7 +12,8 @@
 //   0, 1   the row of the dispatcher's table (little endian, modulo the table's size)
 //   2, 3   width 1..300, height 1..200
 //   4      bit 0 panorama, bit 1 in place, bit 2 no selection masks for a mask operator,
-//          bits 3..5 loop step (1, 2, 3, 4, then 0 and 5 beyond the range)
+//          bits 3..5 loop step (1, 2, 3, 4, then 0 and 5 beyond the range), bits 6..7 the
+//          texture table: empty, or every slot filled with 8-bit, 16-bit or mixed pictures
 //   5      loop-step divisor: the kernel runner's for one of the six sample rates, or a
 //          divisor of 1, just below 1, 0, NaN or 2
 //   6      quality (kernel size multiplier), 7 kernel shape exponent, 8 preview scale
@@ -28,7 +29,6 @@
 #include "core/kernel_info.h"
 #include "core/kernel_shape.h"
 #include "core/params.h"
-#include "core/tone_curve.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -244,6 +244,38 @@ float loopDivisor(const char *kernel, uint8_t choice)
     }
 }
 
+// The texture table as the texture library may leave it: empty (mode 0), or every slot
+// holding a picture of a size of its own, of 3 bytes a pixel (8-bit RGB, mode 1), 6 bytes
+// (16-bit RGB, mode 2) or either by slot (mode 3). Slots 32, 96, .. are large enough for
+// the sheets that ask for a minimum size (the snow sheet is at least 576 x 640).
+void loadTextures(int mode)
+{
+    static int loaded = 0;
+    if (mode == loaded)
+        return;
+    loaded = mode;
+    for (int slot = 0; slot < MP_TEXTURE_SLOTS; ++slot) {
+        if (mode == 0) {
+            MP_UI_FreeTexture(slot);
+            continue;
+        }
+        const int bytes = mode == 1 ? 3 : (mode == 2 || slot % 2 == 0 ? 6 : 3);
+        const bool sheet = slot % 64 == 32;
+        const int width = sheet ? 600 : 1 + (slot * 37) % 160;
+        const int height = sheet ? 660 : 1 + (slot * 53) % 120;
+        MP_UI_AllocTexture(slot, width, height, bytes, 0);
+        uint8_t *pixels = MP_UI_GetTextureData(slot);
+        if (pixels == nullptr)
+            continue;
+        uint32_t state = uint32_t(slot) * 2654435761u + 1u;
+        for (size_t i = 0; i < size_t(width) * size_t(height) * size_t(bytes); ++i) {
+            state = state * 1664525u + 1013904223u;
+            pixels[i] = uint8_t(state >> 24);
+        }
+        MP_UI_TextureWritten(slot);
+    }
+}
+
 // The calls' run times: the slowest so far is printed whenever it grows.
 double g_slowestMs = 0.0;
 
@@ -319,21 +351,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // What the kernel runner derives before a run: the geometry count, the curve's
     // coefficients and the kernel rows.
-    const int g = MP_GetGeometryParamIndex(kernel);
-    if (g >= 0 && g < MP_MAX_PARAMETER)
-        for (int i = 0; i < MP_MAX_GEOMETRYSETS; ++i)
-            if (record->p[g][8 * i] != 0.0f)
-                record->geometry_needed = i + 1;
-    const int s = MP_GetSplineParamIndex(kernel);
-    if (s >= 0 && s < MP_MAX_PARAMETER) {
-        const float *curve = record->p[s];
-        MP_CalcSplineCoefficients(curve[2], curve[4], curve[6], curve[8], curve[10], curve[1], curve[3], curve[5],
-                                  curve[7], curve[9], curve[11], record.get());
-    }
+    MP_PrepareKernelRecord(kernel, record.get());
     const int runnerReach = std::max(
         1, int(float(std::max(1, MP_GetKernelRadius(kernel, record.get()))) * record->unit_kernel_multiplier));
     MP_CalcKernelLx(rowsByte == 0 ? runnerReach : 2 * (rowsByte - 1), record.get());
 
+    loadTextures(flags >> 6);
     MP_UI_SetPanoramaMode(panorama ? 1 : 0);
     MP_UI_SetKernelExponent(record->kernel_exponent);
     MP_UI_SetUnitKernelMultiplier(record->unit_kernel_multiplier);
