@@ -18,6 +18,9 @@
 //          divisor of 1, just below 1, 0, NaN or 2
 //   6      quality (kernel size multiplier), 7 kernel shape exponent, 8 preview scale
 //   9      kernel rows: 0 as the kernel runner sizes them, else a reach of 2 x (byte - 1)
+//          whatever the operator's own reach (then the picture is at most 64 x 64: rows
+//          wider than the reach test the walks' bounds at the picture's sides, and on a large
+//          picture they only cost time, minutes a call in this instrumented build)
 //   10     luminance weights
 //   then   the controls' values, row by row in the order the post-processing dock lays
 //          them out (sliders, positions, lines, curves, colours, layer effects, geometry)
@@ -246,11 +249,20 @@ float loopDivisor(const char *kernel, uint8_t choice)
 
 // The texture table as the texture library may leave it: empty (mode 0), or every slot
 // holding a picture of a size of its own, of 3 bytes a pixel (8-bit RGB, mode 1), 6 bytes
-// (16-bit RGB, mode 2) or either by slot (mode 3). Slots 32, 96, .. are large enough for
-// the sheets that ask for a minimum size (the snow sheet is at least 576 x 640).
+// (16-bit RGB, mode 2) or either by slot (mode 3). Slot 32 is large enough for the snow
+// sheet (at least 576 x 640). The pixels are slices of one block of noise.
 void loadTextures(int mode)
 {
     static int loaded = 0;
+    static const std::vector<uint8_t> noise = [] {
+        std::vector<uint8_t> bytes(600 * 660 * 6 + 4096);
+        uint32_t state = 1u;
+        for (uint8_t &b : bytes) {
+            state = state * 1664525u + 1013904223u;
+            b = uint8_t(state >> 24);
+        }
+        return bytes;
+    }();
     if (mode == loaded)
         return;
     loaded = mode;
@@ -260,19 +272,14 @@ void loadTextures(int mode)
             continue;
         }
         const int bytes = mode == 1 ? 3 : (mode == 2 || slot % 2 == 0 ? 6 : 3);
-        const bool sheet = slot % 64 == 32;
+        const bool sheet = slot == 32;
         const int width = sheet ? 600 : 1 + (slot * 37) % 160;
         const int height = sheet ? 660 : 1 + (slot * 53) % 120;
         MP_UI_AllocTexture(slot, width, height, bytes, 0);
-        uint8_t *pixels = MP_UI_GetTextureData(slot);
-        if (pixels == nullptr)
-            continue;
-        uint32_t state = uint32_t(slot) * 2654435761u + 1u;
-        for (size_t i = 0; i < size_t(width) * size_t(height) * size_t(bytes); ++i) {
-            state = state * 1664525u + 1013904223u;
-            pixels[i] = uint8_t(state >> 24);
+        if (uint8_t *pixels = MP_UI_GetTextureData(slot)) {
+            std::memcpy(pixels, noise.data() + slot * 3 % 4096, size_t(width) * size_t(height) * size_t(bytes));
+            MP_UI_TextureWritten(slot);
         }
-        MP_UI_TextureWritten(slot);
     }
 }
 
@@ -303,8 +310,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     InputBytes in(data, size);
     const unsigned row = (unsigned(in.next()) | unsigned(in.next()) << 8) % unsigned(table.size());
     const char *kernel = table[row].name;
-    const int width = 1 + in.next() * 299 / 255;
-    const int height = 1 + in.next() * 199 / 255;
+    int width = 1 + in.next() * 299 / 255;
+    int height = 1 + in.next() * 199 / 255;
     const uint8_t flags = in.next();
     const bool panorama = flags & 1, inPlace = flags & 2, withoutMasks = flags & 4;
     constexpr int kLoopSteps[8] = {1, 2, 3, 4, 0, 5, 1, 1};
@@ -315,6 +322,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t previewByte = in.next();
     const uint8_t rowsByte = in.next();
     const uint8_t weightsByte = in.next();
+    if (rowsByte != 0) {
+        width = 1 + (width - 1) % 64;
+        height = 1 + (height - 1) % 64;
+    }
 
     auto record = std::make_unique<MP_Params>();
     std::memset(record.get(), 0, sizeof(MP_Params));
