@@ -291,6 +291,9 @@ void HDRPositionPicker::setMode(int mode)
         m_pChannelLabels[2]->hide();
         m_pSpinBoxes[2]->hide();
         m_pPositionButton->show();
+        // The button and both fields side by side are wider than the stack's usual width:
+        // cut, the Y field's number could not be read.
+        m_pControlStack->setMinimumWidth(m_pControlPage->sizeHint().width());
         break;
     case eLine:
     case eThreePoints:
