@@ -5,6 +5,7 @@
 #include "foundation/GUI/message_helpers.h"
 #include "foundation/file_dialog_memory.h"
 #include "foundation/save_file_dialog.h"
+#include "foundation/shortcut_manager.h"
 
 #include <QCursor>
 #include <QFileDialog>
@@ -14,10 +15,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 
 namespace
 {
@@ -36,6 +39,33 @@ void colorControlsLog(const char *text)
 {
     std::printf("%s\n", text);
     std::fflush(stdout);
+}
+
+// The shortcut slots that take no layer, by their action names in "shortcuts.ini".
+struct SColorControlsKeyAction {
+    const char *action;
+    void (ColorModule::CColorControls::*slot)();
+};
+
+const SColorControlsKeyAction kColorControlsKeyActions[] = {
+    {"newLayer", &ColorModule::CColorControls::OnSCNewLayer},
+    {"deleteLayer", &ColorModule::CColorControls::OnSCDeleteLayer},
+    {"pickSourceColor", &ColorModule::CColorControls::OnSCPickSourceColor},
+    {"pickDestinationColor", &ColorModule::CColorControls::OnSCPickDestinationColor},
+    {"invertSelection", &ColorModule::CColorControls::OnSCInvertSelection},
+    {"copy", &ColorModule::CColorControls::OnSCCopy},
+    {"paste", &ColorModule::CColorControls::OnSCPaste},
+    {"showMask", &ColorModule::CColorControls::OnSCShowMask},
+    {"saveMask", &ColorModule::CColorControls::OnSCSaveMask},
+    {"resetLayer", &ColorModule::CColorControls::OnSCResetLayer},
+    {"moveLayerUp", &ColorModule::CColorControls::OnSCMoveLayerUp},
+    {"moveLayerDown", &ColorModule::CColorControls::OnSCMoveLayerDown},
+};
+
+// "openLayer1" opens or closes the first layer (index 0).
+QString colorControlsOpenAction(int index)
+{
+    return QStringLiteral("openLayer%1").arg(index + 1);
 }
 
 } // namespace
@@ -455,6 +485,46 @@ void CColorControls::OnSCMoveLayerDown()
 }
 
 // ---------------------------------------------------------------------------------------
+
+SColorModuleShortcutKeys CColorControls::ReadShortcutKeys(CShortcutManager *manager)
+{
+    SColorModuleShortcutKeys keys;
+    if (!manager)
+        return keys;
+    manager->SetCategory(QStringLiteral("ColorModule"));
+    const auto read = [&](const QString &action) {
+        const QKeySequence key = manager->GetKeySequence(action);
+        if (!key.isEmpty())
+            keys.keys.emplace_back(action, key);
+    };
+    for (const SColorControlsKeyAction &entry : kColorControlsKeyActions)
+        read(QLatin1String(entry.action));
+    for (int index = 0; index < kColorLayerLimit; ++index)
+        read(colorControlsOpenAction(index));
+    return keys;
+}
+
+void CColorControls::SetUpShortcuts(const SColorModuleShortcutKeys &keys)
+{
+    qDeleteAll(m_Shortcuts);
+    m_Shortcuts.clear();
+    for (const auto &[action, key] : keys.keys) {
+        std::function<void()> run;
+        for (const SColorControlsKeyAction &entry : kColorControlsKeyActions)
+            if (action == QLatin1String(entry.action))
+                run = [this, slot = entry.slot] { (this->*slot)(); };
+        for (int index = 0; !run && index < kColorLayerLimit; ++index)
+            if (action == colorControlsOpenAction(index))
+                run = [this, index] { OnSCOpenLayer(index); };
+        if (!run)
+            continue;
+        // The list's own window-wide shortcut: it acts wherever the focus is in the module.
+        auto *shortcut = new QShortcut(key, this);
+        shortcut->setObjectName(QStringLiteral("CM_Key_") + action);
+        connect(shortcut, &QShortcut::activated, this, run);
+        m_Shortcuts.append(shortcut);
+    }
+}
 
 void CColorControls::tSave(QSettings &settings) const
 {

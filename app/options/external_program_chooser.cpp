@@ -1,5 +1,6 @@
 #include "options/external_program_chooser.h"
 
+#include "options/options_messages.h"
 #include "options/options_model.h"
 
 #include "platform/desktop_applications.h"
@@ -83,6 +84,9 @@ bool SelectExternalProgram(QWidget *parent, COptionsModel &options, int slot)
     CExternalProgramChooser chooser(parent, options.Values().editorPaths[slot]);
     if (chooser.exec() != QDialog::Accepted || chooser.ChosenProgram().isEmpty())
         return false;
-    options.Values().editorPaths[slot] = QDir::toNativeSeparators(chooser.ChosenProgram());
+    if (!options.SetEditorPath(slot, QDir::toNativeSeparators(chooser.ChosenProgram()))) {
+        WarnOwnProgram(parent);
+        return false;
+    }
     return true;
 }

@@ -33,5 +33,7 @@ private:
 };
 
 // Runs the chooser for slot 0..11 of the options; a chosen program goes into the slot's
-// path with native separators. True when one was chosen; nothing is stored here.
+// path with native separators. This program itself is refused with a warning over parent,
+// and the slot keeps what it had. True when a program was put into the slot; nothing is
+// written to the file here.
 bool SelectExternalProgram(QWidget *parent, COptionsModel &options, int slot);

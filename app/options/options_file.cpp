@@ -4,32 +4,38 @@
 
 #include "options/options_environment.h"
 #include "options/options_model.h"
+#include "options/own_program.h"
 
 #include "core/types.h"
 #include "foundation/Helper/atomic_files.h"
 #include "pipeline/guarded_ini.h"
+#include "platform/system_info.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
-constexpr const char *kFolderKeys[OptionValues::kFolderCount] = {
-    "paths/projects", "paths/series", "paths/single", "paths/results", "paths/presets"};
+constexpr const char *kFolderKeys[OptionValues::kFolderCount] = {"paths/projects", "paths/series", "paths/single",
+                                                                 "paths/results", "paths/presets"};
 
 // Slots 1 to 3 carry the names of the host programs they send back to.
 constexpr const char *kEditorPathKeys[OptionValues::kSlotCount] = {
-    "external/editor",   "external/editor_cs6", "external/editor_lr4", "external/editor_ele11",
-    "external/editor5",  "external/editor6",    "external/editor7",    "external/editor8",
-    "external/editor9",  "external/editor10",   "external/editor11",   "external/editor12"};
+    "external/editor",  "external/editor_cs6", "external/editor_lr4", "external/editor_ele11",
+    "external/editor5", "external/editor6",    "external/editor7",    "external/editor8",
+    "external/editor9", "external/editor10",   "external/editor11",   "external/editor12"};
 constexpr const char *kEditorNameKeys[OptionValues::kSlotCount] = {
-    "external/editorname",   "external/editorname_cs6", "external/editorname_lr4", "external/editorname_ele11",
-    "external/editorname5",  "external/editorname6",    "external/editorname7",    "external/editorname8",
-    "external/editorname9",  "external/editorname10",   "external/editorname11",   "external/editorname12"};
+    "external/editorname",  "external/editorname_cs6", "external/editorname_lr4", "external/editorname_ele11",
+    "external/editorname5", "external/editorname6",    "external/editorname7",    "external/editorname8",
+    "external/editorname9", "external/editorname10",   "external/editorname11",   "external/editorname12"};
 
 constexpr const char *kLuminanceKeys[3] = {"luminance/r", "luminance/g", "luminance/b"};
 
@@ -83,6 +89,24 @@ constexpr int kChecked = 2;
 QString Key(const char *key)
 {
     return QString::fromLatin1(key);
+}
+
+// Why no file of about `bytes` bytes can be written at path: the system's answer when a
+// block of that size is written there. The settings writer says only that it failed, and
+// after a full disk cut its file short not even that.
+QString OptionsWriteFailure(const QString &path, qint64 bytes)
+{
+    QFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return probe.errorString();
+    const QByteArray block(std::max<qint64>(bytes, 4096), '\n');
+    const bool written = probe.write(block) == block.size() && probe.flush();
+    QString reason = written ? QString() : probe.errorString();
+    probe.close();
+    probe.remove();
+    if (reason.isEmpty())
+        reason = QCoreApplication::translate("HDROptionsWindow", "Die Datei wurde nicht vollständig geschrieben.");
+    return reason;
 }
 
 // Reads single keys; every reader returns whether the key was there at all, so the
@@ -223,6 +247,7 @@ void COptionsModel::LoadOptions()
         in.Text(kEditorPathKeys[slot], v.editorPaths[slot]);
     for (int slot = 0; slot < OptionValues::kSlotCount; ++slot)
         in.Text(kEditorNameKeys[slot], v.editorNames[slot]);
+    DropOwnPrograms("LoadOptions");
     // A slot outside the twelve is the first.
     if (in.Number("external/index", v.selectedSlot) &&
         (v.selectedSlot < 0 || v.selectedSlot >= OptionValues::kSlotCount))
@@ -323,6 +348,7 @@ bool COptionsModel::applyClicked()
     QFile::remove(newPath);
     QSettings settings(newPath, QSettings::IniFormat);
 
+    DropOwnPrograms("applyClicked");
     for (int folder = 0; folder < OptionValues::kFolderCount; ++folder)
         settings.setValue(Key(kFolderKeys[folder]), v.folders[folder]);
     settings.setValue(QStringLiteral("external/useoriginalpath"), v.useOriginalPath);
@@ -397,14 +423,31 @@ bool COptionsModel::applyClicked()
 
     settings.sync();
     if (settings.status() != QSettings::NoError || !Helper::IniFileIsWhole(newPath, settings.allKeys().size())) {
+        m_sWriteProblem = OptionsWriteFailure(newPath, QFileInfo(path).size());
         QFile::remove(newPath);
-        return false;
-    }
-    // One rename puts the new file in the old one's place: at every moment one whole
-    // file is there, whatever stops the program in between.
-    if (std::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(path).constData()) != 0) {
+    } else if (std::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(path).constData()) != 0) {
+        // One rename puts the new file in the old one's place: at every moment one whole
+        // file is there, whatever stops the program in between.
+        m_sWriteProblem = QString::fromStdString(qm::platform::systemErrorText(errno));
         QFile::remove(newPath);
-        return false;
+    } else {
+        m_sWriteProblem.clear();
+        return true;
     }
-    return true;
+    std::printf("HDROptionsWindow::applyClicked() -> %s could not be written: %s\n", qPrintable(path),
+                qPrintable(m_sWriteProblem));
+    std::fflush(stdout);
+    return false;
+}
+
+void COptionsModel::DropOwnPrograms(const char *step)
+{
+    for (int slot = 0; slot < OptionValues::kSlotCount; ++slot) {
+        QString &program = m_Values.editorPaths[slot];
+        if (!IsOwnProgram(program))
+            continue;
+        std::printf("HDROptionsWindow::%s() -> %s names this program itself: dropped\n", step, kEditorPathKeys[slot]);
+        std::fflush(stdout);
+        program.clear();
+    }
 }

@@ -2,8 +2,9 @@
 
 #include "platform/desktop_applications.h"
 
-#include "options/options_environment.h"
 #include "foundation/Helper/user_folder.h"
+#include "options/options_environment.h"
+#include "options/own_program.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,8 +106,7 @@ void COptionsModel::SetPresetWeights(OptionValues &values, int entry) const
     if (entry <= 0 || entry >= int(std::size(kLuminancePresetNumbers)))
         return;
     // The engine writes nothing for a number it does not know; the sliders then stay.
-    float weights[3] = {values.luminance[0].Position(), values.luminance[1].Position(),
-                        values.luminance[2].Position()};
+    float weights[3] = {values.luminance[0].Position(), values.luminance[1].Position(), values.luminance[2].Position()};
     m_pEnvironment->GetLuminancePreset(kLuminancePresetNumbers[entry], &weights[0], &weights[1], &weights[2]);
     for (int channel = 0; channel < 3; ++channel)
         values.luminance[channel].SetPosition(weights[channel]);
@@ -249,10 +249,18 @@ QString COptionsModel::GetEditorPath(int slot) const
         return QString();
     // Programs here carry no ".exe"; an executable file counts as a program as well, and
     // so does the desktop entry of an application.
-    if (path.right(4).toLower() == QStringLiteral(".exe") || program.isExecutable() ||
-        qm::platform::isDesktopEntryPath(path))
-        return path;
-    return QString();
+    const bool startable = path.right(4).toLower() == QStringLiteral(".exe") || program.isExecutable() ||
+                           qm::platform::isDesktopEntryPath(path);
+    // Whatever route put it there, this program is never started on its own result.
+    return startable && !IsOwnProgram(path) ? path : QString();
+}
+
+bool COptionsModel::SetEditorPath(int slot, const QString &program)
+{
+    if (slot < 0 || slot >= OptionValues::kSlotCount || IsOwnProgram(program))
+        return false;
+    m_Values.editorPaths[slot] = program;
+    return true;
 }
 
 QString COptionsModel::GetSelectedEditorPath() const

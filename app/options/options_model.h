@@ -59,7 +59,7 @@ struct OptionValues {
     OptionSlider compression{0, 5, 2, 1};
     bool multithreadCompression = true;
     bool undoSave = true;
-    int undoAmountIndex = 5; // 1, 5, 10, 20, 50, any number
+    int undoAmountIndex = 5;                     // 1, 5, 10, 20, 50, any number
     OptionField undoSafetyMem{1.0, 1.0, 0, 1.0}; // whole GB; the range follows the drive
     OptionField previewSize{0.3, 8.3, 2, 1.0};   // megapixels
     int previewMode = 0;                         // 0 by size, 1 one to one, 2 fast
@@ -78,11 +78,11 @@ struct OptionValues {
     // "Berechnung"
     OptionSlider quality{1, 200, 100, 100};
     OptionSlider kernelShape{1, 100, 50, 50};
-    int sampleRateIndex = 1; // into kSampleRates; -1 when no rate is chosen
-    int blurMode = 1;        // not stored
+    int sampleRateIndex = 1;                     // into kSampleRates; -1 when no rate is chosen
+    int blurMode = 1;                            // not stored
     OptionSlider exposureCurve{-100, 100, 0, 0}; // not stored
     OptionSlider tm3d{0, 20, 0, 0};              // not stored
-    int luminancePreset = 1; // list entry: own weights, equal, SDTV, HDTV
+    int luminancePreset = 1;                     // list entry: own weights, equal, SDTV, HDTV
     OptionSlider luminance[3] = {{0, 100, 50, 33}, {0, 100, 50, 33}, {0, 100, 50, 33}};
     int vrMaskMode = 0;
 
@@ -163,9 +163,12 @@ public:
     // Whether the last read kept a damaged file as DamagedFilePath().
     bool DamagedFileKept() const { return m_bDamagedFileKept; }
     // Clears the file and writes every key, handing the calculation settings to the
-    // engine on the way. Returns false when the file could not be written; the values
-    // and the engine keep the new settings either way.
+    // engine on the way. Returns false when the file could not be written (WriteProblem()
+    // tells why); the old file then stays as it was, and the values and the engine keep
+    // the new settings either way. A slot naming this program itself is cleared first.
     bool applyClicked();
+    // Why the last write failed, in the system's words; empty after a write that worked.
+    QString WriteProblem() const { return m_sWriteProblem; }
     // Factory defaults for each chosen page; writes nothing.
     void ResetPages(bool program, bool exportPage, bool calculation, bool formats, bool automatics);
     bool ResetPagesAndApply(bool program, bool exportPage, bool calculation, bool formats, bool automatics);
@@ -190,8 +193,12 @@ public:
     QString GetResultsFolder() const override { return GetFolder(FolderResults); }
     QString GetPresetsPath() const override { return GetFolder(FolderPresets); }
     // The slot's program when it names an existing program file (an executable, a name
-    // ending in ".exe" or an application's desktop entry), else an empty text.
+    // ending in ".exe" or an application's desktop entry) other than this program, else
+    // an empty text.
     QString GetEditorPath(int slot) const;
+    // Puts the program into slot 0..11, unless it is this program itself: then the slot
+    // keeps what it had and the result is false.
+    bool SetEditorPath(int slot, const QString &program);
     QString GetSelectedEditorPath() const;
     QString GetEditorName(int slot) const;
     QString GetExportPrefix() const { return m_Values.exportPrefix; }
@@ -249,10 +256,14 @@ private:
     // The preset's weights onto the sliders of the given values.
     void SetPresetWeights(OptionValues &values, int entry) const;
     float LuminanceWeight(int channel) const { return m_Values.luminance[channel].Position(); }
+    // Clears every slot that names this program itself, each with a log line naming the
+    // step (a stored path read back, a write).
+    void DropOwnPrograms(const char *step);
 
     std::unique_ptr<COptionsEnvironment> m_pEnvironment;
     OptionValues m_Values;
     bool m_bApplied = false;
     QString m_sFileProblem;
+    QString m_sWriteProblem;
     bool m_bDamagedFileKept = false;
 };

@@ -103,6 +103,9 @@ private:
                                          double step);
     QCheckBox *MakeCheckBox(QWidget *parent, const QString &text, const QString &toolTip);
     void Warn(const QString &text);
+    // Applies and writes; a failed write is told and keeps "Übernehmen" on. True when the
+    // file was written.
+    bool Apply();
 
     // Every bound control writes its change into the model at once and registers here how
     // it shows the model's value again; its signals are blocked while values are shown.

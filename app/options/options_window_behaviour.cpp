@@ -5,7 +5,9 @@
 #include "options/options_window.h"
 
 #include "options/external_program_chooser.h"
+#include "options/options_messages.h"
 #include "options/options_model.h"
+#include "options/own_program.h"
 
 #include "core/engine_state.h"
 #include "core/scalar_math.h"
@@ -17,7 +19,6 @@
 #include "views/widget_graphics.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -58,9 +59,7 @@ void HDROptionsWindow::SelectCurrentLanguage()
 
 void HDROptionsWindow::Warn(const QString &text)
 {
-    HDRMessageBox box(this, QMessageBox::Warning, QString(), text, QString(), tr("Ok"));
-    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
-    box.exec();
+    ShowOptionsWarning(this, text);
 }
 
 namespace
@@ -176,20 +175,19 @@ void HDROptionsWindow::Changed(QObject *source)
     for (int slot = 0; slot < kSlots; ++slot)
         m_pSlotChoices[slot]->setText(values.editorNames[slot]);
 
-    // A slot that sends to this program itself would start it on its own result.
-    QString ownProgram = QCoreApplication::applicationFilePath();
-    ownProgram.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // A slot that sends to this program itself would start it on its own result: a path
+    // typed or pasted into a field goes as soon as it names the program.
     bool cleared = false;
-    for (QLineEdit *path : m_pSlotPathEdits) {
-        QString text = path->text();
-        text.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (!ownProgram.isEmpty() && text.contains(ownProgram, Qt::CaseInsensitive)) {
-            path->clear();
-            cleared = true;
-        }
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (!IsOwnProgram(m_pSlotPathEdits[slot]->text()))
+            continue;
+        values.editorPaths[slot].clear();
+        const QSignalBlocker quiet(m_pSlotPathEdits[slot]);
+        m_pSlotPathEdits[slot]->clear();
+        cleared = true;
     }
     if (cleared)
-        Warn(tr("Unzulässiger Export exe Pfad gefunden"));
+        WarnOwnProgram(this);
 
     m_pApplyButton->setEnabled(true);
 }
@@ -206,15 +204,25 @@ void HDROptionsWindow::defaultClicked()
 
 void HDROptionsWindow::applyClicked()
 {
-    m_pOptions->applyClicked();
+    Apply();
+}
+
+bool HDROptionsWindow::Apply()
+{
+    const bool written = m_pOptions->applyClicked();
     ShowValues();
-    m_pApplyButton->setEnabled(false);
+    // Confirmed settings that are not in the file would be gone at the next start: the
+    // user is told, and "Übernehmen" stays on for another try.
+    m_pApplyButton->setEnabled(!written);
+    if (!written)
+        WarnOptionsNotSaved(this, *m_pOptions);
+    return written;
 }
 
 void HDROptionsWindow::confirmClicked()
 {
-    applyClicked();
-    accept();
+    if (Apply())
+        accept();
 }
 
 void HDROptionsWindow::cancelClicked()
@@ -290,10 +298,13 @@ void HDROptionsWindow::selectExternalClicked()
     if (slot < 0)
         slot = m_pOptions->Values().selectedSlot;
     // The program chooser of this system offers the desktop's image applications as
-    // well as any executable file.
+    // well as any executable file. It refuses this program itself with its warning, so
+    // the field shows only what the slot now holds.
     if (SelectExternalProgram(this, *m_pOptions, slot)) {
-        const QSignalBlocker quiet(m_pSlotPathEdits[slot]);
-        m_pSlotPathEdits[slot]->setText(m_pOptions->Values().editorPaths[slot]);
+        {
+            const QSignalBlocker quiet(m_pSlotPathEdits[slot]);
+            m_pSlotPathEdits[slot]->setText(m_pOptions->Values().editorPaths[slot]);
+        }
         Changed(nullptr);
     }
 }

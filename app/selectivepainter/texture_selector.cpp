@@ -11,7 +11,6 @@
 #include "selectivepainter/thumbnails.h"
 
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QGridLayout>
 #include <QIcon>
@@ -287,8 +286,7 @@ void CSePa_Selector::OnTextureLoad(int iIdx)
     selectorLog(QStringLiteral("CSePa_Selector::OnTextureLoad() -> %1").arg(iIdx));
     if (!IsPosition(iIdx))
         return;
-    const QString filter = QCoreApplication::translate("HDRMainWindow", "Alle Dateien") + QStringLiteral(" (*.*)");
-    const QString path = SelectImageFileToLoad(this, filter, QString());
+    const QString path = SelectImageFileToLoad(this, ProgramImageFileFilter(), QString());
     if (path.isEmpty())
         return;
     const int slot = PainterTextures::kFirstId + iIdx;

@@ -7,6 +7,7 @@
 
 #include "foundation/timed_steps.h"
 
+#include "colormodule/color_controls.h"
 #include "model/exposure_series.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"

@@ -131,6 +131,10 @@ class CMeasuringModule;
 class CSelectivePainter;
 class CSePa_ShortcutKeys;
 struct SRawModuleShortcutKeys;
+namespace ColorModule
+{
+struct SColorModuleShortcutKeys;
+}
 class CProjectPlace;
 class CSRCompareWindow;
 class CTextureSelector;
@@ -431,6 +435,10 @@ public:
     // Finds the active, loaded exposures that add nothing to the HDR image, by weight or
     // by content, and removes them on request; the rest can be loaded again.
     void RemoveUnusedExposures();
+    // The sharpness check of light frames: measures the frames, reports and may remove
+    // the blurred ones from the list; false when the user cancelled the stacking.
+    bool CheckLightFrameSharpness(QStringList &frames, int storedCheck, int storedLimit, bool useLast,
+                                  QSettings &options);
     // Detail-weighted mean of the relative local contrast of the RGB48 image (w x h), in
     // middle tones and inside the rectangle (right and bottom exclusive); detail is a
     // w x h plane. 0 when nothing is measured or the engine's scratch memory is short.
@@ -839,11 +847,13 @@ private:
     // The save dialog of image files, through the shared save step: a typed ending that
     // the writer knows chooses the format itself, any other name gets the chosen filter's
     // first ending. filesWritten: the files a save to the path writes, when not the path
-    // alone; sourcePictures: pictures besides the document's that the question names.
+    // alone; sourcePictures: pictures besides the document's that the question names;
+    // keepTypedEnding: a name typed with any ending keeps it (the writer then says when it
+    // cannot write that format) and only a name without one is completed.
     // Empty when cancelled; *filter is the preselected filter, then the chosen one.
     QString AskImageSavePath(const QString &caption, const QString &start, const QString &filters, QString *filter,
                              const std::function<QStringList(const QString &)> &filesWritten = {},
-                             const QStringList &sourcePictures = {});
+                             const QStringList &sourcePictures = {}, bool keepTypedEnding = false);
     // ---- Save dialogs
     // The image save dialog of the secondary pictures; sourceFolderFirst: during a
     // plug-in hand-over it opens in the host's source folder. Empty when cancelled.
@@ -868,10 +878,6 @@ private:
     bool AnimationSources(const uint16_t **before, const uint16_t **result, int *width, int *height);
     QString AnimationStartFolder() const;
     // ---- Image stacking
-    // The sharpness check of light frames: measures the frames, reports and may remove
-    // the blurred ones from the list; false when the user cancelled the stacking.
-    bool CheckLightFrameSharpness(QStringList &frames, int storedCheck, int storedLimit, bool useLast,
-                                  QSettings &options);
     // The save loop of the stacked result; the path of the last file saved, empty when none.
     QString SaveStackedResult(const uint16_t *image, const float *imageFloat, int width, int height,
                               const QString &masterPath, int frameCount, int kind, const QStringList &frames);
@@ -1140,6 +1146,7 @@ private:
     // The keys of the windows built on first use, read with all the others at start.
     std::unique_ptr<CSePa_ShortcutKeys> m_pSelectivePainterKeys;
     std::unique_ptr<SRawModuleShortcutKeys> m_pRawModuleKeys;
+    std::unique_ptr<ColorModule::SColorModuleShortcutKeys> m_pColourModuleKeys;
     // Their places among the project's participants, taken at start where the parts stood
     // when they were built with the window.
     std::unique_ptr<CProjectPlace> m_pRawModulePlace;

@@ -114,7 +114,7 @@ bool HDRMainWindow::loadImage(QString FilePath, bool bForceNewProject)
         return false;
     }
     if (FilePath.isEmpty())
-        FilePath = SelectImageFileToLoad(this, m_sImageFileFilter, m_sSourcePath);
+        FilePath = SelectSingleImageToLoad(this, m_sImageFileFilter, m_sSourcePath);
     if (FilePath.isEmpty())
         return false;
     addStatistic(QStringLiteral("m_iSingleImagesLoaded"), 1);

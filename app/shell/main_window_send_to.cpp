@@ -18,6 +18,7 @@
 #include "foundation/dialog_bases.h"
 #include "foundation/program_state.h"
 #include "options/external_program_chooser.h"
+#include "options/options_messages.h"
 #include "options/options_model.h"
 #include "platform/desktop_applications.h"
 #include "views/image_preview.h"
@@ -117,8 +118,11 @@ void HDRMainWindow::ShowWarningBox(const QString &title, const QString &text)
 
 QString HDRMainWindow::AskForSelectedEditor()
 {
-    if (SelectExternalProgram(this, *m_pOptionsModel, m_pOptionsModel->Values().selectedSlot))
-        m_pOptionsModel->applyClicked();
+    // The chooser refuses this program itself, with its warning. A chosen program is
+    // stored at once, so that the next start still has it.
+    if (SelectExternalProgram(this, *m_pOptionsModel, m_pOptionsModel->Values().selectedSlot) &&
+        !m_pOptionsModel->applyClicked())
+        WarnOptionsNotSaved(this, *m_pOptionsModel);
     return m_pOptionsModel->GetSelectedEditorPath();
 }
 
@@ -177,10 +181,12 @@ void HDRMainWindow::SendToEditorSlot(int slot, bool fromMenu)
         ShowFilterPluginRefusal(5);
         return;
     }
-    // The entry's editor stays the selected one for later sends, also after a restart.
+    // The entry's editor stays the selected one for later sends, also after a restart:
+    // the options write the new choice with the rest of their file.
+    const int selected = m_pOptionsModel->Values().selectedSlot;
     m_pOptionsModel->SetSelectedExternalEditor(slot);
-    if (m_pOptionsModel->Values().selectedSlot == slot)
-        QSettings(COptionsModel::FilePath(), QSettings::IniFormat).setValue(QStringLiteral("external/index"), slot);
+    if (m_pOptionsModel->Values().selectedSlot != selected && !m_pOptionsModel->applyClicked())
+        WarnOptionsNotSaved(this, *m_pOptionsModel);
     sendResultImageTo();
 }
 

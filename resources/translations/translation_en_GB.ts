@@ -7405,6 +7405,10 @@ The full report is in %9</translation>
         <source>Der Update-Server hat keine verwertbare Antwort gegeben.</source>
         <translation>The update server gave no usable answer: the program could not look for updates.</translation>
     </message>
+    <message>
+        <source>Bild einladen</source>
+        <translation>Load image</translation>
+    </message>
 </context>
 <context>
     <name>HDROperatorDockWidget</name>
@@ -9160,7 +9164,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>Unzulässiger Export exe Pfad gefunden</source>
-        <translation>A program slot named this program itself and has been cleared.</translation>
+        <translation>A program slot cannot name this program itself: the path was not kept.</translation>
     </message>
     <message>
         <source>Exportfeld umbenennen</source>
@@ -9177,6 +9181,14 @@ The full report is in %9</translation>
     <message>
         <source>Achtung: Abtastdichte Stufe 6</source>
         <translation>Caution: sample rate level 6 needs very much time and memory.</translation>
+    </message>
+    <message>
+        <source>Die Datei wurde nicht vollständig geschrieben.</source>
+        <translation>The file was not written completely.</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen konnten nicht gespeichert werden:</source>
+        <translation>The settings could not be saved:</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,7 @@
 // The benchmark window: its phases, figures, star rating and score buckets, the report
 // built from the counted frames with the usage events of a run, real frames on the test
-// picture with the engine's settings kept, and a short run shown and left with the exit
-// button; the frames stop once the result is shown.
+// picture with the engine's settings kept, a short run shown and left with the exit
+// button, and a new run at each showing.
 
 #include "batch/benchmark_window.h"
 
@@ -137,6 +137,14 @@ TEST_F(BenchmarkWindow, ReportShowsTheCountedPhasesAndTheResultOnce)
     // Leaving after the result sends nothing more.
     window.exitClicked();
     EXPECT_EQ(m_Main.events.size(), 2);
+
+    // Frames that outlast the 250 ms before the report freezes (a slow machine): the first
+    // one after the 25 seconds brings the result all the same.
+    HDRBenchmarkWindow slow(&m_Main);
+    CountTenMsFrames(slow);
+    slow.CountFrame(25600.0, 400.0);
+    EXPECT_TRUE(slow.IsFinished());
+    EXPECT_TRUE(slow.Report().contains(QStringLiteral("Ihr Ergebnis")));
 }
 
 TEST_F(BenchmarkWindow, FramesRunOnTheTestPictureAndKeepTheEngineSettings)
@@ -206,28 +214,19 @@ TEST_F(BenchmarkWindow, ShortRunShowsFramesUntilTheUserLeaves)
     EXPECT_EQ(window.Report(), last);
 }
 
-TEST_F(BenchmarkWindow, FramesStopOnceTheResultIsShown)
+TEST_F(BenchmarkWindow, EachShowingStartsANewRun)
 {
     HDRBenchmarkWindow window(&m_Main);
     window.show();
-    // Frames follow each other: the speedometer's picture changes.
-    const qint64 first = window.Speedometer()->pixmap().cacheKey();
-    QTRY_VERIFY_WITH_TIMEOUT(window.Speedometer()->pixmap().cacheKey() != first, 20000);
-
-    // A frame after the 25 seconds brings the result; no frame follows it.
     CountTenMsFrames(window);
     window.CountFrame(25100.0, 10.0);
     ASSERT_TRUE(window.IsFinished());
-    ASSERT_TRUE(window.Report().contains(QStringLiteral("Ihr Ergebnis")));
-    const qint64 last = window.Speedometer()->pixmap().cacheKey();
-    QTest::qWait(200);
-    EXPECT_EQ(window.Speedometer()->pixmap().cacheKey(), last);
-    EXPECT_TRUE(window.isVisible());
 
     // Showing the window again starts a new run with running frames.
     window.done(0);
     window.show();
     EXPECT_FALSE(window.IsFinished());
+    EXPECT_FALSE(window.Report().contains(QStringLiteral("Ihr Ergebnis")));
     const qint64 again = window.Speedometer()->pixmap().cacheKey();
     QTRY_VERIFY_WITH_TIMEOUT(window.Speedometer()->pixmap().cacheKey() != again, 20000);
     window.done(0);

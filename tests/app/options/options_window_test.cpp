@@ -2,12 +2,14 @@
 // environment, and the window opened from the real main window.
 
 #include "options_test_support.h"
+#include "small_tmpfs.h"
 
 #include "options/options_window.h"
 
 #include "app/files/file_test_support.h"
 #include "app/shell/modal_script.h"
 #include "app/shell/window_fixture.h"
+#include "support/window_input.h"
 
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/spin_boxes.h"
@@ -22,8 +24,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
 
 namespace options_window_test
 {
@@ -145,16 +152,34 @@ TEST_F(OptionsWindowTest, RenamingASlotChangesItsCaptionAndTellsTheSendToCommand
     EXPECT_EQ(renewed, 1);
 }
 
+// The program is recognised by the file a path reaches, as this file system compares
+// names: a path in another letter case names another file here.
 TEST_F(OptionsWindowTest, ASlotNamingThisProgramIsClearedWithAWarning)
 {
     window->show();
-    QString own = QCoreApplication::applicationFilePath().toUpper();
-    own.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    qm_test::ModalScript script({});
-    Child<QLineEdit>("options_slot_path_3")->setText(own);
-    EXPECT_TRUE(Child<QLineEdit>("options_slot_path_3")->text().isEmpty());
-    EXPECT_TRUE(model->Values().editorPaths[3].isEmpty());
-    EXPECT_EQ(script.m_Seen, QStringList{T("Unzulässiger Export exe Pfad gefunden")});
+    const QString own = QCoreApplication::applicationFilePath();
+    const QFileInfo program(own);
+    const QString link = QDir::current().absoluteFilePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(own, link));
+    const struct {
+        QString path;
+        bool cleared;
+    } cases[] = {
+        {own, true},
+        {link, true},
+        {program.absolutePath() + QStringLiteral("/./../") + program.dir().dirName() + QStringLiteral("//") +
+             program.fileName(),
+         true},
+        {program.absolutePath() + QLatin1Char('/') + program.fileName().toUpper(), false},
+    };
+    for (const auto &[path, cleared] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        qm_test::ModalScript script({});
+        Child<QLineEdit>("options_slot_path_3")->setText(path);
+        EXPECT_EQ(Child<QLineEdit>("options_slot_path_3")->text().isEmpty(), cleared);
+        EXPECT_EQ(model->Values().editorPaths[3].isEmpty(), cleared);
+        EXPECT_EQ(script.m_Seen, cleared ? QStringList{T("Unzulässiger Export exe Pfad gefunden")} : QStringList());
+    }
 }
 
 TEST_F(OptionsWindowTest, LuminancePresetsAndSlidersGoThroughTheModel)
@@ -361,6 +386,47 @@ TEST_F(MainWindowOptions, ConfirmedChangesReachTheOptionsAndTheFileAndCancelKeep
     EXPECT_TRUE(model.Values().pngInterlace);
     EXPECT_FALSE(model.IsApplied());
     EXPECT_EQ(qm_test::FileBytes(m_sUserFolder + QStringLiteral("options.ini")), written);
+}
+
+// Confirmed settings that cannot be written are not passed off as saved: on a full disk
+// the window says which file and why and stays open, and the old file stays whole.
+TEST_F(MainWindowOptions, AFailedWriteIsToldAndKeepsTheWindowOpenAndTheOldFile)
+{
+    m_Window = Open();
+    const QString path = m_sUserFolder + QStringLiteral("options.ini");
+    const QByteArray before = qm_test::FileBytes(path);
+    ASSERT_FALSE(before.isEmpty());
+    const auto disk = qm_test::SmallTmpfs::FullWithFile(path);
+    SKIP_UNLESS_MOUNTED(disk);
+
+    COptionsModel &model = *m_Window->OptionsWindow()->Options();
+    bool openAfterOk = false;
+    bool interlaceAfterCancel = true;
+    {
+        qm_test::ModalScript script(
+            {[&](QWidget *window) {
+                 QTimer::singleShot(0, window, [&, window] {
+                     auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("options_programm_tab"));
+                     qm_test::ClickInWindow(tabs->tabBar(), tabs->tabBar()->tabRect(3).center());
+                     auto *interlace =
+                         window->findChild<QAbstractButton *>(QStringLiteral("m_pFFpngInterlaceCheckBox"));
+                     qm_test::ClickInWindow(interlace, QPoint(6, interlace->height() / 2));
+                     qm_test::ClickInWindow(window->findChild<QPushButton *>(QStringLiteral("options_ok")));
+                     openAfterOk = window->isVisible();
+                     qm_test::ClickInWindow(window->findChild<QPushButton *>(QStringLiteral("options_cancel")));
+                     interlaceAfterCancel = model.Values().pngInterlace;
+                 });
+             },
+             [](QWidget *box) { qm_test::ClickInWindow(static_cast<QMessageBox *>(box)->buttons().constFirst()); }});
+        OptionsCommand()->trigger();
+        ASSERT_EQ(script.m_Seen.size(), 2);
+        EXPECT_EQ(script.m_Seen[1], T("Die Einstellungen konnten nicht gespeichert werden:") + QStringLiteral("\n\n") +
+                                        path + QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    }
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_FALSE(interlaceAfterCancel) << "cancelling goes back to the file";
+    EXPECT_EQ(qm_test::FileBytes(path), before);
+    EXPECT_EQ(QDir(m_sUserFolder).entryList({QStringLiteral("options.ini.*")}, QDir::Files), QStringList());
 }
 
 // A damaged line costs only its own key: the start reads the rest, rewrites the file,

@@ -21,6 +21,7 @@
 #include "raw/raw_module_preview_label.h"
 
 #include "core/engine_state.h"
+#include "foundation/GUI/combo_box.h"
 
 #include <gtest/gtest.h>
 

@@ -5,18 +5,22 @@
 #include "window_fixture.h"
 
 #include "app/foundation/modal_helpers.h"
+#include "support/window_input.h"
 
+#include "batch/benchmark_speedometer.h"
 #include "batch/benchmark_window.h"
 #include "foundation/statistic.h"
 #include "views/widget_graphics.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 
 namespace main_window_info_windows_test
@@ -137,6 +141,66 @@ TEST_F(MainWindowInfoWindows, ShortcutsStyleAndBenchmarkFromTheirCommands)
     EXPECT_TRUE(report.contains(QStringLiteral("Strukturbeleuchtung"))) << report.toStdString();
     EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iBenchmarkOpened")), 1);
     EXPECT_FALSE(m_Window->findChild<HDRBenchmarkWindow *>()->isVisible());
+}
+
+// Once the result is shown the picture goes on moving until the user leaves, at a few
+// frames a second rather than as fast as the machine can.
+TEST_F(MainWindowInfoWindows, TheBenchmarksFramesGoOnSlowlyAfterTheResult)
+{
+    m_Window = Open();
+    QAction *benchmark = Command("Benchmark");
+    ASSERT_TRUE(benchmark && benchmark->isEnabled());
+    bool finished = false;
+    int framesAfterResult = 0;
+    int framesInASecond = -1;
+    bool pictureMoved = false;
+    QString resultReport;
+    auto run = qm_test::WhenModalShows([&](QWidget *modal) {
+        QTimer::singleShot(0, modal, [&, modal] {
+            auto *window = qobject_cast<HDRBenchmarkWindow *>(modal);
+            ASSERT_NE(window, nullptr);
+            auto *report = window->findChild<QTextBrowser *>(QStringLiteral("benchmarkReport"));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return report->toPlainText().contains(QStringLiteral("Megapixel/Sekunde")); }, 20000));
+            // The rest of the 25 seconds is skipped: the next frame brings the result.
+            window->SkipAhead(HDRBenchmarkWindow::kResultMs);
+            finished = QTest::qWaitFor([&] { return window->IsFinished(); }, 20000);
+            resultReport = report->toPlainText();
+
+            const auto frame = [window] { return window->Speedometer()->pixmap(); };
+            const QImage atResult = frame().toImage();
+            qint64 shown = frame().cacheKey();
+            const auto countFrames = [&](int milliseconds, int enough) {
+                int frames = 0;
+                QElapsedTimer clock;
+                clock.start();
+                while (frames < enough && clock.elapsed() < milliseconds) {
+                    QTest::qWait(5);
+                    if (frame().cacheKey() != shown) {
+                        shown = frame().cacheKey();
+                        ++frames;
+                    }
+                }
+                return frames;
+            };
+            framesAfterResult = countFrames(30000, 2);
+            pictureMoved = frame().toImage() != atResult;
+            framesInASecond = countFrames(1000, 1000);
+            qm_test::ClickInWindow(window->findChild<QPushButton *>(QStringLiteral("benchmarkExit")));
+        });
+    });
+    benchmark->trigger();
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(resultReport.contains(QStringLiteral("Ihr Ergebnis"))) << resultReport.toStdString();
+    EXPECT_EQ(framesAfterResult, 2);
+    EXPECT_TRUE(pictureMoved);
+    EXPECT_LE(framesInASecond, HDRBenchmarkWindow::kFreeRunFramesPerSecond + 1);
+    auto *window = m_Window->findChild<HDRBenchmarkWindow *>();
+    EXPECT_FALSE(window->isVisible());
+    // Left, the window draws nothing more.
+    const qint64 left = window->Speedometer()->pixmap().cacheKey();
+    QTest::qWait(300);
+    EXPECT_EQ(window->Speedometer()->pixmap().cacheKey(), left);
 }
 
 } // namespace main_window_info_windows_test

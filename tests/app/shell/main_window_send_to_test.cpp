@@ -7,11 +7,14 @@
 
 #include "send_to_support.h"
 
+#include "app/options/small_tmpfs.h"
+
 #include "core/engine_state.h"
 #include "foundation/GUI/combo_box.h"
 #include "foundation/program_state.h"
 #include "options/external_program_chooser.h"
 #include "options/options_model.h"
+#include "options/options_window.h"
 #include "pipeline/post_processing.h"
 #include "postprocessing/post_processing_dock.h"
 
@@ -27,7 +30,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
-namespace main_window_send_to_test {
+#include <cerrno>
+#include <cstring>
+
+namespace main_window_send_to_test
+{
 
 QString T(const char *text)
 {
@@ -172,6 +179,28 @@ TEST_F(MainWindowSendTo, TheSelectedEditorGetsTheSavedResultFromTheExportFolder)
     EXPECT_TRUE(editor.NotStarted());
     const QSettings options(m_sUserFolder + QStringLiteral("options.ini"), QSettings::IniFormat);
     EXPECT_EQ(options.value(QStringLiteral("external/index")).toInt(), 4) << "kept for the next start";
+}
+
+// The slot a send-to entry selects is written with the other options, by their writer: on
+// a full disk the user is told which file could not be written and why, the old file
+// stays whole, and the result still goes to the entry's editor.
+TEST_F(MainWindowSendTo, AnEntrysChoiceThatCannotBeStoredIsToldAndTheResultStillSent)
+{
+    qm_test::RecordingEditor fifth(QDir::currentPath(), QStringLiteral("fifth editor"));
+    SetOptions({{QStringLiteral("external/editor5"), fifth.Program()}, {QStringLiteral("external/index"), 0}});
+    OpenWithSeries();
+    const QString path = m_sUserFolder + QStringLiteral("options.ini");
+    const QByteArray before = qm_test::FileBytes(path);
+    const auto disk = qm_test::SmallTmpfs::FullWithFile(path);
+    SKIP_UNLESS_MOUNTED(disk);
+
+    EXPECT_EQ(BoxTextOf([&] { SendToMenu()->actions()[4]->trigger(); }),
+              QCoreApplication::translate("HDROptionsWindow", "Die Einstellungen konnten nicht gespeichert werden:") +
+                  QStringLiteral("\n\n") + path + QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_EQ(fifth.Arguments(), (ExportFolder() + QStringLiteral("IMG_0101.tiff")).toStdString());
+    EXPECT_EQ(qm_test::FileBytes(path), before);
+    // For this run the entry's editor is the selected one all the same.
+    EXPECT_EQ(m_Window->OptionsWindow()->Options()->Values().selectedSlot, 4);
 }
 
 TEST_F(MainWindowSendTo, BesideTheMasterUnderPrefixAndSuffixNothingIsOverwritten)
@@ -412,7 +441,8 @@ TEST_F(MainWindowSendTo, TheDocksExportButtonsFollowTheHostAndWriteTheHostsFile)
     ASSERT_NE(dock, nullptr);
     const auto shown = [&] {
         QStringList names;
-        for (const char *name : {"m_pExportLRButton", "m_pExportPSButton", "m_pExportPSEButton", "m_pExportCancelButton"})
+        for (const char *name :
+             {"m_pExportLRButton", "m_pExportPSButton", "m_pExportPSEButton", "m_pExportCancelButton"})
             if (!dock->findChild<QPushButton *>(QLatin1String(name))->isHidden())
                 names << QLatin1String(name);
         return names;
@@ -445,7 +475,9 @@ TEST_F(MainWindowSendTo, TheDocksExportButtonsFollowTheHostAndWriteTheHostsFile)
     // closes without asking. The preview mode is back on afterwards.
     m_Window->show();
     Run([&] { m_Window->SetImportApplication(QStringLiteral("Photoshop"), QStringLiteral("FILTER")); });
-    Run([&] { QTest::mouseClick(dock->findChild<QPushButton *>(QStringLiteral("m_pExportPSButton")), Qt::LeftButton); });
+    Run([&] {
+        QTest::mouseClick(dock->findChild<QPushButton *>(QStringLiteral("m_pExportPSButton")), Qt::LeftButton);
+    });
     EXPECT_EQ(qm_test::folderEntries(host), QStringList{"result.jpg"});
     QSize size;
     const std::vector<uint16_t> written = Pixels8(host + QStringLiteral("/result.jpg"), &size);

@@ -48,6 +48,9 @@ private:
             return;
         }
         m_Handled.insert(modal);
+        // A dialog made on the stack again later may take the same address: it is a new
+        // window then.
+        connect(modal, &QObject::destroyed, this, [this, modal] { m_Handled.erase(modal); });
         m_Clock.restart();
         auto *box = qobject_cast<QMessageBox *>(modal);
         m_Seen << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));

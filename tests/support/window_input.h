@@ -1,0 +1,63 @@
+#pragma once
+// Input as the window system sends it: mouse clicks and keys go to the top-level
+// QWindow at window coordinates, and Qt finds the widget under the pointer or with the
+// focus, as it does for a real user.
+
+#include <QApplication>
+#include <QCursor>
+#include <QPoint>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace qm_test
+{
+
+// The window comes to the front, as the window system brings it when a window above it
+// closes or the user clicks into it.
+inline void ActivateWindow(QWidget *widget)
+{
+    QWidget *top = widget->window();
+    if (QApplication::activeWindow() == top)
+        return;
+    top->activateWindow();
+    QTest::qWaitForWindowActive(top, 1000);
+}
+
+// The pointer moved onto the widget at `at` (its centre when null): set where the window
+// system moves it and the move sent to the window, so that the widgets under it get the
+// enter, move and leave events a real pointer causes.
+inline void PointAt(QWidget *widget, QPoint at = QPoint())
+{
+    QWidget *top = widget->window();
+    const QPoint position = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
+    QCursor::setPos(top->mapToGlobal(position));
+    QTest::mouseMove(top->windowHandle(), position);
+}
+
+// A left click on the widget at `at` (its centre when null), in its window's coordinates.
+inline void ClickInWindow(QWidget *widget, QPoint at = QPoint())
+{
+    ActivateWindow(widget);
+    QWidget *top = widget->window();
+    const QPoint local = at.isNull() ? widget->rect().center() : at;
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, local));
+}
+
+// Types the (Latin-1) text into whatever has the focus in the widget's window.
+inline void TypeInWindow(QWidget *widget, const QString &text)
+{
+    ActivateWindow(widget);
+    QWindow *window = widget->window()->windowHandle();
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+inline void KeyInWindow(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    ActivateWindow(widget);
+    QTest::keyClick(widget->window()->windowHandle(), key, modifiers);
+}
+
+} // namespace qm_test
