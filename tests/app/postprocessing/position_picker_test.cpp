@@ -7,6 +7,7 @@
 #include "app/shell/window_fixture.h"
 
 #include "app/files/file_test_support.h"
+#include "support/window_input.h"
 
 #include "foundation/program_state.h"
 #include "hdr/exposure_label.h"
@@ -134,14 +135,17 @@ protected:
     // Input at the main window's window, at a point of one of its widgets.
     QWindow *Window() const { return m_Window->windowHandle(); }
     QPoint At(const QWidget *widget, QPoint point) const { return widget->mapTo(m_Window.get(), point); }
-    void Click(const QWidget *widget, QPoint point, Qt::MouseButton button = Qt::LeftButton)
+    void Click(QWidget *widget, QPoint point, Qt::MouseButton button = Qt::LeftButton)
     {
         testing::internal::CaptureStdout();
-        QTest::mouseClick(Window(), button, {}, At(widget, point));
+        if (button == Qt::LeftButton)
+            qm_test::ClickInWindow(widget, point);
+        else
+            QTest::mouseClick(Window(), button, {}, At(widget, point));
         QApplication::processEvents();
         testing::internal::GetCapturedStdout();
     }
-    void ClickCentre(const QWidget *widget) { Click(widget, widget->rect().center()); }
+    void ClickCentre(QWidget *widget) { Click(widget, widget->rect().center()); }
 
     QTemporaryDir m_Folder;
     std::unique_ptr<HDRMainWindow> m_Window;
@@ -282,10 +286,9 @@ TEST_F(PositionPickerTest, NumberFieldsCountThePicturesOwnPixels)
     // Typed at the window: 1000 of 2000 is the middle.
     Click(boxes[0], boxes[0]->rect().center());
     testing::internal::CaptureStdout();
-    QTest::keyClick(Window(), Qt::Key_A, Qt::ControlModifier);
-    for (const char digit : {'1', '0', '0', '0'})
-        QTest::keyClick(Window(), digit);
-    QTest::keyClick(Window(), Qt::Key_Return);
+    qm_test::KeyInWindow(boxes[0], Qt::Key_A, Qt::ControlModifier);
+    qm_test::TypeInWindow(boxes[0], QStringLiteral("1000"));
+    qm_test::KeyInWindow(boxes[0], Qt::Key_Return);
     testing::internal::GetCapturedStdout();
     EXPECT_FLOAT_EQ(Point(*picker, 0)[0], 0.5f);
     EXPECT_FLOAT_EQ(Stored(HDRPositionPicker::ePoint)[0], 0.5f);

@@ -3,6 +3,7 @@
 // playback of a slider, the variant browsers and the stencil painter's opener.
 
 #include "post_processing_dock_fixture.h"
+#include "support/window_input.h"
 
 #include "postprocessing/gradient_window.h"
 #include "postprocessing/position_picker.h"
@@ -319,7 +320,7 @@ TEST_F(PostProcessingDockTools, GradientPresetWindowShowsThePresetsPicturesAndCl
     const auto clickAtWindow = [](QWidget *modal, const char *name) {
         auto *button = modal->findChild<QPushButton *>(QLatin1String(name));
         ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(modal->windowHandle(), Qt::LeftButton, {}, button->mapTo(modal, button->rect().center()));
+        qm_test::ClickInWindow(button);
     };
     const struct {
         const char *button;

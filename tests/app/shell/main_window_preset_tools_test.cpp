@@ -6,6 +6,7 @@
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
+#include "support/window_input.h"
 
 #include "model/exposure_series.h"
 
@@ -416,8 +417,7 @@ TEST_F(MainWindowPresetTools, ManualCorrectionsAreaOpensTheStencilPainterOnTheFu
     ASSERT_TRUE(open->isVisible());
     const auto clickAtWindow = [&](QWidget *widget) {
         testing::internal::CaptureStdout();
-        QTest::mouseClick(m_Window->windowHandle(), Qt::LeftButton, {},
-                          widget->mapTo(m_Window.get(), widget->rect().center()));
+        qm_test::ClickInWindow(widget);
         return QString::fromStdString(testing::internal::GetCapturedStdout());
     };
 

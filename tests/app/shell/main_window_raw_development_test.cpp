@@ -9,6 +9,7 @@
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
+#include "support/window_input.h"
 
 #include "foundation/dock_widgets.h"
 #include "foundation/hdr_slider.h"
@@ -166,27 +167,24 @@ TEST_F(MainWindowRAWDevelopment, TheTemperatureChangesOnlyWithANumberTheUserEnte
     {
         auto work = qm_test::WhenModalShows([&](QWidget *modal) {
             auto *raw = static_cast<HDRRAWDevelopmentWindow *>(modal);
-            QWindow *window = modal->windowHandle();
+
             auto *group = modal->findChild<QGroupBox *>(QStringLiteral("m_pWhiteBalanceGroupBox"));
             auto *list = modal->findChild<QListWidget *>(QStringLiteral("m_pWhiteBalanceListWidget"));
             auto *number = modal->findChild<QSpinBox *>(QStringLiteral("m_pWhiteBalanceSpinBox"));
             group->setChecked(true);
-            const auto clickNumber = [&] {
-                QTest::mouseClick(window, Qt::LeftButton, {}, number->mapTo(modal, number->rect().center()));
-            };
+            const auto clickNumber = [&] { qm_test::ClickInWindow(number); };
             // In and out again without a change: "automatisch" stays.
             clickNumber();
             whileOpen[0] = raw->GetWhiteBalanceTemperature();
-            QTest::keyClick(window, Qt::Key_Tab);
+            qm_test::KeyInWindow(modal, Qt::Key_Tab);
             whileOpen[1] = raw->GetWhiteBalanceTemperature();
             rowAfterVisit = list->currentRow();
             styleAfterVisit = number->styleSheet();
             // A typed number is taken when the field is left.
             clickNumber();
-            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-            for (const char digit : {'5', '2', '0', '0'})
-                QTest::keyClick(window, digit);
-            QTest::keyClick(window, Qt::Key_Tab);
+            qm_test::KeyInWindow(modal, Qt::Key_A, Qt::ControlModifier);
+            qm_test::TypeInWindow(modal, QStringLiteral("5200"));
+            qm_test::KeyInWindow(modal, Qt::Key_Tab);
             whileOpen[2] = raw->GetWhiteBalanceTemperature();
             // Shown whole and set off from its box: the widest number fits, and the
             // digits stand out from the field's background.
@@ -197,7 +195,7 @@ TEST_F(MainWindowRAWDevelopment, TheTemperatureChangesOnlyWithANumberTheUserEnte
             for (int y = 0; y < field.height(); ++y)
                 for (int x = 0; x < field.width(); ++x)
                     readable = readable || std::abs(qGray(field.pixel(x, y)) - background) > 90;
-            QTest::keyClick(window, Qt::Key_Escape);
+            qm_test::KeyInWindow(modal, Qt::Key_Escape);
         });
         const QString text = QCoreApplication::translate("HDRMainWindow", "RAW-Entwicklung Velquin...");
         for (QAction *action : m_Window->findChildren<QAction *>())

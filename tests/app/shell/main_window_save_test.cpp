@@ -11,6 +11,7 @@
 #include "app/model/model_test_support.h"
 #include "app/tools/crop_test_support.h"
 #include "support/quietly.h"
+#include "support/window_input.h"
 
 #include "core/engine_state.h"
 #include "foundation/program_state.h"
@@ -234,8 +235,7 @@ TEST_F(MainWindowSave, AFrameInAChosenRatioIsWhatIsSaved)
             const Helper::CBoundedRect &r = selection.m_rectSelection;
             frame = {r.Left(), r.Top(), r.Right(), r.Bottom()};
             status = crop->findChild<QLabel *>(QStringLiteral("StatusLabel"))->text();
-            auto *save = crop->findChild<QPushButton *>(QStringLiteral("CropSaveButton"));
-            QTest::mouseClick(window, Qt::LeftButton, {}, save->mapTo(crop, save->rect().center()));
+            qm_test::ClickInWindow(crop->findChild<QPushButton *>(QStringLiteral("CropSaveButton")));
         });
         qm_test::Quietly([&] { Command("Ergebnisbild speichern...")->trigger(); });
     }
