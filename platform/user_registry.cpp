@@ -1,5 +1,9 @@
 #include "platform/user_registry.h"
 
+#include "platform/atomic_files.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace qm::platform
@@ -23,12 +27,13 @@ QString settingsKey(const QString &keyPath, const QString &valueName)
 
 } // namespace
 
-bool UserRegistry::setValue(const QString &keyPath, const QString &valueName, const QString &value)
+bool UserRegistry::setValue(const QString &keyPath, const QString &valueName, const QString &value, QString *cause)
 {
-    QSettings store = openStore();
-    store.setValue(settingsKey(keyPath, valueName), value);
-    store.sync();
-    return store.status() == QSettings::NoError;
+    // The store is replaced whole or not at all: a full disk keeps every key it held.
+    const QString path = filePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return updateIniFileAtomically(
+        path, [&](QSettings &store) { store.setValue(settingsKey(keyPath, valueName), value); }, cause);
 }
 
 std::optional<QString> UserRegistry::value(const QString &keyPath, const QString &valueName)
