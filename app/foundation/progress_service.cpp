@@ -449,8 +449,33 @@ void HDRProgressThread::RegisterStep(uint32_t stepId, bool lock)
     service->m_bRegistrationLocked = lock;
 }
 
+namespace
+{
+std::atomic<int> s_iReportsToLogOnly{0};
+} // namespace
+
+CReportsToLogOnly::CReportsToLogOnly()
+{
+    ++s_iReportsToLogOnly;
+}
+
+CReportsToLogOnly::~CReportsToLogOnly()
+{
+    --s_iReportsToLogOnly;
+}
+
+bool CReportsToLogOnly::Active()
+{
+    return s_iReportsToLogOnly.load() > 0;
+}
+
 void HDRProgressThread::AddMessage(uint32_t stepId, const QString &text, uint32_t severity, float progress)
 {
+    if (CReportsToLogOnly::Active()) {
+        if (!text.isEmpty())
+            std::printf("%s\n", qPrintable(text));
+        return;
+    }
     HDRProgressThread *service = g_ProgressThread;
     if (!IsServiceOn() || !service)
         return;

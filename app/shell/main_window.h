@@ -244,10 +244,14 @@ public:
     // action is enabled); false when nothing was saved.
     bool SaveRecoveryProject(const QString &path);
     // Writes the project to the current project path: the header keys and every project
-    // participant. The project file and data folder are replaced only once the new ones
-    // are complete, so an earlier project under that name survives a failed save, which
-    // is reported. False when it could not be written.
-    bool WriteProject();
+    // participant. The project file and data folder are replaced only together, once the
+    // new ones are complete and on the disk, so an earlier project under that name survives
+    // a failed save byte for byte. A failure is reported to the user in the progress window
+    // (the file and the cause), or only in the log for the recovery project at the end of
+    // a session, when no one may be there to answer a window. False when it could not be
+    // written; the unsaved mark then stays.
+    enum class EProjectWriteReport { ToUser, LogOnly };
+    bool WriteProject(EProjectWriteReport report = EProjectWriteReport::ToUser);
     // Reads the project at the current project path into the emptied document. A refused
     // or incomplete project empties the path; what a project holds of use is loaded and
     // what it does not is listed to the user. False when no document was loaded.
@@ -444,8 +448,7 @@ public:
     void RemoveUnusedExposures();
     // The sharpness check of light frames: measures the frames, reports and may remove
     // the blurred ones from the list; false when the user cancelled the stacking.
-    bool CheckLightFrameSharpness(QStringList &frames, int storedCheck, int storedLimit, bool useLast,
-                                  QSettings &options);
+    bool CheckLightFrameSharpness(QStringList &frames, int storedCheck, int storedLimit, bool useLast);
     // Detail-weighted mean of the relative local contrast of the RGB48 image (w x h), in
     // middle tones and inside the rectangle (right and bottom exclusive); detail is a
     // w x h plane. 0 when nothing is measured or the engine's scratch memory is short.
@@ -891,6 +894,10 @@ private:
     bool AnimationSources(const uint16_t **before, const uint16_t **result, int *width, int *height);
     QString AnimationStartFolder() const;
     // ---- Image stacking
+    // Writes one answer of the stacking questions into "laststackingoptions.ini" as soon as
+    // it is given (into an emptied file when fresh); a file that cannot be written whole
+    // stays as it was, and the user is told.
+    void StoreStackingAnswer(const QString &key, int value, bool fresh = false);
     // The save loop of the stacked result; the path of the last file saved, empty when none.
     QString SaveStackedResult(const uint16_t *image, const float *imageFloat, int width, int height,
                               const QString &masterPath, int frameCount, int kind, const QStringList &frames);

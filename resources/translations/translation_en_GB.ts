@@ -2012,6 +2012,17 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CRawModuleProfile</name>
+    <message>
+        <source>Der Ordner %1 konnte nicht angelegt werden.</source>
+        <translation>The folder %1 could not be created.</translation>
+    </message>
+    <message>
+        <source>Die vorhandene Datei ist beschädigt.</source>
+        <translation>The existing file is damaged.</translation>
+    </message>
+</context>
+<context>
     <name>CRawModuleProfileControls</name>
     <message>
         <source>tooltip Raw Adjust Window Add User Profile</source>
@@ -3434,6 +3445,14 @@ The full report is in %9</translation>
         <source>tooltip Crop Window Scale Abbrechen</source>
         <translation>Back to the crop window without saving</translation>
     </message>
+    <message>
+        <source>Diese Größe ergibt ein Bild von %1 x %2 Pixeln: eine Seite hätte kein einziges Pixel. Die Größe bleibt, wie sie war.</source>
+        <translation>This size gives a picture of %1 x %2 pixels: one side would not have a single pixel. The size stays as it was.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>CSePa_ColorWheel</name>
@@ -4316,10 +4335,6 @@ The full report is in %9</translation>
         <translation>Save brush settings</translation>
     </message>
     <message>
-        <source>Die Datei konnte nicht geschrieben werden: %1</source>
-        <translation>The file could not be written: %1</translation>
-    </message>
-    <message>
         <source>Ok</source>
         <translation>OK</translation>
     </message>
@@ -4401,10 +4416,6 @@ The full report is in %9</translation>
     <message>
         <source>Texturdatenbank speichern</source>
         <translation>Save texture database</translation>
-    </message>
-    <message>
-        <source>Die Datei konnte nicht geschrieben werden: %1</source>
-        <translation>The file could not be written: %1</translation>
     </message>
     <message>
         <source>Die Texturdatei konnte nicht geschrieben werden: %1</source>
@@ -4767,10 +4778,6 @@ The full report is in %9</translation>
         <translation>Save corrections</translation>
     </message>
     <message>
-        <source>Die Datei konnte nicht geschrieben werden: %1</source>
-        <translation>The file could not be written: %1</translation>
-    </message>
-    <message>
         <source>Sollen bestehende Korrekturen wirklich überschrieben werden?</source>
         <translation>Do you really want to replace the existing corrections?</translation>
     </message>
@@ -4987,10 +4994,6 @@ The full report is in %9</translation>
     <message>
         <source>Meine Layer</source>
         <translation>My layers</translation>
-    </message>
-    <message>
-        <source>Die Datei %1 konnte nicht geschrieben werden.</source>
-        <translation>The file %1 could not be written.</translation>
     </message>
     <message>
         <source>Ok</source>
@@ -5266,6 +5269,22 @@ The full report is in %9</translation>
     <message>
         <source>Soll es ersetzt werden?</source>
         <translation>Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 konnte nicht geschrieben werden.</source>
+        <translation>The file %1 could not be written.</translation>
+    </message>
+    <message>
+        <source>Ursache: %1</source>
+        <translation>Cause: %1</translation>
+    </message>
+    <message>
+        <source>Eine vorher gespeicherte Fassung der Datei ist unverändert.</source>
+        <translation>A version of the file saved before is unchanged.</translation>
+    </message>
+    <message>
+        <source>Datei nicht geschrieben</source>
+        <translation>File not written</translation>
     </message>
 </context>
 <context>
@@ -5992,8 +6011,20 @@ The full report is in %9</translation>
 <context>
     <name>HDRGradientWindow</name>
     <message>
-        <source>Verlaufsvorlagen</source>
-        <translation>Gradient presets</translation>
+        <source>Select a Gradient Preset</source>
+        <translation>Select a Gradient Preset</translation>
+    </message>
+    <message>
+        <source>Tooltip GradientButtonPreset auswählen</source>
+        <translation>Use this gradient for the operator</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Fenster schließen</source>
+        <translation>Close the window</translation>
     </message>
 </context>
 <context>
@@ -7384,6 +7415,10 @@ The full report is in %9</translation>
     <message>
         <source>Der Update-Server hat keine verwertbare Antwort gegeben.</source>
         <translation>The update server gave no usable answer: the program could not look for updates.</translation>
+    </message>
+    <message>
+        <source>Ursache: %1</source>
+        <translation>Cause: %1</translation>
     </message>
     <message>
         <source>Bild einladen</source>
@@ -11219,18 +11254,6 @@ The full report is in %9</translation>
         <translation>Real-time playback runs in preview mode only. Switch preview mode on?</translation>
     </message>
     <message>
-        <source>tooltip Stencil Open Button</source>
-        <translation>Opens the sensor defect correction on the full-size result</translation>
-    </message>
-    <message>
-        <source>Sensorfehlerkorrektur</source>
-        <translation>Sensor defect correction</translation>
-    </message>
-    <message>
-        <source>tooltip Stencil Active Button</source>
-        <translation>Sensor defect correction on or off</translation>
-    </message>
-    <message>
         <source>Focus-Peaking Title</source>
         <translation>Focus peaking</translation>
     </message>
@@ -11794,6 +11817,26 @@ The full report is in %9</translation>
         <source>Vergleichsansicht</source>
         <translation>Comparison view</translation>
     </message>
+    <message>
+        <source>Kratzer/Sensorverunreinigungen</source>
+        <translation>Scratches/sensor dust</translation>
+    </message>
+    <message>
+        <source>tooltip Kratzer &amp; Sensorfehler</source>
+        <translation>Copies clean parts of the picture over scratches and sensor dust</translation>
+    </message>
+    <message>
+        <source>Korrekturfenster Öffnen</source>
+        <translation>Open the correction window</translation>
+    </message>
+    <message>
+        <source>tooltip Korrekturfenster Öffnen</source>
+        <translation>Opens the correction of scratches and sensor dust on the full-size result</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil an/aus</source>
+        <translation>Corrections of scratches and sensor dust on or off</translation>
+    </message>
 </context>
 <context>
     <name>HDRPresetCombineWindow</name>
@@ -11905,10 +11948,6 @@ The full report is in %9</translation>
         <translation>Save preset</translation>
     </message>
     <message>
-        <source>Die Voreinstellung konnte nicht gespeichert werden: %1</source>
-        <translation>The preset could not be saved: %1</translation>
-    </message>
-    <message>
         <source>Ok</source>
         <translation>OK</translation>
     </message>
@@ -11992,10 +12031,6 @@ The full report is in %9</translation>
         <translation>Copy preset</translation>
     </message>
     <message>
-        <source>Die Kopie konnte nicht geschrieben werden: %1</source>
-        <translation>The copy could not be written: %1</translation>
-    </message>
-    <message>
         <source>Ok</source>
         <translation>OK</translation>
     </message>
@@ -12006,10 +12041,6 @@ The full report is in %9</translation>
     <message>
         <source>Preset exportieren</source>
         <translation>Export preset</translation>
-    </message>
-    <message>
-        <source>Die Datei konnte nicht geschrieben werden: %1</source>
-        <translation>The file could not be written: %1</translation>
     </message>
     <message>
         <source>Presets importieren</source>
@@ -13811,10 +13842,6 @@ The full report is in %9</translation>
     <message>
         <source>Speichern</source>
         <translation>Save</translation>
-    </message>
-    <message>
-        <source>Die Datei %1 konnte nicht geschrieben werden.</source>
-        <translation>The file %1 could not be written.</translation>
     </message>
     <message>
         <source>Ok</source>

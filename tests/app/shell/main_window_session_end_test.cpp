@@ -16,7 +16,7 @@
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
 #include "app/model/model_test_support.h"
-#include "app/options/small_tmpfs.h"
+#include "support/small_disk.h"
 
 #include "addons/painter_texture_files.h"
 #include "addons/painter_textures.h"
@@ -65,10 +65,13 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace main_window_session_end_test
@@ -295,8 +298,8 @@ TEST_F(MainWindowSessionEnd, AnUnwritableRecoveryProjectIsOnlyLoggedAndTheProgra
         const QString picture = WritePicture(readOnly ? "read-only.png" : "full.png");
         ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(picture, true); }));
         ASSERT_TRUE(m_Window->HasUnsavedChanges());
-        qm_test::SmallTmpfs folder(m_sUserFolder);
-        SKIP_UNLESS_MOUNTED(&folder);
+        qm_test::ScopedSmallDisk folder(m_sUserFolder);
+        QM_SKIP_UNLESS_MOUNTED(folder);
         if (readOnly)
             ASSERT_EQ(::mount("tmpfs", QFile::encodeName(m_sUserFolder).constData(), "tmpfs",
                               MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr),
@@ -310,10 +313,10 @@ TEST_F(MainWindowSessionEnd, AnUnwritableRecoveryProjectIsOnlyLoggedAndTheProgra
         const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
         ASSERT_TRUE(ended) << log.toStdString();
         ExpectEnded(probe, readOnly ? "recovery project on a read-only folder" : "recovery project on a full folder");
-        // The save's error was logged, not shown for a user to go on from.
-        EXPECT_TRUE(log.contains(QStringLiteral("Recovery project not written")) && log.contains(T("Dateifehler:")))
+        // The save's error was logged with its cause, not shown for a user to go on from.
+        EXPECT_TRUE(log.contains(QStringLiteral("Recovery project not written")) &&
+                    log.contains(QString::fromLocal8Bit(std::strerror(readOnly ? EROFS : ENOSPC))))
             << log.toStdString();
-        EXPECT_TRUE(log.contains(QStringLiteral("not waiting for the continue button"))) << log.toStdString();
         EXPECT_FALSE(QFile::exists(RecoveryProject()));
     }
 }

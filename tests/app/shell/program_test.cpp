@@ -14,7 +14,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "app/options/small_tmpfs.h"
+#include "support/small_disk.h"
 #include "support/build_paths.h"
 #include <map>
 #include <memory>
@@ -202,8 +202,8 @@ TEST(Program, TheEndOfTheSessionWithAFullUserFolderEndsTheProgramAndOnlyLogs)
     ASSERT_TRUE(sandbox.WaitForOutput(*program, QStringLiteral("Startup-Time: ")));
     ASSERT_TRUE(sandbox.ReadUserFile(QStringLiteral("startup.log")).contains(QStringLiteral("Command Line Load:")));
     // The picture is unsaved work; the user folder is full when the logout comes.
-    qm_test::SmallTmpfs full(sandbox.UserFile(QString()));
-    SKIP_UNLESS_MOUNTED(&full);
+    qm_test::ScopedSmallDisk full(sandbox.UserFile(QString()));
+    QM_SKIP_UNLESS_MOUNTED(full);
     full.Fill();
     QElapsedTimer clock;
     clock.start();
