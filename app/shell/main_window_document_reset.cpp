@@ -290,6 +290,8 @@ bool HDRMainWindow::ResetDocument(bool askSave)
     SetCommandEnabled(showInfoAct, false);
     m_pInfoDockWidgetStart->SetInfoText(m_sStartPageHtml);
     m_pInfoDockWidgetStart->show();
+    // The tool bar offers what the start page offers: loading and opening.
+    FillToolBar(false);
     UpdateWindowTitle();
     if (LogOn())
         std::printf("--------------------------------------------------\n");

@@ -168,6 +168,30 @@ TEST_F(MainWindowFrame, TheToolBarOffersTheStartSetUntilThereIsWork)
     // Emptied, the document gives the start set back.
     m_Window->SetExposureSeries(nullptr);
     EXPECT_EQ(ToolBarEntries().first(), QStringLiteral("logo"));
+
+    // So does the start page, chosen from the tool bar: loading and opening, no commands
+    // of the picture that went.
+    Load();
+    m_Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+    ASSERT_EQ(ToolBarEntries().first(), T("Startseite"));
+    const auto discard = qm_test::WhenModalShows([](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return;
+        for (QAbstractButton *button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::NoRole) {
+                button->click();
+                return;
+            }
+        box->reject();
+    });
+    testing::internal::CaptureStdout();
+    qm_test::ClickInWindow(bar->widgetForAction(Command("Startseite")));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(m_Window->GetExposureSeries(), nullptr);
+    EXPECT_EQ(ToolBarEntries(), (QStringList{"logo", "-", T("Bilddaten-Browser..."), "-", T("History anzeigen..."), "-",
+                                             T("Velquin Sorvane Einzelbild laden..."), T("Projekt öffnen...")}));
 }
 
 TEST_F(MainWindowFrame, TheStartPageOpensAnImageAndListsRecentProjects)
