@@ -8,6 +8,7 @@
 #include "options/options_model.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 
@@ -29,8 +30,12 @@ bool HDRMainWindow::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::KeyPress:
+        // Only a key meant for this window: Escape in a dialog or an open menu closes that,
+        // and leaves the picture filling the screen behind it.
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && showFullscreenAct &&
-            showFullscreenAct->isChecked()) {
+            showFullscreenAct->isChecked() && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window() == this && !QApplication::activeModalWidget() &&
+            !QApplication::activePopupWidget()) {
             showFullscreenAct->setChecked(false);
             showFullscreenClicked();
             return true;

@@ -512,6 +512,25 @@ TEST_F(MainWindowFrame, TheHiddenInterfaceHidesTheDocksOfEitherStage)
         EXPECT_EQ(shownDocks(), before) << "back as they were, and only those";
         EXPECT_EQ(Command("Tonemapping/Post-Processing")->isChecked(), postProcessing);
     }
+
+    // Escape in a window opened over the hidden interface closes that window and leaves
+    // the picture filling the screen.
+    testing::internal::CaptureStdout();
+    qm_test::KeyInWindow(m_Window.get(), Qt::Key_F11);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(m_Window->isFullScreen());
+    bool closedByEscape = false;
+    {
+        const auto escape = qm_test::WhenModalShows([&](QWidget *modal) {
+            QTest::keyClick(modal->windowHandle(), Qt::Key_Escape);
+            closedByEscape = !modal->isVisible();
+        });
+        Command("Über dieses Programm...")->trigger();
+    }
+    EXPECT_TRUE(closedByEscape);
+    EXPECT_TRUE(m_Window->isFullScreen());
+    EXPECT_TRUE(Command("Interface ein/ausblenden")->isChecked());
+    EXPECT_EQ(shownDocks(), "");
 }
 
 TEST_F(MainWindowFrame, TheHistogramDockDrawsWhatIsShownAndEnlargesItInTheView)
