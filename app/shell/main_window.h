@@ -233,6 +233,9 @@ public:
     // true writes the layout, false restores it.
     void SaveWindowState(bool save);
     void HideWorkArea();
+    // The EXIF, histogram and compare docks as their actions say, while a document is
+    // shown in the visible window; hidden otherwise.
+    void ShowDocumentDocks();
 
     // ---- Title
     void UpdateWindowTitle();
@@ -1186,6 +1189,8 @@ private:
     std::unique_ptr<CProjectPlace> m_pSelectivePainterPlace;
     // Off once the window is being destroyed: nothing is built on demand any more.
     bool m_bBuildOnDemand = true;
+    // The window has been shown (the start-up shows it after the splash).
+    bool m_bShownOnce = false;
     // The hidden-interface mode: what it hid, to show again when it ends.
     QRect m_rectNormalGeometry;
     bool m_bNormalGeometryMaximized = false;

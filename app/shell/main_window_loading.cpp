@@ -303,10 +303,6 @@ void HDRMainWindow::SetupViewsAfterLoad(bool fromProject, bool postProcessing)
     updateExposureDisplay(false, true, false);
     if (m_pExifDock)
         m_pExifDock->setExposure(m_pExposureSeries->m_pMaster);
-    if (m_pExifDock && showExifAct)
-        m_pExifDock->setVisible(showExifAct->isChecked());
-    if (m_pHistogramDock && showHistogramAct)
-        m_pHistogramDock->setVisible(showHistogramAct->isChecked());
     // The next post-processing run chooses its settings again.
     m_pCurrentPostProcessing = nullptr;
     if (m_pImagePreview) {
@@ -324,6 +320,5 @@ void HDRMainWindow::SetupViewsAfterLoad(bool fromProject, bool postProcessing)
         SetViewMode(1);
     else
         this->postProcessing();
-    if (m_pCompareDock && compareWindowAct)
-        m_pCompareDock->setVisible(compareWindowAct->isChecked());
+    ShowDocumentDocks();
 }

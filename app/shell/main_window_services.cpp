@@ -68,6 +68,10 @@ HDROptionsWindow *HDRMainWindow::OptionsWindow()
 void HDRMainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // The docks of a picture opened before the window first showed come with it, once it
+    // is on the screen (shown before it, they would stay behind it).
+    if (!event->spontaneous() && !std::exchange(m_bShownOnce, true))
+        QTimer::singleShot(0, this, &HDRMainWindow::ShowDocumentDocks);
     if (!m_sOptionsFileDamage.isEmpty())
         QTimer::singleShot(0, this, &HDRMainWindow::ShowOptionsFileDamage);
 }

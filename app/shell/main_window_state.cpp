@@ -272,6 +272,20 @@ void HDRMainWindow::dockVisibilityChanged(bool visible)
     SetViewMode(mode);
 }
 
+void HDRMainWindow::ShowDocumentDocks()
+{
+    // Floating windows of their own: they come with the window, never on the desktop before
+    // it (a picture opened at start-up is loaded while the window waits behind the splash).
+    const bool document = m_pExposureSeries != nullptr && isVisible();
+    const auto follow = [document](QDockWidget *dock, const QAction *action) {
+        if (dock && action)
+            dock->setVisible(document && action->isChecked());
+    };
+    follow(m_pExifDock, showExifAct);
+    follow(m_pHistogramDock, showHistogramAct);
+    follow(m_pCompareDock, compareWindowAct);
+}
+
 void HDRMainWindow::HideWorkArea()
 {
     // Left showing without a document the docks would float over the start page and

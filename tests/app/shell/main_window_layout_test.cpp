@@ -213,6 +213,34 @@ TEST_F(MainWindowLayout, WindowIniKeepsTheArrangementAndTheTimelineFollowsTheUnd
     EXPECT_FALSE(Child("timeline_window")->isVisible());
 }
 
+// The EXIF and histogram docks left open in the last run come with the picture a start
+// opens, and not before the window: the window shows them once it shows itself.
+TEST_F(MainWindowLayout, TheDocksLeftOpenComeWithThePictureOfTheCommandLine)
+{
+    {
+        QDir().mkpath(m_sUserFolder);
+        QSettings saved(m_sUserFolder + QStringLiteral("window.ini"), QSettings::IniFormat);
+        saved.setValue(QStringLiteral("exifact/checked"), true);
+        saved.setValue(QStringLiteral("histogramact/checked"), true);
+    }
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0501.png"));
+    qm_test::writePng16(path, qm_test::gradientImage(320, 240), 320, 240);
+    m_Window = Open(path);
+    ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+    auto *exif = Child("m_pExifDock");
+    auto *histogram = Child("m_pHistogramDock");
+    EXPECT_FALSE(exif->isVisible()) << "not on the desktop before the window";
+    EXPECT_FALSE(histogram->isVisible());
+
+    m_Window->resize(1600, 1000);
+    m_Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+    QApplication::processEvents();
+    EXPECT_TRUE(Command("Exif")->isChecked());
+    EXPECT_TRUE(exif->isVisible());
+    EXPECT_TRUE(histogram->isVisible());
+}
+
 TEST_F(MainWindowLayout, ALayoutSavedUnderTheCompareDocksFormerNameStillPlacesIt)
 {
     OpenShown();
