@@ -804,6 +804,8 @@ void HDRBatchWindow::ClearSeriesList()
     m_SkippedFiles.clear();
     m_DamagedFiles.clear();
     m_pStatusLabel->setToolTip(QString());
+    // The last run's summary spoke of the list that has gone.
+    ShowSummary({});
     m_pSeriesGroupBox->setTitle(m_strSeriesTitle);
     if (g_pBatchPreviewPopup)
         g_pBatchPreviewPopup->hide();
