@@ -282,6 +282,7 @@ void CSePa_PaintControls::CreateSliders(QHBoxLayout *bar, int spacing)
     m_pModeHint->setObjectName(QStringLiteral("PaintModeHint"));
     m_pModeHint->setStyleSheet(QStringLiteral("font: italic"));
     m_pModeHint->setAlignment(Qt::AlignCenter);
+    m_pModeHint->setWordWrap(true); // two lines in a narrow window
     m_pModeHint->hide();
     for (GUI::CSliderHideCapsule *capsule : m_pSliderCapsules)
         row->addWidget(capsule, 0, Qt::AlignVCenter);
@@ -423,7 +424,8 @@ void CSePa_PaintControls::PlaceModeHint()
         return;
     const QRect first = m_pSliderCapsules[0]->geometry();
     const QRect last = m_pSliderCapsules[3]->geometry();
-    m_pModeHint->setGeometry(QRect(first.topLeft(), last.bottomRight()).adjusted(0, -4, 0, 4));
+    const QRect bar = contentsRect();
+    m_pModeHint->setGeometry(QRect(first.left(), bar.top(), last.right() - first.left() + 1, bar.height()));
     m_pModeHint->raise();
 }
 

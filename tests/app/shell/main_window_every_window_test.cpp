@@ -426,7 +426,14 @@ TEST_F(MainWindowEveryWindow, EveryButtonShowsAPictureOrATextAndEveryLabelItsWho
             QTest::mouseClick(add, Qt::LeftButton);
         });
     InspectModal(QStringLiteral("measuring module"), [this] { Command("Messmodul...")->trigger(); });
-    InspectModal(QStringLiteral("RAW module"), [this] { m_Window->rawModule(); });
+    // The RAW module, titled as the menu names it.
+    InspectModal(
+        QStringLiteral("RAW module"), [this] { m_Window->rawModule(); },
+        [this](QWidget *module) {
+            QString command = Command("RAW-Modul...")->text();
+            command.remove(QStringLiteral("..."));
+            EXPECT_EQ(module->windowTitle(), command);
+        });
     InspectModal(QStringLiteral("RAW development"), [this] { Command("RAW-Entwicklung Velquin...")->trigger(); });
     InspectModal(QStringLiteral("panorama viewer"), [this] { Command("Panorama Viewer")->trigger(); });
     InspectModal(QStringLiteral("preset combination"), [this] { m_Window->presetCombineClicked(); });
