@@ -3,8 +3,10 @@
 #include "colormodule/color_layer.h"
 #include "colormodule/color_layer_set_file.h"
 #include "foundation/GUI/message_helpers.h"
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/file_dialog_memory.h"
 #include "foundation/save_file_dialog.h"
+#include "foundation/shortcut_manager.h"
 
 #include <QCursor>
 #include <QFileDialog>
@@ -14,10 +16,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 
 namespace
 {
@@ -36,6 +40,33 @@ void colorControlsLog(const char *text)
 {
     std::printf("%s\n", text);
     std::fflush(stdout);
+}
+
+// The shortcut slots that take no layer, by their action names in "shortcuts.ini".
+struct SColorControlsKeyAction {
+    const char *action;
+    void (ColorModule::CColorControls::*slot)();
+};
+
+const SColorControlsKeyAction kColorControlsKeyActions[] = {
+    {"newLayer", &ColorModule::CColorControls::OnSCNewLayer},
+    {"deleteLayer", &ColorModule::CColorControls::OnSCDeleteLayer},
+    {"pickSourceColor", &ColorModule::CColorControls::OnSCPickSourceColor},
+    {"pickDestinationColor", &ColorModule::CColorControls::OnSCPickDestinationColor},
+    {"invertSelection", &ColorModule::CColorControls::OnSCInvertSelection},
+    {"copy", &ColorModule::CColorControls::OnSCCopy},
+    {"paste", &ColorModule::CColorControls::OnSCPaste},
+    {"showMask", &ColorModule::CColorControls::OnSCShowMask},
+    {"saveMask", &ColorModule::CColorControls::OnSCSaveMask},
+    {"resetLayer", &ColorModule::CColorControls::OnSCResetLayer},
+    {"moveLayerUp", &ColorModule::CColorControls::OnSCMoveLayerUp},
+    {"moveLayerDown", &ColorModule::CColorControls::OnSCMoveLayerDown},
+};
+
+// "openLayer1" opens or closes the first layer (index 0).
+QString colorControlsOpenAction(int index)
+{
+    return QStringLiteral("openLayer%1").arg(index + 1);
 }
 
 } // namespace
@@ -456,6 +487,46 @@ void CColorControls::OnSCMoveLayerDown()
 
 // ---------------------------------------------------------------------------------------
 
+SColorModuleShortcutKeys CColorControls::ReadShortcutKeys(CShortcutManager *manager)
+{
+    SColorModuleShortcutKeys keys;
+    if (!manager)
+        return keys;
+    manager->SetCategory(QStringLiteral("ColorModule"));
+    const auto read = [&](const QString &action) {
+        const QKeySequence key = manager->GetKeySequence(action);
+        if (!key.isEmpty())
+            keys.keys.emplace_back(action, key);
+    };
+    for (const SColorControlsKeyAction &entry : kColorControlsKeyActions)
+        read(QLatin1String(entry.action));
+    for (int index = 0; index < kColorLayerLimit; ++index)
+        read(colorControlsOpenAction(index));
+    return keys;
+}
+
+void CColorControls::SetUpShortcuts(const SColorModuleShortcutKeys &keys)
+{
+    qDeleteAll(m_Shortcuts);
+    m_Shortcuts.clear();
+    for (const auto &[action, key] : keys.keys) {
+        std::function<void()> run;
+        for (const SColorControlsKeyAction &entry : kColorControlsKeyActions)
+            if (action == QLatin1String(entry.action))
+                run = [this, slot = entry.slot] { (this->*slot)(); };
+        for (int index = 0; !run && index < kColorLayerLimit; ++index)
+            if (action == colorControlsOpenAction(index))
+                run = [this, index] { OnSCOpenLayer(index); };
+        if (!run)
+            continue;
+        // The list's own window-wide shortcut: it acts wherever the focus is in the module.
+        auto *shortcut = new QShortcut(key, this);
+        shortcut->setObjectName(QStringLiteral("CM_Key_") + action);
+        connect(shortcut, &QShortcut::activated, this, run);
+        m_Shortcuts.append(shortcut);
+    }
+}
+
 void CColorControls::tSave(QSettings &settings) const
 {
     colorControlsLog("ColorModule::CColorControls::tSave()");
@@ -487,15 +558,19 @@ void CColorControls::OnSaveLayerSettings()
         if (path.isEmpty())
             return;
         CFileDialogMemory::SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);
-        // Keys of the file that this list does not write stay.
-        QSettings settings(path, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("VersionMajor"), 1);
-        settings.setValue(QStringLiteral("VersionMinor"), 0);
-        tSave(settings);
-        settings.sync();
-        if (settings.status() != QSettings::NoError)
-            GUI::Critical(this, tr("Layer speichern"), tr("Die Datei %1 konnte nicht geschrieben werden.").arg(path),
-                          tr("Ok"));
+        // Keys of the file that this list does not write stay; an earlier file is replaced
+        // only by a whole new one.
+        QString cause;
+        const bool written = Helper::UpdateIniFileAtomically(
+            path,
+            [&](QSettings &settings) {
+                settings.setValue(QStringLiteral("VersionMajor"), 1);
+                settings.setValue(QStringLiteral("VersionMinor"), 0);
+                tSave(settings);
+            },
+            &cause);
+        if (!written)
+            GUI::Critical(this, tr("Layer speichern"), GUI::WriteFailureText(path, cause), tr("Ok"));
     } catch (const std::exception &error) {
         GUI::ShowSystemError(error);
     }

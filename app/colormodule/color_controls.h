@@ -8,19 +8,31 @@
 #include "foundation/GUI/section_frames.h"
 
 #include <QColor>
+#include <QKeySequence>
 #include <QList>
 #include <QPointF>
+#include <QString>
 
+#include <utility>
 #include <vector>
 
+class CShortcutManager;
 class QPushButton;
 class QSettings;
+class QShortcut;
 class QVBoxLayout;
 
 namespace ColorModule
 {
 
 class CColorLayer;
+
+// The layer list's keys of the category "ColorModule" of "shortcuts.ini", read when the
+// main window reads all the program's keys (the module is built on first use): each action
+// that has a key, with that key.
+struct SColorModuleShortcutKeys {
+    std::vector<std::pair<QString, QKeySequence>> keys;
+};
 
 // What the list asks of the module window around it: its abort shortcut, the zoom view's
 // colour-wheel display and mask saving, whether a pick runs and the realtime switch.
@@ -79,6 +91,16 @@ public:
     void tSave(QSettings &settings) const;
     void tLoad(QSettings &settings);
 
+    // The actions are named after the shortcut slots: "newLayer", "openLayer1" to
+    // "openLayer10" (the layers by their numbers), "deleteLayer", "pickSourceColor",
+    // "pickDestinationColor", "invertSelection", "copy", "paste", "showMask", "saveMask",
+    // "resetLayer", "moveLayerUp" and "moveLayerDown".
+    static SColorModuleShortcutKeys ReadShortcutKeys(CShortcutManager *manager);
+    // One shortcut per key, over the whole module window; like the list's buttons they
+    // rest while the list waits for a pick.
+    void SetUpShortcuts(const SColorModuleShortcutKeys &keys);
+    const QList<QShortcut *> &Shortcuts() const { return m_Shortcuts; }
+
     // The clipboard record for copy and paste between layers.
     bool IsClipboardFilled() const { return m_bClipboardFilled; }
     const SColorLayerData &Clipboard() const { return m_Clipboard; }
@@ -128,6 +150,7 @@ private:
     QPushButton *m_pLoadButton = nullptr;
     QVBoxLayout *m_pLayersLayout = nullptr;
     QList<CColorLayer *> m_Layers;
+    QList<QShortcut *> m_Shortcuts;
     bool m_bClipboardFilled = false;
     SColorLayerData m_Clipboard;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -194,7 +195,12 @@ void SColorLayerData::Load(QSettings &settings)
     m_pntDstImagePosRel = settings.value(QStringLiteral("m_pntDstImagePosRel"), m_pntDstImagePosRel).toPointF();
     readBool("m_bInverted", m_bInverted);
     // A file may carry anything: every value is held to its range (a NaN to the low end),
-    // so the layer's invariants hold whatever was read.
+    // the saturation range is put in order and the centres follow the ranges again, so the
+    // layer's invariants hold whatever was read. A record the program wrote reads back as
+    // it was.
     for (const ColorLayerFloatKey &k : kColorLayerFloatKeys)
         this->*k.member = colorLayerHeld(settings.value(QLatin1String(k.key), this->*k.member).toFloat(), k.lo, 1.0f);
+    if (m_fSrcSatMin > m_fSrcSatMax)
+        std::swap(m_fSrcSatMin, m_fSrcSatMax);
+    UpdateSrcCenter();
 }

@@ -92,8 +92,11 @@ EColorLayerSetRead ReadColorLayerSetFile(const QString &path, std::vector<SColor
 {
     QSettings settings(path, GuardedIniFormat());
     if (settings.status() != QSettings::NoError) {
+        // The reader leaves its reason only for a file it parsed: one that could not be
+        // opened keeps the reason of an earlier file there.
+        const bool parsed = settings.status() == QSettings::FormatError && !GuardedIniProblem().isEmpty();
         if (problem)
-            *problem = GuardedIniProblem().isEmpty() ? QStringLiteral("the file cannot be read") : GuardedIniProblem();
+            *problem = parsed ? GuardedIniProblem() : QStringLiteral("the file cannot be read");
         return EColorLayerSetRead::eDamaged;
     }
     bool isNumber = false;

@@ -16,6 +16,7 @@
 #include <QKeySequence>
 #include <QPixmap>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -328,6 +329,7 @@ void CColorModule::ReleaseBuffers()
 {
     m_ResultBuffer.Destroy();
     m_MaskSourceBuffer.Destroy();
+    Image()->ReleasePictures();
     ClearCaches();
 }
 
@@ -425,8 +427,14 @@ void CColorModule::ApplyPickDisable(QWidget *section, bool disabledWhilePicking)
 
 void CColorModule::UpdateControls(unsigned flags)
 {
-    if (flags & ColorModule::kUpdateOverview)
-        m_pRadarControls->Radar()->UpdatePicture();
+    if (flags & ColorModule::kUpdateOverview) {
+        try {
+            m_pRadarControls->Radar()->UpdatePicture();
+        } catch (const Helper::CExceptionInvalidParameter &) {
+            // A result so narrow that its overview would have no size: the overview keeps
+            // the picture it had, and everything else is refreshed.
+        }
+    }
     m_pRadarControls->UpdateControls();
     ApplyPickDisable(m_pRadarControls, m_pRadarControls->DisabledWhilePicking());
 
@@ -469,6 +477,18 @@ void CColorModule::reject()
 void CColorModule::OnClose()
 {
     QDialog::accept();
+}
+
+void CColorModule::done(int result)
+{
+    if (IsPicking()) {
+        // The window goes: nothing is recalculated for the pick's end, which the next
+        // opening would not show.
+        const QSignalBlocker quiet(m_pColorControls);
+        m_pColorControls->StopPicking();
+    }
+    Image()->EndPickDisplay();
+    GUI::CDialog::done(result);
 }
 
 void CColorModule::OnAbort()

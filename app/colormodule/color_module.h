@@ -188,7 +188,8 @@ public:
     // calculation caches; false (nothing changed) while there is no result. Throws what
     // the buffers throw for a size that cannot be had.
     bool PrepareForResult();
-    // Frees both module buffers; the caches are cleared with them.
+    // Frees both module buffers and the zoom view's pictures; the caches are cleared with
+    // them.
     void ReleaseBuffers();
     void ClearCaches();
 
@@ -236,6 +237,9 @@ public:
 
 public slots:
     void reject() override;
+    // Every way out (the close button, the close box, Escape, the program's close) ends
+    // the picks first.
+    void done(int result) override;
     void OnAbort();
     void OnClose();
     void OnUpdate(uint flags);

@@ -456,9 +456,32 @@ void CImage::UpdateCursor()
             QApplication::setOverrideCursor(wanted);
         else if (active->shape() != wanted.shape() || active->pixmap().cacheKey() != wanted.pixmap().cacheKey())
             QApplication::changeOverrideCursor(wanted);
+        m_bCursorOverridden = true;
     } else if (QApplication::overrideCursor()) {
         QApplication::restoreOverrideCursor();
+        m_bCursorOverridden = false;
     }
+}
+
+void CImage::EndPickDisplay()
+{
+    m_bMouseOver = false;
+    if (m_bCursorOverridden && QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    m_bCursorOverridden = false;
+    m_pLoupe->hide();
+}
+
+void CImage::ReleasePictures()
+{
+    m_ViewPicture = QImage();
+    m_OverlayPicture = QImage();
+    m_WheelPicture = QImage();
+    m_ViewBuffer.Destroy();
+    m_OverlayBuffer.Destroy();
+    m_MaskBuffer.Destroy();
+    m_WheelBuffer.Destroy();
+    UpdateGeometry();
 }
 
 void CImage::UpdateLoupe()

@@ -87,6 +87,13 @@ public:
     bool IsPickable(const QPointF &rel) const;
     bool IsOnImage(const QPointF &widgetPos) const;
 
+    // Ends what a pick shows outside the view: the pipette or forbidden cursor it set over
+    // the program and the loupe window.
+    void EndPickDisplay();
+    // Frees the view picture, the overlay, the mask and the wheel picture (the window is
+    // closed); the next update builds them again.
+    void ReleasePictures();
+
     void SetShowProgramResult(bool show) { m_bShowProgramResult = show; }
     void SetShowColorWheel(bool show) { m_bShowColorWheel = show; }
     bool IsShowingColorWheel() const { return m_bShowColorWheel; }
@@ -144,6 +151,7 @@ private:
     Helper::CARGB32Buffer m_WheelBuffer;
     QImage m_WheelPicture;
     bool m_bMouseOver = false;
+    bool m_bCursorOverridden = false; // the override cursor is this view's
     bool m_bShowProgramResult = false;
     bool m_bShowColorWheel = false;
     float m_fZoom = 1.0f;

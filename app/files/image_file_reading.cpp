@@ -10,6 +10,7 @@
 #include "files/mask_pictures.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/file_dialog_memory.h"
+#include "foundation/main_window_hooks.h"
 #include "foundation/options_access.h"
 #include "foundation/progress_service.h"
 
@@ -303,17 +304,42 @@ QString StartFolderOfOpenDialog(const QString &fixedFolder, const QString &sourc
     return folder;
 }
 
+// One file, with the options' folder for single images. Names typed together into the
+// dialog's name field all go into chosen when it is given.
+QString SelectOneImageFile(QWidget *parent, const QString &caption, const QString &imageFileFilter,
+                           const QString &sourcePath, QStringList *chosen = nullptr)
+{
+    const QString fixedFolder = g_OptionSwitches ? g_OptionSwitches->GetSingleFolder() : QString();
+    const QStringList names = runImageOpenDialog(parent, caption, StartFolderOfOpenDialog(fixedFolder, sourcePath),
+                                                 imageFileFilter, QFileDialog::ExistingFile);
+    if (!names.isEmpty() && fixedFolder.isEmpty())
+        CFileDialogMemory::SetLastDialogPath(names.first(), QStringLiteral("lastDialogPath"), true);
+    if (chosen)
+        *chosen = names;
+    return names.value(0);
+}
+
 } // namespace
 
 QString SelectImageFileToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath)
 {
-    const QString fixedFolder = g_OptionSwitches ? g_OptionSwitches->GetSingleFolder() : QString();
-    const QStringList chosen = runImageOpenDialog(
-        parent, QCoreApplication::translate("HDRMainWindow", "Velquin Sorvane Einzelbild laden"),
-        StartFolderOfOpenDialog(fixedFolder, sourcePath), imageFileFilter, QFileDialog::ExistingFile);
-    if (!chosen.isEmpty() && fixedFolder.isEmpty())
-        CFileDialogMemory::SetLastDialogPath(chosen.first(), QStringLiteral("lastDialogPath"), true);
-    return chosen.value(0);
+    return SelectOneImageFile(parent, QCoreApplication::translate("HDRMainWindow", "Bild einladen"), imageFileFilter,
+                              sourcePath);
+}
+
+QString SelectSingleImageToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath,
+                                QStringList *chosen)
+{
+    return SelectOneImageFile(parent, QCoreApplication::translate("HDRMainWindow", "Velquin Sorvane Einzelbild laden"),
+                              imageFileFilter, sourcePath, chosen);
+}
+
+QString ProgramImageFileFilter()
+{
+    const QString filter = g_MainWindowHooks ? g_MainWindowHooks->ImageFileFilter() : QString();
+    if (!filter.isEmpty())
+        return filter;
+    return QCoreApplication::translate("HDRMainWindow", "Alle Dateien") + QStringLiteral(" (*.*)");
 }
 
 QStringList SelectImageFilesToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath)

@@ -87,7 +87,16 @@ void GetImageFileSize(const QString &path, int *width, int *height);
 // The open-image dialog; starts in the remembered folder (or the options' folder for
 // single images, or the pictures folder; a plug-in's source path wins) and remembers the
 // chosen folder unless the options fix one. Empty when cancelled.
+// Titled "Bild einladen": a picture read into a mask, a composite image, a texture or a
+// reference image.
 QString SelectImageFileToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath);
+// The same dialog for the main window's own single image, under that command's title.
+// Several names can be typed into its name field: the first is returned, and all of
+// them go into chosen when it is given.
+QString SelectSingleImageToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath,
+                                QStringList *chosen = nullptr);
+// The main window's open-image filter; every file without a main window.
+QString ProgramImageFileFilter();
 // The open-series dialog ("Bildsequenz laden"), which takes several files: as the
 // open-image dialog, with the options' series folder, remembering the first file's folder.
 QStringList SelectImageFilesToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath);

@@ -3,7 +3,6 @@
 #include "files/image_file_reading.h"
 #include "foundation/GUI/message_helpers.h"
 #include "foundation/Helper/text_utilities.h"
-#include "foundation/main_window_hooks.h"
 #include "measuringmodule/measuring_module.h"
 
 #include <QApplication>
@@ -61,8 +60,7 @@ void CImage::Update(unsigned flags)
 bool CImage::LoadReferenceImage()
 {
     measuringViewsLog(QStringLiteral("MeasuringModule::CImage::LoadReferenceImage()"));
-    const QString filter = g_MainWindowHooks ? g_MainWindowHooks->ImageFileFilter() : QString();
-    const QString path = SelectImageFileToLoad(this, filter, QString());
+    const QString path = SelectImageFileToLoad(this, ProgramImageFileFilter(), QString());
     if (path.isEmpty())
         return false;
     return LoadReferenceImage(path, false);

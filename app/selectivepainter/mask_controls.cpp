@@ -1239,7 +1239,7 @@ void CSePa_MaskControls::OnLoad()
         emit SigUpdate(0);
 }
 
-void CSePa_MaskControls::EditMaskParam(const std::function<void(CSePa_MaskParam &)> &edit)
+void CSePa_MaskControls::EditMaskParam(const std::function<void(CSePa_MaskParam &)> &edit, quint32 updateFlags)
 {
     CSePa_MaskParam *param = SelectedMaskParam();
     if (!param)
@@ -1247,7 +1247,7 @@ void CSePa_MaskControls::EditMaskParam(const std::function<void(CSePa_MaskParam 
     edit(*param);
     UpdateTypeControls();
     m_pHost->Recalculate();
-    emit SigUpdate(1);
+    emit SigUpdate(updateFlags);
 }
 
 void CSePa_MaskControls::OnPageSlider(int type, int sliderIdx)
@@ -1369,16 +1369,15 @@ void CSePa_MaskControls::TXT_OnSelect(int iTextureIdx)
     std::printf("CSePa_MaskControls::TXT_OnSelect() -> Index: %d\n", iTextureIdx);
     std::fflush(stdout);
     // The number is stored as chosen; the engine leaves a texture it does not have out.
-    EditMaskParam([&](CSePa_MaskParam &param) { param.iTXT_TextureIdx = iTextureIdx; });
-    emit SigUpdate(17);
+    EditMaskParam([&](CSePa_MaskParam &param) { param.iTXT_TextureIdx = iTextureIdx; }, 17);
 }
 
 void CSePa_MaskControls::COM_OnImageClicked()
 {
     if (!LoadImage())
         return;
-    EditMaskParam([](CSePa_MaskParam &) {});
-    emit SigUpdate(17); // the refresh re-reads the preview and shows the new picture
+    // The refresh re-reads the preview and shows the new picture.
+    EditMaskParam([](CSePa_MaskParam &) {}, 17);
 }
 
 void CSePa_MaskControls::COM_OnImageFlipX()
@@ -1408,8 +1407,7 @@ void CSePa_MaskControls::COM_FlipImage(bool mirror)
             else
                 images->Flip(mask.GetSubTypeIndex());
         }
-        EditMaskParam([](CSePa_MaskParam &) {});
-        emit SigUpdate(17);
+        EditMaskParam([](CSePa_MaskParam &) {}, 17);
     } catch (const std::exception &error) {
         GUI::ShowSystemError(error);
     }

@@ -285,7 +285,9 @@ private:
     // Recalculates the painter's result and emits SigUpdate(1).
     void RecalculateAndUpdate();
     // Stores through edit into the selected record, then recalculates and reloads.
-    void EditMaskParam(const std::function<void(CSePa_MaskParam &)> &edit);
+    // The edit on the selected mask's record, one recalculation and one refresh with the
+    // update flags.
+    void EditMaskParam(const std::function<void(CSePa_MaskParam &)> &edit, quint32 updateFlags = 1);
     // A composite or texture slider moved: its value into the record.
     void OnPageSlider(int type, int sliderIdx);
     void OnPageToggle(bool CSePa_MaskParam::*field, bool state);

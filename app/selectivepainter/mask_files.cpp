@@ -26,15 +26,6 @@ void maskFilesLog(const QString &line)
     std::fflush(stdout);
 }
 
-// The main window's open-image filter; every file without a main window.
-QString maskFilesImageFilter()
-{
-    const QString filter = g_MainWindowHooks ? g_MainWindowHooks->ImageFileFilter() : QString();
-    if (!filter.isEmpty())
-        return filter;
-    return QCoreApplication::translate("HDRMainWindow", "Alle Dateien") + QStringLiteral(" (*.*)");
-}
-
 QWidget *maskFilesDialogParent(QWidget *parent)
 {
     if (parent)
@@ -114,7 +105,7 @@ bool CSePa_MaskContainer::LoadToSelectedMask(QWidget *dialogParent)
     if (!mask || mask->Width() < 1 || mask->Height() < 1)
         return false;
     QWidget *parent = maskFilesDialogParent(dialogParent);
-    const QString path = SelectImageFileToLoad(parent, maskFilesImageFilter(), QString());
+    const QString path = SelectImageFileToLoad(parent, ProgramImageFileFilter(), QString());
     if (path.isEmpty())
         return false;
 
@@ -158,7 +149,7 @@ bool CSePa_MaskControls::LoadImage()
     if (!param)
         return false;
     QWidget *parent = maskFilesDialogParent(window());
-    const QString path = SelectImageFileToLoad(parent, maskFilesImageFilter(), QString());
+    const QString path = SelectImageFileToLoad(parent, ProgramImageFileFilter(), QString());
     if (path.isEmpty())
         return false;
     // The path is kept before the picture is read, so that the page names the file the user

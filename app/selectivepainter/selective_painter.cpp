@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <utility>
 
 CSelectivePainter *g_pSelectivePainter = nullptr;
@@ -163,13 +164,14 @@ private:
     IMainWindowHooks *m_pHooks;
 };
 
-// A perspective pick writes into the selected mask's type-page settings and has the
-// mask panel's host recalculate the whole result (which refreshes the window).
+// A perspective pick writes into the selected mask's type-page settings, has the mask
+// panel's host recalculate the whole result and the window refresh.
 class CSelectivePainterPerspectiveHost : public ISePa_PerspectiveHost
 {
 public:
     CSePa_MaskContainer *masks = nullptr;
     CSePa_ContainerMaskHost *maskHost = nullptr;
+    std::function<void()> refresh;
     SSePa_TypeParam *SelectedTypeParam() override
     {
         return masks && masks->IsMaskSelected() ? &masks->GetTypeParam(masks->GetSelectedMask()) : nullptr;
@@ -178,6 +180,8 @@ public:
     {
         if (maskHost)
             maskHost->Recalculate();
+        if (refresh)
+            refresh();
     }
 };
 
@@ -311,8 +315,9 @@ CSelectivePainter::CSelectivePainter(QWidget *parent)
             Qt::DirectConnection);
     connect(m_pCentralControls->GetColorWheel(), &CSePa_ColorWheel::SigColorSelect, m_pMaskControls,
             &CSePa_MaskControls::COLORIZE_OnDstColorPicked);
-    // The mask panel's recalculations redraw the canvas.
-    hosts.maskHost.m_OnRecalculate = [this] { OnUpdate(1); };
+    // The mask panel signals its own refresh after each recalculation; a perspective pick
+    // has none.
+    hosts.perspectiveHost.refresh = [this] { OnUpdate(1); };
 
     Clear();
 }
@@ -601,6 +606,11 @@ void CSelectivePainter::OnClose()
 
 void CSelectivePainter::reject()
 {
+    // The program's own close (a new document, the end of the session) leaves the texture
+    // selector, the colour wheel or a perspective pick as Escape leaves them, and goes on:
+    // only the user is sent back to finish them first.
+    if (!IsCanvasPageFree() && IsClosingControlled())
+        m_pCentralControls->OnCloseCentralControls();
     if (!IsCanvasPageFree())
         return;
     GUI::CDialog::reject();

@@ -11,7 +11,6 @@
 #include "selectivepainter/thumbnails.h"
 
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QGridLayout>
 #include <QIcon>
@@ -287,8 +286,7 @@ void CSePa_Selector::OnTextureLoad(int iIdx)
     selectorLog(QStringLiteral("CSePa_Selector::OnTextureLoad() -> %1").arg(iIdx));
     if (!IsPosition(iIdx))
         return;
-    const QString filter = QCoreApplication::translate("HDRMainWindow", "Alle Dateien") + QStringLiteral(" (*.*)");
-    const QString path = SelectImageFileToLoad(this, filter, QString());
+    const QString path = SelectImageFileToLoad(this, ProgramImageFileFilter(), QString());
     if (path.isEmpty())
         return;
     const int slot = PainterTextures::kFirstId + iIdx;
@@ -368,9 +366,8 @@ void CSePa_Selector::OnSaveSet()
 {
     selectorLog(QStringLiteral("CSePa_Selector::OnSaveSet()"));
     const QString path = PainterTextures::AskDatabaseNameToSave(this);
-    if (!path.isEmpty() && PainterTextures::SaveDatabase(path, this) != 0)
-        GUI::Critical(this, tr("Texturdatenbank speichern"),
-                      tr("Die Datei konnte nicht geschrieben werden: %1").arg(path), tr("Ok"));
+    if (QString cause; !path.isEmpty() && PainterTextures::SaveDatabase(path, this, &cause) != 0)
+        GUI::Critical(this, tr("Texturdatenbank speichern"), GUI::WriteFailureText(path, cause), tr("Ok"));
 }
 
 void CSePa_Selector::OnResetSet()

@@ -83,7 +83,9 @@ CSePa_MaskDescription CTransfer::Show(int mode, const quint16 *data, const QSize
     if (m_pOwner && m_pOwner->InitOnly(allowedTypes)) {
         if (Init(mode, allowedTypes, data, size, direct))
             GUI::CDialog::Show();
+        // Pictures of the image's size are not kept while the dialog is closed.
         m_TransferBuffer.Destroy();
+        m_pMainControls->ReleaseWorkImage();
         m_pTransferedData = nullptr;
     }
     // Without a mask to open, no painter follows that could take the undo steps.

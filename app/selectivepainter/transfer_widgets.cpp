@@ -190,8 +190,10 @@ bool CElement::SetContent(const uint16_t *first, const uint16_t *second, const Q
     if (!first || !PrepareContent(size, newKind, newOpenAllowed))
         return false;
     ShowPicture(pages[0], first, size);
-    if (second && pages[1])
+    if (second)
         ShowPicture(pages[1], second, size);
+    else
+        ClearPage(pages[1]);
     return true;
 }
 
@@ -200,7 +202,20 @@ bool CElement::SetBlackContent(const QSize &size, int newKind, bool newOpenAllow
     if (!PrepareContent(size, newKind, newOpenAllowed))
         return false;
     ShowPicture(pages[0], nullptr, size);
+    ClearPage(pages[1]);
     return true;
+}
+
+void CElement::ClearPage(CElementImage *page)
+{
+    // A second picture from an earlier filling (a composite image the painter has since
+    // dropped) must not come back on hover.
+    page->picture = QPixmap();
+    page->pictureSize = QSize(-1, -1);
+    page->hasImage = false;
+    if (stack->currentWidget() == page)
+        stack->setCurrentIndex(0);
+    page->update();
 }
 
 bool CElement::PrepareContent(const QSize &size, int newKind, bool newOpenAllowed)

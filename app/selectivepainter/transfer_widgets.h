@@ -115,6 +115,8 @@ private:
     bool PrepareContent(const QSize &size, int kind, bool openAllowed);
     // A null picture shows black.
     bool ShowPicture(CElementImage *page, const uint16_t *picture, const QSize &size);
+    // The page shows nothing and cannot be hovered to.
+    void ClearPage(CElementImage *page);
 
     int type;
     int index;
@@ -175,6 +177,11 @@ public:
     // type is a mask type (CSePa_MaskDescription::EType), position the row of its mask list.
     CElement *Element(int type, int position) const;
     QWidget *Gap(int type) const;
+
+    // The image a mask is made into for its element: a full-size RGB48 picture, kept from
+    // element to element while the dialog fills, freed when it closes.
+    const Helper::CRGB48Buffer &WorkImage() const { return thumbnail; }
+    void ReleaseWorkImage() { thumbnail.Destroy(); }
 
 protected:
     void showEvent(QShowEvent *event) override;

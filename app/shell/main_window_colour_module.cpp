@@ -4,6 +4,7 @@
 
 #include "shell/main_window.h"
 
+#include "colormodule/color_controls.h"
 #include "colormodule/color_module.h"
 #include "foundation/GUI/message_helpers.h"
 
@@ -35,6 +36,9 @@ void HDRMainWindow::colourModule()
         if (!m_pColourModule) {
             m_pColourModule = new CColorModule(this);
             m_pColourModule->setObjectName(QStringLiteral("colour_module"));
+            // The keys were read with all the others when the window started.
+            if (m_pColourModuleKeys)
+                m_pColourModule->ColorControls()->SetUpShortcuts(*m_pColourModuleKeys);
         }
         // Each opening calculates anew from the result as it is now.
         if (!m_pColourModule->PrepareForResult())

@@ -4,6 +4,8 @@
 
 #include "shell/main_window.h"
 
+#include "colormodule/color_controls.h"
+#include "colormodule/color_module.h"
 #include "postprocessing/post_processing_dock.h"
 #include "projects/history_view.h"
 #include "raw/raw_module.h"
@@ -100,6 +102,10 @@ void HDRMainWindow::CreateShortcuts()
     m_pRawModuleKeys = std::make_unique<SRawModuleShortcutKeys>(CRawModule::ReadShortcutKeys(m_pShortcutManager));
     if (m_pRawModule)
         m_pRawModule->SetUpShortcuts(*m_pRawModuleKeys);
+    m_pColourModuleKeys = std::make_unique<ColorModule::SColorModuleShortcutKeys>(
+        ColorModule::CColorControls::ReadShortcutKeys(m_pShortcutManager));
+    if (m_pColourModule)
+        m_pColourModule->ColorControls()->SetUpShortcuts(*m_pColourModuleKeys);
     if (m_pStencilPainter)
         m_pStencilPainter->CreateShortcuts(m_pShortcutManager);
 

@@ -148,8 +148,19 @@ bool CGeometryLabel::IsInOuterRect(QPoint point) const
 
 void CGeometryLabel::SetAllIdle()
 {
-    for (CGeometry *geometry : m_apGeometries)
+    for (CGeometry *geometry : m_apGeometries) {
+        geometry->EndDrag();
         geometry->SetState(CGeometry::eSTATE_IDLE);
+    }
+}
+
+void CGeometryLabel::HandOverDrag()
+{
+    // The button is still held: its release will find no drag and send nothing, so the
+    // shape goes to the operator now, as the release would have sent it.
+    for (CGeometry *geometry : m_apGeometries)
+        if (geometry->EndDrag())
+            emit geometry->SigUpdateGeometry();
 }
 
 int CGeometryLabel::SelectedIndex() const
@@ -200,6 +211,7 @@ void CGeometryLabel::SelectGeometry(int index)
 {
     if (index < 0 || index >= eGEOMETRIES || !m_apGeometries[size_t(index)]->IsUsed())
         return;
+    HandOverDrag();
     SetAllIdle();
     m_apGeometries[size_t(index)]->SetState(CGeometry::eSTATE_SELECTED);
     emit m_apGeometries[size_t(index)]->SigSelectionChanged();

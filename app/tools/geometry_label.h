@@ -42,8 +42,12 @@ public:
     void InvertGeometry(int index);
     void InvertSelected();
     void InvertAll();
-    // Every slot idle.
+    // Every slot idle; a drag under way ends without being handed to the operator (the
+    // caller writes every shape back).
     void SetAllIdle();
+    // A drag under way ends and its shape is handed to the operator (SigUpdateGeometry),
+    // before a selection change leaves the release nothing to send.
+    void HandOverDrag();
     // The lowest slot in state selected, moving or resizing; -1 when none.
     int SelectedIndex() const;
     int UsedCount() const;

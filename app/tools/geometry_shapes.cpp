@@ -56,6 +56,25 @@ QColor geometryMixColor(const QColor &a, const QColor &b, float t)
     return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()), channel(a.blue(), b.blue()));
 }
 
+// The outline: four dashed lines whose dashes scale with the edge.
+void geometryPaintDashedRect(QPainter &painter, const SGeometryRect &r)
+{
+    // A small shape still shows its outline.
+    const auto dashedPen = [](int length) {
+        QPen pen(QColor(255, 255, 255), 1, Qt::CustomDashLine);
+        const qreal dash = std::max<qreal>(qreal(length) / 64.0, 1.0);
+        const qreal gap = std::max<qreal>(qreal(length) / 32.0, 1.0);
+        pen.setDashPattern({dash, gap});
+        return pen;
+    };
+    painter.setPen(dashedPen(r.right - r.left));
+    painter.drawLine(r.left, r.top, r.right, r.top);
+    painter.drawLine(r.right, r.bottom, r.left, r.bottom);
+    painter.setPen(dashedPen(r.bottom - r.top));
+    painter.drawLine(r.left, r.top, r.left, r.bottom);
+    painter.drawLine(r.right, r.bottom, r.right, r.top);
+}
+
 // Both painter overlays (outline, cross-hair) draw by difference once a shape is chosen.
 void geometryOverlayMode(QPainter &painter, int state)
 {
@@ -460,6 +479,19 @@ void CGeometry::MouseRelease(const QMouseEvent *event)
         emit SigUpdateGeometry();
 }
 
+bool CGeometry::EndDrag()
+{
+    if (m_eState != eSTATE_MOVING && m_eState != eSTATE_RESIZING)
+        return false;
+    for (SGeometryHandle &handle : m_apHandles) {
+        handle.bDragging = false;
+        handle.GrabOffset = QPoint();
+    }
+    m_DragOffset = QPoint();
+    m_eState = eSTATE_SELECTED;
+    return true;
+}
+
 void CGeometry::ClearHandleHover()
 {
     for (SGeometryHandle &handle : m_apHandles)
@@ -486,35 +518,27 @@ bool CGeometry::BeginOverlay(QPainter &painter, SGeometryRect *rect) const
 void CGeometry::PaintBoundingRect(QPainter &painter) const
 {
     SGeometryRect r;
-    if (!BeginOverlay(painter, &r))
-        return;
-    // The dashes scale with the edge so that a small shape still shows its outline.
-    const auto dashedPen = [](int length) {
-        QPen pen(QColor(255, 255, 255), 1, Qt::CustomDashLine);
-        const qreal dash = std::max<qreal>(qreal(length) / 64.0, 1.0);
-        const qreal gap = std::max<qreal>(qreal(length) / 32.0, 1.0);
-        pen.setDashPattern({dash, gap});
-        return pen;
-    };
-    painter.setPen(dashedPen(r.right - r.left));
-    painter.drawLine(r.left, r.top, r.right, r.top);
-    painter.drawLine(r.right, r.bottom, r.left, r.bottom);
-    painter.setPen(dashedPen(r.bottom - r.top));
-    painter.drawLine(r.left, r.top, r.left, r.bottom);
-    painter.drawLine(r.right, r.bottom, r.right, r.top);
+    // The difference mode is the outline's alone: the marker and the handles drawn after it
+    // take the label's mode.
+    painter.save();
+    if (BeginOverlay(painter, &r))
+        geometryPaintDashedRect(painter, r);
+    painter.restore();
 }
 
 void CGeometry::PaintCrossHair(QPainter &painter) const
 {
     SGeometryRect r;
-    if (!BeginOverlay(painter, &r))
-        return;
-    painter.setPen(QPen(QColor(255, 255, 255), 1, Qt::DotLine));
-    const QPoint c = GetCenterPixel();
-    painter.drawLine(c, QPoint(r.left, c.y()));
-    painter.drawLine(c, QPoint(r.right, c.y()));
-    painter.drawLine(c, QPoint(c.x(), r.top));
-    painter.drawLine(c, QPoint(c.x(), r.bottom));
+    painter.save();
+    if (BeginOverlay(painter, &r)) {
+        painter.setPen(QPen(QColor(255, 255, 255), 1, Qt::DotLine));
+        const QPoint c = GetCenterPixel();
+        painter.drawLine(c, QPoint(r.left, c.y()));
+        painter.drawLine(c, QPoint(r.right, c.y()));
+        painter.drawLine(c, QPoint(c.x(), r.top));
+        painter.drawLine(c, QPoint(c.x(), r.bottom));
+    }
+    painter.restore();
 }
 
 void CGeometry::PaintCenter(QPainter &painter) const

@@ -118,8 +118,12 @@ public:
     void MouseMove(const QMouseEvent *event);
     void MouseRelease(const QMouseEvent *event);
     void ClearHandleHover();
+    // Ends a drag of the body or a handle as a release would, without the write-back
+    // signal: the slot stays selected. False when no drag was under way.
+    bool EndDrag();
 
     QColor GetTypeColor() const;
+    // The two overlays leave the painter's state as they found it.
     void PaintBoundingRect(QPainter &painter) const;
     void PaintCrossHair(QPainter &painter) const;
     // The bounding rectangle of a hovered, selected or edited shape with the painter set up

@@ -19,6 +19,8 @@
 
 #ifdef QM_TEST_GUI
 #include <QApplication>
+#include <QCursor>
+#include <QPoint>
 #else
 #include <QCoreApplication>
 #endif
@@ -101,6 +103,29 @@ private:
     int m_iStarted = 0;
 };
 
+#ifdef QM_TEST_GUI
+// The pointer is the process's, not a test's: where one test left it resting, the widgets
+// of the next that come to lie under it get its enter, move and leave events. Each test
+// starts with the pointer where a fresh process has it.
+class FreshPointerPerTest : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        if (!m_bRecorded) {
+            m_Start = QCursor::pos();
+            m_bRecorded = true;
+        } else if (QCursor::pos() != m_Start) {
+            QCursor::setPos(m_Start);
+        }
+    }
+
+private:
+    QPoint m_Start;
+    bool m_bRecorded = false;
+};
+#endif
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -120,6 +145,9 @@ int main(int argc, char **argv)
 #endif
         ::testing::InitGoogleTest(&argc, argv);
         ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFoldersPerTest(sandbox));
+#ifdef QM_TEST_GUI
+        ::testing::UnitTest::GetInstance()->listeners().Append(new FreshPointerPerTest);
+#endif
         result = RUN_ALL_TESTS();
     }
     std::error_code ignored;

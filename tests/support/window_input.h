@@ -4,6 +4,7 @@
 // focus, as it does for a real user.
 
 #include <QApplication>
+#include <QCursor>
 #include <QPoint>
 #include <QString>
 #include <QTest>
@@ -22,6 +23,17 @@ inline void ActivateWindow(QWidget *widget)
         return;
     top->activateWindow();
     QTest::qWaitForWindowActive(top, 1000);
+}
+
+// The pointer moved onto the widget at `at` (its centre when null): set where the window
+// system moves it and the move sent to the window, so that the widgets under it get the
+// enter, move and leave events a real pointer causes.
+inline void PointAt(QWidget *widget, QPoint at = QPoint())
+{
+    QWidget *top = widget->window();
+    const QPoint position = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
+    QCursor::setPos(top->mapToGlobal(position));
+    QTest::mouseMove(top->windowHandle(), position);
 }
 
 // A left click on the widget at `at` (its centre when null), in its window's coordinates.

@@ -126,21 +126,44 @@ TEST_F(ColorModuleLayerSetFile, CountsVersionsAndDamagedFiles)
     }
 }
 
-TEST(ColorModuleLayerSetReader, HoldsValuesToTheirRanges)
+TEST(ColorModuleLayerSetReader, HoldsValuesToTheirRangesAndTheRecordToItsRules)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("ranges.cml"));
+    // Layer 0 out of range; layer 1 edited by hand: a hue centre outside its range 0.2..0.3
+    // and the saturation limits the wrong way round; layer 2 as the program wrote it.
+    SColorLayerData written;
+    written.SetSrcRange(0.98f, 0.4f, 0.7f, -0.05f, 0.05f, -0.2f, 0.2f);
     {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[General]\nVersionMajor=1\nLayer=1\n[Layer0]\nm_fSrcSatMin=0\nm_fDstVal=7\nm_fSrcHue=nan\n");
+        QSettings file(path, QSettings::IniFormat);
+        file.setValue(QStringLiteral("VersionMajor"), 1);
+        file.setValue(QStringLiteral("Layer"), 3);
+        file.setValue(QStringLiteral("Layer0/m_fSrcSatMin"), 0);
+        file.setValue(QStringLiteral("Layer0/m_fDstVal"), 7);
+        file.setValue(QStringLiteral("Layer0/m_fSrcHue"), QStringLiteral("nan"));
+        file.setValue(QStringLiteral("Layer1/m_fSrcHueMin"), 0.2);
+        file.setValue(QStringLiteral("Layer1/m_fSrcHueMax"), 0.3);
+        file.setValue(QStringLiteral("Layer1/m_fSrcHue"), 0.9);
+        file.setValue(QStringLiteral("Layer1/m_fSrcSatMin"), 0.9);
+        file.setValue(QStringLiteral("Layer1/m_fSrcSatMax"), 0.3);
+        file.setValue(QStringLiteral("Layer1/m_fSrcSat"), 0.1);
+        file.beginGroup(QStringLiteral("Layer2"));
+        written.Save(file);
+        file.endGroup();
     }
     std::vector<SColorLayerData> layers;
     ASSERT_EQ(ColorModule::ReadColorLayerSetFile(path, layers), ColorModule::EColorLayerSetRead::eLoaded);
-    ASSERT_EQ(layers.size(), 1u);
+    ASSERT_EQ(layers.size(), 3u);
     EXPECT_FLOAT_EQ(layers[0].m_fSrcSatMin, 0.1f);
     EXPECT_FLOAT_EQ(layers[0].m_fDstVal, 1.0f);
-    EXPECT_FLOAT_EQ(layers[0].m_fSrcHue, 0.0f);
+    EXPECT_FLOAT_EQ(layers[0].m_fSrcHue, 0.0f) << "the centre of the red range 0.95..0.05";
+
+    EXPECT_FLOAT_EQ(layers[1].m_fSrcHue, 0.25f);
+    EXPECT_FLOAT_EQ(layers[1].m_fSrcSatMin, 0.3f);
+    EXPECT_FLOAT_EQ(layers[1].m_fSrcSatMax, 0.9f);
+    EXPECT_FLOAT_EQ(layers[1].m_fSrcSat, 0.6f);
+
+    EXPECT_TRUE(layers[2].ColorsEqual(written));
 }
 
 } // namespace color_layer_set_file_test

@@ -257,7 +257,9 @@ TEST_F(ImageFileReading, OpenDialogsCarryTheirTitleAndKeepTheLastFileType)
         std::function<void()> open;
         const char *title;
     } cases[] = {
-        {"one image", [&] { SelectImageFileToLoad(nullptr, filters, QString()); }, "Velquin Sorvane Einzelbild laden"},
+        {"a picture for a tool", [&] { SelectImageFileToLoad(nullptr, filters, QString()); }, "Bild einladen"},
+        {"the main window's image", [&] { SelectSingleImageToLoad(nullptr, filters, QString()); },
+         "Velquin Sorvane Einzelbild laden"},
         {"a series", [&] { SelectImageFilesToLoad(nullptr, filters, QString()); }, "Bildsequenz laden"},
     };
     for (const auto &c : cases) {
@@ -279,7 +281,8 @@ TEST_F(ImageFileReading, OpenDialogsCarryTheirTitleAndKeepTheLastFileType)
         EXPECT_EQ(selected, before);
         EXPECT_NE(CFileDialogMemory::GetLastFileFilter(), before);
     }
-    EXPECT_EQ(CFileDialogMemory::GetLastFileFilter(), QStringLiteral("PNG (*.png)"));
+    // Three dialogs, each leaving the other type chosen: PNG, TIFF, PNG, TIFF.
+    EXPECT_EQ(CFileDialogMemory::GetLastFileFilter(), QStringLiteral("TIFF (*.tif)"));
 }
 
 } // namespace image_file_reading_test

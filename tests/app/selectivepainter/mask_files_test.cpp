@@ -177,6 +177,7 @@ TEST_F(SePaMaskFiles, AFileThatIsNoReadablePictureIsRefusedAndChangesNothing)
             SCOPED_TRACE(name);
             const QStringList seen = Click(QStringLiteral("SP_load_mask"), QLatin1String(name));
             ASSERT_EQ(seen.size(), 3) << "file dialog and the notice: " << seen.join(" | ").toStdString();
+            EXPECT_EQ(seen[0], QStringLiteral("Bild einladen")) << "the file dialog";
             EXPECT_EQ(seen[1], QStringLiteral("Bild einladen"));
             EXPECT_TRUE(seen[2].contains(QLatin1String(name)));
             EXPECT_EQ(MaskPixels(), before);
@@ -206,6 +207,7 @@ TEST_F(SePaMaskFiles, ACompositePictureIsReadFromAFileStretchedToTheImagesSize)
         // A damaged file: the page keeps the path the user chose, the picture stays unread.
         const QStringList refused = Click(QStringLiteral("SePaCompositeImage"), QStringLiteral("truncated.png"));
         ASSERT_EQ(refused.size(), 3) << refused.join(" | ").toStdString();
+        EXPECT_EQ(refused[0], QStringLiteral("Bild einladen")) << "the file dialog";
         EXPECT_EQ(refused[1], QStringLiteral("Bild einladen"));
         EXPECT_EQ(record.strCOM_ImagePath, m_Folder.filePath(QStringLiteral("truncated.png")));
         EXPECT_FALSE(image.GetParam()->bOccupied);

@@ -1,12 +1,14 @@
 // The mask panel's type pages in the selective painter opened from the real main window:
 // a texture chosen in the texture selector, a composite picture loaded from a file and
-// mirrored, the colorize colour from the colour wheel and its reset, the defaults question,
-// and the texture set saved to a database and loaded back (a damaged database is refused).
-// Every change reaches the selected mask's record and the painter's result.
+// mirrored, the dialog both ask for a picture in, the colorize colour from the colour wheel
+// and its reset, the defaults question, one repaint for a change, and the texture set saved
+// to a database and loaded back (a damaged database is refused). Every change reaches the
+// selected mask's record and the painter's result.
 
 #include "painter_window_fixture.h"
 
 #include "app/foundation/modal_helpers.h"
+#include "support/window_input.h"
 
 #include "addons/painter_textures.h"
 #include "core/engine_buffers.h"
@@ -16,12 +18,16 @@
 #include "selectivepainter/mask_controls.h"
 #include "selectivepainter/painter.h"
 #include "selectivepainter/painter_buffers.h"
+#include "selectivepainter/painter_canvas.h"
 #include "selectivepainter/selective_painter.h"
 #include "selectivepainter/texture_selector.h"
 #include "selectivepainter/thumbnails.h"
 
+#include "foundation/GUI/sliders.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,6 +39,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <functional>
@@ -347,6 +354,70 @@ TEST_F(SePaMaskTypePages, TheCompositePageLoadsAPictureMirrorsItAndRefusesAnUnre
         EXPECT_EQ(Record().iCOM_OriginalWidth, 64);
         EXPECT_TRUE(isBlueRed(ends()));
         EXPECT_EQ(ResultPixels(), mirrored);
+    });
+}
+
+// A texture slot asks for its picture in the dialog the composite page and the mask panel
+// use, with the program's image file types.
+TEST_F(SePaMaskTypePages, ATexturePictureIsAskedForInTheProgramsImageDialog)
+{
+    InPainterOnType(CSePa_MaskDescription::eTexture, [&](QWidget *modal) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+        Click("SePaTextureSelector");
+        CSePa_TextureThumbnail *slot = m_pCentral->GetSelector()->Thumbnail(2);
+        QString title, types;
+        {
+            CTypePagesDialogAnswer cancel(modal, [&](QWidget *dialog) {
+                auto *files = qobject_cast<QFileDialog *>(dialog);
+                ASSERT_NE(files, nullptr);
+                title = files->windowTitle();
+                types = files->nameFilters().join(QStringLiteral(";;"));
+                files->reject();
+            });
+            // The pointer rests on the thumbnail, opens its buttons and takes "load".
+            const QPoint middle = slot->rect().center();
+            qm_test::PointAt(slot, middle + QPoint(1, 0));
+            qm_test::PointAt(slot, middle);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return slot->Button(CSePa_TextureThumbnail::eB_OPEN)->IsShown(); }));
+            qm_test::PointAt(slot, slot->Button(CSePa_TextureThumbnail::eB_OPEN)->Rect().center());
+            qm_test::ClickInWindow(slot, slot->Button(CSePa_TextureThumbnail::eB_OPEN)->Rect().center());
+            ASSERT_TRUE(slot->Button(CSePa_TextureThumbnail::eB_LOAD)->IsShown());
+            qm_test::PointAt(slot, slot->Button(CSePa_TextureThumbnail::eB_LOAD)->Rect().center());
+            qm_test::ClickInWindow(slot, slot->Button(CSePa_TextureThumbnail::eB_LOAD)->Rect().center());
+            EXPECT_EQ(cancel.Count(), 1);
+        }
+        ASSERT_TRUE(m_Window->ImageFileFilter().contains(QLatin1String(";;")));
+        EXPECT_EQ(title.toStdString(), QCoreApplication::translate("HDRMainWindow", "Bild einladen").toStdString());
+        EXPECT_EQ(types.toStdString(), m_Window->ImageFileFilter().toStdString());
+    });
+}
+
+// A change on a page recalculates the result once and shows it with one repaint.
+TEST_F(SePaMaskTypePages, ASettingChangedOnAPageRepaintsTheCanvasOnce)
+{
+    InPainterOnType(CSePa_MaskDescription::eColorize, [&](QWidget *modal) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+        // The brightness slider taken by the keyboard, one step to the right.
+        auto *brightness = m_pPanel->findChild<GUI::CSlider *>(QStringLiteral("Helligkeit"));
+        ASSERT_TRUE(brightness && brightness->isVisible());
+        modal->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+        brightness->Slider()->setFocus(Qt::TabFocusReason);
+        const float before = Record().fCOLORIZE_Brightness;
+        struct SPaints : QObject {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        CSePa_Image *canvas = m_pCentral->GetCanvas();
+        canvas->installEventFilter(&paints);
+        QTest::keyClick(modal->windowHandle(), Qt::Key_Right);
+        canvas->removeEventFilter(&paints);
+        EXPECT_GT(Record().fCOLORIZE_Brightness, before);
+        EXPECT_EQ(paints.count, 1);
     });
 }
 

@@ -1,11 +1,13 @@
 // The transfer dialog on the painter's real masks, from the real main window: the dock's
 // mask transfer pastes into a mask (which then reaches the result), each combine mode, the
 // undo step of a paste in the painter opened at the mask, an image pasted into a composite
-// image, the groups and buttons each mode shows, and pictures that are refused.
+// image, the groups and buttons each mode shows, the composite picture a hover shows (and
+// no full-size picture left after closing), and pictures that are refused.
 
 #include "painter_window_fixture.h"
 
 #include "app/foundation/modal_helpers.h"
+#include "support/window_input.h"
 
 #include "core/engine_buffers.h"
 #include "selectivepainter/mask_container.h"
@@ -110,6 +112,22 @@ protected:
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("transferClose")), Qt::LeftButton);
     }
 
+    // The pointer moved from the dialog's bottom bar onto an element's picture, as the window
+    // system sends it, and the colour the element then shows in the middle of its picture.
+    static QColor HoveredColour(QWidget *dialog, int type, int position)
+    {
+        CElement *element = Element(dialog, type, position);
+        auto *area = dialog->findChild<SelectivePainterTransfer::CMainControls *>(QStringLiteral("transferMain"));
+        auto *bar = dialog->findChild<QWidget *>(QStringLiteral("transferPageBar"));
+        if (!element || !area || !bar || !QTest::qWaitForWindowExposed(dialog))
+            return QColor();
+        area->ensureWidgetVisible(element); // the user scrolls to it
+        auto *stack = element->findChild<QWidget *>(QStringLiteral("transferStack"));
+        const QPoint middle = stack->rect().center();
+        qm_test::PointAt(bar, QPoint(5, 5));
+        qm_test::PointAt(stack, middle);
+        return stack->grab().toImage().pixelColor(middle);
+    }
 };
 
 TEST_F(SePaTransferDialog, TheDocksMaskLandsInTheMaskAndReachesTheResult)
@@ -331,6 +349,41 @@ TEST_F(SePaTransferDialog, EachModeShowsItsGroupsAndButtons)
         for (const auto &shown : buttons)
             EXPECT_EQ(shown, c.buttons);
     }
+}
+
+TEST_F(SePaTransferDialog, AHoverShowsOnlyACompositePictureThePainterHoldsAndNothingLargeStays)
+{
+    Start();
+    const QSize size = MaskSize();
+    const size_t pixels = size_t(size.width()) * size_t(size.height());
+    // A bright picture into the first composite mask's image, through an image transfer.
+    Run(1, std::vector<quint16>(pixels * 3, 60000), size, false, [&](QWidget *dialog) {
+        Press(dialog, Desc::eComposite, 0, "transferPaste");
+        Close(dialog);
+    });
+    const std::vector<quint16> grey(pixels, 30000);
+    const auto hovered = [&] {
+        QColor shown;
+        Run(2, grey, size, false, [&](QWidget *dialog) {
+            shown = HoveredColour(dialog, Desc::eComposite, 0);
+            Close(dialog);
+        });
+        // The full-size pictures the dialog worked with are gone once it is closed.
+        EXPECT_EQ(Transfer().MainControls()->WorkImage().ElementCount(), 0u);
+        return shown;
+    };
+    // The mask is black; hovering it shows its composite picture.
+    EXPECT_GT(hovered().lightness(), 200);
+
+    // Emptied as a project reset empties it: the composite picture is gone, and hovering
+    // shows the black mask, not the picture from before.
+    testing::internal::CaptureStdout();
+    Painter().Clear();
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(Painter().GetImageContainer().GetImage(0).GetParam()->bOccupied);
+    const QColor afterClear = hovered();
+    EXPECT_TRUE(afterClear.isValid());
+    EXPECT_LT(afterClear.lightness(), 30) << afterClear.name().toStdString();
 }
 
 TEST_F(SePaTransferDialog, APictureOfAnotherSizeIsRefusedAndNothingChanges)

@@ -1,12 +1,14 @@
 // The geometry painter opened from the post-processing dock of the real main window: shapes
 // added, dragged by the body and by a handle, moved and deleted by keys, written back to
 // the operator, whose result follows; then the display keys and strength menu, keys with
-// the mouse outside, reset and the close box.
+// the mouse outside, reset and the close box; the colours a chosen shape is drawn in, and
+// a drag that a key's change of selection ends.
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
 #include "app/shell/stack_editing.h"
 #include "app/shell/window_fixture.h"
+#include "support/window_input.h"
 
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
@@ -36,6 +38,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <functional>
@@ -200,6 +203,12 @@ protected:
         Activate(painter);
         QTest::keyClick(painter, key, modifiers);
     }
+    static void ClickThroughWindow(CGeometryPainter *painter, const char *name)
+    {
+        auto *button = painter->findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        qm_test::ClickInWindow(button);
+    }
     static void Enter(CGeometryPainter *painter)
     {
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), painter->mapToGlobal(QPointF(5, 5)));
@@ -312,6 +321,71 @@ TEST_F(GeometryPainterWindow, ShapesDrawnWithTheMouseAndKeysReachTheOperatorsRes
     EXPECT_TRUE(again.contains(QLatin1String("CGeometryPainter::Show() -> Return value: 1"))) << again.toStdString();
     EXPECT_EQ(Shape(0)[0], 0.0f);
     EXPECT_EQ(Result(), before);
+}
+
+// The chosen shape's outline and cross-hair are drawn by difference, so that they show on
+// any picture; its centre marker and handles are drawn in their own colours.
+TEST_F(GeometryPainterWindow, TheChosenShapesMarkerAndHandlesShowTheirOwnColours)
+{
+    RunPainter([&](CGeometryPainter *painter) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(painter));
+        CGeometryLabel *label = painter->Label();
+        qm_test::PointAt(label, QPoint(2, 2));
+        ASSERT_TRUE(painter->IsMouseInside());
+        ClickThroughWindow(painter, "geometryAddPosButton");
+        CGeometry *shape = label->Geometry(0);
+        ASSERT_EQ(shape->State(), CGeometry::eSTATE_SELECTED);
+        qm_test::PointAt(label, QPoint(2, 2));
+        const SGeometryHandle &corner = shape->Handles()[0];
+        ASSERT_TRUE(corner.bVisible);
+        ASSERT_FALSE(corner.bHovered);
+
+        const QImage shown = label->grab().toImage();
+        const QPoint c = shape->GetCenterPixel();
+        // The picture beside the marker is light enough for black to stand out.
+        ASSERT_GT(shown.pixelColor(c + QPoint(9, 9)).lightness(), 40);
+        for (const QPoint ring : {c + QPoint(6, 0), c + QPoint(-6, 0)}) {
+            const QColor colour = shown.pixelColor(ring);
+            EXPECT_LE(std::max({colour.red(), colour.green(), colour.blue()}), 16) << colour.name().toStdString();
+        }
+        // Inside the top-left handle's bracket, away from its outline.
+        EXPECT_EQ(shown.pixelColor(corner.Position + QPoint(1, 0)).name().toStdString(), "#a0a0a0");
+        Click(painter, "geometryFinishButton");
+    });
+}
+
+// A shape dragged by the mouse while a key selects another shape: the drag ends there, and
+// where the shape was moved to reaches the operator.
+TEST_F(GeometryPainterWindow, SelectingAnotherShapeDuringADragHandsTheMoveToTheOperator)
+{
+    RunPainter([&](CGeometryPainter *painter) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(painter));
+        CGeometryLabel *label = painter->Label();
+        QWindow *window = painter->windowHandle();
+        qm_test::PointAt(label, QPoint(2, 2));
+        ClickThroughWindow(painter, "geometryAddPosButton");
+        ClickThroughWindow(painter, "geometryAddPosButton");
+        ASSERT_EQ(label->UsedCount(), 2);
+
+        // Both lie at the centre: the pointer on it takes the first, which is dragged.
+        const QPoint centre = label->Geometry(0)->GetCenterPixel();
+        qm_test::PointAt(label, centre + QPoint(5, 5));
+        QTest::mousePress(window, Qt::LeftButton, {}, label->mapTo(painter, centre + QPoint(5, 5)));
+        QTest::mouseMove(window, label->mapTo(painter, centre + QPoint(25, 5)));
+        QTest::mouseMove(window, label->mapTo(painter, centre + QPoint(45, 5)));
+        ASSERT_EQ(label->Geometry(0)->State(), CGeometry::eSTATE_MOVING);
+        ASSERT_EQ(label->Geometry(0)->GetCenterPixel(), centre + QPoint(40, 0));
+        Activate(painter);
+        QTest::keyClick(window, Qt::Key_PageDown);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, label->mapTo(painter, centre + QPoint(45, 5)));
+
+        EXPECT_EQ(label->SelectedIndex(), 1);
+        EXPECT_EQ(label->Geometry(0)->GetCenterPixel(), centre + QPoint(40, 0));
+        EXPECT_GT(Shape(0)[6], 0.5f) << "the operator has the shape where it was dragged to";
+        ClickThroughWindow(painter, "geometryFinishButton");
+    });
+    EXPECT_GT(Shape(0)[6], 0.5f);
+    EXPECT_EQ(Shape(1)[6], 0.5f);
 }
 
 } // namespace geometry_painter_test
