@@ -9,6 +9,7 @@
 
 #include "box_script.h"
 #include "modal_script.h"
+#include "shipped_shortcuts.h"
 #include "stack_editing.h"
 #include "window_fixture.h"
 
@@ -37,6 +38,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
@@ -628,6 +630,50 @@ TEST_F(MainWindowUndo, TheHoverPreviewShowsWhateverTheHomeFolderIsCalled)
             found = std::all_of(std::begin(samples), std::end(samples),
                                 [&](const QPoint &at) { return shown.pixel(at + QPoint(x, y)) == preview.pixel(at); });
     EXPECT_TRUE(found) << "tool tip " << shown.width() << " x " << shown.height();
+}
+
+TEST_F(MainWindowUndo, EachNewPointShowsWholeAndHighlightedAtTheRightOfTheStrip)
+{
+    // A window with the keys the program ships.
+    const qm_test::ShippedShortcuts keys;
+    m_Window.reset();
+    m_Window = Open();
+    Options().Values().autoSafeBox = false;
+    Options().Values().undoSafetyMem.value = 0.0;
+    ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+    m_bStackBuilt = false;
+    ShowWindow();
+    HDRTimelineDockWidget *timeline = m_Window->TimelineDock();
+    auto *strip = timeline->findChild<QScrollArea *>();
+    ASSERT_NE(strip, nullptr);
+    const auto entryPart = [&](const char *name, int level) {
+        return timeline->findChild<QWidget *>(QLatin1String(name) + QString::number(level));
+    };
+    // Enough points to fill more than the strip's width, each set with the key.
+    for (int level = 0; level < 9; ++level) {
+        Edit(10 * level - 40);
+        QApplication::setActiveWindow(m_Window.get());
+        Quietly([&] { qm_test::KeyInWindow(m_Window.get(), Qt::Key_U, Qt::ControlModifier); });
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_Window->GetUndoLevel(), level);
+        const QRect view = strip->viewport()->rect();
+        for (const char *part : {"timelineLabel", "timelineLoad", "timelineNote", "timelineDelete"}) {
+            QWidget *widget = entryPart(part, level);
+            ASSERT_NE(widget, nullptr) << part;
+            const QRect shown(widget->mapTo(strip->viewport(), QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(view.contains(shown)) << "point " << level << ": " << part << " at " << shown.x() << ","
+                                              << shown.y() << " " << shown.width() << "x" << shown.height()
+                                              << " in a strip of " << view.width() << "x" << view.height();
+        }
+        EXPECT_EQ(timeline->HighlightedEntry(), level);
+    }
+    // What the user sees: the newest thumbnail in the strip's picture, down to its last row.
+    QWidget *newest = entryPart("timelineLabel", 8);
+    const QImage strip8 = strip->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage thumbnail = newest->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = newest->mapTo(strip->viewport(), QPoint(0, 0));
+    for (const QPoint &sample : {QPoint(80, 60), QPoint(80, thumbnail.height() - 3), QPoint(5, thumbnail.height() - 3)})
+        EXPECT_EQ(strip8.pixel(at + sample), thumbnail.pixel(sample)) << sample.x() << "," << sample.y();
 }
 
 TEST(TimelineDock, LongCaptionsAreShortenedInTheEntryFrame)
