@@ -252,19 +252,29 @@ bool HDRMainWindow::ReadProject()
         if (!UndoPoints::ReadTimelineLevel(timelineFile, kMaxUndoFolders - 1, &level))
             IProject::ReportLoadProblem(tr("Die Datei timeline.ini ist beschädigt; die Undo-Punkte des Projekts "
                                            "wurden nicht übernommen."));
-        for (int d = 0; d <= level; ++d) {
-            const QString source = paths.dataFolder + QLatin1Char('/') + UndoFolderName(d);
-            if (!QFileInfo(source).isDir()) {
-                level = d - 1;
-                break;
+        {
+            // Each point is a whole project: copying them back can take a while.
+            HDRProgressThread progress(1, 0);
+            HDRProgressThread::RegisterStep(ProgressSteps::kUndoRecovery);
+            HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Undo recovery"));
+            HDRProgressThread::SetProgress(ProgressSteps::kUndoRecovery, 0.0f);
+            const int stored = level;
+            for (int d = 0; d <= stored; ++d) {
+                const QString source = paths.dataFolder + QLatin1Char('/') + UndoFolderName(d);
+                if (!QFileInfo(source).isDir()) {
+                    level = d - 1;
+                    break;
+                }
+                const QString destination = m_sUserDataPath + UndoFolderName(d);
+                std::printf("copyDir: %s -> %s\n", qPrintable(source), qPrintable(destination));
+                removeDir(destination);
+                copyDir(source, destination, true);
+                HDRProgressThread::SetProgress(ProgressSteps::kUndoRecovery, float(d + 1) / float(stored + 1) * 0.8f);
             }
-            const QString destination = m_sUserDataPath + UndoFolderName(d);
-            std::printf("copyDir: %s -> %s\n", qPrintable(source), qPrintable(destination));
-            removeDir(destination);
-            copyDir(source, destination, true);
+            SetUndoLevel(level);
+            RestoreTimelineEntries();
+            HDRProgressThread::SetProgress(ProgressSteps::kUndoRecovery, 1.0f);
         }
-        SetUndoLevel(level);
-        RestoreTimelineEntries();
         CheckUndoSpace(false);
         problems = IProject::LoadProblems();
     }

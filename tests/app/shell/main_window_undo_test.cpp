@@ -30,6 +30,7 @@
 #include "foundation/GUI/spin_boxes.h"
 #include "foundation/hdr_slider.h"
 #include "foundation/program_state.h"
+#include "foundation/progress_service.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +43,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -376,7 +378,30 @@ TEST_F(MainWindowUndo, TheTimelineLoadsNotesAndDeletesPointsAndAProjectBringsThe
     Options().Values().autoSafeBox = false;
     Options().Values().undoSafetyMem.value = 0.0;
     auto boxes = qm_test::WhenEachModalShows([](QWidget *) {});
+    // Copying the points back shows its progress under its own title.
+    std::vector<float> recovery;
+    QStringList titles;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        HDRProgressThread *service = g_ProgressThread.load();
+        if (!service)
+            return;
+        for (const SProgressStep &step : service->Steps())
+            if (step.uiStepId == ProgressSteps::kUndoRecovery) {
+                recovery.push_back(step.fProgress);
+                if (service->m_pWindow && !titles.contains(service->m_pWindow->windowTitle()))
+                    titles << service->m_pWindow->windowTitle();
+            }
+    });
+    sampler.start(0);
     Quietly([&] { m_Window->openProject(project); });
+    sampler.stop();
+    ASSERT_FALSE(recovery.empty());
+    EXPECT_TRUE(std::is_sorted(recovery.begin(), recovery.end()));
+    EXPECT_TRUE(std::any_of(recovery.begin(), recovery.end(), [](float f) { return f > 0.0f && f < 1.0f; }));
+    EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](const QString &title) {
+        return title.contains(QCoreApplication::translate("ProgressWindowTitle", "Undo recovery"));
+    })) << titles.join('|').toStdString();
     timeline = m_Window->TimelineDock();
     EXPECT_EQ(m_Window->GetUndoLevel(), level - 1);
     ASSERT_EQ(timeline->getEntryCount(), level);
