@@ -32,6 +32,7 @@
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -699,6 +700,29 @@ TEST_F(MainWindowUndo, EachNewPointShowsWholeAndHighlightedAtTheRightOfTheStrip)
     const QPoint at = newest->mapTo(strip->viewport(), QPoint(0, 0));
     for (const QPoint &sample : {QPoint(80, 60), QPoint(80, thumbnail.height() - 3), QPoint(5, thumbnail.height() - 3)})
         EXPECT_EQ(strip8.pixel(at + sample), thumbnail.pixel(sample)) << sample.x() << "," << sample.y();
+}
+
+TEST_F(MainWindowUndo, AChangeWaitingForItsRecalculationTakesThePointsHighlight)
+{
+    ShowWindow();
+    Edit(30);
+    // Real-time calculation off, with the view's button: a change now only enables the
+    // recalculation, and the point no longer shows what the settings will give.
+    auto *realTime = m_Window->findChild<QAbstractButton *>(QStringLiteral("realTimeButton"));
+    ASSERT_NE(realTime, nullptr);
+    ASSERT_TRUE(realTime->isChecked());
+    Quietly([&] { qm_test::ClickInWindow(realTime); });
+    ASSERT_FALSE(CProgramState::Instance()->m_bRealTime);
+    Trigger("Undopunkt setzen");
+    HDRTimelineDockWidget *timeline = m_Window->TimelineDock();
+    ASSERT_EQ(timeline->HighlightedEntry(), 0);
+    auto *label = timeline->findChild<HDRExposureLabel *>(QStringLiteral("timelineLabel0"));
+    ASSERT_NE(label, nullptr);
+    const QString highlighted = label->styleSheet();
+
+    Edit(-20);
+    EXPECT_EQ(timeline->HighlightedEntry(), -1);
+    EXPECT_NE(label->styleSheet().toStdString(), highlighted.toStdString()) << "the frame still shows the point as current";
 }
 
 TEST(TimelineDock, LongCaptionsAreShortenedInTheEntryFrame)
