@@ -19,6 +19,7 @@
 #include "views/compare_dock.h"
 
 #include "core/engine_state.h"
+#include "foundation/desktop_queries.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/document_work.h"
 #include "foundation/options_access.h"
@@ -300,6 +301,12 @@ void HDRMainWindow::saveProjectAs()
     const QString fixedFolder = ProjectFolderOption();
     if (!fixedFolder.isEmpty())
         folder = fixedFolder;
+    // Nothing remembered yet: beside the picture the project is made of, not at the root
+    // of the file system.
+    if (folder.isEmpty() && m_pExposureSeries && m_pExposureSeries->m_pMaster)
+        folder = QFileInfo(m_pExposureSeries->m_pMaster->GetFilePath()).absolutePath();
+    if (folder.isEmpty())
+        folder = Helper::GetPicturesLocation();
     QString name;
     if (m_bVideoLoaded) {
         name = m_sVideoFilePath.left(m_sVideoFilePath.lastIndexOf(QLatin1Char('.')));
@@ -363,6 +370,8 @@ void HDRMainWindow::openProject(QString FilePath)
         const QString fixedFolder = ProjectFolderOption();
         if (!fixedFolder.isEmpty())
             folder = fixedFolder;
+        if (folder.isEmpty())
+            folder = Helper::GetPicturesLocation();
         FilePath = QFileDialog::getOpenFileName(this, tr("Projekt laden"), folder, m_sOpenProjectFileFilter);
         if (!FilePath.isEmpty() && fixedFolder.isEmpty())
             SetLastDialogPath(FilePath, QStringLiteral("lastDialogPath"), true);
