@@ -70,6 +70,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -243,10 +244,14 @@ public:
     // action is enabled); false when nothing was saved.
     bool SaveRecoveryProject(const QString &path);
     // Writes the project to the current project path: the header keys and every project
-    // participant. The project file and data folder are replaced only once the new ones
-    // are complete, so an earlier project under that name survives a failed save, which
-    // is reported. False when it could not be written.
-    bool WriteProject();
+    // participant. The project file and data folder are replaced only together, once the
+    // new ones are complete and on the disk, so an earlier project under that name survives
+    // a failed save byte for byte. A failure is reported to the user in the progress window
+    // (the file and the cause), or only in the log for the recovery project at the end of
+    // a session, when no one may be there to answer a window. False when it could not be
+    // written; the unsaved mark then stays.
+    enum class EProjectWriteReport { ToUser, LogOnly };
+    bool WriteProject(EProjectWriteReport report = EProjectWriteReport::ToUser);
     // Reads the project at the current project path into the emptied document. A refused
     // or incomplete project empties the path; what a project holds of use is loaded and
     // what it does not is listed to the user. False when no document was loaded.
@@ -302,11 +307,14 @@ public:
     // gallery run, a question or a modal tool window. A file handed in from outside, a
     // close of the window and a termination request wait until it has ended.
     bool IsDocumentBusy() const;
-    // A logout or an interrupt. The work under way is asked to end and waited for: the RAW
-    // preview is aborted, modal windows close as if cancelled (a batch run stops after its
-    // series, the save question keeps the work), a calculation ends by itself. Then the
-    // unsaved work goes into the recovery project, which the next start offers, and the
-    // window closes without a question and reports terminationFinished.
+    // A logout or an interrupt: the end of the session. Every work under way is asked to
+    // end through its own abort (a post-processing run through the engine's abort, a
+    // slider playback, a gallery run, a batch run after the picture it works on, the RAW
+    // preview and the preset pictures), and every window and painter page closes as its
+    // Cancel would, never through a question. Once the work has ended the unsaved work goes
+    // into the recovery project, which the next start offers (a project that cannot be
+    // written is only logged), and the window closes and reports terminationFinished. A
+    // second request meanwhile changes nothing; none is needed.
     void RequestTermination();
     bool IsTerminationRequested() const { return m_bTerminationRequested; }
     // A plug-in's hand-over file ".lif": checked, and its images loaded as one series; the
@@ -440,8 +448,7 @@ public:
     void RemoveUnusedExposures();
     // The sharpness check of light frames: measures the frames, reports and may remove
     // the blurred ones from the list; false when the user cancelled the stacking.
-    bool CheckLightFrameSharpness(QStringList &frames, int storedCheck, int storedLimit, bool useLast,
-                                  QSettings &options);
+    bool CheckLightFrameSharpness(QStringList &frames, int storedCheck, int storedLimit, bool useLast);
     // Detail-weighted mean of the relative local contrast of the RGB48 image (w x h), in
     // middle tones and inside the rectangle (right and bottom exclusive); detail is a
     // w x h plane. 0 when nothing is measured or the engine's scratch memory is short.
@@ -884,6 +891,10 @@ private:
     bool AnimationSources(const uint16_t **before, const uint16_t **result, int *width, int *height);
     QString AnimationStartFolder() const;
     // ---- Image stacking
+    // Writes one answer of the stacking questions into "laststackingoptions.ini" as soon as
+    // it is given (into an emptied file when fresh); a file that cannot be written whole
+    // stays as it was, and the user is told.
+    void StoreStackingAnswer(const QString &key, int value, bool fresh = false);
     // The save loop of the stacked result; the path of the last file saved, empty when none.
     QString SaveStackedResult(const uint16_t *image, const float *imageFloat, int width, int height,
                               const QString &masterPath, int frameCount, int kind, const QStringList &frames);
@@ -934,17 +945,19 @@ private:
     // True when a run is in progress: the request is kept for later.
     bool DeferWhileRunning(const char *request, std::function<void()> call);
     // ---- Requests from outside, kept while work is under way
-    // Keeps the request until no work is under way; a newer one replaces it, as only one
-    // document can be shown.
+    // Keeps the request, behind those that came before it, until no work is under way.
     void DeferOutsideRequest(const char *name, std::function<void()> call);
     // Looks every 100 ms whether what waits can be served.
     void WatchOutsideRequests();
-    // Runs what waits once the work under way has ended; a termination first asks that
-    // work to end.
+    // Runs the oldest request that waits once the work under way has ended, one per look,
+    // so that each runs as it would have alone; at the end of the session it first asks
+    // that work to end.
     void ServeOutsideRequests();
-    // The modal window on top closed as if cancelled, a progress window's continue prompt
-    // answered.
+    // Asks the work under way to end through its own abort and closes the modal window on
+    // top as cancelled (a progress window goes with its work); a progress window's
+    // continue prompt is answered.
     void EndWorkForTermination();
+    // The work has ended: the recovery project, the window closed, terminationFinished.
     void FinishTermination();
     // A drop's files, once no work is under way.
     void OpenDroppedUrls(const QList<QUrl> &urls);
@@ -1091,12 +1104,19 @@ private:
         std::function<void()> call;
     };
     std::vector<SDeferredRequest> m_DeferredRequests;
-    // What arrived from outside while work was under way; looked at every 100 ms.
-    std::optional<SDeferredRequest> m_PendingOutsideRequest;
+    // What arrived from outside while work was under way, oldest first; looked at every
+    // 100 ms.
+    std::deque<SDeferredRequest> m_PendingOutsideRequests;
     QTimer *m_pOutsideRequestTimer = nullptr;
     bool m_bCloseRequested = false; // a close that came during work, repeated after it
     bool m_bFreeOnLastLook = false;
+    bool m_bServingOutsideRequest = false;
     bool m_bTerminationRequested = false;
+    bool m_bFinishingTermination = false; // the recovery project and the close under way
+    double m_dTerminationStamp = 0.0;     // when the end of the session was asked for
+    // A tool window that refused the close at the end of the session, and since when.
+    QPointer<QWidget> m_pRefusingTool;
+    double m_dRefusingSince = 0.0;
 
     // ---- Docks
     HDRExposureDockWidget *m_pExposureSeriesDock = nullptr;

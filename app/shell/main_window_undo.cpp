@@ -17,6 +17,8 @@
 #include "core/engine_state.h"
 #include "core/resample.h"
 #include "files/image_writer.h"
+#include "foundation/GUI/message_helpers.h"
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/options_access.h"
 #include "foundation/progress_service.h"
@@ -265,23 +267,28 @@ bool HDRMainWindow::WriteUndoPoint()
         for (int row = 0; row < scaledHeight; ++row)
             std::copy_n(scaled.data() + size_t(row) * scaledWidth * 3, size_t(scaledWidth) * 3,
                         canvas.data() + (size_t(row + top) * canvasWidth + left) * 3);
-        SaveImage(folder + QStringLiteral("undo.pn8"), canvas.data(), 98, false, nullptr, canvasWidth, canvasHeight,
-                  QString(), nullptr);
+        const QString picturePath = folder + QStringLiteral("undo.pn8");
+        if (!SaveImage(picturePath, canvas.data(), 98, false, nullptr, canvasWidth, canvasHeight, QString(), nullptr))
+            GUI::ShowWriteFailure(this, picturePath, QString());
         MP_MT_ResampleRGB16(float(UndoPoints::kThumbnailWidth), float(UndoPoints::kThumbnailHeight),
                             float(UndoPoints::kThumbnailWidth), float(canvasWidth), float(canvasHeight), 0.0f,
                             0.0f, float(canvasWidth), float(canvasHeight), canvas.data(), thumbnail.data());
         std::vector<uint16_t> stored = thumbnail;
         StoreLittleEndian(stored);
-        QFile data(folder + QStringLiteral("undo.dat"));
-        if (data.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            data.write(reinterpret_cast<const char *>(stored.data()), qint64(UndoPoints::kThumbnailBytes));
-            data.close();
-        }
+        QString cause;
+        const QString dataPath = folder + QStringLiteral("undo.dat");
+        if (!Helper::WriteFileAtomically(dataPath,
+                                         QByteArray::fromRawData(reinterpret_cast<const char *>(stored.data()),
+                                                                 qsizetype(UndoPoints::kThumbnailBytes)),
+                                         &cause))
+            GUI::ShowWriteFailure(this, dataPath, cause);
         if (m_pTimelineDock)
             m_pTimelineDock->AddEntry(thumbnail.data(), level, UndoCaption(), true);
-        QSettings caption(folder + QStringLiteral("datetime.ini"), QSettings::IniFormat);
-        caption.setValue(QStringLiteral("datetime"), UndoCaption());
-        caption.sync();
+        const QString captionPath = folder + QStringLiteral("datetime.ini");
+        if (!Helper::WriteIniFileAtomically(
+                captionPath, [&](QSettings &caption) { caption.setValue(QStringLiteral("datetime"), UndoCaption()); },
+                &cause))
+            GUI::ShowWriteFailure(this, captionPath, cause);
     }
 
     addStatistic(QStringLiteral("m_iUndoSaved"), 1);
