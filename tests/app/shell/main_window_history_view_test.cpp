@@ -319,15 +319,16 @@ TEST_F(MainWindowHistoryView, TheShippedKeysPageThroughTheGallery)
         Qt::Key key;
         int index; // the entry in the middle afterwards
     } steps[] = {
-        {Qt::Key_Home, 0}, {Qt::Key_PageDown, 3}, {Qt::Key_Right, 4}, {Qt::Key_PageUp, 1},
+        {Qt::Key_Home, 0}, {Qt::Key_PageDown, 3}, {Qt::Key_Right, 4},  {Qt::Key_PageUp, 1},
         {Qt::Key_End, 7},  {Qt::Key_Left, 6},     {Qt::Key_PageUp, 3},
     };
     for (const auto &step : steps) {
         qm_test::KeyInWindow(m_pViewer, step.key);
-        EXPECT_FLOAT_EQ(m_pViewer->TargetPosition(), float(step.index)) << QKeySequence(step.key).toString().toStdString();
+        EXPECT_FLOAT_EQ(m_pViewer->TargetPosition(), float(step.index))
+            << QKeySequence(step.key).toString().toStdString();
         const QRgb pixel = middle();
-        EXPECT_TRUE(shows(pixel, step.index)) << QKeySequence(step.key).toString().toStdString() << ": " << std::hex
-                                              << pixel;
+        EXPECT_TRUE(shows(pixel, step.index))
+            << QKeySequence(step.key).toString().toStdString() << ": " << std::hex << pixel;
     }
     m_pViewer->reject();
 }

@@ -687,9 +687,9 @@ TEST_F(MainWindowUndo, EachNewPointShowsWholeAndHighlightedAtTheRightOfTheStrip)
             QWidget *widget = entryPart(part, level);
             ASSERT_NE(widget, nullptr) << part;
             const QRect shown(widget->mapTo(strip->viewport(), QPoint(0, 0)), widget->size());
-            EXPECT_TRUE(view.contains(shown)) << "point " << level << ": " << part << " at " << shown.x() << ","
-                                              << shown.y() << " " << shown.width() << "x" << shown.height()
-                                              << " in a strip of " << view.width() << "x" << view.height();
+            EXPECT_TRUE(view.contains(shown))
+                << "point " << level << ": " << part << " at " << shown.x() << "," << shown.y() << " " << shown.width()
+                << "x" << shown.height() << " in a strip of " << view.width() << "x" << view.height();
         }
         EXPECT_EQ(timeline->HighlightedEntry(), level);
     }
@@ -722,7 +722,8 @@ TEST_F(MainWindowUndo, AChangeWaitingForItsRecalculationTakesThePointsHighlight)
 
     Edit(-20);
     EXPECT_EQ(timeline->HighlightedEntry(), -1);
-    EXPECT_NE(label->styleSheet().toStdString(), highlighted.toStdString()) << "the frame still shows the point as current";
+    EXPECT_NE(label->styleSheet().toStdString(), highlighted.toStdString())
+        << "the frame still shows the point as current";
 }
 
 TEST(TimelineDock, LongCaptionsAreShortenedInTheEntryFrame)
