@@ -140,10 +140,14 @@ void HDRTimelineDockWidget::FitHeightToEntries()
 {
     if (m_Entries.empty() || !isVisible())
         return;
-    QGroupBox *group = m_Entries.front().group;
-    group->ensurePolished();
+    // The tallest entry: one whose note was emptied has no caption line.
+    int tallest = 0;
+    for (const SEntry &entry : m_Entries) {
+        entry.group->ensurePolished();
+        tallest = std::max(tallest, entry.group->sizeHint().height());
+    }
     const QMargins margins = m_pRowLayout->contentsMargins();
-    const int needed = group->sizeHint().height() + margins.top() + margins.bottom();
+    const int needed = tallest + margins.top() + margins.bottom();
     // Everything of the dock around the strip's view: its title, frame and scroll bar.
     const int around = height() - m_pScrollArea->viewport()->height();
     if (around <= 0)
