@@ -161,6 +161,7 @@ void HDRMainWindow::CountResultChange()
 {
     SetCommandEnabled(saveProjectAct, true);
     ++m_iChangeCount;
+    ResetTimelineHighlights();
     UpdateWindowTitle();
 }
 
