@@ -3,6 +3,7 @@
 // compression recalculate the series' image; the de-ghosting controls find the ghosts of
 // a series anew, while the series' image stays the copy of its master.
 
+#include "support/window_input.h"
 #include "window_fixture.h"
 
 #include "app/files/file_test_support.h"
@@ -23,15 +24,19 @@
 
 #include "core/engine_state.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
 #include <vector>
 
-namespace main_window_hdr_docks_test {
+namespace main_window_hdr_docks_test
+{
 
 class MainWindowHDRDocks : public qm_test::MainWindowFixture
 {
@@ -238,6 +243,62 @@ TEST_F(MainWindowHDRDocks, DeGhostingControlsFindTheGhostsAnew)
     EXPECT_TRUE(m_Settings.IsChecked(ERawCheck::DeGhostLocal));
     EXPECT_EQ(MP_UI_GetDeGhostOption(), 1);
     EXPECT_NE(corrections(2), 5LL * W * H) << "searched anew";
+}
+
+} // namespace main_window_hdr_docks_test
+
+namespace main_window_hdr_docks_test
+{
+
+// The HDR operator dock shows one control, the preset box: it stands whole in the dock,
+// also under the export buttons of a plug-in hand-over, and opens where the user clicks.
+TEST_F(MainWindowHDRDocks, ThePresetBoxStandsWholeInItsDock)
+{
+    constexpr int W = 320, H = 260;
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("scene.png"));
+    qm_test::writePng16(path, hdr_test::Scene(W, H, 40).render(W, H), W, H);
+    Run([&] { ASSERT_TRUE(m_Window->loadImage(path, true)); });
+    m_Window->resize(1600, 1000);
+    m_Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+    Run([&] { m_Window->SetViewMode(2); });
+    QTest::qWait(50);
+
+    QScrollArea *area = m_pOperatorDock->ScrollArea();
+    auto *presets = Find<GUI::CComboBox>(m_pOperatorDock, "m_pPresetComboBox");
+    const auto wholeInView = [&](QWidget *widget) {
+        const QRect shown(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+        return widget->isVisible() && area->viewport()->rect().contains(shown);
+    };
+    EXPECT_TRUE(wholeInView(presets));
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_GE(m_pOperatorDock->height(), 90);
+    const int usualHeight = m_pOperatorDock->height();
+
+    // A click on the box's lower edge opens its list; the third entry below is chosen.
+    Run([&] { qm_test::ClickInWindow(presets, QPoint(presets->width() / 2, presets->height() - 3)); });
+    QWidget *list = QApplication::activePopupWidget();
+    ASSERT_NE(list, nullptr) << "the click did not reach the preset box";
+    Run([&] {
+        for (int step = 0; step < 3; ++step)
+            QTest::keyClick(list->windowHandle(), Qt::Key_Down);
+        QTest::keyClick(list->windowHandle(), Qt::Key_Return);
+    });
+    EXPECT_EQ(presets->currentIndex(), 3);
+    EXPECT_EQ(Series()->m_sOperatorName, QStringLiteral("MP_calcPixelFastHDRentropy"));
+
+    // A hand-over from a filter plug-in adds its export and cancel buttons above the box.
+    Run([&] { m_pOperatorDock->SetImportApplication(QStringLiteral("Photoshop"), QStringLiteral("FILTER")); });
+    QTest::qWait(50);
+    EXPECT_TRUE(wholeInView(Find<QWidget>(m_pOperatorDock, "m_pExportPSButton")));
+    EXPECT_TRUE(wholeInView(Find<QWidget>(m_pOperatorDock, "m_pExportCancelButton")));
+    EXPECT_TRUE(wholeInView(presets));
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+
+    Run([&] { m_pOperatorDock->SetImportApplication(QStringLiteral("none"), QString()); });
+    QTest::qWait(50);
+    EXPECT_EQ(m_pOperatorDock->height(), usualHeight);
+    EXPECT_TRUE(wholeInView(presets));
 }
 
 } // namespace main_window_hdr_docks_test
