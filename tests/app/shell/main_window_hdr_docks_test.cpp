@@ -19,6 +19,9 @@
 #include "foundation/progress_service.h"
 #include "hdr/exposure_dock.h"
 #include "hdr/exposure_group_box.h"
+#include "hdr/exposure_label.h"
+#include "views/preview_label.h"
+
 #include "hdr/operator_dock.h"
 #include "model/exposure_series.h"
 
@@ -299,6 +302,54 @@ TEST_F(MainWindowHDRDocks, ThePresetBoxStandsWholeInItsDock)
     QTest::qWait(50);
     EXPECT_EQ(m_pOperatorDock->height(), usualHeight);
     EXPECT_TRUE(wholeInView(presets));
+}
+
+} // namespace main_window_hdr_docks_test
+
+namespace main_window_hdr_docks_test
+{
+
+// A double click on a thumbnail is one click: the window system also sends the double
+// click's second press, which must not take the picture away again.
+TEST_F(MainWindowHDRDocks, ADoubleClickOnAThumbnailShowsItsPicture)
+{
+    constexpr int W = 320, H = 260;
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("scene.png"));
+    qm_test::writePng16(path, hdr_test::Scene(W, H, 40).render(W, H), W, H);
+    Run([&] { ASSERT_TRUE(m_Window->loadImage(path, true)); });
+    m_Window->resize(1600, 1000);
+    m_Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+    Run([&] {
+        m_Window->SetViewMode(2);
+        m_Window->updateExposureDisplay(false, true, false);
+    });
+    QTest::qWait(50);
+    ASSERT_NE(g_pPreviewLabel, nullptr);
+    // The weight map of the average method is one grey; the scene is not.
+    const auto shownIsOneGrey = [] {
+        const QImage shown = g_pPreviewLabel->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb first = shown.pixel(0, 0);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != first)
+                    return false;
+        return !shown.isNull();
+    };
+    ASSERT_FALSE(shownIsOneGrey());
+
+    auto *weightMap = Find<HDRExposureLabel>(m_pExposureDock->GroupBox(), "m_pWeightMapLabel");
+    auto *colour = Find<HDRExposureLabel>(m_pExposureDock->GroupBox(), "m_pColourLabel");
+    const QPoint at = weightMap->mapTo(m_Window.get(), weightMap->rect().center());
+    Run([&] { QTest::mouseDClick(m_Window->windowHandle(), Qt::LeftButton, {}, at); });
+    EXPECT_TRUE(weightMap->m_bHighlighted);
+    EXPECT_FALSE(colour->m_bHighlighted);
+    EXPECT_TRUE(shownIsOneGrey()) << "the weight map is not on show after a double click";
+
+    // One click more returns to the series' picture.
+    Run([&] { QTest::mouseClick(m_Window->windowHandle(), Qt::LeftButton, {}, at); });
+    EXPECT_FALSE(weightMap->m_bHighlighted);
+    EXPECT_FALSE(shownIsOneGrey());
 }
 
 } // namespace main_window_hdr_docks_test
