@@ -210,8 +210,10 @@ HDROperatorDockWidget::HDROperatorDockWidget(const QString &title, QWidget *pare
     RegisterOperatorDockSettings(this);
     m_pContent->adjustSize();
     // The content keeps its layout's size: it grows and shrinks as controls are shown or
-    // hidden, and the dock follows it.
+    // hidden, and the dock follows it; so it does when a larger font makes its title bar
+    // take more of the scroll area.
     m_pContent->installEventFilter(this);
+    m_pScrollArea->installEventFilter(this);
 }
 
 HDROperatorDockWidget::~HDROperatorDockWidget()
@@ -582,7 +584,7 @@ void HDROperatorDockWidget::resizeEvent(QResizeEvent *event)
 
 bool HDROperatorDockWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_pContent && event->type() == QEvent::Resize)
+    if ((watched == m_pContent || watched == m_pScrollArea) && event->type() == QEvent::Resize)
         FitHeightToContents();
     return HDRDockWidget::eventFilter(watched, event);
 }

@@ -27,6 +27,7 @@
 
 #include "core/engine_state.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -302,6 +303,17 @@ TEST_F(MainWindowHDRDocks, ThePresetBoxStandsWholeInItsDock)
     QTest::qWait(50);
     EXPECT_EQ(m_pOperatorDock->height(), usualHeight);
     EXPECT_TRUE(wholeInView(presets));
+
+    // The largest font of the View menu makes title bar and box taller.
+    QAction *largestFont = nullptr;
+    for (QAction *action : m_Window->findChildren<QAction *>())
+        if (action->text() == QLatin1String("Fontsize 5"))
+            largestFont = action;
+    ASSERT_NE(largestFont, nullptr);
+    Run([&] { largestFont->trigger(); });
+    QTest::qWait(50);
+    EXPECT_TRUE(wholeInView(presets));
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
 }
 
 } // namespace main_window_hdr_docks_test
