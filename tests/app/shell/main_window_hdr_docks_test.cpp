@@ -305,15 +305,18 @@ TEST_F(MainWindowHDRDocks, ThePresetBoxStandsWholeInItsDock)
     EXPECT_TRUE(wholeInView(presets));
 
     // The largest font of the View menu makes title bar and box taller.
-    QAction *largestFont = nullptr;
-    for (QAction *action : m_Window->findChildren<QAction *>())
-        if (action->text() == QLatin1String("Fontsize 5"))
-            largestFont = action;
-    ASSERT_NE(largestFont, nullptr);
-    Run([&] { largestFont->trigger(); });
+    const auto fontSize = [&](const char *text) {
+        for (QAction *action : m_Window->findChildren<QAction *>())
+            if (action->text() == QLatin1String(text))
+                return action;
+        return static_cast<QAction *>(nullptr);
+    };
+    ASSERT_NE(fontSize("Fontsize 5"), nullptr);
+    Run([&] { fontSize("Fontsize 5")->trigger(); });
     QTest::qWait(50);
     EXPECT_TRUE(wholeInView(presets));
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    Run([&] { fontSize("Fontsize 3")->trigger(); });
 }
 
 } // namespace main_window_hdr_docks_test
