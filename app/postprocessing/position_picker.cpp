@@ -3,6 +3,7 @@
 #include "foundation/main_window_hooks.h"
 
 #include "core/engine_state.h"
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/application_cursors.h"
 #include "views/color_wheel.h"
@@ -518,16 +519,18 @@ void HDRPositionPicker::fitToImage()
 
 // ---- Curve files, the clipboard file and the mirrors
 
-void HDRPositionPicker::savePositions(const QString &file) const
+bool HDRPositionPicker::savePositions(const QString &file) const
 {
-    QSettings settings(file, QSettings::IniFormat);
-    for (int k = 1; k <= 6; ++k) {
-        const float x = Point(unsigned(k - 1))[0], y = Point(unsigned(k - 1))[1];
-        settings.setValue(QStringLiteral("x%1").arg(k), x);
-        settings.setValue(QStringLiteral("y%1").arg(k), y);
-        std::printf("x%d: %f - y%d: %f\n", k, double(x), k, double(y));
-    }
+    const bool written = GUI::UpdateSettingsFile(file, [&](QSettings &settings) {
+        for (int k = 1; k <= 6; ++k) {
+            const float x = Point(unsigned(k - 1))[0], y = Point(unsigned(k - 1))[1];
+            settings.setValue(QStringLiteral("x%1").arg(k), x);
+            settings.setValue(QStringLiteral("y%1").arg(k), y);
+            std::printf("x%d: %f - y%d: %f\n", k, double(x), k, double(y));
+        }
+    });
     std::fflush(stdout);
+    return written;
 }
 
 void HDRPositionPicker::loadPositions(const QString &file)

@@ -70,7 +70,9 @@ public:
     // (y from the bottom). Loading sets each complete pair as it stands and selects
     // "custom" in the preset list; a missing file or pair changes no point.
     void loadPositions(const QString &file);
-    void savePositions(const QString &file) const;
+    // Keeps the file's other keys; false when it could not be written whole (the file then
+    // stays as it was, and the user is told).
+    bool savePositions(const QString &file) const;
 
     // ---- A pick from the image view: the pipette (colour mode) or the position button
     // (point mode) starts a capture; each left click on the view's picture then picks,

@@ -12,6 +12,7 @@
 
 #include "core/engine_state.h"
 #include "foundation/GUI/combo_box.h"
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/desktop_queries.h"
@@ -289,8 +290,7 @@ void HDRPostProcessingDockWidget::SetupOptimizerTrends()
 void HDRPostProcessingDockWidget::SaveOptimizerTrends()
 {
     const uint32_t now = Helper::GetUtcTimeStamp();
-    {
-        QSettings file(TrendFilePath(), QSettings::IniFormat);
+    GUI::UpdateSettingsFile(TrendFilePath(), [&](QSettings &file) {
         for (int i = 0; i < kOptimizerCount; ++i) {
             if (!m_Optimizers[i].button || !m_Optimizers[i].button->isChecked())
                 continue;
@@ -301,8 +301,7 @@ void HDRPostProcessingDockWidget::SaveOptimizerTrends()
             file.setValue(stem + QStringLiteral("trend"), TrendPercent(m_Optimizers[i].offset));
             file.setValue(stem + QStringLiteral("timestamp"), now);
         }
-        file.sync();
-    }
+    });
     SetupOptimizerTrends();
 }
 

@@ -500,9 +500,9 @@ void CSePa_PaintControls::OnSoftness()
 // ---------------------------------------------------------------------------------------
 // Brush settings files
 
-bool CSePa_PaintControls::SaveBrushSettings(const QString &path)
+bool CSePa_PaintControls::SaveBrushSettings(const QString &path, QString *cause)
 {
-    return SaveSePaBrushSettings(path, GetCurrentParam());
+    return SaveSePaBrushSettings(path, GetCurrentParam(), cause);
 }
 
 bool CSePa_PaintControls::LoadBrushSettings(const QString &path)
@@ -529,9 +529,8 @@ void CSePa_PaintControls::OnSave()
         return;
     // The folder of a saved brush is not remembered; only loading moves the dialogs' start.
     paintControlsLog(QStringLiteral("CSePa_PaintControls::OnSave() -> ") + path);
-    if (!SaveBrushSettings(path))
-        GUI::Critical(this, tr("Pinsel Einstellungen speichern"),
-                      tr("Die Datei konnte nicht geschrieben werden: %1").arg(path), tr("Ok"));
+    if (QString cause; !SaveBrushSettings(path, &cause))
+        GUI::Critical(this, tr("Pinsel Einstellungen speichern"), GUI::WriteFailureText(path, cause), tr("Ok"));
 }
 
 void CSePa_PaintControls::OnLoad()

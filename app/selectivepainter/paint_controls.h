@@ -103,7 +103,7 @@ public:
 
     // Writes or reads the current parameter's brush settings file; false when nothing was
     // written or read.
-    bool SaveBrushSettings(const QString &path);
+    bool SaveBrushSettings(const QString &path, QString *cause = nullptr);
     bool LoadBrushSettings(const QString &path);
 
 signals:

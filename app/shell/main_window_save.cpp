@@ -12,6 +12,7 @@
 
 #include "core/engine_state.h"
 #include "files/image_writer.h"
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/file_dialog_memory.h"
@@ -40,10 +41,9 @@ unsigned LastSavedFormat()
 // A path whose extension is not in the table leaves the stored index as it was.
 void RememberSavedFormat(const QString &path)
 {
-    if (const int index = SaveFormatIndexOfPath(path); index >= 0) {
-        QSettings settings(Helper::UserFilePath(kFormatFile), QSettings::IniFormat);
-        settings.setValue(kFormatKey, unsigned(index));
-    }
+    if (const int index = SaveFormatIndexOfPath(path); index >= 0)
+        GUI::UpdateSettingsFile(Helper::UserFilePath(kFormatFile),
+                                [&](QSettings &settings) { settings.setValue(kFormatKey, unsigned(index)); });
 }
 
 // What the writer asks of the series: the master's resolution, and for a 32-bit file of

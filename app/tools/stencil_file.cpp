@@ -82,28 +82,31 @@ bool stencilFileReadSlot(const QSettings &settings, SStencil *stencil, QString *
 
 } // namespace
 
-bool WriteStencilFile(const QString &path, const std::vector<SStencilFileSlot> &stencils)
+bool WriteStencilFile(const QString &path, const std::vector<SStencilFileSlot> &stencils, QString *cause)
 {
-    return Helper::WriteIniFileAtomically(path, [&](QSettings &settings) {
-        settings.setValue(QStringLiteral("VersionMajor"), 1);
-        settings.setValue(QStringLiteral("VersionMinor"), 0);
-        settings.beginGroup(kStencilFileGroup);
-        settings.setValue(QStringLiteral("eMAX_STENCILS"), int(eMAX_STENCILS));
-        for (const SStencilFileSlot &slot : stencils) {
-            if (slot.uiSlot >= eMAX_STENCILS)
-                continue;
-            const SStencil &stencil = slot.sStencil;
-            settings.beginGroup(stencilFileSlotGroup(slot.uiSlot));
-            settings.setValue(QStringLiteral("m_bInUse"), true);
-            settings.setValue(QStringLiteral("bFindBestMatch"), stencil.bFindBestMatch);
-            settings.setValue(QStringLiteral("fRadiusRel"), QVariant::fromValue(stencil.fRadiusRel));
-            settings.setValue(QStringLiteral("fOpacity"), QVariant::fromValue(stencil.fOpacity));
-            settings.setValue(QStringLiteral("fPntDstPosRel"), stencil.fPntDstPosRel);
-            settings.setValue(QStringLiteral("fPntSrcPosRel"), stencil.fPntSrcPosRel);
+    return Helper::WriteIniFileAtomically(
+        path,
+        [&](QSettings &settings) {
+            settings.setValue(QStringLiteral("VersionMajor"), 1);
+            settings.setValue(QStringLiteral("VersionMinor"), 0);
+            settings.beginGroup(kStencilFileGroup);
+            settings.setValue(QStringLiteral("eMAX_STENCILS"), int(eMAX_STENCILS));
+            for (const SStencilFileSlot &slot : stencils) {
+                if (slot.uiSlot >= eMAX_STENCILS)
+                    continue;
+                const SStencil &stencil = slot.sStencil;
+                settings.beginGroup(stencilFileSlotGroup(slot.uiSlot));
+                settings.setValue(QStringLiteral("m_bInUse"), true);
+                settings.setValue(QStringLiteral("bFindBestMatch"), stencil.bFindBestMatch);
+                settings.setValue(QStringLiteral("fRadiusRel"), QVariant::fromValue(stencil.fRadiusRel));
+                settings.setValue(QStringLiteral("fOpacity"), QVariant::fromValue(stencil.fOpacity));
+                settings.setValue(QStringLiteral("fPntDstPosRel"), stencil.fPntDstPosRel);
+                settings.setValue(QStringLiteral("fPntSrcPosRel"), stencil.fPntSrcPosRel);
+                settings.endGroup();
+            }
             settings.endGroup();
-        }
-        settings.endGroup();
-    });
+        },
+        cause);
 }
 
 EStencilFileRead ReadStencilFile(const QString &path, std::vector<SStencilFileSlot> *stencils, QString *problem)

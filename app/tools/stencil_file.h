@@ -31,8 +31,9 @@ enum class EStencilFileRead {
 
 // Writes "VersionMajor" 1, "VersionMinor" 0 and the group "Stencils" with
 // "eMAX_STENCILS" 500 and one sub-group "Stencil<slot>" per correction, whole or not at
-// all. False when the file could not be written (an older file of that name stays).
-bool WriteStencilFile(const QString &path, const std::vector<SStencilFileSlot> &stencils);
+// all. False, with the cause, when the file could not be written (an older file of that name
+// stays).
+bool WriteStencilFile(const QString &path, const std::vector<SStencilFileSlot> &stencils, QString *cause = nullptr);
 
 // Reads the slots in use, in slot order; a missing key of a correction takes its default.
 // On Damaged, *problem says why.

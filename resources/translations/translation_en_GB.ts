@@ -2012,6 +2012,17 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CRawModuleProfile</name>
+    <message>
+        <source>Der Ordner %1 konnte nicht angelegt werden.</source>
+        <translation>The folder %1 could not be created.</translation>
+    </message>
+    <message>
+        <source>Die vorhandene Datei ist beschädigt.</source>
+        <translation>The existing file is damaged.</translation>
+    </message>
+</context>
+<context>
     <name>CRawModuleProfileControls</name>
     <message>
         <source>tooltip Raw Adjust Window Add User Profile</source>
@@ -4316,10 +4327,6 @@ The full report is in %9</translation>
         <translation>Save brush settings</translation>
     </message>
     <message>
-        <source>Die Datei konnte nicht geschrieben werden: %1</source>
-        <translation>The file could not be written: %1</translation>
-    </message>
-    <message>
         <source>Ok</source>
         <translation>OK</translation>
     </message>
@@ -4401,10 +4408,6 @@ The full report is in %9</translation>
     <message>
         <source>Texturdatenbank speichern</source>
         <translation>Save texture database</translation>
-    </message>
-    <message>
-        <source>Die Datei konnte nicht geschrieben werden: %1</source>
-        <translation>The file could not be written: %1</translation>
     </message>
     <message>
         <source>Die Texturdatei konnte nicht geschrieben werden: %1</source>
@@ -4767,10 +4770,6 @@ The full report is in %9</translation>
         <translation>Save corrections</translation>
     </message>
     <message>
-        <source>Die Datei konnte nicht geschrieben werden: %1</source>
-        <translation>The file could not be written: %1</translation>
-    </message>
-    <message>
         <source>Sollen bestehende Korrekturen wirklich überschrieben werden?</source>
         <translation>Do you really want to replace the existing corrections?</translation>
     </message>
@@ -4987,10 +4986,6 @@ The full report is in %9</translation>
     <message>
         <source>Meine Layer</source>
         <translation>My layers</translation>
-    </message>
-    <message>
-        <source>Die Datei %1 konnte nicht geschrieben werden.</source>
-        <translation>The file %1 could not be written.</translation>
     </message>
     <message>
         <source>Ok</source>
@@ -5266,6 +5261,22 @@ The full report is in %9</translation>
     <message>
         <source>Soll es ersetzt werden?</source>
         <translation>Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 konnte nicht geschrieben werden.</source>
+        <translation>The file %1 could not be written.</translation>
+    </message>
+    <message>
+        <source>Ursache: %1</source>
+        <translation>Cause: %1</translation>
+    </message>
+    <message>
+        <source>Eine vorher gespeicherte Fassung der Datei ist unverändert.</source>
+        <translation>A version of the file saved before is unchanged.</translation>
+    </message>
+    <message>
+        <source>Datei nicht geschrieben</source>
+        <translation>File not written</translation>
     </message>
 </context>
 <context>
@@ -7386,8 +7397,28 @@ The full report is in %9</translation>
         <translation>The update server gave no usable answer: the program could not look for updates.</translation>
     </message>
     <message>
+        <source>Ursache: %1</source>
+        <translation>Cause: %1</translation>
+    </message>
+    <message>
         <source>Bild einladen</source>
         <translation>Load image</translation>
+    </message>
+    <message>
+        <source>Einzelbild laden</source>
+        <translation>Load single image</translation>
+    </message>
+    <message>
+        <source>Als Einzelbild wird nur eine Datei geladen: die erste der %1 gewählten Dateien, &quot;%2&quot;. Die übrigen werden nicht geladen.</source>
+        <translation>A single image is loaded from one file only: the first of the %1 files chosen, &quot;%2&quot;. The others are not loaded.</translation>
+    </message>
+    <message>
+        <source>Einladen</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Der aktuelle Stand konnte nicht als Undo-Punkt gesichert werden. Der Timeline-Punkt wurde nicht geladen, damit keine Arbeit verloren geht.</source>
+        <translation>The current state could not be kept as an undo point. The timeline point was not loaded, so that no work is lost.</translation>
     </message>
 </context>
 <context>
@@ -11889,10 +11920,6 @@ The full report is in %9</translation>
         <translation>Save preset</translation>
     </message>
     <message>
-        <source>Die Voreinstellung konnte nicht gespeichert werden: %1</source>
-        <translation>The preset could not be saved: %1</translation>
-    </message>
-    <message>
         <source>Ok</source>
         <translation>OK</translation>
     </message>
@@ -11976,10 +12003,6 @@ The full report is in %9</translation>
         <translation>Copy preset</translation>
     </message>
     <message>
-        <source>Die Kopie konnte nicht geschrieben werden: %1</source>
-        <translation>The copy could not be written: %1</translation>
-    </message>
-    <message>
         <source>Ok</source>
         <translation>OK</translation>
     </message>
@@ -11990,10 +12013,6 @@ The full report is in %9</translation>
     <message>
         <source>Preset exportieren</source>
         <translation>Export preset</translation>
-    </message>
-    <message>
-        <source>Die Datei konnte nicht geschrieben werden: %1</source>
-        <translation>The file could not be written: %1</translation>
     </message>
     <message>
         <source>Presets importieren</source>
@@ -13795,10 +13814,6 @@ The full report is in %9</translation>
     <message>
         <source>Speichern</source>
         <translation>Save</translation>
-    </message>
-    <message>
-        <source>Die Datei %1 konnte nicht geschrieben werden.</source>
-        <translation>The file %1 could not be written.</translation>
     </message>
     <message>
         <source>Ok</source>

@@ -5,6 +5,7 @@
 #include "raw/development/raw_development_settings_file.h"
 
 #include "foundation/GUI/combo_box.h"
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/style_tags.h"
 #include "foundation/GUI/tool_tips.h"
@@ -1048,7 +1049,7 @@ void HDRRAWDevelopmentWindow::ApplyMTBSize()
         MP_UI_SetAlignMTBSize(6);
 }
 
-void HDRRAWDevelopmentWindow::SaveSettings(const QString &name)
+bool HDRRAWDevelopmentWindow::SaveSettings(const QString &name)
 {
     QVariantMap values;
     for (const SRawDevKey &key : kRawDevelopmentKeys) {
@@ -1075,8 +1076,14 @@ void HDRRAWDevelopmentWindow::SaveSettings(const QString &name)
             break;
         }
     }
-    WriteRawDevelopmentSettings(RawDevelopmentSettingsPath(name), values);
+    const QString path = RawDevelopmentSettingsPath(name);
+    QString cause;
+    const bool written = WriteRawDevelopmentSettings(path, values, &cause);
+    // The window may be closing: the notice goes above the window beneath it.
+    if (!written)
+        GUI::ShowWriteFailure(parentWidget(), path, cause);
     ApplyMTBSize();
+    return written;
 }
 
 void HDRRAWDevelopmentWindow::LoadSettings(const QString &name)

@@ -76,7 +76,9 @@ public:
     void SetDeGhostValuesFromOperatorDock(const SRawDeGhostValues &values);
     // The factory settings, written to "rawdev.ini" at once and handed to the dock.
     void ResetSettings();
-    void SaveSettings(const QString &name);
+    // False when the file could not be written whole (the user is told; the earlier file
+    // stays as it was).
+    bool SaveSettings(const QString &name);
     void LoadSettings(const QString &name);
 
     // ---- The RAW import settings, read by the model and the loaders.

@@ -509,13 +509,12 @@ TEST_F(MainWindowSeriesTools, TheSharpnessCheckKeepsTheSharperHalfOfNearlyEqualF
         frames << QDir::current().absoluteFilePath(QStringLiteral("light_%1.png").arg(k));
         qm_test::writePng16(frames.last(), frame, kSize, kSize);
     }
-    QSettings options(QDir::current().absoluteFilePath(QStringLiteral("stacking.ini")), QSettings::IniFormat);
     QStringList kept = frames;
     bool goOn = false;
     {
         qm_test::BoxScript script({S("Schärfe prüfen"), S("50%")});
         testing::internal::CaptureStdout();
-        goOn = m_Window->CheckLightFrameSharpness(kept, -1, -1, false, options);
+        goOn = m_Window->CheckLightFrameSharpness(kept, -1, -1, false);
         m_sOutput = QString::fromStdString(testing::internal::GetCapturedStdout());
         ASSERT_EQ(script.Shown().size(), 2) << m_sOutput.toStdString();
     }
@@ -524,6 +523,8 @@ TEST_F(MainWindowSeriesTools, TheSharpnessCheckKeepsTheSharperHalfOfNearlyEqualF
     EXPECT_GE(kept.size(), 3) << m_sOutput.toStdString();
     EXPECT_LT(kept.size(), 5) << "frames of different sharpness: the softest goes";
     EXPECT_EQ(kept, frames.mid(0, kept.size())) << m_sOutput.toStdString();
+    // The answers are remembered for the next stacking.
+    const QSettings options(Helper::UserFilePath(QStringLiteral("laststackingoptions.ini")), QSettings::IniFormat);
     EXPECT_EQ(options.value(QStringLiteral("percentilsharpenMode")).toInt(), 2);
 }
 

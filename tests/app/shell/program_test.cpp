@@ -14,9 +14,12 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "support/small_disk.h"
+#include "support/build_paths.h"
 #include <map>
 #include <memory>
-#include "support/build_paths.h"
+
+#include <cstdio>
 
 namespace program_test {
 
@@ -188,6 +191,34 @@ TEST(Program, SecondStartHandsItsFilesToTheFirstAndShutdownLeavesOnlyItsFiles)
     EXPECT_TRUE(QFile::exists(sandbox.Home() + QStringLiteral("/.local/share/mime/packages/quillmere.xml")));
     // The segment went with the last instance.
     EXPECT_FALSE(QFile::exists(sandbox.Runtime() + QStringLiteral("/VELQUIN_SORVANE_7_2_28B15F1D")));
+}
+
+TEST(Program, TheEndOfTheSessionWithAFullUserFolderEndsTheProgramAndOnlyLogs)
+{
+    ProgramSandbox sandbox;
+    const QString picture = sandbox.WritePicture(QStringLiteral("pictures/unsaved.png"));
+    auto program = sandbox.Start({picture});
+    // The window loads the picture before the start-up ends.
+    ASSERT_TRUE(sandbox.WaitForOutput(*program, QStringLiteral("Startup-Time: ")));
+    ASSERT_TRUE(sandbox.ReadUserFile(QStringLiteral("startup.log")).contains(QStringLiteral("Command Line Load:")));
+    // The picture is unsaved work; the user folder is full when the logout comes.
+    qm_test::ScopedSmallDisk full(sandbox.UserFile(QString()));
+    QM_SKIP_UNLESS_MOUNTED(full);
+    full.Fill();
+    QElapsedTimer clock;
+    clock.start();
+    program->terminate();
+    ASSERT_TRUE(program->waitForFinished(60000));
+    const qint64 endMs = clock.elapsed();
+    std::fprintf(stderr, "[ session end ] the program with a full user folder: %lld ms\n",
+                 static_cast<long long>(endMs));
+    EXPECT_LT(endMs, 30000);
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0);
+    const QString output =
+        QString::fromStdString(sandbox.Output(*program)) + QString::fromLocal8Bit(program->readAll());
+    EXPECT_TRUE(output.contains(QStringLiteral("Recovery project not written"))) << output.toStdString();
+    EXPECT_FALSE(QFile::exists(sandbox.UserFile(QStringLiteral("Recover.quillmereProject"))));
 }
 
 TEST(Program, CrashedFirstInstanceDoesNotBlockLaterStarts)
