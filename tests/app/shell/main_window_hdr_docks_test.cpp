@@ -92,6 +92,22 @@ protected:
         return {image, image + samples};
     }
     std::vector<uint16_t> SeriesPixels() const { return Pixels(Series()->m_pImage); }
+    // A picture loaded into the shown window, whose exposure stage is then on show.
+    void ShowExposureStage()
+    {
+        constexpr int W = 320, H = 260;
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("scene.png"));
+        qm_test::writePng16(path, hdr_test::Scene(W, H, 40).render(W, H), W, H);
+        Run([&] { ASSERT_TRUE(m_Window->loadImage(path, true)); });
+        m_Window->resize(1600, 1000);
+        m_Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        Run([&] {
+            m_Window->SetViewMode(2);
+            m_Window->updateExposureDisplay(false, true, false);
+        });
+        QTest::qWait(50);
+    }
     // Spoils the series' image, so that a recalculation shows in it.
     void Spoil() const { std::fill_n(Series()->m_pImage, size_t(Series()->m_iWidth) * Series()->m_iHeight * 3, 1); }
 
@@ -249,24 +265,11 @@ TEST_F(MainWindowHDRDocks, DeGhostingControlsFindTheGhostsAnew)
     EXPECT_NE(corrections(2), 5LL * W * H) << "searched anew";
 }
 
-} // namespace main_window_hdr_docks_test
-
-namespace main_window_hdr_docks_test
-{
-
 // The HDR operator dock shows one control, the preset box: it stands whole in the dock,
 // also under the export buttons of a plug-in hand-over, and opens where the user clicks.
 TEST_F(MainWindowHDRDocks, ThePresetBoxStandsWholeInItsDock)
 {
-    constexpr int W = 320, H = 260;
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("scene.png"));
-    qm_test::writePng16(path, hdr_test::Scene(W, H, 40).render(W, H), W, H);
-    Run([&] { ASSERT_TRUE(m_Window->loadImage(path, true)); });
-    m_Window->resize(1600, 1000);
-    m_Window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
-    Run([&] { m_Window->SetViewMode(2); });
-    QTest::qWait(50);
+    ASSERT_NO_FATAL_FAILURE(ShowExposureStage());
 
     QScrollArea *area = m_pOperatorDock->ScrollArea();
     auto *presets = Find<GUI::CComboBox>(m_pOperatorDock, "m_pPresetComboBox");
@@ -319,27 +322,11 @@ TEST_F(MainWindowHDRDocks, ThePresetBoxStandsWholeInItsDock)
     Run([&] { fontSize("Fontsize 3")->trigger(); });
 }
 
-} // namespace main_window_hdr_docks_test
-
-namespace main_window_hdr_docks_test
-{
-
-// A double click on a thumbnail is one click: the window system also sends the double
-// click's second press, which must not take the picture away again.
+// A double click on a thumbnail is its press and nothing more: the double click must not
+// run the press a second time and take the picture away again.
 TEST_F(MainWindowHDRDocks, ADoubleClickOnAThumbnailShowsItsPicture)
 {
-    constexpr int W = 320, H = 260;
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("scene.png"));
-    qm_test::writePng16(path, hdr_test::Scene(W, H, 40).render(W, H), W, H);
-    Run([&] { ASSERT_TRUE(m_Window->loadImage(path, true)); });
-    m_Window->resize(1600, 1000);
-    m_Window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
-    Run([&] {
-        m_Window->SetViewMode(2);
-        m_Window->updateExposureDisplay(false, true, false);
-    });
-    QTest::qWait(50);
+    ASSERT_NO_FATAL_FAILURE(ShowExposureStage());
     ASSERT_NE(g_pPreviewLabel, nullptr);
     // The weight map of the average method is one grey; the scene is not.
     const auto shownIsOneGrey = [] {
