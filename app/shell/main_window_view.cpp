@@ -161,6 +161,8 @@ void HDRMainWindow::CountResultChange()
 {
     SetCommandEnabled(saveProjectAct, true);
     ++m_iChangeCount;
+    // A change waiting for its recalculation already differs from the loaded undo point.
+    ResetTimelineHighlights();
     UpdateWindowTitle();
 }
 

@@ -404,6 +404,33 @@ TEST_F(MainWindowUndo, TheTimelineLoadsNotesAndDeletesPointsAndAProjectBringsThe
     EXPECT_EQ(timeline->getEntryCount(), 0);
 }
 
+// With real-time calculation off a change waits for the recalculate button; the work
+// differs from the loaded point all the same, and the timeline says so.
+TEST_F(MainWindowUndo, AChangeWaitingForItsRecalculationTakesTheHighlightAway)
+{
+    HDRTimelineDockWidget *timeline = m_Window->TimelineDock();
+    for (int brightness : {40, -60}) {
+        Edit(brightness);
+        Trigger("Undopunkt setzen");
+    }
+    auto *load = timeline->findChild<QPushButton *>(QStringLiteral("timelineLoad0"));
+    ASSERT_NE(load, nullptr);
+    Quietly([&] { QTest::mouseClick(load, Qt::LeftButton); });
+    ASSERT_EQ(timeline->HighlightedEntry(), 0);
+
+    auto *realTime = m_Window->findChild<QAbstractButton *>(QStringLiteral("realTimeButton"));
+    auto *recalculate = m_Window->findChild<QAbstractButton *>(QStringLiteral("recalcButton"));
+    ASSERT_TRUE(realTime && recalculate);
+    Quietly([&] { realTime->click(); });
+    ASSERT_FALSE(CProgramState::Instance()->m_bRealTime);
+    const std::vector<uint16_t> loaded = Result();
+    Edit(25);
+    EXPECT_EQ(Result(), loaded) << "nothing is calculated yet";
+    EXPECT_TRUE(recalculate->isEnabled());
+    EXPECT_EQ(timeline->HighlightedEntry(), -1);
+    CProgramState::Instance()->m_bRealTime = true;
+}
+
 TEST_F(MainWindowUndo, ANoteOrADeletionThatCannotBeWrittenChangesNoEntry)
 {
     HDRTimelineDockWidget *timeline = m_Window->TimelineDock();

@@ -1,0 +1,231 @@
+// The central view and its information docks in the real main window, used as a person
+// uses them: keys, clicks, double clicks, the wheel and drags delivered to the window,
+// and what the view, its tool bar and the docks then show.
+
+#include "window_fixture.h"
+
+#include "app/files/file_test_support.h"
+#include "app/foundation/modal_helpers.h"
+#include "app/model/model_test_support.h"
+#include "support/build_paths.h"
+#include "support/window_input.h"
+
+#include "foundation/hdr_slider.h"
+#include "foundation/program_state.h"
+#include "model/exposure_series.h"
+#include "views/image_preview.h"
+#include "views/info_docks.h"
+#include "views/preview_label.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFileDialog>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QWheelEvent>
+
+namespace main_window_view_input_test
+{
+
+class MainWindowViewInput : public qm_test::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        CProgramState::Instance()->m_bPreviewMode = true;
+        CProgramState::Instance()->m_bRealTime = true;
+        // The program's own key file, where the program finds it.
+        QDir().mkpath(QStringLiteral("settings"));
+        QFile::remove(QStringLiteral("settings/shortcuts.ini"));
+        ASSERT_TRUE(QFile::copy(TestSourceDir() + QStringLiteral("/resources/settings/shortcuts.ini"),
+                                QStringLiteral("settings/shortcuts.ini")));
+        m_Window = Open();
+        m_pView = m_Window->findChild<HDRImagePreview *>(QStringLiteral("imagePreview"));
+        ASSERT_NE(m_pView, nullptr);
+    }
+    void TearDown() override
+    {
+        m_pView = nullptr;
+        m_Window.reset();
+        CProgramState::Instance()->m_bPreviewMode = true;
+        CProgramState::Instance()->m_bRealTime = true;
+    }
+
+    // Opens the file through the load command and its dialog, and shows the window.
+    void Load(const QString &path)
+    {
+        auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        testing::internal::CaptureStdout();
+        Command("Velquin Sorvane Einzelbild laden...")->trigger();
+        m_Window->resize(1400, 900);
+        m_Window->show();
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        qm_test::ActivateWindow(m_Window.get());
+        QApplication::processEvents();
+    }
+
+    QAction *Command(const char *text) const
+    {
+        for (QAction *action : m_Window->findChildren<QAction *>())
+            if (action->text() == HDRMainWindow::tr(text))
+                return action;
+        return nullptr;
+    }
+
+    int Zoom() const { return m_pView->zoomSlider()->GetValue(); }
+    QImage Shown() const { return m_pView->previewLabel()->pixmap().toImage(); }
+    QWindow *Window() const { return m_Window->windowHandle(); }
+    QPoint InWindow(QWidget *widget, QPoint at) const { return widget->mapTo(m_Window.get(), at); }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        testing::internal::CaptureStdout();
+        qm_test::KeyInWindow(m_Window.get(), key, modifiers);
+        QApplication::processEvents();
+        testing::internal::GetCapturedStdout();
+    }
+
+    void Wheel(QWidget *widget, int delta)
+    {
+        const QPoint local = InWindow(widget, widget->rect().center());
+        // The window receives the wheel and finds the widget under the pointer itself.
+        QWheelEvent wheel(local, m_Window->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Window(), &wheel);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<HDRMainWindow> m_Window;
+    HDRImagePreview *m_pView = nullptr;
+    qm_test::NeutralRawSettings m_Settings;
+};
+
+TEST_F(MainWindowViewInput, KeysWheelAndDoubleClickZoomThePicture)
+{
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0201.png"));
+    qm_test::writePng16(path, qm_test::gradientImage(1600, 1200), 1600, 1200);
+    Load(path);
+    QWidget *label = m_pView->previewLabel();
+    QScrollArea *area = m_pView->scrollArea();
+
+    Key(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(Zoom(), 100);
+    EXPECT_EQ(label->width(), Shown().width());
+    Key(Qt::Key_Plus);
+    EXPECT_EQ(Zoom(), 125);
+    Key(Qt::Key_Minus);
+    Key(Qt::Key_Minus);
+    EXPECT_EQ(Zoom(), 75);
+    Wheel(label, 120);
+    EXPECT_EQ(Zoom(), 82);
+    Key(Qt::Key_0, Qt::ControlModifier);
+    const int fitted = Zoom();
+    EXPECT_LT(fitted, 75);
+    EXPECT_LE(label->width(), area->width());
+    EXPECT_LE(label->height(), area->height());
+
+    // The fit key holds the fit as the button does: the picture follows the window, and a
+    // double click on it toggles between the fitted and the actual size.
+    m_Window->resize(1200, 800);
+    QApplication::processEvents();
+    EXPECT_LT(Zoom(), fitted);
+    EXPECT_LE(label->width(), area->width());
+    EXPECT_LE(label->height(), area->height());
+    const int refitted = Zoom();
+    QTest::mouseDClick(Window(), Qt::LeftButton, {}, InWindow(label, label->rect().center()));
+    QApplication::processEvents();
+    EXPECT_EQ(Zoom(), 100);
+    QTest::mouseDClick(Window(), Qt::LeftButton, {}, InWindow(label, label->rect().center()));
+    QApplication::processEvents();
+    EXPECT_EQ(Zoom(), refitted);
+
+    // The space key switches real-time calculation off; nothing waits to be recalculated.
+    Key(Qt::Key_Space);
+    EXPECT_FALSE(CProgramState::Instance()->m_bRealTime);
+    EXPECT_FALSE(m_Window->findChild<QAbstractButton *>(QStringLiteral("realTimeButton"))->isChecked());
+    EXPECT_FALSE(m_Window->findChild<QAbstractButton *>(QStringLiteral("recalcButton"))->isEnabled());
+}
+
+TEST_F(MainWindowViewInput, DragScrollsAndTheRightButtonShowsTheSource)
+{
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0202.png"));
+    qm_test::writePng16(path, qm_test::gradientImage(1600, 1200), 1600, 1200);
+    Load(path);
+    Key(Qt::Key_1, Qt::ControlModifier);
+    QWidget *label = m_pView->previewLabel();
+    QScrollArea *area = m_pView->scrollArea();
+    const QPoint start(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+    const QPoint centre = InWindow(area->viewport(), area->viewport()->rect().center());
+    const QImage result = Shown();
+
+    QTest::mousePress(Window(), Qt::LeftButton, {}, centre);
+    QTest::mouseMove(Window(), centre - QPoint(30, 20));
+    QTest::mouseMove(Window(), centre - QPoint(60, 40));
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, centre - QPoint(60, 40));
+    QApplication::processEvents();
+    EXPECT_EQ(QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()), start + QPoint(60, 40));
+
+    // Held down, the right button shows the colour source in place of the grey result.
+    const QPoint pixel(Shown().width() / 2, Shown().height() / 2);
+    ASSERT_EQ(qRed(result.pixel(pixel)), qBlue(result.pixel(pixel)));
+    QTest::mousePress(Window(), Qt::RightButton, {}, centre);
+    QApplication::processEvents();
+    const QImage source = Shown();
+    EXPECT_EQ(source.size(), result.size());
+    EXPECT_NE(qRed(source.pixel(pixel)), qBlue(source.pixel(pixel)));
+    QTest::mouseRelease(Window(), Qt::RightButton, {}, centre);
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(), result);
+    EXPECT_EQ(QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()), start + QPoint(60, 40))
+        << "the right button does not scroll";
+    EXPECT_EQ(label->width(), Shown().width());
+}
+
+TEST_F(MainWindowViewInput, TheExifAndHistogramDocksShowTheImage)
+{
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0203.jpg"));
+    qm_test::writeCameraJpeg(path, 640, 480, "Testmaker", "Model X1");
+    Load(path);
+    Command("Exif")->trigger();
+    auto *exif = m_Window->findChild<HDRExifDockwidget *>(QStringLiteral("m_pExifDock"));
+    ASSERT_TRUE(exif->isVisible());
+    EXPECT_EQ(exif->windowTitle(), HDRMainWindow::tr("Exif-Informationen") + QStringLiteral(": IMG_0203.jpg"));
+    QString shown;
+    for (QTextBrowser *browser : exif->findChildren<QTextBrowser *>())
+        if (browser->isVisible())
+            shown += browser->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Model X1"))) << shown.toStdString();
+
+    auto *histogram = m_Window->findChild<HDRHistogramDockWidget *>(QStringLiteral("m_pHistogramDock"));
+    Command("Histogramm")->trigger();
+    // The picture is whole, with no scroll bar beside it.
+    const auto check = [&] {
+        for (QScrollArea *scroll : histogram->findChildren<QScrollArea *>())
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !scroll->verticalScrollBar()->isVisible(); }, 500))
+                << "content " << scroll->widget()->height() << ", shown " << scroll->viewport()->height();
+    };
+    ASSERT_TRUE(histogram->isVisible());
+    QApplication::processEvents();
+    check();
+    // Docked, the dock draws its own title bar.
+    histogram->setFloating(false);
+    QApplication::processEvents();
+    check();
+    for (QScrollArea *scroll : exif->findChildren<QScrollArea *>())
+        if (scroll->widget() && scroll->widget()->parent() == scroll->viewport())
+            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+}
+
+} // namespace main_window_view_input_test
