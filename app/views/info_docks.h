@@ -54,6 +54,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void growSectionsToTables();
+
     HDRCollapsible *m_pSections[kSectionCount] = {};
     QTextBrowser *m_pBrowsers[kSectionCount] = {};
     QPushButton *m_pGpsButton = nullptr;

@@ -207,6 +207,15 @@ TEST_F(MainWindowViewInput, TheExifAndHistogramDocksShowTheImage)
         if (browser->isVisible())
             shown += browser->toPlainText();
     EXPECT_TRUE(shown.contains(QStringLiteral("Model X1"))) << shown.toStdString();
+    // Each open section shows its whole table, with no scroll bar of its own.
+    for (int n = 1; n <= HDRExifDockwidget::kSectionCount; ++n) {
+        auto *browser = exif->findChild<QTextBrowser *>(QStringLiteral("exifBrowser%1").arg(n));
+        if (!browser->isVisible())
+            continue;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !browser->verticalScrollBar()->isVisible(); }, 500))
+            << "section " << n << ": table " << browser->document()->size().height() << ", shown "
+            << browser->viewport()->height();
+    }
 
     auto *histogram = m_Window->findChild<HDRHistogramDockWidget *>(QStringLiteral("m_pHistogramDock"));
     Command("Histogramm")->trigger();
