@@ -193,6 +193,56 @@ TEST_F(MainWindowViewInput, DragScrollsAndTheRightButtonShowsTheSource)
     EXPECT_EQ(label->width(), Shown().width());
 }
 
+// The border-pixel button of the finishing stage colours the clipped tones of the result:
+// highlights yellow to red, shadows blue to magenta, every other tone as it was.
+TEST_F(MainWindowViewInput, TheBorderPixelButtonMarksClippedTonesOfTheResult)
+{
+    // Thirds of white, middle grey and black.
+    constexpr int w = 300, h = 200;
+    std::vector<uint16_t> thirds(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                thirds[(size_t(y) * w + x) * 3 + c] = x < w / 3 ? 65535 : x < 2 * w / 3 ? 30000 : 0;
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0204.png"));
+    qm_test::writePng16(path, thirds, w, h);
+    Load(path);
+    auto *border = m_Window->findChild<QAbstractButton *>(QStringLiteral("borderPixelButton"));
+    ASSERT_TRUE(border->isVisible()) << "offered in the finishing stage";
+    const QImage plain = Shown();
+
+    const auto click = [&] {
+        testing::internal::CaptureStdout();
+        qm_test::ClickInWindow(border);
+        QApplication::processEvents();
+        testing::internal::GetCapturedStdout();
+    };
+    click();
+    ASSERT_TRUE(border->isChecked());
+    int width = 0, height = 0;
+    const uint16_t *result = m_Window->GetCurrentImage(&width, &height);
+    const QImage marked = Shown();
+    ASSERT_EQ(marked.size(), QSize(width, height));
+    int highlights = 0, shadows = 0;
+    for (int y = 0; y < height; y += 7)
+        for (int x = 0; x < width; x += 7) {
+            const uint16_t *p = result + (size_t(y) * width + x) * 3;
+            const int l = (p[0] + 2 * p[1] + p[2]) >> 2;
+            const QRgb expected = l >= 57344 ? qRgb(255, 255 - ((l - 57344) >> 5), 0)
+                                  : l < 8192 ? qRgb(l >> 5, 0, 255)
+                                             : plain.pixel(x, y);
+            highlights += l >= 57344;
+            shadows += l < 8192;
+            ASSERT_EQ(marked.pixel(x, y) | 0xFF000000u, expected | 0xFF000000u) << x << ", " << y << ": " << l;
+        }
+    EXPECT_GT(highlights, 0);
+    EXPECT_GT(shadows, 0);
+
+    click();
+    EXPECT_FALSE(border->isChecked());
+    EXPECT_EQ(Shown(), plain);
+}
+
 TEST_F(MainWindowViewInput, TheExifAndHistogramDocksShowTheImage)
 {
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0203.jpg"));
