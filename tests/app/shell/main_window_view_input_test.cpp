@@ -13,15 +13,21 @@
 #include "foundation/hdr_slider.h"
 #include "foundation/program_state.h"
 #include "model/exposure_series.h"
+#include "views/compare_dock.h"
+#include "views/compare_split.h"
+#include "views/compare_window.h"
 #include "views/image_preview.h"
 #include "views/info_docks.h"
+#include "views/luminance_label.h"
 #include "views/preview_label.h"
+#include "views/variant_browser.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -241,6 +247,125 @@ TEST_F(MainWindowViewInput, TheBorderPixelButtonMarksClippedTonesOfTheResult)
     click();
     EXPECT_FALSE(border->isChecked());
     EXPECT_EQ(Shown(), plain);
+}
+
+// The compare dock, used through its own window: a press on the picture moves the split
+// line there and a drag carries it; the luminance bar's handle is dragged to its end.
+TEST_F(MainWindowViewInput, TheCompareDocksLineAndThresholdsFollowThePointer)
+{
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0205.png"));
+    qm_test::writePng16(path, qm_test::gradientImage(800, 600), 800, 600);
+    Load(path);
+    testing::internal::CaptureStdout();
+    Command("Compare Window")->trigger();
+    testing::internal::GetCapturedStdout();
+    auto *dock = m_Window->findChild<CCompareDockWidget *>(QStringLiteral("compare_window"));
+    ASSERT_TRUE(dock->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock->window()));
+    QWindow *window = dock->window()->windowHandle();
+    CCompareLabel *label = dock->CompareLabel();
+    const QPoint press(label->width() / 4, label->height() / 2);
+    const QPoint inWindow = label->mapTo(dock->window(), press);
+    QTest::mouseMove(window, inWindow);
+    QTest::mousePress(window, Qt::LeftButton, {}, inWindow);
+    QTest::mouseMove(window, inWindow + QPoint(20, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow + QPoint(20, 0));
+    QApplication::processEvents();
+    const QLine line = label->Split()->GetLine();
+    EXPECT_EQ(line.x1(), press.x() + 20);
+    EXPECT_EQ(line.x2(), press.x() + 20);
+    // The series image (in colour) left of the line, the black-and-white result right of it.
+    const QImage picture = label->pixmap().toImage();
+    const QRgb left = picture.pixel(line.x1() - 6, press.y());
+    const QRgb right = picture.pixel(line.x1() + 6, press.y());
+    EXPECT_NE(qRed(left), qBlue(left));
+    EXPECT_EQ(qRed(right), qBlue(right));
+
+    qm_test::ClickInWindow(dock->findChild<QAbstractButton *>(QStringLiteral("compareLuminance")));
+    CLuminanceLabel *bar = dock->LuminanceLabel();
+    ASSERT_TRUE(bar->isEnabled());
+    const QPoint handle = bar->mapTo(dock->window(), QPoint(bar->HandleX(bar->Threshold(0)), bar->height() / 2));
+    QTest::mouseMove(window, handle + QPoint(2, 0));
+    QTest::mousePress(window, Qt::LeftButton, {}, handle + QPoint(2, 0));
+    QTest::mouseMove(window, handle + QPoint(bar->width(), 0));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, handle + QPoint(bar->width(), 0));
+    EXPECT_FLOAT_EQ(bar->Threshold(0), 0.95f);
+    EXPECT_FLOAT_EQ(bar->Threshold(1), 1.0f);
+}
+
+// The compare window over the finishing result, used through its own window: a drag pans
+// the picture with the pointer, a double click recentres it, the zoom button shows the
+// zoom window around the pointer, and OK closes it.
+TEST_F(MainWindowViewInput, TheCompareWindowPansRecentresAndZoomsUnderThePointer)
+{
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0206.png"));
+    qm_test::writePng16(path, qm_test::gradientImage(2000, 1500), 2000, 1500);
+    CProgramState::Instance()->m_bPreviewMode = false;
+    Load(path);
+    bool closedByAccept = false;
+    const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+        auto *compare = qobject_cast<CSRCompareWindow *>(modal);
+        ASSERT_NE(compare, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(compare));
+        QWindow *window = compare->windowHandle();
+        CSuRe_Image *picture = compare->Picture();
+        ASSERT_TRUE(picture->IsRadarOffered()) << "the full-size result is larger than the window";
+        const QPoint centre = picture->mapTo(compare, picture->rect().center());
+        const QPoint offset = picture->ViewOffset();
+        QTest::mousePress(window, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(window, centre + QPoint(-100, -50));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, centre + QPoint(-100, -50));
+        EXPECT_EQ(picture->ViewOffset(), offset + QPoint(-100, -50)) << "the picture follows the pointer";
+        QTest::mouseDClick(window, Qt::LeftButton, {}, centre);
+        EXPECT_EQ(picture->ViewOffset(), offset);
+        EXPECT_EQ(picture->RelativeCentre(), QPointF(0.5, 0.5));
+
+        qm_test::ClickInWindow(compare->findChild<QAbstractButton *>(QStringLiteral("zoom_button")));
+        const QPoint over = centre + QPoint(5, 5);
+        QTest::mouseMove(window, over);
+        ASSERT_TRUE(picture->IsZoomShown());
+        const QPoint pointer = picture->mapFrom(compare, over);
+        EXPECT_LE((picture->ZoomWindowRect().center() - pointer).manhattanLength(), 2) << "centred on the pointer";
+        // The zoom window repeats each pixel by the strength (4).
+        const QImage zoom = picture->ZoomImage();
+        ASSERT_FALSE(zoom.isNull());
+        EXPECT_EQ(zoom.pixel(0, 0), zoom.pixel(3, 3));
+
+        qm_test::ClickInWindow(compare->findChild<QAbstractButton *>(QStringLiteral("accept_button")));
+        closedByAccept = !compare->isVisible() && compare->result() == QDialog::Accepted;
+    });
+    qm_test::ClickInWindow(m_Window->findChild<QPushButton *>(QStringLiteral("m_pRadarWindowButton")));
+    EXPECT_TRUE(closedByAccept);
+}
+
+// The variant browser of the grey conversion, used through its own window: a click makes
+// the variant under the pointer the reference, a double click picks it, and the finishing
+// result takes it.
+TEST_F(MainWindowViewInput, AVariantPickedInTheBrowserBecomesTheResult)
+{
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0207.png"));
+    qm_test::writePng16(path, qm_test::gradientImage(800, 600), 800, 600);
+    Load(path);
+    const QImage before = Shown();
+    QImage picked;
+    const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+        auto *browser = qobject_cast<HDRAlgorithmBrowser *>(modal);
+        ASSERT_NE(browser, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
+        QWindow *window = browser->windowHandle();
+        auto *area = browser->findChild<QScrollArea *>();
+        // The second of four variants lies in the top right cell of the 2 x 2 grid.
+        const QPoint cell = area->mapTo(browser, QPoint(area->width() * 3 / 4, area->height() / 4));
+        QTest::mouseMove(window, cell);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return browser->HoverIndex() == 1; }, 2000));
+        QTest::mouseClick(window, Qt::LeftButton, {}, cell);
+        EXPECT_EQ(browser->m_iReferenceVariant, 1);
+        QTest::mouseDClick(window, Qt::LeftButton, {}, cell);
+        EXPECT_FALSE(browser->isVisible());
+        EXPECT_EQ(browser->m_iResultVariant, 1);
+    });
+    qm_test::ClickInWindow(m_Window->findChild<QAbstractButton *>(QStringLiteral("m_pGreyColorSpaceBrowserButton")));
+    EXPECT_NE(Shown(), before) << "the grey conversion of the picked variant";
 }
 
 TEST_F(MainWindowViewInput, TheExifAndHistogramDocksShowTheImage)
