@@ -19,7 +19,10 @@
 #include "views/image_preview.h"
 #include "views/info_docks.h"
 #include "views/luminance_label.h"
+#include "views/panorama_view.h"
 #include "views/preview_label.h"
+#include "views/sequence_labels.h"
+#include "views/sequence_player.h"
 #include "views/variant_browser.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +36,8 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
-#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace main_window_view_input_test
 {
@@ -105,11 +109,7 @@ protected:
 
     void Wheel(QWidget *widget, int delta)
     {
-        const QPoint local = InWindow(widget, widget->rect().center());
-        // The window receives the wheel and finds the widget under the pointer itself.
-        QWheelEvent wheel(local, m_Window->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(Window(), &wheel);
+        qm_test::WheelInWindow(widget, delta);
         QApplication::processEvents();
     }
 
@@ -366,6 +366,87 @@ TEST_F(MainWindowViewInput, AVariantPickedInTheBrowserBecomesTheResult)
     });
     qm_test::ClickInWindow(m_Window->findChild<QAbstractButton *>(QStringLiteral("m_pGreyColorSpaceBrowserButton")));
     EXPECT_NE(Shown(), before) << "the grey conversion of the picked variant";
+}
+
+// The panorama viewer over the result, used through its own window: a drag to the left
+// turns the view to the left and keeps it turning, the wheel zooms in.
+TEST_F(MainWindowViewInput, ThePanoramaViewerTurnsAndZoomsUnderThePointer)
+{
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0208.png"));
+    qm_test::writePng16(path, qm_test::gradientImage(800, 400), 800, 400);
+    Load(path);
+    const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+        auto *viewer = qobject_cast<HDRPanoramaView *>(modal);
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+        QWindow *window = viewer->windowHandle();
+        auto *area = viewer->findChild<QScrollArea *>();
+        auto *label = area->widget();
+        const QImage start = label->grab().toImage();
+        const float yaw = viewer->Yaw();
+        const QPoint centre = area->mapTo(viewer, area->rect().center());
+        QTest::mousePress(window, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(window, centre - QPoint(150, 0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, centre - QPoint(150, 0));
+        EXPECT_GT(viewer->YawSpeed(), 0.0f);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->Yaw() > yaw; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return label->grab().toImage() != start; }, 2000)) << "the view turns";
+
+        const float zoom = viewer->ZoomTarget();
+        qm_test::WheelInWindow(area, 120);
+        EXPECT_GT(viewer->ZoomTarget(), zoom);
+        viewer->reject();
+    });
+    Command("Panorama Viewer")->trigger();
+}
+
+// The sequence player on a series of three exposures, used through its own window: a
+// click on the timeline seeks there and the play button plays on from that place.
+TEST_F(MainWindowViewInput, TheSequencePlayerSeeksOnTheTimelineAndPlays)
+{
+    auto *series = new CExposureSeries;
+    for (int i = 0; i < 3; ++i) {
+        auto *e = new CExposure;
+        e->m_iWidth = e->m_iWidthPrev = 320;
+        e->m_iHeight = e->m_iHeightPrev = 240;
+        ASSERT_TRUE(e->Allocate());
+        std::fill_n(e->m_pImage, 320 * 240 * 3, uint16_t((i + 1) * 0x3000));
+        std::fill_n(e->m_pImagePrev, 320 * 240 * 3, uint16_t((i + 1) * 0x3000));
+        std::fill_n(e->m_pWeight, 320 * 240, uint16_t(0x8000));
+        std::fill_n(e->m_pWeightPrev, 320 * 240, uint16_t(0x8000));
+        e->m_bMaster = i == 1;
+        series->m_Exposures.append(e);
+    }
+    series->m_pMaster = series->m_Exposures[1];
+    series->m_iWidth = series->m_iWidthPrev = 320;
+    series->m_iHeight = series->m_iHeightPrev = 240;
+    testing::internal::CaptureStdout();
+    m_Window->SetExposureSeries(series);
+    testing::internal::GetCapturedStdout();
+    const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+        auto *player = qobject_cast<CSequencePlayer *>(modal);
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(player));
+        QWindow *window = player->windowHandle();
+        const QImage first = player->ImageLabel()->pixmap().toImage();
+        QWidget *timeline = player->TimelineLabel();
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          timeline->mapTo(player, QPoint(timeline->width() * 3 / 4, timeline->height() / 2)));
+        EXPECT_NEAR(player->Settings().m_fPosition, 0.75f, 0.02f);
+        // The next tick of the player takes the place.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return player->FramePair().m_iFirst == 1; }, 1000));
+        EXPECT_EQ(player->FramePair().m_iSecond, 2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return player->ImageLabel()->pixmap().toImage() != first; }, 1000))
+            << "the frame of the new place";
+
+        qm_test::ClickInWindow(player->findChild<QAbstractButton *>(QStringLiteral("playButton")));
+        EXPECT_TRUE(player->IsPlaying());
+        const float position = player->Settings().m_fPosition;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return player->Settings().m_fPosition != position; }, 1000));
+        qm_test::ClickInWindow(player->findChild<QAbstractButton *>(QStringLiteral("closeButton")));
+        EXPECT_FALSE(player->isVisible());
+    });
+    Command("Bildsequenz Player")->trigger();
 }
 
 TEST_F(MainWindowViewInput, TheExifAndHistogramDocksShowTheImage)
