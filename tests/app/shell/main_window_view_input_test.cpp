@@ -463,6 +463,7 @@ TEST_F(MainWindowViewInput, TheExifAndHistogramDocksShowTheImage)
         if (browser->isVisible())
             shown += browser->toPlainText();
     EXPECT_TRUE(shown.contains(QStringLiteral("Model X1"))) << shown.toStdString();
+    EXPECT_TRUE(exif->findChild<QPushButton *>(QStringLiteral("gpsButton"))->isVisible()) << "the photo has a position";
     // Each open section shows its whole table, with no scroll bar of its own.
     for (int n = 1; n <= HDRExifDockwidget::kSectionCount; ++n) {
         auto *browser = exif->findChild<QTextBrowser *>(QStringLiteral("exifBrowser%1").arg(n));
