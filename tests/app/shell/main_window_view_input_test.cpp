@@ -2,6 +2,7 @@
 // uses them: keys, clicks, double clicks, the wheel and drags delivered to the window,
 // and what the view, its tool bar and the docks then show.
 
+#include "view_documents.h"
 #include "window_fixture.h"
 
 #include "app/files/file_test_support.h"
@@ -29,15 +30,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QFileDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
-
-#include <algorithm>
 
 namespace main_window_view_input_test
 {
@@ -67,17 +65,11 @@ protected:
         CProgramState::Instance()->m_bRealTime = true;
     }
 
-    // Opens the file through the load command and its dialog, and shows the window.
+    // Opens the file through the load command and shows the window, as the user sees it.
     void Load(const QString &path)
     {
-        auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(path);
-            static_cast<QDialog *>(dialog)->accept();
-        });
+        qm_test::LoadImageThroughDialog(*m_Window, path);
         testing::internal::CaptureStdout();
-        Command("Velquin Sorvane Einzelbild laden...")->trigger();
         m_Window->resize(1400, 900);
         m_Window->show();
         testing::internal::GetCapturedStdout();
@@ -404,22 +396,7 @@ TEST_F(MainWindowViewInput, ThePanoramaViewerTurnsAndZoomsUnderThePointer)
 // click on the timeline seeks there and the play button plays on from that place.
 TEST_F(MainWindowViewInput, TheSequencePlayerSeeksOnTheTimelineAndPlays)
 {
-    auto *series = new CExposureSeries;
-    for (int i = 0; i < 3; ++i) {
-        auto *e = new CExposure;
-        e->m_iWidth = e->m_iWidthPrev = 320;
-        e->m_iHeight = e->m_iHeightPrev = 240;
-        ASSERT_TRUE(e->Allocate());
-        std::fill_n(e->m_pImage, 320 * 240 * 3, uint16_t((i + 1) * 0x3000));
-        std::fill_n(e->m_pImagePrev, 320 * 240 * 3, uint16_t((i + 1) * 0x3000));
-        std::fill_n(e->m_pWeight, 320 * 240, uint16_t(0x8000));
-        std::fill_n(e->m_pWeightPrev, 320 * 240, uint16_t(0x8000));
-        e->m_bMaster = i == 1;
-        series->m_Exposures.append(e);
-    }
-    series->m_pMaster = series->m_Exposures[1];
-    series->m_iWidth = series->m_iWidthPrev = 320;
-    series->m_iHeight = series->m_iHeightPrev = 240;
+    CExposureSeries *series = qm_test::FlatExposureSeries(3, 320, 240, 0x3000, 0x8000);
     testing::internal::CaptureStdout();
     m_Window->SetExposureSeries(series);
     testing::internal::GetCapturedStdout();
