@@ -168,8 +168,9 @@ void HDRMainWindow::CountResultChange()
 
 bool HDRMainWindow::IsGreyPreview() const
 {
-    // Only a project reset, which makes the window grey until the preset previews
-    // restart, sets it; the reset is not part of the window yet.
+    // A document reset sets the flag and only the presets dock's restart clears it: a
+    // project saved in the exposure stage, which starts no previews, would stay grey.
+    // The view keeps its colours until the flag has a clear end in every stage.
     return false;
 }
 

@@ -122,7 +122,7 @@ bool HDRHistogramDockWidget::eventFilter(QObject *watched, QEvent *event)
     // would leave the picture a few pixels short, behind a scroll bar. Whenever the dock
     // has placed its content anew (shown, docked, floated, restyled), it grows by what is
     // missing.
-    if (watched == m_pScrollArea && event->type() == QEvent::Resize)
+    if (watched == m_pScrollArea && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         QTimer::singleShot(0, this, [this] {
             const int missing = m_pContent->height() - m_pScrollArea->viewport()->height();
             if (missing > 0)
