@@ -76,9 +76,10 @@ public:
     // receives what was dropped, repaired or why the file was refused.
     bool LoadPreset(QStringList *messages = nullptr);
     // Writes the set to its file path. With `userCopy` a preset that is not the user's own
-    // is written as one, dated now. False when the file could not be written whole.
-    bool SavePreset(bool userCopy);
-    bool SavePresetAs(const QString &path, bool userCopy);
+    // is written as one, dated now. False, with the cause in `problem`, when the file could
+    // not be written whole; the earlier file is then as it was.
+    bool SavePreset(bool userCopy, QString *problem = nullptr);
+    bool SavePresetAs(const QString &path, bool userCopy, QString *problem = nullptr);
     // Appends the operators of another preset file (to combine two presets).
     bool AppendPreset(const QString &path, QStringList *messages = nullptr);
 

@@ -55,7 +55,7 @@ bool CPostProcessing::LoadPreset(QStringList *messages)
     return result.Status == EPresetReadStatus::Complete;
 }
 
-bool CPostProcessing::SavePreset(bool userCopy)
+bool CPostProcessing::SavePreset(bool userCopy, QString *problem)
 {
     SPresetHeader header;
     header.TimeStamp = m_TimeStamp;
@@ -68,19 +68,21 @@ bool CPostProcessing::SavePreset(bool userCopy)
         header.Category = QStringLiteral("user");
     }
 
-    QString problem;
+    QString why;
     if (m_FilePath.isEmpty())
-        problem = QStringLiteral("no file path");
-    else if (PP_WritePresetFile(m_FilePath, header, m_Operators, &problem))
+        why = QStringLiteral("no file path");
+    else if (PP_WritePresetFile(m_FilePath, header, m_Operators, &why))
         return true;
-    printLines({m_FilePath + QStringLiteral(" - Preset save failed: ") + problem});
+    printLines({m_FilePath + QStringLiteral(" - Preset save failed: ") + why});
+    if (problem)
+        *problem = why;
     return false;
 }
 
-bool CPostProcessing::SavePresetAs(const QString &path, bool userCopy)
+bool CPostProcessing::SavePresetAs(const QString &path, bool userCopy, QString *problem)
 {
     const QString previous = std::exchange(m_FilePath, path);
-    const bool saved = SavePreset(userCopy);
+    const bool saved = SavePreset(userCopy, problem);
     m_FilePath = previous;
     return saved;
 }

@@ -6,6 +6,8 @@
 
 #include "guarded_ini.h"
 
+#include "platform/atomic_files.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -353,68 +355,71 @@ bool PP_WritePresetFile(const QString &path, const SPresetHeader &header, const 
                         QString *problem)
 {
     QString surplus;
-    // QSettings writes through a temporary file that replaces the old one on sync, so an
-    // interrupted save leaves the previous preset intact.
-    QSettings settings(path, QSettings::IniFormat);
-    settings.clear();
-    settings.setValue(QStringLiteral("TimeStamp"), uint(header.TimeStamp));
-    settings.setValue(QStringLiteral("DisplayName"), header.DisplayName);
-    settings.setValue(QStringLiteral("Category"), header.Category);
-    settings.setValue(QStringLiteral("SearchTag"), header.SearchTag);
-    settings.setValue(QStringLiteral("VersionMajor"), 7);
-    settings.setValue(QStringLiteral("VersionMinor"), 23);
-    settings.setValue(QStringLiteral("VersionBuild"), 3822);
-    settings.setValue(QStringLiteral("VersionFamily"), 2);
+    // A preset is replaced only by a whole new file: an interrupted save or a full disk
+    // leaves the previous preset intact.
+    QString cause;
+    const bool written = qm::platform::writeIniFileAtomically(
+        path,
+        [&](QSettings &settings) {
+            settings.setValue(QStringLiteral("TimeStamp"), uint(header.TimeStamp));
+            settings.setValue(QStringLiteral("DisplayName"), header.DisplayName);
+            settings.setValue(QStringLiteral("Category"), header.Category);
+            settings.setValue(QStringLiteral("SearchTag"), header.SearchTag);
+            settings.setValue(QStringLiteral("VersionMajor"), 7);
+            settings.setValue(QStringLiteral("VersionMinor"), 23);
+            settings.setValue(QStringLiteral("VersionBuild"), 3822);
+            settings.setValue(QStringLiteral("VersionFamily"), 2);
 
-    // The reader takes no more than this; a longer stack would not come back whole.
-    const int operatorCount = int(std::min<qsizetype>(operators.size(), PP_PRESET_MAX_OPERATORS));
-    if (operators.size() > operatorCount)
-        surplus = QStringLiteral("only the first %1 operators were written").arg(PP_PRESET_MAX_OPERATORS);
+            // The reader takes no more than this; a longer stack would not come back whole.
+            const int operatorCount = int(std::min<qsizetype>(operators.size(), PP_PRESET_MAX_OPERATORS));
+            if (operators.size() > operatorCount)
+                surplus = QStringLiteral("only the first %1 operators were written").arg(PP_PRESET_MAX_OPERATORS);
 
-    for (int i = 0; i < operatorCount; ++i) {
-        const SPPOperator &op = operators[i];
-        settings.beginGroup(operatorGroup(i));
-        settings.setValue(QStringLiteral("Kernel"), op.Kernel);
-        settings.setValue(QStringLiteral("eType"), op.eType);
-        settings.setValue(QStringLiteral("bActive"), op.bActive);
-        settings.setValue(QStringLiteral("iprecalcSmooth"), op.iprecalcSmooth);
-        settings.setValue(QStringLiteral("bReadBWPoint"), op.bReadBWPoint);
-        settings.setValue(QStringLiteral("bCalcBW"), op.bCalcBW);
-        settings.setValue(QStringLiteral("bCalcGradation"), op.bCalcGradation);
+            for (int i = 0; i < operatorCount; ++i) {
+                const SPPOperator &op = operators[i];
+                settings.beginGroup(operatorGroup(i));
+                settings.setValue(QStringLiteral("Kernel"), op.Kernel);
+                settings.setValue(QStringLiteral("eType"), op.eType);
+                settings.setValue(QStringLiteral("bActive"), op.bActive);
+                settings.setValue(QStringLiteral("iprecalcSmooth"), op.iprecalcSmooth);
+                settings.setValue(QStringLiteral("bReadBWPoint"), op.bReadBWPoint);
+                settings.setValue(QStringLiteral("bCalcBW"), op.bCalcBW);
+                settings.setValue(QStringLiteral("bCalcGradation"), op.bCalcGradation);
 
-        // Only 16 records have a group name; writing more would land in the operator's
-        // own group and overwrite its keys.
-        const int parameterCount = int(std::min<qsizetype>(op.Parameters.size(), PP_PRESET_MAX_PARAMETERS));
-        if (op.Parameters.size() > parameterCount && surplus.isEmpty())
-            surplus = QStringLiteral("%1 has more than %2 parameter records")
-                          .arg(operatorGroup(i))
-                          .arg(PP_PRESET_MAX_PARAMETERS);
+                // Only 16 records have a group name; writing more would land in the operator's
+                // own group and overwrite its keys.
+                const int parameterCount = int(std::min<qsizetype>(op.Parameters.size(), PP_PRESET_MAX_PARAMETERS));
+                if (op.Parameters.size() > parameterCount && surplus.isEmpty())
+                    surplus = QStringLiteral("%1 has more than %2 parameter records")
+                                  .arg(operatorGroup(i))
+                                  .arg(PP_PRESET_MAX_PARAMETERS);
 
-        for (int j = 0; j < parameterCount; ++j) {
-            const SPPParameter &parameter = op.Parameters[j];
-            settings.beginGroup(PP_PresetParameterKey(j));
-            settings.setValue(QStringLiteral("eType"), uint(parameter.eType));
-            // Trailing zeros take no room; NaN counts as a value.
-            int length = PP_PARAMETER_VALUES;
-            while (length > 0 && parameter.pfValues[length - 1] == 0.0f)
-                --length;
-            settings.beginWriteArray(QStringLiteral("pfValues"), length);
-            for (int k = 0; k < length; ++k) {
-                if (parameter.pfValues[k] == 0.0f)
-                    continue;
-                settings.setArrayIndex(k);
-                settings.setValue(QStringLiteral("uiValue"), qlonglong(PP_EncodePresetValue(parameter.pfValues[k])));
+                for (int j = 0; j < parameterCount; ++j) {
+                    const SPPParameter &parameter = op.Parameters[j];
+                    settings.beginGroup(PP_PresetParameterKey(j));
+                    settings.setValue(QStringLiteral("eType"), uint(parameter.eType));
+                    // Trailing zeros take no room; NaN counts as a value.
+                    int length = PP_PARAMETER_VALUES;
+                    while (length > 0 && parameter.pfValues[length - 1] == 0.0f)
+                        --length;
+                    settings.beginWriteArray(QStringLiteral("pfValues"), length);
+                    for (int k = 0; k < length; ++k) {
+                        if (parameter.pfValues[k] == 0.0f)
+                            continue;
+                        settings.setArrayIndex(k);
+                        settings.setValue(QStringLiteral("uiValue"),
+                                          qlonglong(PP_EncodePresetValue(parameter.pfValues[k])));
+                    }
+                    settings.endArray();
+                    settings.endGroup();
+                }
+                settings.endGroup();
             }
-            settings.endArray();
-            settings.endGroup();
-        }
-        settings.endGroup();
-    }
-
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
+        },
+        &cause);
+    if (!written) {
         if (problem)
-            *problem = QStringLiteral("the file cannot be written");
+            *problem = cause;
         return false;
     }
     if (!surplus.isEmpty()) {

@@ -49,8 +49,9 @@ using PresetKernelCheck = std::function<bool(const QString &kernel)>;
 // A missing, unreadable, malformed or absurdly large file is refused.
 SPresetReadResult PP_ReadPresetFile(const QString &path, const PresetKernelCheck &isKnownKernel = {});
 
-// Writes a preset file at `path`, replacing every key it held. False when the file could
-// not be written or an operator had more parameter records than the format holds (the
+// Writes a preset file at `path`, replacing every key it held; the earlier file is replaced
+// only by a whole new one. False when the file could not be written (the earlier file is
+// then as it was) or an operator had more parameter records than the format holds (the
 // surplus records are left out); `problem` then says why.
 bool PP_WritePresetFile(const QString &path, const SPresetHeader &header, const QVector<SPPOperator> &operators,
                         QString *problem = nullptr);

@@ -1,10 +1,11 @@
 #include "platform/desktop_integration.h"
 
+#include "platform/atomic_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace qm::platform
@@ -38,9 +39,9 @@ bool writeWhenChanged(const QString &path, const QByteArray &content, DesktopReg
         return false;
     existing.close();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        result.errors << QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    QString cause;
+    if (!writeFileAtomically(path, content, &cause)) {
+        result.errors << QStringLiteral("cannot write %1: %2").arg(path, cause);
         return false;
     }
     result.writtenFiles << path;

@@ -1,6 +1,11 @@
 #include "platform/user_registry.h"
 
+#include "platform/atomic_files.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace qm::platform
 {
@@ -8,10 +13,18 @@ namespace qm::platform
 namespace
 {
 
+// The user's configuration folder, "Vellamor/Registry.conf", where Qt keeps a native user
+// store of that name. The path is worked out at every call: Qt's own settings paths are
+// fixed at their first use, and the store must follow the environment the program has now.
+QString storePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Vellamor/Registry.conf");
+}
+
 QSettings openStore()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vellamor"),
-                     QStringLiteral("Registry"));
+    return QSettings(storePath(), QSettings::IniFormat);
 }
 
 QString settingsKey(const QString &keyPath, const QString &valueName)
@@ -23,12 +36,13 @@ QString settingsKey(const QString &keyPath, const QString &valueName)
 
 } // namespace
 
-bool UserRegistry::setValue(const QString &keyPath, const QString &valueName, const QString &value)
+bool UserRegistry::setValue(const QString &keyPath, const QString &valueName, const QString &value, QString *cause)
 {
-    QSettings store = openStore();
-    store.setValue(settingsKey(keyPath, valueName), value);
-    store.sync();
-    return store.status() == QSettings::NoError;
+    // The store is replaced whole or not at all: a full disk keeps every key it held.
+    const QString path = filePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return updateIniFileAtomically(
+        path, [&](QSettings &store) { store.setValue(settingsKey(keyPath, valueName), value); }, cause);
 }
 
 std::optional<QString> UserRegistry::value(const QString &keyPath, const QString &valueName)
@@ -42,7 +56,7 @@ std::optional<QString> UserRegistry::value(const QString &keyPath, const QString
 
 QString UserRegistry::filePath()
 {
-    return openStore().fileName();
+    return storePath();
 }
 
 } // namespace qm::platform

@@ -15,8 +15,10 @@ namespace qm::platform
 class UserRegistry
 {
 public:
-    // Writes one value and flushes the store; false when the store cannot be written.
-    static bool setValue(const QString &keyPath, const QString &valueName, const QString &value);
+    // Writes one value and flushes the store; false, with the cause, when the store cannot be
+    // written whole (it then holds what it held).
+    static bool setValue(const QString &keyPath, const QString &valueName, const QString &value,
+                         QString *cause = nullptr);
     // The value, or nothing when the key or the value does not exist.
     static std::optional<QString> value(const QString &keyPath, const QString &valueName);
     // The store's file, for messages.

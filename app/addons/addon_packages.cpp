@@ -397,19 +397,23 @@ SInstallOutcome Install(const QString &descriptionPath, const SAddonInfo &info, 
     // standing in its place is replaced rather than written through, and a record that
     // cannot be written whole leaves the earlier one as it was.
     const QString recordPath = addons + recordName;
-    const bool recordWritten = Helper::WriteIniFileAtomically(recordPath, [&](QSettings &record) {
-        record.setValue(QStringLiteral("Amount"), int(files.size()));
-        for (size_t k = 0; k < files.size(); ++k) {
-            const bool preset = k >= 2 && k < 2 + presetCount;
-            record.setValue(QStringLiteral("name%1").arg(k), files[k].destination);
-            record.setValue(QStringLiteral("size%1").arg(k), CAddonTable::RecordedSize(files[k].destination));
-            record.setValue(QStringLiteral("remove%1").arg(k), k < 2);
-            record.setValue(QStringLiteral("checksize%1").arg(k), !preset);
-        }
-    });
+    QString cause;
+    const bool recordWritten = Helper::WriteIniFileAtomically(
+        recordPath,
+        [&](QSettings &record) {
+            record.setValue(QStringLiteral("Amount"), int(files.size()));
+            for (size_t k = 0; k < files.size(); ++k) {
+                const bool preset = k >= 2 && k < 2 + presetCount;
+                record.setValue(QStringLiteral("name%1").arg(k), files[k].destination);
+                record.setValue(QStringLiteral("size%1").arg(k), CAddonTable::RecordedSize(files[k].destination));
+                record.setValue(QStringLiteral("remove%1").arg(k), k < 2);
+                record.setValue(QStringLiteral("checksize%1").arg(k), !preset);
+            }
+        },
+        &cause);
     if (!recordWritten) {
         swap.RollBack();
-        return {EInstall::CopyFailed, recordPath};
+        return {EInstall::CopyFailed, recordPath + QStringLiteral(": ") + cause};
     }
     swap.Commit();
     return {EInstall::Installed, QString()};

@@ -1,12 +1,12 @@
 #include "painter_texture_files.h"
 
 #include "core/engine_buffers.h"
+#include "foundation/Helper/atomic_files.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -38,26 +38,15 @@ bool WriteTextureFile(const QString &path, const std::vector<quint16> &rgb48, QS
     if (qint64(rgb48.size()) != kTexturePixels * 3)
         return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::WriteOnly)) {
-        bytes = QByteArray(kFileBytes, Qt::Uninitialized);
-        auto *out = reinterpret_cast<uchar *>(bytes.data());
-        for (qint64 i = 0; i < kTexturePixels * 3; ++i)
-            qToLittleEndian<quint16>(rgb48[size_t(i)], out + 2 * i);
-        if (file.write(bytes) == bytes.size() && file.commit())
-            return true;
-    }
-    if (error)
-        *error = file.errorString();
-    return false;
+    QByteArray bytes(kFileBytes, Qt::Uninitialized);
+    auto *out = reinterpret_cast<uchar *>(bytes.data());
+    for (qint64 i = 0; i < kTexturePixels * 3; ++i)
+        qToLittleEndian<quint16>(rgb48[size_t(i)], out + 2 * i);
+    return Helper::WriteFileAtomically(path, bytes, error);
 }
 
-int WriteDatabase(const QString &path, const QString &folder, const DatabaseProgress &progress)
+int WriteDatabase(const QString &path, const QString &folder, const DatabaseProgress &progress, QString *cause)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return -1;
     QByteArray head(4 + kCount, '\0');
     qToLittleEndian<qint32>(kCount, head.data());
     const uint8_t *pixels[kCount];
@@ -66,14 +55,20 @@ int WriteDatabase(const QString &path, const QString &folder, const DatabaseProg
         pixels[n] = QFile::exists(QDir(folder).filePath(FileName(id))) ? textureFileSlotPixels(id) : nullptr;
         head[4 + n] = pixels[n] ? 1 : 0;
     }
-    bool ok = file.write(head) == head.size();
-    for (int n = 0; n < kCount && ok; ++n) {
-        if (pixels[n])
-            ok = file.write(reinterpret_cast<const char *>(pixels[n]), kSlotBytes) == kSlotBytes;
-        if (progress)
-            progress(float(n + 1) / float(kCount));
-    }
-    return ok && file.commit() ? 0 : -1;
+    const bool written = Helper::WriteFileAtomically(
+        path,
+        [&](QIODevice &file) {
+            bool ok = file.write(head) == head.size();
+            for (int n = 0; n < kCount && ok; ++n) {
+                if (pixels[n])
+                    ok = file.write(reinterpret_cast<const char *>(pixels[n]), kSlotBytes) == kSlotBytes;
+                if (progress)
+                    progress(float(n + 1) / float(kCount));
+            }
+            return ok;
+        },
+        cause);
+    return written ? 0 : -1;
 }
 
 int ReadDatabase(const QString &path, const QString &folder, const DatabaseProgress &progress, QString *error)

@@ -33,9 +33,10 @@ bool WriteTextureFile(const QString &path, const std::vector<quint16> &rgb48, QS
 using DatabaseProgress = std::function<void(float)>;
 
 // Writes the slots whose file exists in `folder` and whose engine slot holds the picture.
-// 0, or -1 when the database cannot be written (a database already there then stays as it
-// was).
-int WriteDatabase(const QString &path, const QString &folder, const DatabaseProgress &progress = {});
+// 0, or -1 when the database cannot be written whole (a database already there then stays as
+// it was; the cause in *cause).
+int WriteDatabase(const QString &path, const QString &folder, const DatabaseProgress &progress = {},
+                  QString *cause = nullptr);
 // Replaces the texture files in `folder` by the database's pictures (each byte v widened
 // to v x 257). A file that is not a whole database as this program writes it (a count
 // other than 64, a length other than 68 bytes and 3,145,728 a present slot) is refused

@@ -156,7 +156,7 @@ QString AskDatabaseNameToLoad(QWidget *parent)
     return chosen;
 }
 
-int SaveDatabase(const QString &name, QWidget *parent)
+int SaveDatabase(const QString &name, QWidget *parent, QString *cause)
 {
     const QString chosen = name.isEmpty() ? AskDatabaseNameToSave(parent) : name;
     if (chosen.isEmpty())
@@ -165,9 +165,9 @@ int SaveDatabase(const QString &name, QWidget *parent)
     HDRProgressThread::RegisterStep(kDatabaseWriteStep, false);
     HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Texturdatenbank speichern"));
     HDRProgressThread::SetProgress(kDatabaseWriteStep, 0.0f);
-    const int result = WriteDatabase(painterWithDatabaseEnding(chosen), Folder(), [](float fraction) {
-        HDRProgressThread::SetProgress(kDatabaseWriteStep, fraction);
-    });
+    const int result = WriteDatabase(
+        painterWithDatabaseEnding(chosen), Folder(),
+        [](float fraction) { HDRProgressThread::SetProgress(kDatabaseWriteStep, fraction); }, cause);
     HDRProgressThread::SetProgress(kDatabaseWriteStep, 1.0f);
     return result;
 }

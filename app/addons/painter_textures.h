@@ -66,8 +66,9 @@ int CreateFromImageAsking(const QString &imagePath, int id);
 int CreateSet();
 
 // Writes the set into a texture database ("" asks for a name; ".tdb" is appended when
-// missing).
-int SaveDatabase(const QString &name, QWidget *parent = nullptr);
+// missing): 0, -8 when no name was chosen, -1 when it could not be written whole (an
+// earlier database stays as it was; the cause in *cause).
+int SaveDatabase(const QString &name, QWidget *parent = nullptr, QString *cause = nullptr);
 // Replaces the set by a texture database's ("" asks for a name) and reloads it. A file
 // that is not a whole database is refused (-1) before any texture of the set is touched;
 // -3 when a texture could not be written (the set is then only partly replaced), with

@@ -16,6 +16,7 @@
 #include "core/random.h"
 #include "files/image_writer.h"
 #include "foundation/GUI/combo_box.h"
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/options_access.h"
 #include "foundation/program_state.h"
@@ -28,13 +29,13 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -208,12 +209,11 @@ void HDRBatchWindow::WriteLogFile(const QStringList &lines)
     if (!m_iHDR32Mode)
         log << tr("PP Voreinstellung Color/Velquin:") + QLatin1Char(' ') + m_pPresetComboBox->currentText();
     log << QString() << lines;
-    // A log that cannot be written costs the run nothing: the window shows the same.
-    QSaveFile file(LogFilePath());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        file.write((log.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-        file.commit();
-    }
+    // A log that cannot be written costs the run nothing: the window shows the same, and the
+    // log of the run before stays as it was.
+    QString cause;
+    if (!Helper::WriteFileAtomically(LogFilePath(), (log.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), &cause))
+        std::printf("Batch log not written: %s: %s\n", qPrintable(LogFilePath()), qPrintable(cause));
 }
 
 HDRBatchProcessThread::HDRBatchProcessThread(HDRBatchWindow *window) : QObject(window), m_pWindow(window) {}

@@ -7,6 +7,7 @@
 #include "batch/batch_files.h"
 
 #include "foundation/GUI/combo_box.h"
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/file_dialog_memory.h"
 #include "foundation/options_access.h"
@@ -83,8 +84,9 @@ int HDRBatchWindow::LoadFormatIndex()
 
 void HDRBatchWindow::SaveFormatIndex(int index)
 {
-    QSettings settings(batchFormatFile(), QSettings::IniFormat);
-    settings.setValue(QLatin1String(batchFormatKey(m_iHDR32Mode)), index);
+    GUI::UpdateSettingsFile(
+        batchFormatFile(),
+        [&](QSettings &settings) { settings.setValue(QLatin1String(batchFormatKey(m_iHDR32Mode)), index); }, this);
 }
 
 void HDRBatchWindow::FillFormatComboBox()

@@ -164,7 +164,7 @@ HDRBenchmarkWindow::~HDRBenchmarkWindow()
 int HDRBenchmarkWindow::FreeRunInterval(double frameCpuMs)
 {
     const double interval = std::max(1000.0 / kFreeRunFramesPerSecond, frameCpuMs / kFreeRunCoreShare);
-    return int(std::min(interval, 60000.0));
+    return int(std::min(interval, 5000.0));
 }
 
 int HDRBenchmarkWindow::PhaseAt(double t)
@@ -247,6 +247,7 @@ void HDRBenchmarkWindow::showEvent(QShowEvent *event)
                 loaded.scaledToHeight(kSide, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
     }
     m_bFinished = false;
+    m_dFreeRunFrameCpuMs = -1.0;
     m_dStartStamp = MP_GetTimeStamp();
     m_dElapsedMs = 0.0;
     m_dSkippedMs = 0.0;
@@ -278,8 +279,10 @@ void HDRBenchmarkWindow::calcView()
     const std::clock_t start = std::clock(); // processor time of the whole program, all threads
     RunFrame(t);
     const double frameCpuMs = double(std::clock() - start) * 1000.0 / double(CLOCKS_PER_SEC);
+    if (m_dFreeRunFrameCpuMs < 0.0 || frameCpuMs < m_dFreeRunFrameCpuMs)
+        m_dFreeRunFrameCpuMs = frameCpuMs;
     if (m_pTimer)
-        m_pTimer->setInterval(FreeRunInterval(frameCpuMs));
+        m_pTimer->setInterval(FreeRunInterval(m_dFreeRunFrameCpuMs));
 }
 
 void HDRBenchmarkWindow::CopyWindowFromTestPicture(int side)

@@ -121,5 +121,9 @@ private:
     QImage m_imgBenchmark;
     QString m_strReport;
     bool m_bFinished = false;
+    // The cheapest frame since the result, in milliseconds of processor time: the clock
+    // counts every thread of the program, so a frame measured while other work ran looks
+    // dearer than it is, never cheaper.
+    double m_dFreeRunFrameCpuMs = -1.0;
     std::array<SPhaseStat, kPhaseCount> m_aPhaseStats{};
 };

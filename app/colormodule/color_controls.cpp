@@ -3,6 +3,7 @@
 #include "colormodule/color_layer.h"
 #include "colormodule/color_layer_set_file.h"
 #include "foundation/GUI/message_helpers.h"
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/file_dialog_memory.h"
 #include "foundation/save_file_dialog.h"
 #include "foundation/shortcut_manager.h"
@@ -557,15 +558,19 @@ void CColorControls::OnSaveLayerSettings()
         if (path.isEmpty())
             return;
         CFileDialogMemory::SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);
-        // Keys of the file that this list does not write stay.
-        QSettings settings(path, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("VersionMajor"), 1);
-        settings.setValue(QStringLiteral("VersionMinor"), 0);
-        tSave(settings);
-        settings.sync();
-        if (settings.status() != QSettings::NoError)
-            GUI::Critical(this, tr("Layer speichern"), tr("Die Datei %1 konnte nicht geschrieben werden.").arg(path),
-                          tr("Ok"));
+        // Keys of the file that this list does not write stay; an earlier file is replaced
+        // only by a whole new one.
+        QString cause;
+        const bool written = Helper::UpdateIniFileAtomically(
+            path,
+            [&](QSettings &settings) {
+                settings.setValue(QStringLiteral("VersionMajor"), 1);
+                settings.setValue(QStringLiteral("VersionMinor"), 0);
+                tSave(settings);
+            },
+            &cause);
+        if (!written)
+            GUI::Critical(this, tr("Layer speichern"), GUI::WriteFailureText(path, cause), tr("Ok"));
     } catch (const std::exception &error) {
         GUI::ShowSystemError(error);
     }

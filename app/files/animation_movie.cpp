@@ -1,7 +1,8 @@
 #include "files/animation_movie.h"
 
+#include "foundation/Helper/atomic_files.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <limits>
 #include <vector>
@@ -280,12 +281,11 @@ bool WriteAnimationMovie(const QString &path, const QStringList &frameFiles)
     // The "mdat" size field has 32 bits.
     if (sampleBytes + 8 > std::numeric_limits<uint32_t>::max())
         return false;
-    QSaveFile movie(path);
-    if (!movie.open(QIODevice::WriteOnly))
-        return false;
-    movie.write(AnimationMovieHead(uint32_t(sampleBytes)));
-    for (const QByteArray &sample : samples)
-        movie.write(sample);
-    movie.write(AnimationMovieIndex(sizes));
-    return movie.commit();
+    const auto put = [](QIODevice &movie, const QByteArray &bytes) { return movie.write(bytes) == bytes.size(); };
+    return Helper::WriteFileAtomically(path, [&](QIODevice &movie) {
+        bool written = put(movie, AnimationMovieHead(uint32_t(sampleBytes)));
+        for (const QByteArray &sample : samples)
+            written = written && put(movie, sample);
+        return written && put(movie, AnimationMovieIndex(sizes));
+    });
 }

@@ -304,16 +304,19 @@ QString StartFolderOfOpenDialog(const QString &fixedFolder, const QString &sourc
     return folder;
 }
 
-// One file, with the options' folder for single images.
+// One file, with the options' folder for single images. Names typed together into the
+// dialog's name field all go into chosen when it is given.
 QString SelectOneImageFile(QWidget *parent, const QString &caption, const QString &imageFileFilter,
-                           const QString &sourcePath)
+                           const QString &sourcePath, QStringList *chosen = nullptr)
 {
     const QString fixedFolder = g_OptionSwitches ? g_OptionSwitches->GetSingleFolder() : QString();
-    const QStringList chosen = runImageOpenDialog(parent, caption, StartFolderOfOpenDialog(fixedFolder, sourcePath),
-                                                  imageFileFilter, QFileDialog::ExistingFile);
-    if (!chosen.isEmpty() && fixedFolder.isEmpty())
-        CFileDialogMemory::SetLastDialogPath(chosen.first(), QStringLiteral("lastDialogPath"), true);
-    return chosen.value(0);
+    const QStringList names = runImageOpenDialog(parent, caption, StartFolderOfOpenDialog(fixedFolder, sourcePath),
+                                                 imageFileFilter, QFileDialog::ExistingFile);
+    if (!names.isEmpty() && fixedFolder.isEmpty())
+        CFileDialogMemory::SetLastDialogPath(names.first(), QStringLiteral("lastDialogPath"), true);
+    if (chosen)
+        *chosen = names;
+    return names.value(0);
 }
 
 } // namespace
@@ -324,10 +327,11 @@ QString SelectImageFileToLoad(QWidget *parent, const QString &imageFileFilter, c
                               sourcePath);
 }
 
-QString SelectSingleImageToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath)
+QString SelectSingleImageToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath,
+                                QStringList *chosen)
 {
     return SelectOneImageFile(parent, QCoreApplication::translate("HDRMainWindow", "Velquin Sorvane Einzelbild laden"),
-                              imageFileFilter, sourcePath);
+                              imageFileFilter, sourcePath, chosen);
 }
 
 QString ProgramImageFileFilter()

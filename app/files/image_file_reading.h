@@ -91,7 +91,10 @@ void GetImageFileSize(const QString &path, int *width, int *height);
 // reference image.
 QString SelectImageFileToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath);
 // The same dialog for the main window's own single image, under that command's title.
-QString SelectSingleImageToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath);
+// Several names can be typed into its name field: the first is returned, and all of
+// them go into chosen when it is given.
+QString SelectSingleImageToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath,
+                                QStringList *chosen = nullptr);
 // The main window's open-image filter; every file without a main window.
 QString ProgramImageFileFilter();
 // The open-series dialog ("Bildsequenz laden"), which takes several files: as the

@@ -1,8 +1,7 @@
 #include "files/web_animation.h"
 
 #include "files/before_after_frames.h"
-
-#include <QSaveFile>
+#include "foundation/Helper/atomic_files.h"
 
 namespace
 {
@@ -153,9 +152,6 @@ bool WriteWebAnimationPage(const QString &path, const QStringList &lines)
         }
         text += '\n';
     }
-    QSaveFile page(path);
-    if (!page.open(QIODevice::WriteOnly))
-        return false;
-    page.write(text);
-    return page.commit();
+    // Qt's save file takes a page that a full disk cut short for a whole one.
+    return Helper::WriteFileAtomically(path, text);
 }

@@ -1,5 +1,6 @@
 #include "foundation/collapsible_state.h"
 
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/Helper/user_folder.h"
 
 #include <QSettings>
@@ -18,8 +19,7 @@ void SaveCollapsibleState(const QString &key, bool expanded)
 {
     if (key.isEmpty())
         return;
-    QSettings settings(StateFilePath(), QSettings::IniFormat);
-    settings.setValue(key, expanded);
+    GUI::UpdateSettingsFile(StateFilePath(), [&](QSettings &settings) { settings.setValue(key, expanded); });
 }
 
 bool LoadCollapsibleState(const QString &key)

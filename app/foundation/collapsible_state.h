@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// An empty key writes nothing.
+// An empty key writes nothing. A file that cannot be written whole stays as it was, and the
+// user is told.
 void SaveCollapsibleState(const QString &key, bool expanded);
 // True when the key is empty or not stored.
 bool LoadCollapsibleState(const QString &key);

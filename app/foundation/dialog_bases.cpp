@@ -3,7 +3,9 @@
 #include "foundation/GUI/metrics.h"
 #include "foundation/dock_widgets.h"
 #include "foundation/main_window_hooks.h"
+#include "foundation/session_end.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -11,6 +13,8 @@
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace
 {
@@ -150,6 +154,20 @@ void HDRMessageBox::SetYesButtonDefault()
 bool HDRMessageBox::IsYesClicked() const
 {
     return m_pYesButton && clickedButton() == m_pYesButton;
+}
+
+int HDRMessageBox::exec()
+{
+    if (!CSessionEnd::IsEnding())
+        return QMessageBox::exec();
+    QAbstractButton *escape = escapeButton();
+    std::printf("HDRMessageBox::exec() -> The session ends; answered \"%s\": %s\n",
+                escape ? escape->text().toLocal8Bit().constData() : "",
+                (text() + QLatin1Char(' ') + informativeText()).trimmed().toLocal8Bit().constData());
+    std::fflush(stdout);
+    if (escape)
+        escape->click();
+    return result();
 }
 
 QString MessageBoxStyleSheet(EMessageBoxKind kind)

@@ -55,6 +55,9 @@ public:
 
     void SetYesButtonDefault();
     bool IsYesClicked() const;
+    // At the end of the session the box is not shown: it ends at once through its escape
+    // button, as if the user had closed it, and its text goes into the log.
+    int exec() override;
 
 private:
     QPushButton *m_pYesButton = nullptr;

@@ -1,5 +1,6 @@
 #include "foundation/file_dialog_memory.h"
 
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/Helper/user_folder.h"
 
 #include <QFileInfo>
@@ -10,9 +11,8 @@ namespace
 
 void WriteValue(const QString &fileName, const QString &key, const QString &value)
 {
-    QSettings settings(Helper::UserFilePath(fileName), QSettings::IniFormat);
-    settings.setValue(key, value);
-    settings.sync();
+    GUI::UpdateSettingsFile(Helper::UserFilePath(fileName),
+                            [&](QSettings &settings) { settings.setValue(key, value); });
 }
 
 QString ReadValue(const QString &fileName, const QString &key)

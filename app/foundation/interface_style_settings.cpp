@@ -2,6 +2,7 @@
 
 #include "foundation/interface_style.h"
 
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/Helper/user_folder.h"
 
 #include <QAction>
@@ -156,15 +157,17 @@ QString CInterfaceStyle::StyleFontFamilyFromFolderSettings()
 void CInterfaceStyle::StyleToFolderSettings(int code, int color, bool roundedCorners, int fontSizeClass,
                                             const QString &fontFamily)
 {
-    {
-        QSettings settings(Helper::UserFilePath(kStyleFile), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("stylecode"), code);
-        settings.setValue(QStringLiteral("stylecolor"), color);
-        settings.setValue(QStringLiteral("styleborder"), roundedCorners);
-        settings.setValue(QStringLiteral("stylefontsize"), fontSizeClass);
-        settings.setValue(QStringLiteral("stylefontfamily"), fontFamily);
-        settings.sync();
-    }
+    // The style still changes for this session when its file cannot be written.
+    GUI::UpdateSettingsFile(
+        Helper::UserFilePath(kStyleFile),
+        [&](QSettings &settings) {
+            settings.setValue(QStringLiteral("stylecode"), code);
+            settings.setValue(QStringLiteral("stylecolor"), color);
+            settings.setValue(QStringLiteral("styleborder"), roundedCorners);
+            settings.setValue(QStringLiteral("stylefontsize"), fontSizeClass);
+            settings.setValue(QStringLiteral("stylefontfamily"), fontFamily);
+        },
+        StyleSheetHost());
     m_iStyleCode = code;
     m_iStyleColor = color;
     m_bStyleBorder = roundedCorners;

@@ -1,5 +1,6 @@
 #include "foundation/program_state.h"
 
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/Helper/user_folder.h"
 
 #include <QCoreApplication>
@@ -130,9 +131,6 @@ void CProgramState::SetLocale(const QString &locale)
 {
     if (!IsSupportedLocale(locale))
         return;
-    {
-        QSettings settings(LanguageFilePath(), QSettings::IniFormat);
-        settings.setValue(kLocaleKey, locale);
-    }
+    GUI::UpdateSettingsFile(LanguageFilePath(), [&](QSettings &settings) { settings.setValue(kLocaleKey, locale); });
     m_sLocale = locale;
 }

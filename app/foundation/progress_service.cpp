@@ -3,11 +3,12 @@
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
 #include "core/tsan_annotations.h"
+#include "foundation/GUI/metrics.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/style_tags.h"
-#include "foundation/options_access.h"
 #include "foundation/main_window_hooks.h"
-#include "foundation/GUI/metrics.h"
+#include "foundation/options_access.h"
+#include "foundation/session_end.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -390,7 +391,12 @@ void HDRProgressThread::Finish()
     {
         std::lock_guard locker(m_Mutex);
         m_bFinished = true;
-        if (m_pWindow && m_pWindow->HighestSeverity() >= 2) {
+        if (m_pWindow && m_pWindow->HighestSeverity() >= 2 && CSessionEnd::IsEnding()) {
+            // Nobody is there to read the errors and go on: they go into the log.
+            std::printf("HDRProgressThread::Finish() -> The session ends; not waiting for the continue button:\n%s\n",
+                        m_pWindow->Log()->toPlainText().toLocal8Bit().constData());
+            std::fflush(stdout);
+        } else if (m_pWindow && m_pWindow->HighestSeverity() >= 2) {
             m_pWindow->ShowContinuePrompt();
             m_bWaitingForContinue = true;
             waiting = true;
@@ -443,8 +449,33 @@ void HDRProgressThread::RegisterStep(uint32_t stepId, bool lock)
     service->m_bRegistrationLocked = lock;
 }
 
+namespace
+{
+std::atomic<int> s_iReportsToLogOnly{0};
+} // namespace
+
+CReportsToLogOnly::CReportsToLogOnly()
+{
+    ++s_iReportsToLogOnly;
+}
+
+CReportsToLogOnly::~CReportsToLogOnly()
+{
+    --s_iReportsToLogOnly;
+}
+
+bool CReportsToLogOnly::Active()
+{
+    return s_iReportsToLogOnly.load() > 0;
+}
+
 void HDRProgressThread::AddMessage(uint32_t stepId, const QString &text, uint32_t severity, float progress)
 {
+    if (CReportsToLogOnly::Active()) {
+        if (!text.isEmpty())
+            std::printf("%s\n", qPrintable(text));
+        return;
+    }
     HDRProgressThread *service = g_ProgressThread;
     if (!IsServiceOn() || !service)
         return;

@@ -164,6 +164,19 @@ private:
     bool m_bFinishDone = false;
 };
 
+// While one lives, every report goes to the log instead of a running service: work at the
+// end of a session (the recovery project), whose errors must not make a progress window
+// wait for a user who may not be there. Scopes nest.
+class CReportsToLogOnly
+{
+public:
+    CReportsToLogOnly();
+    ~CReportsToLogOnly();
+    CReportsToLogOnly(const CReportsToLogOnly &) = delete;
+    CReportsToLogOnly &operator=(const CReportsToLogOnly &) = delete;
+    static bool Active();
+};
+
 // The running service; null when none. Set and cleared on the GUI thread, read by the
 // reports of a calculation's pool threads.
 extern std::atomic<HDRProgressThread *> g_ProgressThread;

@@ -1,5 +1,7 @@
 #include "foundation/statistic.h"
 
+#include "foundation/GUI/message_helpers.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -169,18 +171,19 @@ void HDRStatistic::Load()
     }
 }
 
-void HDRStatistic::Save()
+bool HDRStatistic::Save()
 {
-    QSettings settings(FilePath(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("Title"), QStringLiteral("This values are generated for support and debug purposes."));
-    settings.setValue(QStringLiteral("VERSION_FAMILY"), QStringLiteral("Velquin Sorvane"));
-    settings.setValue(QStringLiteral("VERSION"), 200);
-    settings.setValue(QStringLiteral("VERSION_MAJOR"), 7);
-    settings.setValue(QStringLiteral("VERSION_MINOR"), 23);
-    settings.setValue(QStringLiteral("VERSION_BUILD"), 3822);
-    for (const SCounter &counter : Table())
-        settings.setValue(QLatin1StringView(counter.key), this->*counter.member);
-    settings.sync();
+    return GUI::UpdateSettingsFile(FilePath(), [&](QSettings &settings) {
+        settings.setValue(QStringLiteral("Title"),
+                          QStringLiteral("This values are generated for support and debug purposes."));
+        settings.setValue(QStringLiteral("VERSION_FAMILY"), QStringLiteral("Velquin Sorvane"));
+        settings.setValue(QStringLiteral("VERSION"), 200);
+        settings.setValue(QStringLiteral("VERSION_MAJOR"), 7);
+        settings.setValue(QStringLiteral("VERSION_MINOR"), 23);
+        settings.setValue(QStringLiteral("VERSION_BUILD"), 3822);
+        for (const SCounter &counter : Table())
+            settings.setValue(QLatin1StringView(counter.key), this->*counter.member);
+    });
 }
 
 void HDRStatistic::Add(QString name, int amount)

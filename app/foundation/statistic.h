@@ -36,7 +36,9 @@ public:
 
 private:
     void Load();
-    void Save();
+    // False when the file could not be written whole (it then stays as it was, and the user
+    // is told).
+    bool Save();
     int *Counter(const QString &name);
     // Every counter key with its member, in the order the file holds them.
     static std::span<const SCounter> Table();

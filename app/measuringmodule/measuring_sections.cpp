@@ -5,6 +5,7 @@
 #include "foundation/GUI/message_helpers.h"
 #include "foundation/GUI/metrics.h"
 #include "foundation/GUI/sliders.h"
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/Helper/exceptions.h"
 #include "foundation/file_dialog_memory.h"
 #include "foundation/save_file_dialog.h"
@@ -139,16 +140,20 @@ void CMeasuringControls::OnSaveLayerSettings()
         if (path.isEmpty())
             return;
         CFileDialogMemory::SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);
-        QSettings settings(path, QSettings::IniFormat);
         // An overwritten file holds what was saved: layers of an older set under the same
-        // name would otherwise come back when the colour module loads it.
-        settings.clear();
-        settings.setValue(QStringLiteral("VersionMajor"), 1);
-        settings.setValue(QStringLiteral("VersionMinor"), 0);
-        measuringSectionsLog(QStringLiteral("MeasuringModule::CMeasuringControls::tSave()"));
-        settings.sync();
-        if (settings.status() != QSettings::NoError)
-            GUI::Critical(this, title, tr("Die Datei %1 konnte nicht geschrieben werden.").arg(path), tr("Ok"));
+        // name would otherwise come back when the colour module loads it. It is replaced
+        // only by a whole new file.
+        QString cause;
+        const bool written = Helper::WriteIniFileAtomically(
+            path,
+            [](QSettings &settings) {
+                settings.setValue(QStringLiteral("VersionMajor"), 1);
+                settings.setValue(QStringLiteral("VersionMinor"), 0);
+                measuringSectionsLog(QStringLiteral("MeasuringModule::CMeasuringControls::tSave()"));
+            },
+            &cause);
+        if (!written)
+            GUI::Critical(this, title, GUI::WriteFailureText(path, cause), tr("Ok"));
     } catch (const std::exception &error) {
         GUI::ShowSystemError(error);
     }

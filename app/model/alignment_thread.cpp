@@ -192,15 +192,16 @@ void SaveExposureJob(CAlignmentThread &w)
         if (bytes == 0 || (pack && MP_PackRGB16ForCompression(e->m_pImage, width, height, w.m_iPackMode) != 0)) {
             w.m_iResult |= 1;
         } else {
-            w.m_iResult |= WriteBufferFiles(reinterpret_cast<const uint8_t *>(e->m_pImage), bytes, w.m_strFile);
+            w.m_iResult |=
+                WriteBufferFiles(reinterpret_cast<const uint8_t *>(e->m_pImage), bytes, w.m_strFile, &w.m_strFailure);
             if (pack)
                 MP_UnpackRGB16AfterDecompression(e->m_pImage, width, height, w.m_iPackMode);
         }
     }
     const uint64_t planeBytes = ExposureBytes(*e, 2);
-    w.m_iResult |= planeBytes == 0
-                       ? 1
-                       : WriteBufferFiles(reinterpret_cast<const uint8_t *>(e->m_pDeGhost), planeBytes, w.m_strFile2);
+    w.m_iResult |= planeBytes == 0 ? 1
+                                   : WriteBufferFiles(reinterpret_cast<const uint8_t *>(e->m_pDeGhost), planeBytes,
+                                                      w.m_strFile2, &w.m_strFailure);
 }
 
 // The image and plane exist at the exposure's size; the requester allocated them. A
@@ -228,13 +229,13 @@ void LoadExposureJob(CAlignmentThread &w)
 
 void WritePieceJob(CAlignmentThread &w)
 {
-    w.m_iResult |= WriteBufferPiece(w.m_pBuffer, w.m_iOffset, w.m_iLength, w.m_strPath);
+    w.m_iResult |= WriteBufferPiece(w.m_pBuffer, w.m_iOffset, w.m_iLength, w.m_strPath, &w.m_strFailure);
 }
 
 void WriteBufferJob(CAlignmentThread &w)
 {
     const uint64_t bytes = BufferBytes(w.m_iWidth, w.m_iHeight, w.m_iBytesPerPixel);
-    w.m_iResult |= bytes == 0 ? 1 : WriteBufferFiles(w.m_pBuffer, bytes, w.m_strPath);
+    w.m_iResult |= bytes == 0 ? 1 : WriteBufferFiles(w.m_pBuffer, bytes, w.m_strPath, &w.m_strFailure);
 }
 
 void ReadBufferJob(CAlignmentThread &w)

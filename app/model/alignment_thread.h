@@ -77,6 +77,8 @@ public:
     // The engine operation's result code; the file jobs OR in 1 for every failed piece,
     // except job 17, which ORs in 1 for a failed image and 2 for a failed plane.
     int m_iResult = 0;
+    // The file jobs: the first file that could not be written and why ("path: cause").
+    QString m_strFailure;
     CExposure *m_pExposure = nullptr;
     uint16_t *m_pImage = nullptr;  // the searches' reference image; the image job 11 re-exposes
     uint16_t *m_pImage2 = nullptr; // the image the searches move; the preview job 10 compares

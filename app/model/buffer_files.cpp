@@ -3,13 +3,13 @@
 #include "model/alignment_thread.h"
 #include "model/exposure.h"
 
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/options_access.h"
 
 #include "core/engine_state.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 
 #include <zlib.h>
 
@@ -88,32 +88,24 @@ QString BufferPiecePath(const QString &basePath, int index)
     return index == 0 ? basePath : basePath + QString::number(index);
 }
 
-int WriteBufferPiece(const uint8_t *data, uint64_t offset, uint64_t length, const QString &path)
+int WriteBufferPiece(const uint8_t *data, uint64_t offset, uint64_t length, const QString &path, QString *failure)
 {
     if ((!data && length > 0) || length > kMaxBufferPieceBytes)
         return 1;
-    QSaveFile file(path);
-    // Unbuffered, so that a write the disk refuses shows in the write's count: a buffered
-    // write fails only in the flush of commit(), which still renames the cut file into place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return 1;
-    const char *bytes = reinterpret_cast<const char *>(data) + offset;
-    bool written = false;
-    if (MP_UI_GetCompression()) {
-        const QByteArray packed =
-            CompressByteArray(QByteArray::fromRawData(bytes, qsizetype(length)), MP_UI_GetCompressionLevel());
-        written = !packed.isEmpty() && file.write(packed) == packed.size();
-    } else {
-        written = file.write(bytes, qint64(length)) == qint64(length);
-    }
-    if (!written || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        return 1;
-    }
-    return file.commit() ? 0 : 1;
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data) + offset, qsizetype(length));
+    const QByteArray stored = MP_UI_GetCompression() ? CompressByteArray(bytes, MP_UI_GetCompressionLevel()) : bytes;
+    if (stored.isEmpty() && length > 0)
+        return 1; // the compression failed
+    // A piece that the disk takes only in part never replaces the one before.
+    QString cause;
+    if (Helper::WriteFileAtomically(path, stored, &cause))
+        return 0;
+    if (failure && failure->isEmpty())
+        *failure = path + QStringLiteral(": ") + cause;
+    return 1;
 }
 
-int WriteBufferFiles(const uint8_t *data, uint64_t length, const QString &basePath)
+int WriteBufferFiles(const uint8_t *data, uint64_t length, const QString &basePath, QString *failure)
 {
     if (length == 0)
         return 0;
@@ -124,7 +116,7 @@ int WriteBufferFiles(const uint8_t *data, uint64_t length, const QString &basePa
         int index = 0;
         for (uint64_t offset = 0; offset < length; ++index) {
             const uint64_t piece = std::min(length - offset, kMaxBufferPieceBytes);
-            result |= WriteBufferPiece(data, offset, piece, BufferPiecePath(basePath, index));
+            result |= WriteBufferPiece(data, offset, piece, BufferPiecePath(basePath, index), failure);
             offset += piece;
         }
         return result;
@@ -143,10 +135,15 @@ int WriteBufferFiles(const uint8_t *data, uint64_t length, const QString &basePa
         offset += piece;
     }
     set.Run();
-    const auto &workers = set.Threads();
-    return std::any_of(workers.cbegin(), workers.cend(), [](const CAlignmentThread *w) { return w->m_iResult != 0; })
-               ? 1
-               : 0;
+    int result = 0;
+    for (const CAlignmentThread *worker : set.Threads()) {
+        if (worker->m_iResult == 0)
+            continue;
+        result = 1;
+        if (failure && failure->isEmpty())
+            *failure = worker->m_strFailure;
+    }
+    return result;
 }
 
 int ReadBufferFiles(uint8_t *buffer, uint64_t length, const QString &basePath)

@@ -26,15 +26,16 @@ QString BufferPiecePath(const QString &basePath, int index);
 // Writes bytes offset .. offset + length - 1 of data to one file, which replaces the old
 // file only when everything was written (an interrupted write leaves the old one). 0 when
 // the file was written completely, 1 when it could not be opened, written, compressed or
-// committed.
-int WriteBufferPiece(const uint8_t *data, uint64_t offset, uint64_t length, const QString &path);
+// committed; the file and why are then in *failure ("path: cause").
+int WriteBufferPiece(const uint8_t *data, uint64_t offset, uint64_t length, const QString &path,
+                     QString *failure = nullptr);
 
 // Writes the buffer as piece files: with the multi-threaded compression option on in up
 // to 8 pieces at once, each on a worker of its own, else one piece after the other on the
 // calling thread, each of at most kMaxBufferPieceBytes. 0 when every piece was written
 // (also for an empty buffer, of which nothing is written), 1 when any failed or the data
-// is missing.
-int WriteBufferFiles(const uint8_t *data, uint64_t length, const QString &basePath);
+// is missing; the first piece that failed and why are then in *failure.
+int WriteBufferFiles(const uint8_t *data, uint64_t length, const QString &basePath, QString *failure = nullptr);
 
 // Reads the piece files back into the buffer of `length` bytes. 0 when exactly `length`
 // bytes arrived; 1, with the buffer cleared to zeros, when a piece is missing, cannot be

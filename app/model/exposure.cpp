@@ -57,10 +57,13 @@ template <class T> void Zero(T *buffer, size_t count)
 }
 
 // The weight plane anew and the de-ghost plane when there is none, for `pixels` pixels.
+// The weights are 0 until an HDR calculation makes them: nothing that shows or measures
+// them reads what the memory held before.
 bool AllocatePlanes(uint16_t *&weight, int16_t *&deGhost, size_t pixels)
 {
     if (!Renew(weight, pixels))
         return false;
+    Zero(weight, pixels);
     return deGhost || Renew(deGhost, pixels);
 }
 

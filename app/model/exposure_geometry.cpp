@@ -146,6 +146,10 @@ bool CExposure::Crop(int left, int top, int right, int bottom, bool regeneratePr
     m_iHeightPrev = newHeight;
     if (m_pDeGhostPrev)
         std::memset(m_pDeGhostPrev, 0, previewPixels * sizeof(int16_t));
+    // The weights of the old picture mean nothing on the cut one; the next calculation
+    // makes them anew.
+    if (m_pWeightPrev)
+        std::memset(m_pWeightPrev, 0, previewPixels * sizeof(uint16_t));
     if (regeneratePreview)
         RegeneratePreviews();
     return true;

@@ -25,6 +25,7 @@
 #include <vector>
 
 struct HDRFusionParams;
+struct MP_Params;
 struct SRawModuleData;
 
 // One file of a load list. LoadFiles fills the bitmap and the luminance; the bitmap is
@@ -111,11 +112,19 @@ public:
     // Makes the series' own image from its active exposures: the master's image (else
     // the last active one darker than 0.5, else the middle active one) copied at preview
     // size, and at full size as well unless the preview mode is on; the preview-size
-    // result is sharpened slightly. Without force nothing is done, and false returned,
+    // result is sharpened slightly. Each pass also makes every active exposure's weight
+    // map of its size with the series' HDR method. Without force nothing is done, and false returned,
     // while the series equals its stored calculation state (which is emptied either way).
     // fullSizeOnlyWhenBusy: with the preview mode off and the engine busy, only the
     // full-size pass runs.
     bool CalcHDRImage(bool force, bool fullSizeOnlyWhenBusy);
+
+    // Fills the record of a fusion of the series at preview or full size: the size, one
+    // entry per active exposure (its image, weight map and de-ghost corrections of that
+    // size, in series order), the reference image and the HDR operator dock's
+    // compression. False when there is nothing to fuse: no active exposure, or one whose
+    // image or planes of that size are missing.
+    bool FillFusionRecord(HDRFusionParams &record, bool preview) const;
 
     // ---- Loading (exposure_series_loading.cpp).
 
@@ -308,8 +317,8 @@ public:
     void CalcRAWAdjustOnMasks(const SRawModuleData *values);
     // One geometry run on a mono16 mask (channels 1; work is an RGB16 scratch buffer of
     // width x height) or an RGB16 image in place (channels 3, work = image).
-    void CalcRAWGeometryOnBuffer(const SRawModuleData *values, int width, int height, uint16_t *image,
-                                 uint16_t *work, int channels);
+    void CalcRAWGeometryOnBuffer(const SRawModuleData *values, int width, int height, uint16_t *image, uint16_t *work,
+                                 int channels);
 
     QVector<CExposure *> m_Exposures; // owned, in series order
     CExposure *m_pMaster = nullptr;   // one of the exposures; null when none
@@ -343,6 +352,9 @@ private:
     // The exposure a pass copies from; null without an active exposure.
     const CExposure *ReferenceExposure() const;
     void CalcHDRPass(bool preview, bool lastPass);
+    // Each active exposure's weight map of the pass's size, made by the series' HDR method
+    // from its image; a method that makes no weight map leaves every weight 0.
+    void CalcWeightMaps(bool preview, const MP_Params &settings);
     // The false-colour luminance map of the record's exposures over its output, in 64
     // row bands.
     void CalcLuminanceMap(HDRFusionParams &fusion, bool lastPass);

@@ -1,6 +1,8 @@
 // The series' own image, from which the post-processing starts: a copy of one reference
 // exposure (the master, else a fallback among the active exposures), made at preview
-// size, at full size or at both, the preview slightly sharpened. Around the copy the
+// size, at full size or at both, the preview slightly sharpened. Each pass makes the
+// active exposures' weight maps with the series' HDR method, which the significance test,
+// the weight-map pictures and the fusion of 32-bit files read. Around the copy the
 // global weights, the synthetic exposures and the preview size are brought up to date;
 // with the engine's debug flag the result is a false-colour map of the luminance.
 
@@ -16,6 +18,7 @@
 #include "pipeline/pipeline_hooks.h"
 
 #include "core/color_math.h"
+#include "core/dispatcher.h"
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
@@ -24,6 +27,7 @@
 #include "hdr/buffer_probe.h"
 #include "hdr/deghost_table.h"
 #include "hdr/fusion_params.h"
+#include "hdr/weight_map_frame.h"
 
 #include <QCoreApplication>
 
@@ -80,6 +84,67 @@ const CExposure *CExposureSeries::ReferenceExposure() const
     if (!reference)
         reference = active[active.size() / 2];
     return reference;
+}
+
+bool CExposureSeries::FillFusionRecord(HDRFusionParams &record, bool preview) const
+{
+    record.width = int(preview ? m_iWidthPrev : m_iWidth);
+    record.height = int(preview ? m_iHeightPrev : m_iHeight);
+    record.previewScalingFactor = preview ? MP_UI_GetPreviewScalingFactor() : 1.0f;
+    record.compression = HDROperatorSettings().GetCompression();
+    record.exposures.clear();
+    bool complete = true;
+    for (const CExposure *e : std::as_const(m_Exposures)) {
+        if (!e->m_bActive)
+            continue;
+        HDRFusionExposure entry;
+        entry.image = preview ? e->m_pImagePrev : e->m_pImage;
+        entry.weightPlane = preview ? e->m_pWeightPrev : e->m_pWeight;
+        entry.deGhostPlane = preview ? e->m_pDeGhostPrev : e->m_pDeGhost;
+        entry.synthetic = e->m_bSynthetic ? 1 : 0;
+        entry.globalWeight = e->m_fGlobalWeight;
+        entry.averageLuminance = e->m_fAvgLuminance;
+        // An exposure of another size than the series' would be read past its end.
+        const uint32_t width = preview ? e->m_iWidthPrev : e->m_iWidth;
+        const uint32_t height = preview ? e->m_iHeightPrev : e->m_iHeight;
+        complete = complete && entry.complete() && int(width) == record.width && int(height) == record.height;
+        record.exposures.push_back(entry);
+    }
+    const CExposure *reference = ReferenceExposure();
+    record.referenceImage = reference ? (preview ? reference->m_pImagePrev : reference->m_pImage) : nullptr;
+    for (int row = 0; row < 5; ++row)
+        record.parameters[row][0] = m_fOperatorParams[row][0];
+    return complete && !record.exposures.empty() && record.referenceImage && record.width > 0 && record.height > 0;
+}
+
+void CExposureSeries::CalcWeightMaps(bool preview, const MP_Params &settings)
+{
+    const int width = int(preview ? m_iWidthPrev : m_iWidth);
+    const int height = int(preview ? m_iHeightPrev : m_iHeight);
+    if (width <= 0 || height <= 0)
+        return;
+    const size_t pixels = size_t(width) * size_t(height);
+    const QByteArray kernel = m_sOperatorName.toLatin1();
+    // Only a weight-map operator may write into a plane; any other would write a whole
+    // RGB16 image there.
+    const bool weightMapMethod = MP_IsHDRWeightMapKernel(kernel.constData());
+    for (CExposure *e : std::as_const(m_Exposures)) {
+        uint16_t *plane = preview ? e->m_pWeightPrev : e->m_pWeight;
+        uint16_t *image = preview ? e->m_pImagePrev : e->m_pImage;
+        const bool sized = int(preview ? e->m_iWidthPrev : e->m_iWidth) == width &&
+                           int(preview ? e->m_iHeightPrev : e->m_iHeight) == height;
+        if (!e->m_bActive || !plane || !sized)
+            continue;
+        int32_t result = MP_OUTOFMEMORY;
+        if (weightMapMethod && image) {
+            auto record = std::make_unique<MP_Params>(settings);
+            OpenCLManager::completeRecord(kernel.constData(), width, height, record.get());
+            result =
+                MP_CalcPixelByName(kernel.constData(), width, height, image, plane, 6, 2, record.get(), -1, 0.0f, 0.0f);
+        }
+        if (result != MP_SUCCESS)
+            std::fill(plane, plane + pixels, uint16_t(0));
+    }
 }
 
 bool CExposureSeries::CalcHDRImage(bool force, bool fullSizeOnlyWhenBusy)
@@ -151,34 +216,14 @@ void CExposureSeries::CalcHDRPass(bool preview, bool lastPass)
 
     const int width = int(preview ? m_iWidthPrev : m_iWidth);
     const int height = int(preview ? m_iHeightPrev : m_iHeight);
-    const IHDROperatorSettings &operatorSettings = HDROperatorSettings();
     HDRFusionParams fusion;
-    fusion.width = width;
-    fusion.height = height;
-    fusion.previewScalingFactor = preview ? MP_UI_GetPreviewScalingFactor() : 1.0f;
-    fusion.compression = operatorSettings.GetCompression();
-    for (const CExposure *e : std::as_const(m_Exposures)) {
-        if (!e->m_bActive)
-            continue;
-        HDRFusionExposure entry;
-        entry.image = preview ? e->m_pImagePrev : e->m_pImage;
-        entry.weightPlane = preview ? e->m_pWeightPrev : e->m_pWeight;
-        entry.deGhostPlane = preview ? e->m_pDeGhostPrev : e->m_pDeGhost;
-        entry.synthetic = e->m_bSynthetic ? 1 : 0;
-        entry.globalWeight = e->m_fGlobalWeight;
-        entry.averageLuminance = e->m_fAvgLuminance;
-        fusion.exposures.push_back(entry);
-    }
-    const CExposure *reference = ReferenceExposure();
-    fusion.referenceImage = reference ? (preview ? reference->m_pImagePrev : reference->m_pImage) : nullptr;
+    FillFusionRecord(fusion, preview);
 
     // Allocate reports a shortage of memory; the exposures stay and nothing is calculated.
     if (!m_pImage && !m_pImagePrev && !Allocate())
         return;
     fusion.outputImage = preview ? m_pImagePrev : m_pImage;
     ApplyLuminanceWeights();
-    for (int row = 0; row < 5; ++row)
-        fusion.parameters[row][0] = m_fOperatorParams[row][0];
 
     auto params = std::make_unique<MP_Params>();
     std::memset(params.get(), 0, sizeof(MP_Params));
@@ -190,10 +235,11 @@ void CExposureSeries::CalcHDRPass(bool preview, bool lastPass)
     if (log)
         std::printf("Resolution (%d,%d) - Megapixel: %f - Preview scaling: %f\n", width, height,
                     double(width) * double(height) / 1000000.0, double(fusion.previewScalingFactor));
-    if (lastPass) {
+    if (lastPass)
         HDRProgressThread::AddMessage(kHDRStep, tr("Erzeuge Gewichtungsmaps"), 0, 0.01f);
+    CalcWeightMaps(preview, *params);
+    if (lastPass)
         HDRProgressThread::AddMessage(kHDRStep, tr("Fusioniere Belichtungsreihe"), 0, 0.7f);
-    }
 
     uint16_t *output = fusion.outputImage;
     // A series whose last exposure was switched off keeps its previous image.

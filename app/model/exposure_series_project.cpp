@@ -114,6 +114,9 @@ void CExposureSeries::SaveProject(QSettings *projectSettings, QString dataFolder
         failed = true;
         const QString text = tr("Dateifehler:") + QLatin1Char(' ') + tr("Eine Datei konnte nicht geschrieben werden");
         HDRProgressThread::AddMessage(ProgressSteps::kSaveProject, text, 2);
+        // Which file, and what the system said of it.
+        if (!worker->m_strFailure.isEmpty())
+            HDRProgressThread::AddMessage(ProgressSteps::kSaveProject, worker->m_strFailure, 2);
         IProject::ReportSaveFailure(text);
     }
     if (!failed)

@@ -20,6 +20,7 @@
 #include "foundation/document_work.h"
 #include "foundation/hdr_slider.h"
 #include "foundation/program_state.h"
+#include "foundation/session_end.h"
 #include "pipeline/post_processing.h"
 
 #include <QCoreApplication>
@@ -124,7 +125,11 @@ void HDRPostProcessingDockWidget::geometryButtonPressed()
         if (inUse)
             CopyGeometryToClipboard(picker);
         HDRGradientWindow *gradients = g_MainWindowHooks ? g_MainWindowHooks->GradientWindow() : nullptr;
-        const int k = gradients && gradients->exec() == QDialog::Accepted ? gradients->m_iIndex : -1;
+        int k = -1;
+        if (gradients) {
+            gradients->exec();
+            k = gradients->m_iIndex;
+        }
         if (k >= 0 && k < HDRGradientWindow::ePresetCount) {
             picker->applyPositions(true);
             float shape[8];
@@ -217,7 +222,9 @@ void HDRPostProcessingDockWidget::sliderButtonPressed()
     for (int step = 0; step < kSteps; ++step) {
         QCoreApplication::processEvents();
         const bool escaped = MP_UI_GetEscapePressed() != 0;
-        const bool last = step == kSteps - 1 || escaped || MP_UI_GetRealtimePreview() == 0;
+        // At the end of the session the playback ends as after its last step: the slider
+        // goes back to where it stood, which is what the recovery project keeps.
+        const bool last = step == kSteps - 1 || escaped || MP_UI_GetRealtimePreview() == 0 || CSessionEnd::IsEnding();
         phase += 1.0f / 750.0f;
         const float shown = phase > 1.0f && phase <= 2.0f ? 2.0f - phase : (phase > 2.0f && phase <= 3.0f ? phase - 2.0f : phase);
         slider->SetRelativeValue(shown);

@@ -6,12 +6,13 @@
 
 #include "core/engine_state.h"
 #include "foundation/GUI/combo_box.h"
+#include "foundation/GUI/message_helpers.h"
+#include "foundation/GUI/metrics.h"
+#include "foundation/GUI/tool_tips.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/dock_widgets.h"
 #include "hdr/exposure_label.h"
 #include "pipeline/post_processing.h"
-#include "foundation/GUI/metrics.h"
-#include "foundation/GUI/tool_tips.h"
 
 #include <QTextBrowser>
 #include <QFile>
@@ -186,8 +187,13 @@ void HDRPresetCombineWindow::presetSelected(int /*index*/)
     CPostProcessing *presetB = presetOf(presetComboB);
     const QString tempA = TempFilePath('A');
     const QString tempB = TempFilePath('B');
-    presetA->SavePresetAs(tempA, false);
-    presetB->SavePresetAs(tempB, false);
+    // A file that could not be written is reported; its preview then stays empty.
+    const auto write = [this](CPostProcessing *preset, const QString &path) {
+        if (QString cause; !preset->SavePresetAs(path, false, &cause))
+            GUI::ShowWriteFailure(this, path, cause);
+    };
+    write(presetA, tempA);
+    write(presetB, tempB);
     for (auto [box, path] : {std::pair{presetBoxA, tempA}, std::pair{presetBoxB, tempB}}) {
         box->setPresetFile(path);
         box->hideControls();
@@ -200,7 +206,7 @@ void HDRPresetCombineWindow::presetSelected(int /*index*/)
     combination.AppendPreset(tempB);
     combination.SetName(presetA->GetDisplayName() + QStringLiteral(" + ") + presetB->GetDisplayName());
     combination.SetCategory(QStringLiteral("user"));
-    combination.SavePresetAs(resultFilePath, false);
+    write(&combination, resultFilePath);
 
     resultBox->setPresetFile(resultFilePath);
     resultBox->hideControls();
@@ -218,7 +224,11 @@ void HDRPresetCombineWindow::confirmClicked()
     if (input.exec() != QDialog::Accepted)
         return;
     resultBox->postProcessing->SetName(input.textValue());
-    resultBox->postProcessing->SavePreset(false);
+    // Not written: the window stays open with the combination, and the user is told why.
+    if (QString cause; !resultBox->postProcessing->SavePreset(false, &cause)) {
+        GUI::ShowWriteFailure(this, resultFilePath, cause);
+        return;
+    }
     isConfirmed = true;
     accept();
     if (g_MainWindowHooks)

@@ -4,21 +4,22 @@
 #include "foundation/main_window_hooks.h"
 
 #include "core/engine_state.h"
+#include "foundation/GUI/message_helpers.h"
+#include "foundation/GUI/metrics.h"
 #include "foundation/GUI/push_buttons.h"
+#include "foundation/GUI/tool_tips.h"
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/options_access.h"
 #include "hdr/exposure_label.h"
 #include "model/exposure_series.h"
 #include "pipeline/post_processing.h"
-#include "foundation/GUI/metrics.h"
-#include "foundation/GUI/tool_tips.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QSaveFile>
 #include <QSpacerItem>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -258,14 +259,14 @@ bool HDRPresetGroupBox::setFavourite(bool add, const QString &filePath)
         entries.removeIf(
             [&filePath](const QString &entry) { return entry.compare(filePath, Qt::CaseInsensitive) == 0; });
     }
-    QSaveFile file(FavouritesFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    QTextStream stream(&file);
+    QByteArray content;
     for (const QString &entry : std::as_const(entries))
-        stream << entry << '\n';
-    stream.flush();
-    return file.commit();
+        content += entry.toUtf8() + '\n';
+    QString cause;
+    if (Helper::WriteFileAtomically(FavouritesFilePath(), content, &cause))
+        return true;
+    GUI::ShowWriteFailure(nullptr, FavouritesFilePath(), cause);
+    return false;
 }
 
 // ---- Dialogs
@@ -294,11 +295,11 @@ bool HDRPresetGroupBox::Confirm(const QString &title, const QString &text)
 
 bool HDRPresetGroupBox::SaveToOwnFile()
 {
-    if (postProcessing->SavePreset(false))
+    QString cause;
+    if (postProcessing->SavePreset(false, &cause))
         return true;
     HDRMessageBox box(this, QMessageBox::Warning, tr("Voreinstellung speichern"),
-                      tr("Die Voreinstellung konnte nicht gespeichert werden: %1").arg(postProcessing->GetFilePath()),
-                      QString(), tr("Ok"));
+                      GUI::WriteFailureText(postProcessing->GetFilePath(), cause), QString(), tr("Ok"));
     box.setObjectName(QStringLiteral("presetSaveFailed"));
     box.exec();
     return false;

@@ -55,7 +55,7 @@ public:
 
     // The favourites list; neither touches a box. Paths compare without regard to case.
     static bool isFavourite(const QString &filePath);
-    // False when the list could not be written (it is then left as it was).
+    // False when the list could not be written (it is then left as it was, and the user told).
     static bool setFavourite(bool add, const QString &filePath);
     static QString FavouritesFilePath();
 

@@ -7,11 +7,12 @@
 
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
+#include "foundation/GUI/message_helpers.h"
+#include "foundation/GUI/metrics.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/style_tags.h"
 #include "foundation/Helper/user_folder.h"
 #include "pipeline/post_processing.h"
-#include "foundation/GUI/metrics.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,17 @@ void PrintStep(double stamp, const QString &text)
 QStringList ListPresets(const QString &folder, const QString &filter)
 {
     return QDir(folder).entryList({filter}, QDir::Files, QDir::Name);
+}
+
+// The two boxes that swapped places write their presets under their new file names; a
+// file that could not be written is reported and keeps what it held.
+void SaveSwappedPresets(QWidget *dock, HDRPresetGroupBox *first, HDRPresetGroupBox *second)
+{
+    for (HDRPresetGroupBox *box : {first, second}) {
+        QString cause;
+        if (!box->postProcessing->SavePreset(false, &cause))
+            GUI::ShowWriteFailure(dock, box->postProcessing->GetFilePath(), cause);
+    }
 }
 
 } // namespace
@@ -334,8 +346,7 @@ void HDRPresetsDockWidget::movePresetUpClicked(HDRPresetGroupBox *pPresetGroupBo
     const QString path = pPresetGroupBox->postProcessing->GetFilePath();
     pPresetGroupBox->postProcessing->SetFilePath(other->postProcessing->GetFilePath());
     other->postProcessing->SetFilePath(path);
-    pPresetGroupBox->postProcessing->SavePreset(false);
-    other->postProcessing->SavePreset(false);
+    SaveSwappedPresets(this, pPresetGroupBox, other);
     relayoutBoxes();
 }
 
@@ -355,8 +366,7 @@ void HDRPresetsDockWidget::movePresetDownClicked(HDRPresetGroupBox *pPresetGroup
     const QString path = pPresetGroupBox->postProcessing->GetFilePath();
     pPresetGroupBox->postProcessing->SetFilePath(other->postProcessing->GetFilePath());
     other->postProcessing->SetFilePath(path);
-    pPresetGroupBox->postProcessing->SavePreset(false);
-    other->postProcessing->SavePreset(false);
+    SaveSwappedPresets(this, pPresetGroupBox, other);
     relayoutBoxes();
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/main_window_hooks.h"
 
 #include "core/engine_state.h"
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/file_dialog_memory.h"
@@ -135,10 +136,9 @@ void HDRPresetsDockWidget::copyPresetClicked(HDRPresetGroupBox *pPresetGroupBox,
     copy.m_TimeStamp = Helper::GetUtcTimeStamp();
     copy.SetName(DisplayName);
     copy.SetCategory(QStringLiteral("user"));
-    if (!copy.SavePresetAs(path, false)) {
-        QFile::remove(path);
-        HDRMessageBox box(this, QMessageBox::Warning, tr("Voreinstellung kopieren"),
-                          tr("Die Kopie konnte nicht geschrieben werden: %1").arg(path), QString(), tr("Ok"));
+    if (QString cause; !copy.SavePresetAs(path, false, &cause)) {
+        HDRMessageBox box(this, QMessageBox::Warning, tr("Voreinstellung kopieren"), GUI::WriteFailureText(path, cause),
+                          QString(), tr("Ok"));
         box.setObjectName(QStringLiteral("presetCopyFailed"));
         box.exec();
         return;
@@ -168,9 +168,9 @@ void HDRPresetsDockWidget::exportButtonClicked()
     if (path.isEmpty())
         return;
     CountAndReport("m_iPresetsExported", "0604_PresetExport");
-    if (!selected->postProcessing->SavePresetAs(path, true)) {
-        HDRMessageBox box(this, QMessageBox::Warning, tr("Preset exportieren"),
-                          tr("Die Datei konnte nicht geschrieben werden: %1").arg(path), QString(), tr("Ok"));
+    if (QString cause; !selected->postProcessing->SavePresetAs(path, true, &cause)) {
+        HDRMessageBox box(this, QMessageBox::Warning, tr("Preset exportieren"), GUI::WriteFailureText(path, cause),
+                          QString(), tr("Ok"));
         box.setObjectName(QStringLiteral("presetExportFailed"));
         box.exec();
     }

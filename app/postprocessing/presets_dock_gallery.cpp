@@ -12,13 +12,14 @@
 
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
+#include "foundation/GUI/metrics.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/dialog_bases.h"
-#include "foundation/file_dialog_memory.h"
 #include "foundation/document_work.h"
+#include "foundation/file_dialog_memory.h"
 #include "foundation/program_state.h"
+#include "foundation/session_end.h"
 #include "pipeline/post_processing.h"
-#include "foundation/GUI/metrics.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -227,11 +228,17 @@ void HDRPresetsDockWidget::galleryButtonClicked()
         ++done;
         HDRPresetGroupBox *box = m_PresetBoxes[index];
         SelectBoxInRun(box);
+        // The end of the session stops the run without its question; the picture whose
+        // calculation it cut short is not written.
+        if (CSessionEnd::IsEnding())
+            break;
         int width = 0, height = 0;
         const uint16_t *result = g_MainWindowHooks ? g_MainWindowHooks->GetCurrentImage(&width, &height) : nullptr;
         writePicture(done, box->postProcessing->GetFullDisplayName(), result, width, height);
         QCoreApplication::processEvents();
         MP_UI_SetBrowseStepTime(float(MP_GetElapsedMs(start) - pausedMs));
+        if (CSessionEnd::IsEnding())
+            break;
         if (MP_UI_GetEscapePressed()) {
             const double asked = MP_GetTimeStamp();
             MP_UI_SetBrowseMode(0);
@@ -254,7 +261,10 @@ void HDRPresetsDockWidget::galleryButtonClicked()
 
     const QString page = galleryFolder + QLatin1Char('/') + category + QStringLiteral(".html");
     WriteGalleryPage(page, category, pictures);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    // The page holds the pictures written so far; at the end of the session no browser
+    // is started for it.
+    if (!CSessionEnd::IsEnding())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
 
 void HDRPresetsDockWidget::presetBrowserButtonClicked()

@@ -5,6 +5,7 @@
 
 #include "postprocessing/presets_dock.h"
 
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/GUI/push_buttons.h"
 #include "pipeline/guarded_ini.h"
 #include "pipeline/post_processing.h"
@@ -47,8 +48,10 @@ void HDRPresetsDockWidget::SaveProject(QSettings *projectSettings, QString dataF
     for (HDRPresetGroupBox *box : std::as_const(m_PresetBoxes)) {
         if (!box->resetButton->isEnabled())
             continue;
-        const QString path = box->postProcessing->GetFilePath();
-        box->postProcessing->SavePresetAs(dataFolderPath + QLatin1Char('/') + FileNameOf(path), false);
+        const QString copy = dataFolderPath + QLatin1Char('/') + FileNameOf(box->postProcessing->GetFilePath());
+        // A copy missing from the project would lose the preset's changes: the save fails.
+        if (QString cause; !box->postProcessing->SavePresetAs(copy, false, &cause))
+            IProject::ReportSaveFailure(GUI::WriteFailureText(copy, cause, false));
     }
 }
 

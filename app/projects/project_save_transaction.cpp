@@ -5,11 +5,16 @@
 
 #include "foundation/program_version.h"
 
+#include "platform/atomic_files.h"
+#include "platform/system_info.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace
@@ -27,6 +32,11 @@ bool Rename(const QString &from, const QString &to)
 {
     // One system call: a file replaces its target at once, a folder takes a free name.
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+QString SystemText(int error)
+{
+    return QString::fromLocal8Bit(qm::platform::systemErrorText(error).c_str());
 }
 
 bool Exists(const QString &path)
@@ -52,11 +62,34 @@ CProjectSaveTransaction::~CProjectSaveTransaction()
         Discard();
 }
 
-bool CProjectSaveTransaction::Fail(const QString &path)
+bool CProjectSaveTransaction::Fail(const QString &path, const QString &cause)
 {
     m_sFailedPath = path;
+    m_sFailureCause = cause;
     Discard();
     return false;
+}
+
+bool CProjectSaveTransaction::FailWithErrno(const QString &path)
+{
+    // Taken before the clean-up can set another error.
+    const int error = errno;
+    return Fail(path, error != 0 ? SystemText(error) : QString());
+}
+
+bool CProjectSaveTransaction::SyncNewPair()
+{
+    QString cause;
+    QDirIterator files(m_sTemporaryFolder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        // Named as the user will look for it.
+        if (!qm::platform::syncFileToDisk(file, &cause))
+            return Fail(m_sDataFolder + file.mid(m_sTemporaryFolder.size()), cause);
+    }
+    if (!qm::platform::syncFileToDisk(m_sTemporaryFile, &cause))
+        return Fail(m_sProjectFile, cause);
+    return true;
 }
 
 void CProjectSaveTransaction::Discard()
@@ -72,22 +105,25 @@ void CProjectSaveTransaction::Discard()
 bool CProjectSaveTransaction::Begin()
 {
     const QString name = QFileInfo(m_sProjectFile).fileName();
-    if (!QDir().mkpath(m_sFolder) || QFileInfo(m_sProjectFile).isDir())
-        return Fail(m_sProjectFile);
+    errno = 0;
+    if (!QDir().mkpath(m_sFolder))
+        return FailWithErrno(m_sProjectFile);
+    if (QFileInfo(m_sProjectFile).isDir())
+        return Fail(m_sProjectFile, SystemText(EISDIR));
     // Something else where the data folder must go is not the project's to replace.
     const QFileInfo data(m_sDataFolder);
     if (data.exists() && !data.isDir())
-        return Fail(m_sDataFolder);
+        return Fail(m_sDataFolder, SystemText(ENOTDIR));
     m_sTemporaryFolder = SiblingName(m_sFolder, name, "saving");
     // A folder that refuses writing: the user is told of the project they asked for.
     if (!QDir().mkdir(m_sTemporaryFolder)) {
         m_sTemporaryFolder.clear();
-        return Fail(m_sProjectFile);
+        return FailWithErrno(m_sProjectFile);
     }
     m_sTemporaryFile = SiblingName(m_sFolder, name, "writing");
     QFile probe(m_sTemporaryFile);
     if (!probe.open(QIODevice::WriteOnly))
-        return Fail(m_sProjectFile);
+        return Fail(m_sProjectFile, probe.errorString());
     probe.close();
     // A replaced project file keeps its permissions, a new one gets the usual ones.
     QFile::setPermissions(m_sTemporaryFile, QFile::exists(m_sProjectFile) ? QFile::permissions(m_sProjectFile)
@@ -100,24 +136,30 @@ bool CProjectSaveTransaction::Commit()
 {
     if (m_sTemporaryFile.isEmpty() || m_sTemporaryFolder.isEmpty())
         return false;
+    if (!SyncNewPair())
+        return false;
     const QString project = QFileInfo(m_sProjectFile).fileName();
     QString aside;
     if (Exists(m_sDataFolder)) {
         aside = SiblingName(m_sFolder, project, "replaced");
         if (!Rename(m_sDataFolder, aside))
-            return Fail(m_sDataFolder);
+            return FailWithErrno(m_sDataFolder);
     }
     if (!Rename(m_sTemporaryFolder, m_sDataFolder)) {
+        const int error = errno;
         if (!aside.isEmpty())
             Rename(aside, m_sDataFolder);
-        return Fail(m_sDataFolder);
+        errno = error;
+        return FailWithErrno(m_sDataFolder);
     }
     if (!Rename(m_sTemporaryFile, m_sProjectFile)) {
+        const int error = errno;
         // The new folder goes back to its temporary name, to be discarded.
         Rename(m_sDataFolder, m_sTemporaryFolder);
         if (!aside.isEmpty())
             Rename(aside, m_sDataFolder);
-        return Fail(m_sProjectFile);
+        errno = error;
+        return FailWithErrno(m_sProjectFile);
     }
     m_bCommitted = true;
     m_sTemporaryFile.clear();

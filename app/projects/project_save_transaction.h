@@ -9,12 +9,14 @@
 //   CProjectSaveTransaction save(projectPath);
 //   if (!save.Begin())                   // save.FailedPath() names what could not be made
 //       ...;
-//   {
-//       QSettings settings(save.ProjectFile(), QSettings::IniFormat);
+//   Helper::WriteIniFileAtomically(save.ProjectFile(), [&](QSettings &settings) {
 //       ... keys, and the participants' files into save.DataFolder() ...
-//   }
+//   });
 //   if (!save.Commit())                  // swaps the new pair in
 //       ...;
+//
+// Commit first flushes every new file to the disk: a disk that takes its blocks late
+// fails the save there, while the earlier pair is still in place.
 //
 // Between the two renames of Commit the new data folder stands beside the old project
 // file for an instant; a reader then finds data that does not match its keys and refuses
@@ -38,15 +40,19 @@ public:
     QString DataFolder() const { return m_sTemporaryFolder; }
     // Gives the new pair the project's names and removes the old pair.
     bool Commit();
-    // After a failure: the file or folder that could not be made or replaced.
+    // After a failure: the file or folder that could not be made or replaced, and why (the
+    // system's text).
     QString FailedPath() const { return m_sFailedPath; }
+    QString FailureCause() const { return m_sFailureCause; }
 
     // The project's own names.
     QString TargetProjectFile() const { return m_sProjectFile; }
     QString TargetDataFolder() const { return m_sDataFolder; }
 
 private:
-    bool Fail(const QString &path);
+    bool Fail(const QString &path, const QString &cause);
+    bool FailWithErrno(const QString &path);
+    bool SyncNewPair();
     void Discard();
 
     QString m_sProjectFile;
@@ -55,5 +61,6 @@ private:
     QString m_sTemporaryFile;
     QString m_sTemporaryFolder;
     QString m_sFailedPath;
+    QString m_sFailureCause;
     bool m_bCommitted = false;
 };

@@ -1,5 +1,6 @@
 #include "projects/recent_projects.h"
 
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/Helper/atomic_files.h"
 #include "foundation/Helper/user_folder.h"
 
@@ -38,6 +39,8 @@ void AddRecentProject(const QString &projectPath)
     projects.removeAll(path);
     projects.prepend(path);
     projects = projects.mid(0, kMaxRecentProjects);
-    Helper::WriteIniFileAtomically(ListFile(),
-                                   [&](QSettings &settings) { settings.setValue(QStringLiteral("Projects"), projects); });
+    QString cause;
+    if (!Helper::WriteIniFileAtomically(
+            ListFile(), [&](QSettings &settings) { settings.setValue(QStringLiteral("Projects"), projects); }, &cause))
+        GUI::ShowWriteFailure(nullptr, ListFile(), cause);
 }

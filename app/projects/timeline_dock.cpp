@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QToolTip>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace
@@ -90,13 +91,9 @@ void HDRTimelineDockWidget::AddEntry(const uint16_t *thumbnail, int level, const
     }
     entry.label->m_iBorderWidth = 2;
     entry.label->m_bKeepHighlight = true;
-    // A click on the picture loads its point, as the load button does: the picture is
-    // what a user reaches for.
-    connect(entry.label, &HDRExposureLabel::clicked, this, [this, label = entry.label] {
-        for (int i = 0; i < getEntryCount(); ++i)
-            if (m_Entries[size_t(i)].label == label)
-                emit loadRequested(i);
-    });
+    // Loading replaces the document: only the load button does it, which keeps the work
+    // since the last point first. A click on the picture does nothing.
+    entry.label->m_bIgnoreClicks = true;
 
     auto *column = new QVBoxLayout;
     groupLayout->addLayout(column);
@@ -183,8 +180,11 @@ QString HDRTimelineDockWidget::BuildToolTip(int level, const QString &caption) c
     const QString folder = UndoPoints::Folder(m_sUserFolder, level);
     const QString picture = QFileInfo::exists(folder + QStringLiteral("undo.png")) ? folder + QStringLiteral("undo.png")
                                                                                    : folder + QStringLiteral("undo.jpg");
-    return QStringLiteral("<H3>") + caption.toHtmlEscaped() + QStringLiteral("<br/></H3><img src = '") + picture +
-           QStringLiteral("'>");
+    // A file URL, escaped, in double quotes: no character of the user's folder may end
+    // the attribute (an apostrophe, a quote) or be read as part of a URL ("#", "%").
+    const QString source = QString::fromLatin1(QUrl::fromLocalFile(picture).toEncoded()).toHtmlEscaped();
+    return QStringLiteral("<H3>") + caption.toHtmlEscaped() + QStringLiteral("<br/></H3><img src = \"") + source +
+           QStringLiteral("\">");
 }
 
 void HDRTimelineDockWidget::UpdateToolTips()

@@ -40,6 +40,15 @@ void rawProfileBarLog(const QString &text)
     std::fflush(stdout);
 }
 
+// The file, why it could not be written, and that the earlier one is as it was.
+void rawProfileNotWritten(QWidget *window, const QString &path, const QString &cause)
+{
+    GUI::Critical(window, CRawModuleProfileControls::tr("Warnung"),
+                  CRawModuleProfileControls::tr("Das Profil konnte nicht gespeichert werden: %1").arg(path) +
+                      (cause.isEmpty() ? QString() : QLatin1Char('\n') + cause),
+                  CRawModuleProfileControls::tr("Ok"));
+}
+
 } // namespace
 
 CRawModuleProfileControls::CRawModuleProfileControls(CRawModule *module)
@@ -180,7 +189,9 @@ void CRawModuleProfileControls::LoadProfiles()
         // put aside.
         if (!QFileInfo::exists(profile.GetPath()) ||
             (!damagedCameras.contains(profile.GetFileName()) && PutInvalidCameraFileAside(profile.GetPath()))) {
-            profile.WriteFile();
+            QString cause;
+            if (!profile.WriteFile(&cause))
+                GUI::ShowWriteFailure(window(), profile.GetPath(), cause);
             m_Profiles.append(profile);
         } else {
             rawProfileBarLog(QStringLiteral("Camera profile not created, its file is kept: ") + profile.GetFileName());
@@ -373,9 +384,8 @@ bool CRawModuleProfileControls::SaveProfile()
     profile.sData = values;
     // A save that failed leaves the file, the list and the profile block as they were; the
     // values on screen stay too.
-    if (!profile.WriteFile()) {
-        GUI::Critical(window(), tr("Warnung"),
-                      tr("Das Profil konnte nicht gespeichert werden: %1").arg(profile.GetPath()), tr("Ok"));
+    if (QString cause; !profile.WriteFile(&cause)) {
+        rawProfileNotWritten(window(), profile.GetPath(), cause);
         return false;
     }
     m_ProfileData = values;
@@ -444,9 +454,8 @@ void CRawModuleProfileControls::RenameProfile(int iCBIdx)
         return;
     CRawModuleProfile renamed = m_Profiles.at(found);
     renamed.sData.strName = name;
-    if (!renamed.WriteFile()) {
-        GUI::Critical(window(), tr("Warnung"),
-                      tr("Das Profil konnte nicht gespeichert werden: %1").arg(renamed.GetPath()), tr("Ok"));
+    if (QString cause; !renamed.WriteFile(&cause)) {
+        rawProfileNotWritten(window(), renamed.GetPath(), cause);
         return;
     }
     m_Profiles[found] = renamed;
@@ -509,9 +518,8 @@ void CRawModuleProfileControls::AddUserProfile(bool bFromCurrent)
     profile.sData.strName = name;
     profile.sData.strHash = CalcProfileHash(profile.GetFileName());
     profile.sData.iType = CRawModuleProfile::eUSER;
-    if (!profile.WriteFile()) {
-        GUI::Critical(window(), tr("Warnung"),
-                      tr("Das Profil konnte nicht gespeichert werden: %1").arg(profile.GetPath()), tr("Ok"));
+    if (QString cause; !profile.WriteFile(&cause)) {
+        rawProfileNotWritten(window(), profile.GetPath(), cause);
         return;
     }
     m_Profiles.append(profile);

@@ -2,9 +2,11 @@
 
 #include "raw/raw_module_content.h"
 
+#include "foundation/Helper/atomic_files.h"
 #include "pipeline/guarded_ini.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -187,11 +189,11 @@ void CRawModuleProfile::SetFromFileName(const QString &fileName)
         strFile = base;
 }
 
-bool CRawModuleProfile::WriteFile() const
+bool CRawModuleProfile::WriteFile(QString *cause) const
 {
     if (strFile.isEmpty())
         return true;
-    return WriteToPath(GetPath(), sData);
+    return WriteToPath(GetPath(), sData, cause);
 }
 
 bool CRawModuleProfile::ReadFile(const QString &path, const SRawModuleData &fallback, SRawModuleData *data,
@@ -215,38 +217,36 @@ bool CRawModuleProfile::ReadFile(const QString &path, const SRawModuleData &fall
     return true;
 }
 
-bool CRawModuleProfile::WriteToPath(const QString &path, const SRawModuleData &data)
+bool CRawModuleProfile::WriteToPath(const QString &path, const SRawModuleData &data, QString *cause)
 {
+    const auto fail = [&](const QString &why) {
+        rawProfileLog(QStringLiteral("CRawModuleProfile::WriteFile() -> Could not write: ") + path +
+                      QStringLiteral(": ") + why);
+        if (cause)
+            *cause = why;
+        return false;
+    };
     const QFileInfo target(path);
     if (!QDir().mkpath(target.absolutePath()))
-        return false;
+        return fail(QCoreApplication::translate("CRawModuleProfile", "Der Ordner %1 konnte nicht angelegt werden.")
+                        .arg(QDir::toNativeSeparators(target.absolutePath())));
     // The new file holds the old file's keys (read through the guarded reader, not Qt's
-    // own decoding) with the record over them; it replaces the old file in one step.
-    const QString newPath = path + QStringLiteral(".new");
-    QFile::remove(newPath);
-    bool written = false;
-    {
-        QSettings out(newPath, QSettings::IniFormat);
-        bool oldKept = true;
-        if (target.exists()) {
-            const QSettings old(path, GuardedIniFormat());
-            oldKept = CheckGuardedIniFile(path) && old.status() == QSettings::NoError;
-            if (oldKept)
+    // own decoding) with the record over them; a damaged old file is the user's to mend
+    // and is never written over.
+    const bool hadFile = target.exists();
+    if (hadFile && !CheckGuardedIniFile(path))
+        return fail(QCoreApplication::translate("CRawModuleProfile", "Die vorhandene Datei ist beschädigt."));
+    QString why;
+    const bool written = Helper::WriteIniFileAtomically(
+        path,
+        [&](QSettings &out) {
+            if (hadFile) {
+                const QSettings old(path, GuardedIniFormat());
                 for (const QString &key : old.allKeys())
                     out.setValue(key, old.value(key));
-            else
-                rawProfileLog(QStringLiteral("CRawModuleProfile::WriteFile() -> File is damaged, not replaced: ") +
-                              path);
-        }
-        if (oldKept) {
+            }
             data.Store(out);
-            out.sync();
-            written = out.status() == QSettings::NoError && QFileInfo(newPath).isFile();
-        }
-    }
-    if (written && std::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(path).constData()) == 0)
-        return true;
-    QFile::remove(newPath);
-    rawProfileLog(QStringLiteral("CRawModuleProfile::WriteFile() -> Could not write: ") + path);
-    return false;
+        },
+        &why);
+    return written || fail(why);
 }

@@ -37,9 +37,10 @@ struct CRawModuleProfile {
     // The base name of a file name (its ".prf" taken off); empty for an empty name.
     void SetFromFileName(const QString &fileName);
     // Writes the profile into its file; keys of the old file that the record does not
-    // write stay. False (and the old file as it was) when it could not be written, or when
-    // the old file is damaged; nothing and true for a profile without a file name.
-    bool WriteFile() const;
+    // write stay. False (the old file as it was, the cause in *cause) when it could not be
+    // written whole, or when the old file is damaged; nothing and true for a profile
+    // without a file name.
+    bool WriteFile(QString *cause = nullptr) const;
 
     // home + "/ProjectData", and its two profile folders.
     static QString GetProfilesFolder();
@@ -56,7 +57,7 @@ struct CRawModuleProfile {
     static bool ReadFile(const QString &path, const SRawModuleData &fallback, SRawModuleData *data,
                          QString *problem = nullptr);
     // Writes the record into the file at path as WriteFile does.
-    static bool WriteToPath(const QString &path, const SRawModuleData &data);
+    static bool WriteToPath(const QString &path, const SRawModuleData &data, QString *cause = nullptr);
 };
 
 Q_DECLARE_METATYPE(CRawModuleProfile::SDesc)

@@ -42,12 +42,13 @@ void CRawModule::SaveProject(QSettings *, QString dataFolderPath)
         state.bInformationOpened = m_pInformationAera->IsExpanded();
         state.bProtectOpened = m_pProtectAera->IsExpanded();
         state.protect = m_pProtectAera->Settings();
-        QString failedPath;
-        if (!RawModuleWriteProjectState(RawModuleProjectFolder(dataFolderPath), state, &failedPath)) {
+        QString failedPath, cause;
+        if (!RawModuleWriteProjectState(RawModuleProjectFolder(dataFolderPath), state, &failedPath, &cause)) {
             rawProjectLog(QStringLiteral("CRawModule::SaveProject() -> Failed: ") + failedPath);
-            IProject::ReportSaveFailure(tr("Der Zustand des RAW-Moduls konnte nicht geschrieben werden: %1")
-                                            .arg(QDir::toNativeSeparators(failedPath.isEmpty() ? dataFolderPath
-                                                                                                : failedPath)));
+            IProject::ReportSaveFailure(
+                tr("Der Zustand des RAW-Moduls konnte nicht geschrieben werden: %1")
+                    .arg(QDir::toNativeSeparators(failedPath.isEmpty() ? dataFolderPath : failedPath)) +
+                (cause.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cause)));
         }
     } catch (const std::exception &error) {
         IProject::ReportSaveFailure(QString::fromUtf8(error.what()));

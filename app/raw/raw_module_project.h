@@ -41,6 +41,6 @@ ERawModuleProjectRead RawModuleReadProjectState(const QString &iniPath, SRawModu
 
 // Writes the state as "RawModule.ini" into the folder (made when missing) and removes the
 // folder's other visible files; hidden files and sub-folders stay. False, with the path
-// that could not be made or written, when the earlier file was kept.
+// that could not be made or written and why, when the earlier file was kept.
 bool RawModuleWriteProjectState(const QString &folder, const SRawModuleProjectState &state,
-                                QString *failedPath = nullptr);
+                                QString *failedPath = nullptr, QString *cause = nullptr);

@@ -5,6 +5,7 @@
 
 #include "pipeline/guarded_ini.h"
 
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/project_keys.h"
 #include "foundation/project_participants.h"
 
@@ -21,7 +22,6 @@ namespace
 
 // The name the new file has until it is complete: hidden, so that a save never removes
 // it as one of the folder's other files and a crashed save leaves nothing visible.
-const QString kRawProjectWritingName = QStringLiteral(".RawModule.ini.saving");
 const QString kRawProjectOpened = QStringLiteral("HDRCollapsible::IsOpened()");
 
 void rawProjectFileLog(const QString &line)
@@ -126,51 +126,50 @@ ERawModuleProjectRead RawModuleReadProjectState(const QString &iniPath, SRawModu
     return ERawModuleProjectRead::eRead;
 }
 
-bool RawModuleWriteProjectState(const QString &folder, const SRawModuleProjectState &state, QString *failedPath)
+bool RawModuleWriteProjectState(const QString &folder, const SRawModuleProjectState &state, QString *failedPath,
+                                QString *cause)
 {
-    const QString writing = folder + QLatin1Char('/') + kRawProjectWritingName;
-    const auto fail = [&](const QString &path) {
-        QFile::remove(writing);
+    const auto fail = [&](const QString &path, const QString &why) {
         if (failedPath)
             *failedPath = path;
+        if (cause)
+            *cause = why;
         return false;
     };
     if (folder.isEmpty())
-        return fail(folder);
+        return fail(folder, QString());
     if (!QFileInfo::exists(folder) && !QDir().mkdir(folder))
-        return fail(folder);
+        return fail(folder, QString());
     if (!QFileInfo(folder).isDir())
-        return fail(folder);
+        return fail(folder, QString());
 
-    QFile::remove(writing);
-    {
-        QSettings ini(writing, QSettings::IniFormat);
-        ini.clear();
-        ini.setValue(QStringLiteral("VersionMajor"), state.iVersionMajor);
-        ini.setValue(QStringLiteral("VersionMinor"), state.iVersionMinor);
-        rawProjectFileLog(QStringLiteral("CRawModule::SaveProject() -> Saving data version  V%1.%2")
-                          .arg(state.iVersionMajor)
-                          .arg(state.iVersionMinor));
-        for (const SRawProjectSection &section : kRawProjectSections) {
-            ini.beginGroup(QLatin1String(section.group));
-            ini.setValue(kRawProjectOpened, state.*section.opened);
-            if (section.opened == &SRawModuleProjectState::bProtectOpened)
-                state.protect.Save(ini);
-            ini.endGroup();
-        }
-        ini.sync();
-        if (ini.status() != QSettings::NoError || !QFileInfo(writing).isFile())
-            return fail(RawModuleProjectIniPath(folder));
-    }
+    // Only a whole new file replaces the old one, in one step.
+    const QString target = RawModuleProjectIniPath(folder);
+    QString why;
+    const bool written = Helper::WriteIniFileAtomically(
+        target,
+        [&](QSettings &ini) {
+            ini.setValue(QStringLiteral("VersionMajor"), state.iVersionMajor);
+            ini.setValue(QStringLiteral("VersionMinor"), state.iVersionMinor);
+            rawProjectFileLog(QStringLiteral("CRawModule::SaveProject() -> Saving data version  V%1.%2")
+                                  .arg(state.iVersionMajor)
+                                  .arg(state.iVersionMinor));
+            for (const SRawProjectSection &section : kRawProjectSections) {
+                ini.beginGroup(QLatin1String(section.group));
+                ini.setValue(kRawProjectOpened, state.*section.opened);
+                if (section.opened == &SRawModuleProjectState::bProtectOpened)
+                    state.protect.Save(ini);
+                ini.endGroup();
+            }
+        },
+        &why);
+    if (!written)
+        return fail(target, why);
 
     // The folder keeps nothing of the module but the new file.
-    const QString target = RawModuleProjectIniPath(folder);
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files))
         if (name != QFileInfo(target).fileName())
             QFile::remove(dir.filePath(name));
-    // One step that replaces the old file: there is always either the old or the new one.
-    if (std::rename(QFile::encodeName(writing).constData(), QFile::encodeName(target).constData()) != 0)
-        return fail(target);
     return true;
 }

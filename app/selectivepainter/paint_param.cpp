@@ -1,6 +1,7 @@
 #include "selectivepainter/paint_param.h"
 #include "pipeline/guarded_ini.h"
 
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/Helper/bounded_values.h"
 #include "foundation/Helper/maths_and_geometry.h"
 
@@ -153,20 +154,21 @@ std::vector<CSePa_PaintParam> CSePa_PaintParam::sCreateParamSet()
     return params;
 }
 
-bool SaveSePaBrushSettings(const QString &path, const CSePa_PaintParam &param)
+bool SaveSePaBrushSettings(const QString &path, const CSePa_PaintParam &param, QString *cause)
 {
     if (!param.IsAdapted())
         return false;
-    QSettings settings(path, QSettings::IniFormat);
-    // A file chosen again is replaced, not merged with what it held.
-    settings.clear();
-    settings.setValue(QStringLiteral("VersionMajor"), 2);
-    settings.setValue(QStringLiteral("VersionMinor"), 1);
-    settings.beginGroup(kPaintParamUserGroup);
-    param.Values().Save(settings);
-    settings.endGroup();
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    // A file chosen again is replaced, not merged with what it held, and only by a whole one.
+    return Helper::WriteIniFileAtomically(
+        path,
+        [&](QSettings &settings) {
+            settings.setValue(QStringLiteral("VersionMajor"), 2);
+            settings.setValue(QStringLiteral("VersionMinor"), 1);
+            settings.beginGroup(kPaintParamUserGroup);
+            param.Values().Save(settings);
+            settings.endGroup();
+        },
+        cause);
 }
 
 bool LoadSePaBrushSettings(const QString &path, CSePa_PaintParam &param)

@@ -110,8 +110,9 @@ private:
 };
 
 // Brush settings files. Writing needs an adapted parameter; false when it is not adapted
-// or the file cannot be written. Reading takes only files of major version 2 and reads
+// or the file cannot be written whole (the cause in *cause; an earlier file stays as it
+// was). Reading takes only files of major version 2 and reads
 // into the parameter's values; false (values unchanged) for a missing or unreadable file,
 // another major version or a file without the brush group.
-bool SaveSePaBrushSettings(const QString &path, const CSePa_PaintParam &param);
+bool SaveSePaBrushSettings(const QString &path, const CSePa_PaintParam &param, QString *cause = nullptr);
 bool LoadSePaBrushSettings(const QString &path, CSePa_PaintParam &param);

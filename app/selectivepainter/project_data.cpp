@@ -6,6 +6,7 @@
 #include "pipeline/guarded_ini.h"
 #include "selectivepainter/selective_painter.h"
 
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/Helper/image_buffers.h"
 #include "foundation/project_participants.h"
 #include "model/buffer_files.h"
@@ -142,84 +143,87 @@ void SePaSaveProjectData(const QString &dataFolder, CSePa_MaskContainer &masks, 
     if (!QDir().mkpath(writing))
         fail(writing);
 
-    // The settings object writes its file once more when it closes: it is closed before a
-    // failed save removes the new folder.
+    // The settings file is written whole or not at all; the buffer files go beside it while
+    // its keys are gathered.
     const QString iniPath = CSelectivePainter::GetSettingsFileName(writing);
-    QString failedPath;
+    QString failedPath, cause;
     try {
-        QSettings ini(iniPath, QSettings::IniFormat);
-        ini.clear();
-        ini.setValue(QStringLiteral("VersionMajor"), 2);
-        ini.setValue(QStringLiteral("VersionMinor"), 1);
-        projectDataLog(QStringLiteral("CSelectivePainter::SaveProject() -> Saving data version  V2.1"));
+        const bool written = Helper::WriteIniFileAtomically(
+            iniPath,
+            [&](QSettings &ini) {
+                ini.setValue(QStringLiteral("VersionMajor"), 2);
+                ini.setValue(QStringLiteral("VersionMinor"), 1);
+                projectDataLog(QStringLiteral("CSelectivePainter::SaveProject() -> Saving data version  V2.1"));
 
-        // Masks: the type and mask records of every enabled slot, the occupied buffers.
-        projectDataLog(QStringLiteral("CSePa_MaskContainer::tSave()"));
-        if (!masks.IsCreated()) {
-            projectDataLog(QStringLiteral("CSePa_MaskContainer::Save() -> There is nothing to save..."));
-        } else {
-            masks.ClearBufferFiles();
-            ini.setValue(QStringLiteral("MaskResolution"), masks.Size());
-            projectDataForEachSlot([&](int type, int index) {
-                masks.GetTypeParamAt(type, index)->SaveData(ini);
-                TSePa_MaskBuffer *buffer = masks.GetMaskAt(type, index);
-                const SSePa_MaskBufferParam &record = *buffer->GetParam();
-                if (record.BeginGroup(ini)) {
-                    record.SaveData(ini);
-                    ini.endGroup();
+                // Masks: the type and mask records of every enabled slot, the occupied buffers.
+                projectDataLog(QStringLiteral("CSePa_MaskContainer::tSave()"));
+                if (!masks.IsCreated()) {
+                    projectDataLog(QStringLiteral("CSePa_MaskContainer::Save() -> There is nothing to save..."));
+                } else {
+                    masks.ClearBufferFiles();
+                    ini.setValue(QStringLiteral("MaskResolution"), masks.Size());
+                    projectDataForEachSlot([&](int type, int index) {
+                        masks.GetTypeParamAt(type, index)->SaveData(ini);
+                        TSePa_MaskBuffer *buffer = masks.GetMaskAt(type, index);
+                        const SSePa_MaskBufferParam &record = *buffer->GetParam();
+                        if (record.BeginGroup(ini)) {
+                            record.SaveData(ini);
+                            ini.endGroup();
+                        }
+                        if (record.bOccupied)
+                            masks.AddBufferFile(SePaBufferFileName(writing, SePaMaskFilePrefix(type), index), buffer);
+                        else
+                            projectDataLogUnoccupied("tSave", type, index);
+                    });
+                    if (masks.BufferFileCount() > 0)
+                        masks.SaveBufferFiles();
                 }
-                if (record.bOccupied)
-                    masks.AddBufferFile(SePaBufferFileName(writing, SePaMaskFilePrefix(type), index), buffer);
-                else
-                    projectDataLogUnoccupied("tSave", type, index);
-            });
-            if (masks.BufferFileCount() > 0)
-                masks.SaveBufferFiles();
-        }
 
-        projectDataLog(QStringLiteral("CSePa_ImageContainer::tSave()"));
-        if (!images.IsCreated()) {
-            projectDataLog(QStringLiteral("CSePa_ImageContainer::Save() -> There is nothing to save..."));
-        } else {
-            images.ClearBufferFiles();
-            ini.setValue(QStringLiteral("CompositeImageResolution"), images.Size());
-            for (int key : CSePa_MaskDescription::sGetSubTypes(CSePa_MaskDescription::eComposite)) {
-                const int index = CSePa_MaskDescription::sGetSubTypeIndex(CSePa_MaskDescription::eComposite, key);
-                if (!projectDataComposite(key) || index >= CSePa_ImageContainer::kCompositeImages)
-                    continue;
-                TSePa_ImageBuffer &image = images.GetImage(index);
-                const SSePa_BufferParam &record = *image.GetParam();
-                if (record.BeginGroup(ini)) {
-                    record.SaveData(ini);
-                    ini.endGroup();
+                projectDataLog(QStringLiteral("CSePa_ImageContainer::tSave()"));
+                if (!images.IsCreated()) {
+                    projectDataLog(QStringLiteral("CSePa_ImageContainer::Save() -> There is nothing to save..."));
+                } else {
+                    images.ClearBufferFiles();
+                    ini.setValue(QStringLiteral("CompositeImageResolution"), images.Size());
+                    for (int key : CSePa_MaskDescription::sGetSubTypes(CSePa_MaskDescription::eComposite)) {
+                        const int index =
+                            CSePa_MaskDescription::sGetSubTypeIndex(CSePa_MaskDescription::eComposite, key);
+                        if (!projectDataComposite(key) || index >= CSePa_ImageContainer::kCompositeImages)
+                            continue;
+                        TSePa_ImageBuffer &image = images.GetImage(index);
+                        const SSePa_BufferParam &record = *image.GetParam();
+                        if (record.BeginGroup(ini)) {
+                            record.SaveData(ini);
+                            ini.endGroup();
+                        }
+                        if (record.bOccupied)
+                            images.AddBufferFile(SePaBufferFileName(writing, SePaImageFilePrefix(), index), &image);
+                    }
+                    if (images.BufferFileCount() > 0)
+                        images.SaveBufferFiles();
                 }
-                if (record.bOccupied)
-                    images.AddBufferFile(SePaBufferFileName(writing, SePaImageFilePrefix(), index), &image);
-            }
-            if (images.BufferFileCount() > 0)
-                images.SaveBufferFiles();
-        }
 
-        projectDataLog(QStringLiteral("CSePa_PaintControls::tSave()"));
-        projectDataForEachSlot([&](int type, int index) {
-            for (const CSePa_PaintParam &param : settings.paintParams)
-                if (param.iType == 7 + type && param.iIndex == index && param.BeginGroup(ini)) {
-                    param.Values().Save(ini);
-                    ini.endGroup();
-                }
-        });
-        projectDataLog(QStringLiteral("CSePa_MaskControls::tSave()"));
-        settings.subTypes.SaveData(ini);
-        projectDataLog(QStringLiteral("CSePa_MaskDisplayControls::tSave()"));
-        SaveSePaMaskDisplaySettings(ini, settings.display);
-        ini.sync();
-        if (ini.status() != QSettings::NoError)
+                projectDataLog(QStringLiteral("CSePa_PaintControls::tSave()"));
+                projectDataForEachSlot([&](int type, int index) {
+                    for (const CSePa_PaintParam &param : settings.paintParams)
+                        if (param.iType == 7 + type && param.iIndex == index && param.BeginGroup(ini)) {
+                            param.Values().Save(ini);
+                            ini.endGroup();
+                        }
+                });
+                projectDataLog(QStringLiteral("CSePa_MaskControls::tSave()"));
+                settings.subTypes.SaveData(ini);
+                projectDataLog(QStringLiteral("CSePa_MaskDisplayControls::tSave()"));
+                SaveSePaMaskDisplaySettings(ini, settings.display);
+            },
+            &cause);
+        if (!written)
             failedPath = iniPath;
     } catch (const std::exception &) {
         failedPath = folder;
     }
     if (!failedPath.isEmpty())
-        fail(failedPath);
+        fail(cause.isEmpty() ? failedPath : failedPath + QStringLiteral(" (%1)").arg(cause));
 
     // Everything is written: the new folder takes the old one's place.
     const bool hadFolder = QFileInfo(folder).isDir();

@@ -606,6 +606,11 @@ void CSelectivePainter::OnClose()
 
 void CSelectivePainter::reject()
 {
+    // The program's own close (a new document, the end of the session) leaves the texture
+    // selector, the colour wheel or a perspective pick as Escape leaves them, and goes on:
+    // only the user is sent back to finish them first.
+    if (!IsCanvasPageFree() && IsClosingControlled())
+        m_pCentralControls->OnCloseCentralControls();
     if (!IsCanvasPageFree())
         return;
     GUI::CDialog::reject();

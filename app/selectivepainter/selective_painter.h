@@ -153,7 +153,7 @@ signals:
 public slots:
     // Escape and the close box: the open window is rejected, but only while the canvas
     // page is shown and no perspective pick runs; otherwise the selector, colour wheel or
-    // pick is left first through its own controls.
+    // pick is left first through its own controls. A controlled close leaves them itself.
     void reject() override;
     // The close button's end: the open window is accepted; nothing while it is hidden.
     void OnClose();

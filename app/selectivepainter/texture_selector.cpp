@@ -366,9 +366,8 @@ void CSePa_Selector::OnSaveSet()
 {
     selectorLog(QStringLiteral("CSePa_Selector::OnSaveSet()"));
     const QString path = PainterTextures::AskDatabaseNameToSave(this);
-    if (!path.isEmpty() && PainterTextures::SaveDatabase(path, this) != 0)
-        GUI::Critical(this, tr("Texturdatenbank speichern"),
-                      tr("Die Datei konnte nicht geschrieben werden: %1").arg(path), tr("Ok"));
+    if (QString cause; !path.isEmpty() && PainterTextures::SaveDatabase(path, this, &cause) != 0)
+        GUI::Critical(this, tr("Texturdatenbank speichern"), GUI::WriteFailureText(path, cause), tr("Ok"));
 }
 
 void CSePa_Selector::OnResetSet()

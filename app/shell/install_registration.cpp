@@ -6,6 +6,7 @@
 #include "platform/user_registry.h"
 
 #include "foundation/GUI/kit_log.h"
+#include "foundation/GUI/message_helpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,28 +33,29 @@ void writeInstallRegistration()
 void writeInstallRegistration(const QString &programFolder, const QString &registrationFile)
 {
     QDir().mkpath(QFileInfo(registrationFile).absolutePath());
-    QSettings registration(registrationFile, QSettings::IniFormat);
-    registration.setValue(QStringLiteral("Path"), programFolder);
+    GUI::UpdateSettingsFile(registrationFile, [&](QSettings &registration) {
+        registration.setValue(QStringLiteral("Path"), programFolder);
 
-    // The programs of the folder, leaving out the OpenCL check and any uninstaller; of
-    // several the last by name is taken. On this system programs are the executable
-    // files, with or without an ".exe" ending.
-    const QStringList programs = QDir(programFolder).entryList(QDir::Files | QDir::Executable, QDir::Name);
-    for (const QString &program : programs) {
-        if (program.contains(QLatin1String("OpenCL"), Qt::CaseInsensitive) ||
-            program.contains(QLatin1String("unins"), Qt::CaseInsensitive))
-            continue;
-        QString displayName = program;
-        displayName.remove(QStringLiteral(".exe"), Qt::CaseInsensitive);
-        registration.setValue(QStringLiteral("Display_Name"), displayName);
-        registration.setValue(QStringLiteral("Application"), programFolder + QLatin1Char('/') + program);
-    }
+        // The programs of the folder, leaving out the OpenCL check and any uninstaller; of
+        // several the last by name is taken. On this system programs are the executable
+        // files, with or without an ".exe" ending.
+        const QStringList programs = QDir(programFolder).entryList(QDir::Files | QDir::Executable, QDir::Name);
+        for (const QString &program : programs) {
+            if (program.contains(QLatin1String("OpenCL"), Qt::CaseInsensitive) ||
+                program.contains(QLatin1String("unins"), Qt::CaseInsensitive))
+                continue;
+            QString displayName = program;
+            displayName.remove(QStringLiteral(".exe"), Qt::CaseInsensitive);
+            registration.setValue(QStringLiteral("Display_Name"), displayName);
+            registration.setValue(QStringLiteral("Application"), programFolder + QLatin1Char('/') + program);
+        }
 
-    registration.setValue(QStringLiteral("Version_Family"), kProgramVersionFamily);
-    registration.setValue(QStringLiteral("Version_Version"), kProgramVersionVersion);
-    registration.setValue(QStringLiteral("Version_Major"), kProgramVersionMajor);
-    registration.setValue(QStringLiteral("Version_Minor"), kProgramVersionMinor);
-    registration.setValue(QStringLiteral("Version_Build"), kProgramVersionBuild);
+        registration.setValue(QStringLiteral("Version_Family"), kProgramVersionFamily);
+        registration.setValue(QStringLiteral("Version_Version"), kProgramVersionVersion);
+        registration.setValue(QStringLiteral("Version_Major"), kProgramVersionMajor);
+        registration.setValue(QStringLiteral("Version_Minor"), kProgramVersionMinor);
+        registration.setValue(QStringLiteral("Version_Build"), kProgramVersionBuild);
+    });
 }
 
 void registerProjectFileType()
@@ -80,10 +82,13 @@ QString WindowsRegistryHelper::CommandText() const
 bool WindowsRegistryHelper::setUserClassesValue(const QString &key, const QString &value, const QString &valueName)
 {
     const QString fullKey = kClassesRoot + key;
-    if (qm::platform::UserRegistry::setValue(fullKey, valueName, value))
+    QString cause;
+    if (qm::platform::UserRegistry::setValue(fullKey, valueName, value, &cause))
         return true;
     QMessageBox::warning(nullptr, tr("Error in setting Registry values"),
-                         tr("registration database update failed for key '%1'.").arg(fullKey), QMessageBox::Ok);
+                         tr("registration database update failed for key '%1'.").arg(fullKey) + QLatin1Char('\n') +
+                             GUI::WriteFailureText(qm::platform::UserRegistry::filePath(), cause),
+                         QMessageBox::Ok);
     return false;
 }
 

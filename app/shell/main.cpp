@@ -29,6 +29,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QSessionManager>
 #include <QSplashScreen>
 #include <QThread>
 #include <QTimer>
@@ -128,11 +129,16 @@ int main(int argc, char **argv)
     // A logout or Ctrl+C closes the window as the user would, so the layout is saved, once
     // the work under way has ended; the unsaved work goes into the recovery project. The
     // program then ends, whatever other window is still open.
-    qm::platform::TerminationSignals termination;
-    QObject::connect(&termination, &qm::platform::TerminationSignals::terminationRequested, window.get(), [&] {
+    const auto endSession = [&] {
         splash.close();
         window->RequestTermination();
-    });
+    };
+    qm::platform::TerminationSignals termination;
+    QObject::connect(&termination, &qm::platform::TerminationSignals::terminationRequested, window.get(), endSession);
+#ifndef QT_NO_SESSIONMANAGER
+    // The desktop's session manager asks before a logout: the same end as a signal's.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, window.get(), [&](QSessionManager &) { endSession(); });
+#endif
     QObject::connect(window.get(), &HDRMainWindow::terminationFinished, &app, [] { QCoreApplication::exit(0); });
 
     PrintStepSeparator();

@@ -20,6 +20,7 @@
 #include "foundation/desktop_queries.h"
 #include "foundation/dock_widgets.h"
 #include "foundation/program_state.h"
+#include "foundation/session_end.h"
 #include "model/exposure_series.h"
 
 #include <QApplication>
@@ -138,6 +139,9 @@ HDRMainWindow::~HDRMainWindow()
     // The mode belonged to this window's hand-over.
     if (IsFilterPluginMode())
         CProgramState::Instance()->m_bFilterPluginMode = false;
+    // So did the end of its session.
+    if (m_bTerminationRequested)
+        CSessionEnd::Clear();
 }
 
 bool HDRMainWindow::addStatistic(const QString &counter, int amount)

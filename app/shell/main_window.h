@@ -70,6 +70,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -243,10 +244,14 @@ public:
     // action is enabled); false when nothing was saved.
     bool SaveRecoveryProject(const QString &path);
     // Writes the project to the current project path: the header keys and every project
-    // participant. The project file and data folder are replaced only once the new ones
-    // are complete, so an earlier project under that name survives a failed save, which
-    // is reported. False when it could not be written.
-    bool WriteProject();
+    // participant. The project file and data folder are replaced only together, once the
+    // new ones are complete and on the disk, so an earlier project under that name survives
+    // a failed save byte for byte. A failure is reported to the user in the progress window
+    // (the file and the cause), or only in the log for the recovery project at the end of
+    // a session, when no one may be there to answer a window. False when it could not be
+    // written; the unsaved mark then stays.
+    enum class EProjectWriteReport { ToUser, LogOnly };
+    bool WriteProject(EProjectWriteReport report = EProjectWriteReport::ToUser);
     // Reads the project at the current project path into the emptied document. A refused
     // or incomplete project empties the path; what a project holds of use is loaded and
     // what it does not is listed to the user. False when no document was loaded.
@@ -302,11 +307,14 @@ public:
     // gallery run, a question or a modal tool window. A file handed in from outside, a
     // close of the window and a termination request wait until it has ended.
     bool IsDocumentBusy() const;
-    // A logout or an interrupt. The work under way is asked to end and waited for: the RAW
-    // preview is aborted, modal windows close as if cancelled (a batch run stops after its
-    // series, the save question keeps the work), a calculation ends by itself. Then the
-    // unsaved work goes into the recovery project, which the next start offers, and the
-    // window closes without a question and reports terminationFinished.
+    // A logout or an interrupt: the end of the session. Every work under way is asked to
+    // end through its own abort (a post-processing run through the engine's abort, a
+    // slider playback, a gallery run, a batch run after the picture it works on, the RAW
+    // preview and the preset pictures), and every window and painter page closes as its
+    // Cancel would, never through a question. Once the work has ended the unsaved work goes
+    // into the recovery project, which the next start offers (a project that cannot be
+    // written is only logged), and the window closes and reports terminationFinished. A
+    // second request meanwhile changes nothing; none is needed.
     void RequestTermination();
     bool IsTerminationRequested() const { return m_bTerminationRequested; }
     // A plug-in's hand-over file ".lif": checked, and its images loaded as one series; the
@@ -397,6 +405,9 @@ public:
     // has no project reset).
     // One file; an empty path asks for it in the open-image dialog.
     bool loadImage(QString FilePath, bool bForceNewProject);
+    // Several names typed into the open-image dialog: tells that only the first is
+    // loaded; false when the user would rather load none.
+    bool ConfirmFirstOfSeveralFiles(const QStringList &chosen);
     // A list of files (side files such as ".txt" or ".xmp" left out); an empty list asks
     // for them in the series dialog. Unreadable files are reported and left out.
     bool loadExposureLatitude(QStringList FilePaths, bool bForceNewProject);
@@ -435,6 +446,9 @@ public:
     // Finds the active, loaded exposures that add nothing to the HDR image, by weight or
     // by content, and removes them on request; the rest can be loaded again.
     void RemoveUnusedExposures();
+    // The sharpness check of light frames: measures the frames, reports and may remove
+    // the blurred ones from the list; false when the user cancelled the stacking.
+    bool CheckLightFrameSharpness(QStringList &frames, int storedCheck, int storedLimit, bool useLast);
     // Detail-weighted mean of the relative local contrast of the RGB48 image (w x h), in
     // middle tones and inside the rectangle (right and bottom exclusive); detail is a
     // w x h plane. 0 when nothing is measured or the engine's scratch memory is short.
@@ -492,8 +506,9 @@ public:
     // ---- Undo points
     // Writes the point of the next level: the document as a project in the level's folder
     // of the user folder, with its preview, thumbnail and caption. The window's project
-    // path and modified mark stay as they were.
-    void WriteUndoPoint();
+    // path and modified mark stay as they were. False when the point's project could not
+    // be written: then no point was added (the writer has told the user why).
+    bool WriteUndoPoint();
     // Replaces the document by the point of the level; the points stay as they are. A
     // point that cannot be read leaves the document as it was (the user is told); false
     // when the document was not replaced.
@@ -540,10 +555,12 @@ public slots:
     void getUndo();
     // Removes every undo folder of the user folder; when the window closes.
     void clearUndo();
-    // Removes the point of the level; the later ones move down by one.
+    // Removes the point of the level; the later ones move down by one. A point that
+    // cannot be removed stays, with every level as it was, and the user is told.
     void RemoveUndoPoint(int level);
     // The timeline's load button: the current work kept as a point first when it has
     // changed enough, then the point of the level loaded (none for a negative level).
+    // When that point cannot be written nothing is loaded, and the user is told.
     void LoadTimelineEntry(int level);
     // An empty path asks for the project in the open dialog.
     void openProject(QString FilePath);
@@ -843,11 +860,13 @@ private:
     // The save dialog of image files, through the shared save step: a typed ending that
     // the writer knows chooses the format itself, any other name gets the chosen filter's
     // first ending. filesWritten: the files a save to the path writes, when not the path
-    // alone; sourcePictures: pictures besides the document's that the question names.
+    // alone; sourcePictures: pictures besides the document's that the question names;
+    // keepTypedEnding: a name typed with any ending keeps it (the writer then says when it
+    // cannot write that format) and only a name without one is completed.
     // Empty when cancelled; *filter is the preselected filter, then the chosen one.
     QString AskImageSavePath(const QString &caption, const QString &start, const QString &filters, QString *filter,
                              const std::function<QStringList(const QString &)> &filesWritten = {},
-                             const QStringList &sourcePictures = {});
+                             const QStringList &sourcePictures = {}, bool keepTypedEnding = false);
     // ---- Save dialogs
     // The image save dialog of the secondary pictures; sourceFolderFirst: during a
     // plug-in hand-over it opens in the host's source folder. Empty when cancelled.
@@ -872,10 +891,10 @@ private:
     bool AnimationSources(const uint16_t **before, const uint16_t **result, int *width, int *height);
     QString AnimationStartFolder() const;
     // ---- Image stacking
-    // The sharpness check of light frames: measures the frames, reports and may remove
-    // the blurred ones from the list; false when the user cancelled the stacking.
-    bool CheckLightFrameSharpness(QStringList &frames, int storedCheck, int storedLimit, bool useLast,
-                                  QSettings &options);
+    // Writes one answer of the stacking questions into "laststackingoptions.ini" as soon as
+    // it is given (into an emptied file when fresh); a file that cannot be written whole
+    // stays as it was, and the user is told.
+    void StoreStackingAnswer(const QString &key, int value, bool fresh = false);
     // The save loop of the stacked result; the path of the last file saved, empty when none.
     QString SaveStackedResult(const uint16_t *image, const float *imageFloat, int width, int height,
                               const QString &masterPath, int frameCount, int kind, const QStringList &frames);
@@ -926,17 +945,19 @@ private:
     // True when a run is in progress: the request is kept for later.
     bool DeferWhileRunning(const char *request, std::function<void()> call);
     // ---- Requests from outside, kept while work is under way
-    // Keeps the request until no work is under way; a newer one replaces it, as only one
-    // document can be shown.
+    // Keeps the request, behind those that came before it, until no work is under way.
     void DeferOutsideRequest(const char *name, std::function<void()> call);
     // Looks every 100 ms whether what waits can be served.
     void WatchOutsideRequests();
-    // Runs what waits once the work under way has ended; a termination first asks that
-    // work to end.
+    // Runs the oldest request that waits once the work under way has ended, one per look,
+    // so that each runs as it would have alone; at the end of the session it first asks
+    // that work to end.
     void ServeOutsideRequests();
-    // The modal window on top closed as if cancelled, a progress window's continue prompt
-    // answered.
+    // Asks the work under way to end through its own abort and closes the modal window on
+    // top as cancelled (a progress window goes with its work); a progress window's
+    // continue prompt is answered.
     void EndWorkForTermination();
+    // The work has ended: the recovery project, the window closed, terminationFinished.
     void FinishTermination();
     // A drop's files, once no work is under way.
     void OpenDroppedUrls(const QList<QUrl> &urls);
@@ -970,6 +991,9 @@ private:
     // Why the project at the path cannot be opened; empty when it can.
     QString ProjectOpenRefusal(const QString &path) const;
     void ShowProjectRefusal(const QString &text);
+    // Removes the point of the level without a word; false, with the folders and the
+    // levels as they were, when its folder could not be taken out of the row.
+    bool TakeOutUndoPoint(int level);
 
     // ---- What the document model asks of the window
     void enableSaveProject() override { SetCommandEnabled(saveProjectAct, true); }
@@ -1080,12 +1104,19 @@ private:
         std::function<void()> call;
     };
     std::vector<SDeferredRequest> m_DeferredRequests;
-    // What arrived from outside while work was under way; looked at every 100 ms.
-    std::optional<SDeferredRequest> m_PendingOutsideRequest;
+    // What arrived from outside while work was under way, oldest first; looked at every
+    // 100 ms.
+    std::deque<SDeferredRequest> m_PendingOutsideRequests;
     QTimer *m_pOutsideRequestTimer = nullptr;
     bool m_bCloseRequested = false; // a close that came during work, repeated after it
     bool m_bFreeOnLastLook = false;
+    bool m_bServingOutsideRequest = false;
     bool m_bTerminationRequested = false;
+    bool m_bFinishingTermination = false; // the recovery project and the close under way
+    double m_dTerminationStamp = 0.0;     // when the end of the session was asked for
+    // A tool window that refused the close at the end of the session, and since when.
+    QPointer<QWidget> m_pRefusingTool;
+    double m_dRefusingSince = 0.0;
 
     // ---- Docks
     HDRExposureDockWidget *m_pExposureSeriesDock = nullptr;

@@ -101,17 +101,27 @@ void HDRMainWindow::InterpretReceivedMessage(QString text, bool allowFilterPlugi
     const int rawDevelopment = MP_UI_GetRawDevelopment();
     if (!text.isEmpty()) {
         const SLoadRequest request = ParseArgumentText(text);
-        if (request.rawDevelopment)
+        // "Bildvorbereitung bei Import anzeigen" off: a file from outside loads without
+        // the RAW development window and without the window's preparation steps; a
+        // series (several files, or a plug-in's hand-over) keeps the user's steps. The
+        // steps are given back afterwards, except after "-rawdevelopment ", where the
+        // RAW development window shows and what the user chose in it stays.
+        const bool showPreparation = !m_pOptionsModel || m_pOptionsModel->Values().autoRawDevOnImport;
+        HDRRAWDevelopmentWindow *const steps = showPreparation ? nullptr : m_pRAWDevelopmentWindow;
+        if (steps)
+            steps->StoreGroupStates();
+        const bool restoreSteps = steps && !request.rawDevelopment;
+        if (request.rawDevelopment || showPreparation) {
             MP_UI_SetRawDevelopment(1);
-        // Without automatic RAW development on import, a load from outside runs with the
-        // RAW window's groups off unless the command asks for RAW development.
-        const bool rawGroupsKept =
-            m_pRAWDevelopmentWindow && m_pOptionsModel && !m_pOptionsModel->Values().autoRawDevOnImport;
-        if (rawGroupsKept) {
-            m_pRAWDevelopmentWindow->StoreGroupStates();
-            if (!request.rawDevelopment)
-                m_pRAWDevelopmentWindow->ClearGroupStates();
+        } else {
+            MP_UI_SetRawDevelopment(0);
+            if (steps)
+                steps->ClearGroupStates();
         }
+        const auto userSteps = [steps] {
+            if (steps)
+                steps->RestoreGroupStates();
+        };
         std::printf("%s\n", text.toLatin1().constData());
         const auto bringToFront = [this] {
             activateWindow();
@@ -128,6 +138,7 @@ void HDRMainWindow::InterpretReceivedMessage(QString text, bool allowFilterPlugi
         case SLoadRequest::eHandOver:
             std::printf("Command Line Load:%s\n", request.path.toLatin1().constData());
             std::fflush(stdout);
+            userSteps();
             LoadHandOverFile(request.path, allowFilterPluginMode);
             break;
         case SLoadRequest::eImage:
@@ -142,14 +153,15 @@ void HDRMainWindow::InterpretReceivedMessage(QString text, bool allowFilterPlugi
             std::printf("Command Line Load:%s\n", request.paths.join(QLatin1Char(' ')).toLatin1().constData());
             std::fflush(stdout);
             bringToFront();
+            userSteps();
             loadExposureLatitude(request.paths, true);
             break;
         case SLoadRequest::eNothing:
             std::printf("Command Line Load: nothing to load\n");
             break;
         }
-        if (rawGroupsKept)
-            m_pRAWDevelopmentWindow->RestoreGroupStates();
+        if (restoreSteps)
+            userSteps();
     }
     MP_UI_SetRawDevelopment(rawDevelopment);
     std::printf("InterpretReceivedMessage: %f ms\n", MP_GetElapsedMs(stamp));

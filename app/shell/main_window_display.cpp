@@ -211,6 +211,9 @@ void HDRMainWindow::SetExposureSeries(CExposureSeries *series)
         return;
     m_bFitToScreenPending = true;
     TakeExposureSeries(series, true);
+    // A series handed over starts in the exposure stage, as a loaded picture does.
+    if (series && !series->m_Exposures.isEmpty())
+        SetViewMode(1);
 }
 
 void HDRMainWindow::TakeExposureSeries(CExposureSeries *series, bool calculate)

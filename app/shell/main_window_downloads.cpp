@@ -13,7 +13,9 @@
 
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/GUI/push_buttons.h"
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/program_state.h"
 
@@ -21,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <cstdio>
@@ -74,19 +75,13 @@ void HDRMainWindow::getDownloadedVersionText()
         std::printf("VersionText skipped (2000ms elapsed)\n");
     } else if (m_pVersionDownloader) {
         m_sDownloadedVersionText = QString::fromLatin1(m_pVersionDownloader->downloadedData());
-        if (QFile::exists(path)) {
-            if (log)
-                std::printf("Removing File: %s\n", qPrintable(path));
-            QFile::remove(path);
-        }
-        // The text is stored as it came, byte for byte, and only here in the user folder.
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
-            if (log)
-                std::printf("Writing File: %s\n", qPrintable(path));
-            file.write(m_sDownloadedVersionText.toLatin1() + '\n');
-            file.commit();
-        }
+        // The text is stored as it came, byte for byte, and only here in the user folder; the
+        // copy of an earlier start stays until a whole new one takes its place.
+        if (log)
+            std::printf("Writing File: %s\n", qPrintable(path));
+        QString cause;
+        if (!Helper::WriteFileAtomically(path, m_sDownloadedVersionText.toLatin1() + '\n', &cause))
+            GUI::ShowWriteFailure(this, path, cause);
     }
 
     m_sUpdateInfoText.clear();

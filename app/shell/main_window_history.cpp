@@ -14,6 +14,8 @@
 #include "core/engine_timer.h"
 #include "core/resample.h"
 #include "files/image_writer.h"
+#include "foundation/GUI/message_helpers.h"
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/progress_service.h"
 
 #include <QAction>
@@ -150,9 +152,8 @@ int HDRMainWindow::GetHistoryIndex() const
 
 void HDRMainWindow::SetHistoryIndex(int index) const
 {
-    QSettings settings(GetHistoryFolder() + QStringLiteral("index.ini"), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("Index"), index);
-    settings.sync();
+    GUI::UpdateSettingsFile(GetHistoryFolder() + QStringLiteral("index.ini"),
+                            [&](QSettings &settings) { settings.setValue(QStringLiteral("Index"), index); });
 }
 
 QString HDRMainWindow::GetHistoryEntryPath(int number) const
@@ -298,60 +299,64 @@ void HDRMainWindow::AddHistoryEntry(bool isProject)
     const int number = GetHistoryIndex() + 1;
     SetHistoryIndex(number);
 
-    {
-        QSettings entry(GetHistoryEntryPath(number), QSettings::IniFormat);
-        entry.setValue(kIsProject, isProject);
-        if (isProject)
-            entry.setValue(kProjectPath, m_sProjectPath);
-        const QDate today = QDate::currentDate();
-        const QLocale locale = QLocale::system();
-        entry.setValue(QStringLiteral("Date"), locale.toString(today, QLocale::LongFormat));
-        entry.setValue(QStringLiteral("Time"), locale.toString(QTime::currentTime(), QLocale::LongFormat));
-        entry.setValue(QStringLiteral("NumberOfDay"), int(today.toJulianDay()));
-        entry.setValue(QStringLiteral("ProductFamily"), kProductFamily);
-        if (m_pExposureSeries) {
-            int k = 0;
-            const QString automatic = tr("Automatic exposure");
-            for (const CExposure *exposure : std::as_const(m_pExposureSeries->m_Exposures)) {
-                if (!exposure || exposure->m_bSynthetic)
-                    continue;
-                const QString path = exposure->GetFilePath();
-                if (path.contains(automatic))
-                    continue;
-                entry.setValue(ImagePathKey(k), path);
-                ++k;
-            }
-            entry.setValue(kImages, k);
-            if (const CExposure *master = m_pExposureSeries->m_pMaster) {
-                entry.setValue(QStringLiteral("CameraData"), m_pExposureSeries->GetCameraName(false));
-                entry.setValue(QStringLiteral("Width"), master->m_iWidth);
-                entry.setValue(QStringLiteral("Height"), master->m_iHeight);
-            }
+    QString cause;
+    const bool written = Helper::WriteIniFileAtomically(
+        GetHistoryEntryPath(number),
+        [&](QSettings &entry) {
+            entry.setValue(kIsProject, isProject);
+            if (isProject)
+                entry.setValue(kProjectPath, m_sProjectPath);
+            const QDate today = QDate::currentDate();
+            const QLocale locale = QLocale::system();
+            entry.setValue(QStringLiteral("Date"), locale.toString(today, QLocale::LongFormat));
+            entry.setValue(QStringLiteral("Time"), locale.toString(QTime::currentTime(), QLocale::LongFormat));
+            entry.setValue(QStringLiteral("NumberOfDay"), int(today.toJulianDay()));
+            entry.setValue(QStringLiteral("ProductFamily"), kProductFamily);
+            if (m_pExposureSeries) {
+                int k = 0;
+                const QString automatic = tr("Automatic exposure");
+                for (const CExposure *exposure : std::as_const(m_pExposureSeries->m_Exposures)) {
+                    if (!exposure || exposure->m_bSynthetic)
+                        continue;
+                    const QString path = exposure->GetFilePath();
+                    if (path.contains(automatic))
+                        continue;
+                    entry.setValue(ImagePathKey(k), path);
+                    ++k;
+                }
+                entry.setValue(kImages, k);
+                if (const CExposure *master = m_pExposureSeries->m_pMaster) {
+                    entry.setValue(QStringLiteral("CameraData"), m_pExposureSeries->GetCameraName(false));
+                    entry.setValue(QStringLiteral("Width"), master->m_iWidth);
+                    entry.setValue(QStringLiteral("Height"), master->m_iHeight);
+                }
 
-            // The thumbnail: the image shown now, at about 50000 pixels.
-            int width = 0, height = 0;
-            const uint16_t *source = GetCurrentImage(&width, &height);
-            if (source && width > 0 && height > 0) {
-                const float scale = std::sqrt(float(double(width) * height / kThumbnailPixels));
-                const int tw = std::max(1, int(float(width) / scale));
-                const int th = std::max(1, int(float(height) / scale));
-                std::vector<uint16_t> thumbnail;
-                bool allocated = true;
-                try {
-                    thumbnail.resize(size_t(tw) * th * 3);
-                } catch (const std::bad_alloc &) {
-                    allocated = false;
-                }
-                if (allocated) {
-                    MP_MT_ResampleRGB16(float(tw), float(th), float(tw), float(width), float(height), 0.0f, 0.0f,
-                                        float(width), float(height), source, thumbnail.data());
-                    SaveImage(folder + QStringLiteral("image_%1.pn8").arg(number, 9, 10, QLatin1Char('0')),
-                              thumbnail.data(), 100, false, nullptr, tw, th, QString(), nullptr);
+                // The thumbnail: the image shown now, at about 50000 pixels.
+                int width = 0, height = 0;
+                const uint16_t *source = GetCurrentImage(&width, &height);
+                if (source && width > 0 && height > 0) {
+                    const float scale = std::sqrt(float(double(width) * height / kThumbnailPixels));
+                    const int tw = std::max(1, int(float(width) / scale));
+                    const int th = std::max(1, int(float(height) / scale));
+                    std::vector<uint16_t> thumbnail;
+                    bool allocated = true;
+                    try {
+                        thumbnail.resize(size_t(tw) * th * 3);
+                    } catch (const std::bad_alloc &) {
+                        allocated = false;
+                    }
+                    if (allocated) {
+                        MP_MT_ResampleRGB16(float(tw), float(th), float(tw), float(width), float(height), 0.0f, 0.0f,
+                                            float(width), float(height), source, thumbnail.data());
+                        SaveImage(folder + QStringLiteral("image_%1.pn8").arg(number, 9, 10, QLatin1Char('0')),
+                                  thumbnail.data(), 100, false, nullptr, tw, th, QString(), nullptr);
+                    }
                 }
             }
-        }
-        entry.sync();
-    }
+        },
+        &cause);
+    if (!written)
+        GUI::ShowWriteFailure(this, GetHistoryEntryPath(number), cause);
 
     RemoveDuplicateHistoryEntries(GetHistoryIndex());
     CleanupHistoryEntries();

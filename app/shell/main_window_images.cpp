@@ -5,6 +5,7 @@
 
 #include "shell/main_window.h"
 
+#include "hdr/exposure_dock.h"
 #include "hdr/operator_dock.h"
 #include "postprocessing/post_processing_dock.h"
 
@@ -36,9 +37,13 @@ uint16_t *NoImage(int *width, int *height)
 
 bool HDRMainWindow::IsExposureStage() const
 {
-    // The exposure dock's visibility once the window has one. Until then a document is
-    // in the exposure stage until a post-processing becomes current: what is shown,
-    // swapped and saved is the fused image before, the result after.
+    // The stage is the dock set on show: the exposure dock stands for the exposure stage,
+    // also when a post-processing is still current from before (the series analysis
+    // returns to the exposures that way). Asked of the window rather than the screen, so
+    // that a minimised or not yet shown window is in the stage its docks say. Without
+    // the dock a document is in the exposure stage until a post-processing is current.
+    if (m_pExposureSeriesDock)
+        return m_pExposureSeriesDock->isVisibleTo(this);
     return m_pCurrentPostProcessing == nullptr;
 }
 
@@ -131,8 +136,8 @@ void HDRMainWindow::SetImportApplication(const QString &application, const QStri
     std::fflush(stdout);
 }
 
-void HDRMainWindow::SetPluginHandOver(const QString &sourcePath, const QString &pluginType,
-                                      const QString &exportImage, const QString &exportPath)
+void HDRMainWindow::SetPluginHandOver(const QString &sourcePath, const QString &pluginType, const QString &exportImage,
+                                      const QString &exportPath)
 {
     m_sSourcePath = sourcePath;
     SetPluginType(pluginType);

@@ -28,6 +28,7 @@
 #include "pipeline/post_processing.h"
 
 #include <QAction>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -113,13 +114,33 @@ bool HDRMainWindow::loadImage(QString FilePath, bool bForceNewProject)
         ShowFilterPluginRefusal(1);
         return false;
     }
-    if (FilePath.isEmpty())
-        FilePath = SelectSingleImageToLoad(this, m_sImageFileFilter, m_sSourcePath);
+    if (FilePath.isEmpty()) {
+        QStringList chosen;
+        FilePath = SelectSingleImageToLoad(this, m_sImageFileFilter, m_sSourcePath, &chosen);
+        // Several names typed into the one-file dialog: one picture is loaded, the first,
+        // and the user hears of it before anything happens.
+        if (chosen.size() > 1 && !ConfirmFirstOfSeveralFiles(chosen))
+            return false;
+    }
     if (FilePath.isEmpty())
         return false;
     addStatistic(QStringLiteral("m_iSingleImagesLoaded"), 1);
     ReportUsageEvent(QStringLiteral("0101_LoadSingleImage"));
     return loadExposureLatitude(QStringList{FilePath}, bForceNewProject);
+}
+
+bool HDRMainWindow::ConfirmFirstOfSeveralFiles(const QStringList &chosen)
+{
+    HDRMessageBox question(this, QMessageBox::Information, tr("Einzelbild laden"),
+                           tr("Als Einzelbild wird nur eine Datei geladen: die erste der %1 gewählten Dateien, "
+                              "\"%2\". Die übrigen werden nicht geladen.")
+                               .arg(chosen.size())
+                               .arg(QFileInfo(chosen.first()).fileName()),
+                           tr("Einladen"), tr("Abbrechen"));
+    question.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
+    question.SetYesButtonDefault();
+    question.exec();
+    return question.IsYesClicked();
 }
 
 bool HDRMainWindow::loadExposureLatitude(QStringList FilePaths, bool bForceNewProject)
@@ -163,7 +184,15 @@ bool HDRMainWindow::loadExposureLatitude(QStringList FilePaths, bool bForceNewPr
 bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewProject)
 {
     const CDocumentWorkScope loading;
-    if (!m_pExposureSeries && !ConfirmRAWDevelopmentBeforeLoad())
+    // A list that starts a new document, whether or not one is shown now, is prepared as
+    // the RAW development window says; a list that joins the current series was.
+    // The save question for the work being replaced comes first: the series joins the
+    // project's participants when it is made, and a "Ja" would write it into the project
+    // of the work being replaced.
+    const bool joinSeries = !bForceNewProject && m_pExposureSeries;
+    if (!joinSeries && m_pExposureSeries && !MayDiscardWork())
+        return false;
+    if (!joinSeries && !ConfirmRAWDevelopmentBeforeLoad())
         return false;
     const IRawImportSettings &raw = RawImportSettings();
     int steps = 3;
@@ -176,8 +205,7 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
     if (raw.IsChecked(ERawCheck::DeGhostGroup))
         ++steps;
 
-    // Without a new document the list joins the current series.
-    if (!bForceNewProject && m_pExposureSeries) {
+    if (joinSeries) {
         const qsizetype before = m_pExposureSeries->m_Exposures.size();
         RunCalculation([&] {
             HDRProgressThread progress(steps, 0);
@@ -192,11 +220,6 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
         return true;
     }
 
-    // The save question comes before anything of the new document exists: the series
-    // joins the project's participants when it is made, and a "Ja" would write it into
-    // the project of the work being replaced.
-    if (m_pExposureSeries && !MayDiscardWork())
-        return false;
     // Loaded into a series of its own, which becomes the document only when it holds an
     // exposure: a list of unusable files leaves the document as it was. The new series is
     // prepared with the RAW development settings' de-ghosting.

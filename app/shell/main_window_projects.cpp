@@ -19,6 +19,8 @@
 #include "views/compare_dock.h"
 
 #include "core/engine_state.h"
+#include "foundation/GUI/message_helpers.h"
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/document_work.h"
 #include "foundation/options_access.h"
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace
@@ -54,6 +57,12 @@ QString FileError(const QString &path)
 {
     return HDRMainWindow::tr("Dateifehler:") + QLatin1Char(' ') + path + QLatin1Char(' ') +
            HDRMainWindow::tr("konnte nicht erstellt werden");
+}
+
+// What the system said of a failed write, as a line of its own below the file's.
+QString CauseLine(const QString &cause)
+{
+    return HDRMainWindow::tr("Ursache: %1").arg(cause);
 }
 
 QString ProjectFolderOption()
@@ -91,73 +100,96 @@ bool HDRMainWindow::HasUnsavedChanges() const
 
 // ---- Writing and reading
 
-bool HDRMainWindow::WriteProject()
+bool HDRMainWindow::WriteProject(EProjectWriteReport report)
 {
     m_iSaveMode = MP_PACKMODE_STORAGE;
-    HDRProgressThread progress(1, 0);
-    HDRProgressThread::RegisterStep(ProgressSteps::kSaveProject);
-    HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Projekt speichern"));
-    HDRProgressThread::SetProgress(ProgressSteps::kSaveProject, 0.001f);
+    const bool toUser = report == EProjectWriteReport::ToUser;
+    // The recovery project at the end of a session starts no progress window and reports to
+    // none: one with an error in it would wait for a user who may not be there.
+    std::optional<HDRProgressThread> progress;
+    std::optional<CReportsToLogOnly> toLog;
+    if (toUser) {
+        progress.emplace(1, 0);
+        HDRProgressThread::RegisterStep(ProgressSteps::kSaveProject);
+        HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Projekt speichern"));
+        HDRProgressThread::SetProgress(ProgressSteps::kSaveProject, 0.001f);
+    } else {
+        toLog.emplace();
+    }
     IProject::ClearProblems();
 
-    const auto fail = [&](const QString &path, const QStringList &causes) {
+    const auto fail = [&](const QString &path, const QString &cause, const QStringList &causes) {
+        std::printf("WriteProject: %s failed: %s\n", qPrintable(path), qPrintable(cause));
+        for (const QString &line : causes)
+            std::printf("    %s\n", qPrintable(line));
+        std::fflush(stdout);
+        if (!toUser)
+            return false;
         HDRProgressThread::AddMessage(ProgressSteps::kSaveProject, FileError(path), 2);
-        for (const QString &cause : causes)
-            HDRProgressThread::AddMessage(ProgressSteps::kSaveProject, cause, 2);
+        if (!cause.isEmpty())
+            HDRProgressThread::AddMessage(ProgressSteps::kSaveProject, CauseLine(cause), 2);
+        for (const QString &line : causes)
+            HDRProgressThread::AddMessage(ProgressSteps::kSaveProject, line, 2);
         HDRProgressThread::AddMessage(
             ProgressSteps::kSaveProject,
             m_bIsActualProjectUndo
                 ? tr("Der Undo-Punkt wurde nicht gesetzt.")
                 : tr("Das Projekt wurde nicht gespeichert; ein vorher gespeichertes Projekt ist unverändert."),
             2);
-        std::printf("WriteProject: %s failed\n", qPrintable(path));
-        std::fflush(stdout);
+        // Without the progress window the report would reach no one.
+        if (!HDRProgressThread::IsServiceOn())
+            GUI::ShowWriteFailure(this, path, cause.isEmpty() ? causes.join(QLatin1Char('\n')) : cause);
         return false;
     };
 
     CProjectSaveTransaction save(m_sProjectPath);
     if (!save.Begin())
-        return fail(save.FailedPath(), {});
+        return fail(save.FailedPath(), save.FailureCause(), {});
     const QString dataFolder = save.DataFolder();
     bool participantsSaved = false;
-    {
-        QSettings settings(save.ProjectFile(), QSettings::IniFormat);
-        settings.clear();
-        SProjectHeader header = CurrentProjectHeader();
-        header.postProcessing = !IsExposureStage();
-        header.saveMode = m_iSaveMode;
-        header.isActualProjectUndo = m_bIsActualProjectUndo;
-        header.videoIsLoaded = m_bVideoLoaded;
-        header.videoFilePath = m_sVideoFilePath;
-        header.videoFrameNr = MP_UI_GetVideoFrame();
-        header.videoDuration = MP_UI_GetVideoDuration();
-        WriteProjectHeader(settings, header);
-        participantsSaved = IProject::SaveAllParticipants(&settings, dataFolder);
+    // The project file is written last and checked whole before the transaction may put
+    // it and the data folder in the earlier project's place.
+    QString projectCause;
+    const bool projectWritten = Helper::WriteIniFileAtomically(
+        save.ProjectFile(),
+        [&](QSettings &settings) {
+            SProjectHeader header = CurrentProjectHeader();
+            header.postProcessing = !IsExposureStage();
+            header.saveMode = m_iSaveMode;
+            header.isActualProjectUndo = m_bIsActualProjectUndo;
+            header.videoIsLoaded = m_bVideoLoaded;
+            header.videoFilePath = m_sVideoFilePath;
+            header.videoFrameNr = MP_UI_GetVideoFrame();
+            header.videoDuration = MP_UI_GetVideoDuration();
+            WriteProjectHeader(settings, header);
+            participantsSaved = IProject::SaveAllParticipants(&settings, dataFolder);
 
-        if (MP_UI_GetUndoSave()) {
-            for (int level = 0; level <= m_iUndoLevel; ++level) {
-                const QString source = m_sUserDataPath + UndoFolderName(level);
-                const QString destination = dataFolder + QLatin1Char('/') + UndoFolderName(level);
-                std::printf("copyDir: %s -> %s\n", qPrintable(source), qPrintable(destination));
-                if (!copyDir(source, destination, true))
-                    IProject::ReportSaveFailure(FileError(destination));
-                HDRProgressThread::SetProgress(ProgressSteps::kSaveProject,
-                                               float(level + 1) / float(m_iUndoLevel + 1) * 0.25f + 0.75f);
+            if (MP_UI_GetUndoSave()) {
+                for (int level = 0; level <= m_iUndoLevel; ++level) {
+                    const QString source = m_sUserDataPath + UndoFolderName(level);
+                    const QString destination = dataFolder + QLatin1Char('/') + UndoFolderName(level);
+                    std::printf("copyDir: %s -> %s\n", qPrintable(source), qPrintable(destination));
+                    if (!copyDir(source, destination, true))
+                        IProject::ReportSaveFailure(FileError(destination));
+                    HDRProgressThread::SetProgress(ProgressSteps::kSaveProject,
+                                                   float(level + 1) / float(m_iUndoLevel + 1) * 0.25f + 0.75f);
+                }
+                const QString timelineFile = dataFolder + QStringLiteral("/timeline.ini");
+                QString timelineCause;
+                if (!Helper::WriteIniFileAtomically(
+                        timelineFile,
+                        [&](QSettings &timeline) { timeline.setValue(QStringLiteral("undolevel"), m_iUndoLevel); },
+                        &timelineCause))
+                    IProject::ReportSaveFailure(FileError(timelineFile) + QLatin1Char(' ') + CauseLine(timelineCause));
             }
-            QSettings timeline(dataFolder + QStringLiteral("/timeline.ini"), QSettings::IniFormat);
-            timeline.setValue(QStringLiteral("undolevel"), m_iUndoLevel);
-            timeline.sync();
-            if (timeline.status() != QSettings::NoError)
-                IProject::ReportSaveFailure(FileError(dataFolder + QStringLiteral("/timeline.ini")));
-        }
-        settings.sync();
-        if (settings.status() != QSettings::NoError)
-            return fail(save.TargetProjectFile(), {});
-    }
+        },
+        &projectCause);
     if (!participantsSaved || !IProject::SaveFailures().isEmpty())
-        return fail(save.TargetProjectFile(), IProject::SaveFailures());
+        return fail(save.TargetProjectFile(), projectWritten ? QString() : projectCause, IProject::SaveFailures());
+    if (!projectWritten)
+        return fail(save.TargetProjectFile(), projectCause, {});
     if (!save.Commit())
-        return fail(save.FailedPath(), {});
+        return fail(save.FailedPath(), save.FailureCause(), {});
 
     HDRProgressThread::SetProgress(ProgressSteps::kSaveProject, 1.0f);
     if (m_sProjectPath != RecoveryProjectPath() && !m_bIsActualProjectUndo)
@@ -437,7 +469,8 @@ bool HDRMainWindow::SaveRecoveryProject(const QString &path)
     m_sProjectPath = path;
     // The work of an example goes into the recovery project all the same.
     const bool example = std::exchange(m_bExampleProject, false);
-    const bool saved = WriteProject();
+    // Nobody may be there to answer a window: a failure goes to the log only.
+    const bool saved = WriteProject(EProjectWriteReport::LogOnly);
     m_bExampleProject = example;
     return saved;
 }

@@ -12,14 +12,15 @@
 
 #include "core/engine_state.h"
 #include "files/image_writer.h"
-#include "tools/crop_window.h"
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/dialog_bases.h"
+#include "foundation/file_dialog_memory.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
-#include "foundation/file_dialog_memory.h"
+#include "tools/crop_window.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,23 +41,22 @@ unsigned LastSavedFormat()
 // A path whose extension is not in the table leaves the stored index as it was.
 void RememberSavedFormat(const QString &path)
 {
-    if (const int index = SaveFormatIndexOfPath(path); index >= 0) {
-        QSettings settings(Helper::UserFilePath(kFormatFile), QSettings::IniFormat);
-        settings.setValue(kFormatKey, unsigned(index));
-    }
+    if (const int index = SaveFormatIndexOfPath(path); index >= 0)
+        GUI::UpdateSettingsFile(Helper::UserFilePath(kFormatFile),
+                                [&](QSettings &settings) { settings.setValue(kFormatKey, unsigned(index)); });
 }
 
-// What the writer asks of the series: the master's resolution. A fusion record comes
-// with the series' own; until then a 32-bit file is made from the 16-bit picture.
+// What the writer asks of the series: the master's resolution, and for a 32-bit file of
+// the series' own picture the fusion of its exposures at the size shown.
 class CWriterSeries : public IImageWriterSeries
 {
 public:
     explicit CWriterSeries(const CExposureSeries &series) : m_Series(series) {}
-    int MasterResolutionDpi() const override
+    int MasterResolutionDpi() const override { return m_Series.m_pMaster ? m_Series.m_pMaster->m_iResolutionX : 0; }
+    bool FillFusionRecord(HDRFusionParams &record) override
     {
-        return m_Series.m_pMaster ? m_Series.m_pMaster->m_iResolutionX : 0;
+        return m_Series.FillFusionRecord(record, CProgramState::Instance()->m_bPreviewMode);
     }
-    bool FillFusionRecord(HDRFusionParams &) override { return false; }
 
 private:
     const CExposureSeries &m_Series;
@@ -120,7 +120,8 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
     // Asked for a file, the save of a result first lets the user choose its crop and
     // caption when the options say so; a crop window that was not accepted ends the save.
     SCropData cropData;
-    if (FilePath.isEmpty() && !IsExposureStage() && m_pCropWindow && m_pOptionsModel->Values().autoSaveImageCropWindow) {
+    if (FilePath.isEmpty() && !IsExposureStage() && m_pCropWindow &&
+        m_pOptionsModel->Values().autoSaveImageCropWindow) {
         const SCropWindowResult chosen = m_pCropWindow->Show(CCropWindow::eModeSave);
         if (chosen.bCancelled)
             return false;
@@ -144,10 +145,11 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
             name = tr("MyImage");
         // Without a known folder the dialog opens in the working folder, not in the root.
         const QString start = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
-        // A name typed without an ending the writer knows gets the chosen filter's, and an
+        // A name typed without an ending gets the chosen filter's; one typed with an ending
+        // goes to the writer as typed (which says so when it cannot write that format). An
         // existing file of the final name (the photograph itself, say) is replaced only
         // when the user says so.
-        FilePath = AskImageSavePath(tr("Ergebnisbild speichern"), start, m_sSaveImageFileFilter, &filter);
+        FilePath = AskImageSavePath(tr("Ergebnisbild speichern"), start, m_sSaveImageFileFilter, &filter, {}, {}, true);
         if (!FilePath.isEmpty() && resultsFolder.isEmpty() && !bSendTo)
             SetLastDialogPath(FilePath, CFileDialogMemory::DefaultKey(), true);
     }
@@ -191,10 +193,10 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
             CWriterSeries series(*m_pExposureSeries);
             const QString masterPath =
                 m_pExposureSeries->m_pMaster ? m_pExposureSeries->m_pMaster->GetFilePath() : QString();
-            written =
-                SaveImage(FilePath, pixels, 100, hdrSource, nullptr, width, height, masterPath, crop, &series);
+            written = SaveImage(FilePath, pixels, 100, hdrSource, nullptr, width, height, masterPath, crop, &series);
         } else {
-            HDRProgressThread::AddMessage(ProgressSteps::kSaveImage, tr("Es ist kein berechnetes Ergebnisbild vorhanden."), 2);
+            HDRProgressThread::AddMessage(ProgressSteps::kSaveImage,
+                                          tr("Es ist kein berechnetes Ergebnisbild vorhanden."), 2);
         }
     }
     if (switchedPreviewOff)

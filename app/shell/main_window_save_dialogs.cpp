@@ -10,12 +10,14 @@
 
 #include "files/image_writer.h"
 #include "files/send_to.h"
-#include "foundation/progress_service.h"
-#include "options/options_model.h"
 #include "foundation/file_dialog_memory.h"
+#include "foundation/progress_service.h"
 #include "foundation/save_file_dialog.h"
+#include "options/options_model.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdlib>
 #include <functional>
@@ -24,7 +26,6 @@
 
 namespace
 {
-
 
 const QString kImageSaveFilter = QStringLiteral("TIF 8-Bit (*.tif);;Jpeg 8-Bit (*.jpg);;TIFF 16-Bit (*.tiff)"
                                                 ";;PNG 16-Bit (*.png)");
@@ -35,6 +36,14 @@ QString StartPath(QString folder, const QString &name)
         folder.chop(1);
     // Without a known folder the dialog opens in the working folder, not in the root.
     return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+}
+
+// Whether the name was typed with an ending of its own: one to five letters and digits
+// after its last dot, at least one a letter ("r10.bmp", not "Hafen 1.5").
+bool HasTypedEnding(const QString &path)
+{
+    static const QRegularExpression ending(QStringLiteral("\\.(?=[A-Za-z0-9]{0,4}[A-Za-z])[A-Za-z0-9]{1,5}$"));
+    return ending.match(QFileInfo(path).fileName()).hasMatch();
 }
 
 struct SFreeDeleter {
@@ -64,7 +73,7 @@ QStringList HDRMainWindow::SourcePicturePaths() const
 QString HDRMainWindow::AskImageSavePath(const QString &caption, const QString &start, const QString &filters,
                                         QString *filter,
                                         const std::function<QStringList(const QString &)> &filesWritten,
-                                        const QStringList &sourcePictures)
+                                        const QStringList &sourcePictures, bool keepTypedEnding)
 {
     GUI::SSaveFileDialog dialog;
     dialog.parent = this;
@@ -74,7 +83,9 @@ QString HDRMainWindow::AskImageSavePath(const QString &caption, const QString &s
     dialog.selectedFilter = filter ? *filter : QString();
     // A typed ending that the writer knows chooses the format itself (".jpeg", or a
     // 32-bit format that has no entry in the list).
-    dialog.keepsEnding = [](const QString &path) { return IsWritableImagePath(path); };
+    dialog.keepsEnding = [keepTypedEnding](const QString &path) {
+        return IsWritableImagePath(path) || (keepTypedEnding && HasTypedEnding(path));
+    };
     dialog.filesWritten = filesWritten;
     dialog.sourcePictures = sourcePictures;
     const QString path = GUI::AskSaveFilePath(dialog);

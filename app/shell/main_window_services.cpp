@@ -6,6 +6,7 @@
 #include "foundation/program_version.h"
 #include "foundation/timed_steps.h"
 
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/dialog_bases.h"
 #include "options/options_model.h"
@@ -27,16 +28,17 @@ void HDRMainWindow::CreateStatistics()
     m_pHDRStatistic->Add(QStringLiteral("m_iProgramStarted"), 1);
 
     // The time since the previous start, for the log.
-    QSettings startTime(m_sUserDataPath + QStringLiteral("starttime.ini"), QSettings::IniFormat);
+    const QString startTimePath = m_sUserDataPath + QStringLiteral("starttime.ini");
     const uint32_t now = Helper::GetUtcTimeStamp();
     bool known = false;
-    uint32_t last = startTime.value(QStringLiteral("StartTime")).toUInt(&known);
+    uint32_t last = QSettings(startTimePath, QSettings::IniFormat).value(QStringLiteral("StartTime")).toUInt(&known);
     if (!known)
         last = now;
     std::printf("Start at Current Time: %u\n", now);
     std::printf("Start at Last Time   : %u\n", last);
     std::printf("Start at Difference  : %u\n", last < now ? now - last : 0u);
-    startTime.setValue(QStringLiteral("StartTime"), now);
+    GUI::UpdateSettingsFile(startTimePath,
+                            [&](QSettings &startTime) { startTime.setValue(QStringLiteral("StartTime"), now); });
 }
 
 void HDRMainWindow::CreateOptions()

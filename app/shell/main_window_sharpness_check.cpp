@@ -166,8 +166,7 @@ void WriteReportFile(const QString &path, const QStringList &lines)
 
 } // namespace
 
-bool HDRMainWindow::CheckLightFrameSharpness(QStringList &frames, int storedCheck, int storedLimit, bool useLast,
-                                             QSettings &options)
+bool HDRMainWindow::CheckLightFrameSharpness(QStringList &frames, int storedCheck, int storedLimit, bool useLast)
 {
     int check = storedCheck;
     if (check < 0 || !useLast) {
@@ -175,8 +174,7 @@ bool HDRMainWindow::CheckLightFrameSharpness(QStringList &frames, int storedChec
         if (check == CDecisionBox::kCancel)
             return false;
     }
-    options.setValue(QLatin1String(kSharpnessCheckKey), check);
-    options.sync();
+    StoreStackingAnswer(QLatin1String(kSharpnessCheckKey), check);
     if (check == 0)
         return true;
 
@@ -207,8 +205,7 @@ bool HDRMainWindow::CheckLightFrameSharpness(QStringList &frames, int storedChec
         if (choice == CDecisionBox::kCancel)
             return false;
     }
-    options.setValue(QLatin1String(kSharpnessLimitKey), choice);
-    options.sync();
+    StoreStackingAnswer(QLatin1String(kSharpnessLimitKey), choice);
     if (choice < 1)
         return true;
 

@@ -27,6 +27,7 @@
 #include "files/freeimage_files.h"
 #include "files/image_file_reading.h"
 #include "files/image_writer.h"
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/GUI/style_tags.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/desktop_queries.h"
@@ -351,13 +352,26 @@ void PrintTimingReport(const STimings &t, const CLightFrameMatcher *matcher, dou
 
 } // namespace
 
+void HDRMainWindow::StoreStackingAnswer(const QString &key, int value, bool fresh)
+{
+    const QString path = Helper::UserFilePath(QLatin1String(kStackingOptionsFile));
+    GUI::UpdateSettingsFile(
+        path,
+        [&](QSettings &options) {
+            if (fresh)
+                options.clear();
+            options.setValue(key, value);
+        },
+        this);
+}
+
 QString HDRMainWindow::StackImageSequence()
 {
     QDir().mkpath(StackingTempFolder());
 
     // ---- The questions; every answer is written as soon as it is given.
-    QSettings options(Helper::UserFilePath(QLatin1String(kStackingOptionsFile)), QSettings::IniFormat);
-    const SStoredAnswers stored = ReadStoredAnswers(options);
+    const SStoredAnswers stored =
+        ReadStoredAnswers(QSettings(Helper::UserFilePath(QLatin1String(kStackingOptionsFile)), QSettings::IniFormat));
     bool useLast = false;
     if (stored.present > 0) {
         const int answer = AskUseLastSettings();
@@ -365,16 +379,14 @@ QString HDRMainWindow::StackImageSequence()
             return QString();
         useLast = answer == 1;
     }
-    if (!useLast)
-        options.clear();
     int kind = stored.kind;
     if (kind < 0 || !useLast) {
         kind = AskFrameKind();
         if (kind == CDecisionBox::kCancel)
             return QString();
     }
-    options.setValue(QLatin1String(kStackKindKey), kind);
-    options.sync();
+    // New answers start a new file.
+    StoreStackingAnswer(QLatin1String(kStackKindKey), kind, !useLast);
     const IRawImportSettings &raw = RawImportSettings();
     const int alignQuality = raw.GetAlignQuality();
 
@@ -394,7 +406,7 @@ QString HDRMainWindow::StackImageSequence()
     if (frames.isEmpty())
         return QString();
     if (IsLightFrameKind(kind) &&
-        !CheckLightFrameSharpness(frames, stored.sharpnessCheck, stored.sharpnessLimit, useLast, options))
+        !CheckLightFrameSharpness(frames, stored.sharpnessCheck, stored.sharpnessLimit, useLast))
         return QString();
     frames.sort();
 
@@ -460,10 +472,11 @@ QString HDRMainWindow::SaveStackedResult(const uint16_t *image, const float *ima
                                          const QString &masterPath, int frameCount, int kind, const QStringList &frames)
 {
     QString savedPath;
-    QSettings formats(Helper::UserFilePath(kStackingFormatFile), QSettings::IniFormat);
+    const QString formatsPath = Helper::UserFilePath(kStackingFormatFile);
     bool again = true;
     while (again) {
-        QString filter = SaveFormatFilter(formats.value(kStackFormatKey, 2u).toUInt());
+        QString filter =
+            SaveFormatFilter(QSettings(formatsPath, QSettings::IniFormat).value(kStackFormatKey, 2u).toUInt());
         const QString resultsFolder = m_pOptionsModel->GetResultsFolder();
         const QString folder =
             resultsFolder.isEmpty() ? GetLastDialogPath(CFileDialogMemory::DefaultKey()) : resultsFolder;
@@ -486,10 +499,9 @@ QString HDRMainWindow::SaveStackedResult(const uint16_t *image, const float *ima
             }
             if (saved)
                 savedPath = path;
-            if (const int index = SaveFormatIndexOfPath(path); index >= 0) {
-                formats.setValue(kStackFormatKey, unsigned(index));
-                formats.sync();
-            }
+            if (const int index = SaveFormatIndexOfPath(path); index >= 0)
+                GUI::UpdateSettingsFile(
+                    formatsPath, [&](QSettings &formats) { formats.setValue(kStackFormatKey, unsigned(index)); }, this);
         }
         HDRMessageBox question(this, QMessageBox::Question, tr("Erneut speichern?"),
                                tr("Möchten Sie das Stacking Ergebnis in einem weiteren Format speichern?"), tr("Ja"),

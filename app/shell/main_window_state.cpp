@@ -14,6 +14,7 @@
 #include "views/image_preview.h"
 #include "views/info_docks.h"
 
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/dock_widgets.h"
@@ -93,26 +94,31 @@ bool HDRMainWindow::IsInfoActionEnabled() const
 
 void HDRMainWindow::SaveWindowState(bool save)
 {
-    QSettings settings(WindowStateFilePath(), QSettings::IniFormat);
     const QString geometryKey = QStringLiteral("window/geometry");
     const QString stateKey = QStringLiteral("window/state");
     if (save) {
-        settings.setValue(geometryKey, saveGeometry());
-        settings.setValue(stateKey, saveState(0));
-        SaveSize(settings, QStringLiteral("presetsdock"), m_pPresetsDockWidget);
-        SaveChecked(settings, QStringLiteral("infoact/checked"), showInfoAct);
-        SaveSize(settings, QStringLiteral("infodock"), m_pInfoDockWidget);
-        SaveChecked(settings, QStringLiteral("exifact/checked"), showExifAct);
-        SaveChecked(settings, QStringLiteral("histogramact/checked"), showHistogramAct);
-        SaveChecked(settings, QStringLiteral("framecoloract/checked"), frameColorAct);
-        if (m_pImagePreview)
-            settings.setValue(QStringLiteral("imagepreview/additional/checked"),
-                              m_pImagePreview->toolsButton()->isChecked());
-        SaveChecked(settings, QStringLiteral("comparewindowact/checked"), compareWindowAct);
-        SaveChecked(settings, QStringLiteral("timelinewindowact/checked"), timelineWindowAct);
+        GUI::UpdateSettingsFile(
+            WindowStateFilePath(),
+            [&](QSettings &settings) {
+                settings.setValue(geometryKey, saveGeometry());
+                settings.setValue(stateKey, saveState(0));
+                SaveSize(settings, QStringLiteral("presetsdock"), m_pPresetsDockWidget);
+                SaveChecked(settings, QStringLiteral("infoact/checked"), showInfoAct);
+                SaveSize(settings, QStringLiteral("infodock"), m_pInfoDockWidget);
+                SaveChecked(settings, QStringLiteral("exifact/checked"), showExifAct);
+                SaveChecked(settings, QStringLiteral("histogramact/checked"), showHistogramAct);
+                SaveChecked(settings, QStringLiteral("framecoloract/checked"), frameColorAct);
+                if (m_pImagePreview)
+                    settings.setValue(QStringLiteral("imagepreview/additional/checked"),
+                                      m_pImagePreview->toolsButton()->isChecked());
+                SaveChecked(settings, QStringLiteral("comparewindowact/checked"), compareWindowAct);
+                SaveChecked(settings, QStringLiteral("timelinewindowact/checked"), timelineWindowAct);
+            },
+            this);
         return;
     }
 
+    QSettings settings(WindowStateFilePath(), QSettings::IniFormat);
     if (settings.contains(geometryKey))
         restoreGeometry(settings.value(geometryKey).toByteArray());
     // Qt ignores what of a saved state does not match the current docks and tool bars.

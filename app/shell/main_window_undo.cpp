@@ -17,6 +17,8 @@
 #include "core/engine_state.h"
 #include "core/resample.h"
 #include "files/image_writer.h"
+#include "foundation/GUI/message_helpers.h"
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/options_access.h"
 #include "foundation/progress_service.h"
@@ -31,6 +33,7 @@
 #include <QIcon>
 #include <QSettings>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -89,29 +92,42 @@ void HDRMainWindow::ConnectUndoCommands()
     connectCommand(timelineWindowAct, &HDRMainWindow::OnTimelineWindowAct);
 }
 
-void HDRMainWindow::RemoveUndoPoint(int level)
+bool HDRMainWindow::TakeOutUndoPoint(int level)
 {
     if (level < 0 || level > m_iUndoLevel)
-        return;
+        return false;
     if (!UndoPoints::RemoveLevel(m_sUserDataPath, level, m_iUndoLevel)) {
         // The folders stay in their row; lowering the level now would leave every entry
         // above this one naming the folder of its neighbour.
         std::printf("removeDir: %s\n", qPrintable(UndoPoints::Folder(m_sUserDataPath, level)));
         std::fflush(stdout);
-        ShowProjectRefusal(tr("Der Undo-Punkt konnte nicht gelöscht werden."));
-        return;
+        return false;
     }
     SetUndoLevel(m_iUndoLevel - 1);
     if (m_pTimelineDock)
         m_pTimelineDock->RemoveEntry(level);
     SyncTimelineAction();
+    return true;
+}
+
+void HDRMainWindow::RemoveUndoPoint(int level)
+{
+    if (level < 0 || level > m_iUndoLevel)
+        return;
+    if (!TakeOutUndoPoint(level))
+        ShowProjectRefusal(tr("Der Undo-Punkt konnte nicht gelöscht werden."));
 }
 
 void HDRMainWindow::LoadTimelineEntry(int level)
 {
-    // Work done since the last point is kept as a point of its own first.
-    if (m_iChangeCount > 3)
-        WriteUndoPoint();
+    // Work done since the last point is kept as a point of its own first; work that
+    // could not be kept is not replaced.
+    if (m_iChangeCount > 3 && !WriteUndoPoint()) {
+        if (level >= 0)
+            ShowProjectRefusal(tr("Der aktuelle Stand konnte nicht als Undo-Punkt gesichert werden. Der "
+                                  "Timeline-Punkt wurde nicht geladen, damit keine Arbeit verloren geht."));
+        return;
+    }
     if (level < 0 || !LoadUndoPoint(level))
         return;
     if (m_pTimelineDock) {
@@ -170,7 +186,7 @@ void HDRMainWindow::SetUndoPointBefore(EUndoBefore tool)
         setUndo();
 }
 
-void HDRMainWindow::WriteUndoPoint()
+bool HDRMainWindow::WriteUndoPoint()
 {
     const QString keptPath = m_sProjectPath;
     const bool keptModified = HasUnsavedChanges();
@@ -207,7 +223,7 @@ void HDRMainWindow::WriteUndoPoint()
         m_sProjectPath = keptPath;
         UpdateWindowTitle();
         SyncTimelineAction();
-        return;
+        return false;
     }
     SetCommandEnabled(getUndoAct, true);
 
@@ -249,23 +265,28 @@ void HDRMainWindow::WriteUndoPoint()
         for (int row = 0; row < scaledHeight; ++row)
             std::copy_n(scaled.data() + size_t(row) * scaledWidth * 3, size_t(scaledWidth) * 3,
                         canvas.data() + (size_t(row + top) * canvasWidth + left) * 3);
-        SaveImage(folder + QStringLiteral("undo.pn8"), canvas.data(), 98, false, nullptr, canvasWidth, canvasHeight,
-                  QString(), nullptr);
+        const QString picturePath = folder + QStringLiteral("undo.pn8");
+        if (!SaveImage(picturePath, canvas.data(), 98, false, nullptr, canvasWidth, canvasHeight, QString(), nullptr))
+            GUI::ShowWriteFailure(this, picturePath, QString());
         MP_MT_ResampleRGB16(float(UndoPoints::kThumbnailWidth), float(UndoPoints::kThumbnailHeight),
                             float(UndoPoints::kThumbnailWidth), float(canvasWidth), float(canvasHeight), 0.0f,
                             0.0f, float(canvasWidth), float(canvasHeight), canvas.data(), thumbnail.data());
         std::vector<uint16_t> stored = thumbnail;
         StoreLittleEndian(stored);
-        QFile data(folder + QStringLiteral("undo.dat"));
-        if (data.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            data.write(reinterpret_cast<const char *>(stored.data()), qint64(UndoPoints::kThumbnailBytes));
-            data.close();
-        }
+        QString cause;
+        const QString dataPath = folder + QStringLiteral("undo.dat");
+        if (!Helper::WriteFileAtomically(dataPath,
+                                         QByteArray::fromRawData(reinterpret_cast<const char *>(stored.data()),
+                                                                 qsizetype(UndoPoints::kThumbnailBytes)),
+                                         &cause))
+            GUI::ShowWriteFailure(this, dataPath, cause);
         if (m_pTimelineDock)
             m_pTimelineDock->AddEntry(thumbnail.data(), level, UndoCaption(), true);
-        QSettings caption(folder + QStringLiteral("datetime.ini"), QSettings::IniFormat);
-        caption.setValue(QStringLiteral("datetime"), UndoCaption());
-        caption.sync();
+        const QString captionPath = folder + QStringLiteral("datetime.ini");
+        if (!Helper::WriteIniFileAtomically(
+                captionPath, [&](QSettings &caption) { caption.setValue(QStringLiteral("datetime"), UndoCaption()); },
+                &cause))
+            GUI::ShowWriteFailure(this, captionPath, cause);
     }
 
     addStatistic(QStringLiteral("m_iUndoSaved"), 1);
@@ -275,6 +296,7 @@ void HDRMainWindow::WriteUndoPoint()
     m_sProjectPath = keptPath;
     UpdateWindowTitle();
     SyncTimelineAction();
+    return true;
 }
 
 bool HDRMainWindow::UndoPointReadable(int level) const
@@ -384,18 +406,30 @@ void HDRMainWindow::CheckUndoSpace(bool ask)
         if (!box.IsYesClicked())
             return;
     }
-    HDRProgressThread progress(1, 0);
-    HDRProgressThread::RegisterStep(kCleanUpStep, 0);
-    HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Undo-Daten bereinigen"));
     limits(&maxLevels, &minFreeGB);
-    // Measured again after every removal; the newest point always stays.
+    // Measured again after every removal; the newest point always stays. A point that
+    // cannot be removed is kept and passed over: the next oldest goes in its place, and
+    // every point is tried at most once, so the clean-up ends.
     int removed = 0;
-    while (m_iUndoLevel > 0 && CountUndoPointsToRemove(maxLevels, minFreeGB) >= 0) {
-        RemoveUndoPoint(0);
-        ++removed;
-        HDRProgressThread::SetProgress(kCleanUpStep, float(removed) / float(estimate));
+    int oldest = 0;
+    bool kept = false;
+    {
+        HDRProgressThread progress(1, 0);
+        HDRProgressThread::RegisterStep(kCleanUpStep, 0);
+        HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Undo-Daten bereinigen"));
+        while (oldest < m_iUndoLevel && CountUndoPointsToRemove(maxLevels, minFreeGB) >= 0) {
+            if (TakeOutUndoPoint(oldest)) {
+                ++removed;
+            } else {
+                kept = true;
+                ++oldest;
+            }
+            HDRProgressThread::SetProgress(kCleanUpStep, std::min(1.0f, float(removed + oldest) / float(estimate)));
+        }
+        HDRProgressThread::SetProgress(kCleanUpStep, 1.0f);
     }
-    HDRProgressThread::SetProgress(kCleanUpStep, 1.0f);
+    if (kept)
+        ShowProjectRefusal(tr("Der Undo-Punkt konnte nicht gelöscht werden."));
 }
 
 void HDRMainWindow::clearUndo()

@@ -26,26 +26,15 @@ inline constexpr SSaveFormat kSaveFormats[] = {
     {"PPM 16-Bit (*.ppm)", ".ppm"},
 };
 
-// Other endings of the same formats that the writer takes, with the index they store.
-struct SSaveFormatAlias {
-    const char *extension;
-    int index;
-};
-
-inline constexpr SSaveFormatAlias kSaveFormatAliases[] = {
-    {".jpeg", 1},
-};
-
-// The index of the format whose ending the path has (letter case ignored); -1 for none.
+// The index of the format whose ending the path has (letter case ignored); -1 for none,
+// also for the other endings the writer takes (".jpeg"): the remembered format is one of
+// the table's.
 inline int SaveFormatIndexOfPath(const QString &path)
 {
     const QString lower = path.toLower();
     for (int index = 0; index < int(std::size(kSaveFormats)); ++index)
         if (lower.endsWith(QLatin1String(kSaveFormats[index].extension)))
             return index;
-    for (const SSaveFormatAlias &alias : kSaveFormatAliases)
-        if (lower.endsWith(QLatin1String(alias.extension)))
-            return alias.index;
     return -1;
 }
 

@@ -27,21 +27,17 @@ void NormaliseToLargest(std::vector<float> &norms)
         norm /= largest;
 }
 
-float SharpnessPercentile(const std::vector<float> &norms, float average, float q)
+float SharpnessPercentile(const std::vector<float> &norms, float q)
 {
-    const float count = float(std::max<size_t>(1, norms.size()));
-    float limit = average;
-    for (int round = 0; round < 2000; ++round) {
-        const auto below = std::count_if(norms.begin(), norms.end(), [limit](float norm) { return norm < limit; });
-        const float share = float(below) / count;
-        if (share > q)
-            limit *= 0.999f;
-        if (share < q)
-            limit *= 1.001f;
-        if (std::fabs(share - q) <= 0.001f)
-            break;
-    }
-    return limit;
+    if (norms.empty())
+        return 0.0f;
+    // A limit stepped towards the share from the average can jump over frames of nearly
+    // equal sharpness and end above all of them; a frame's own value cannot.
+    std::vector<float> ascending = norms;
+    std::sort(ascending.begin(), ascending.end());
+    // At most the share q lies below; the small allowance keeps 0.9 x 10 from counting 8.
+    const auto below = long(std::floor(q * float(ascending.size()) + 0.0001f));
+    return ascending[size_t(std::clamp<long>(below, 0, long(ascending.size()) - 1))];
 }
 
 SSharpnessStatistics CalcSharpnessStatistics(const std::vector<float> &norms)
@@ -61,9 +57,9 @@ SSharpnessStatistics CalcSharpnessStatistics(const std::vector<float> &norms)
     s.sigma = std::sqrt(squares / count);
     s.sigmaLimit = s.average - 2.0f * s.sigma;
     // 1 - 0.9 in single precision, as the share of frames below the 90 % limit.
-    s.t90 = SharpnessPercentile(norms, s.average, 1.0f - 0.9f);
-    s.t50 = SharpnessPercentile(norms, s.average, 0.5f);
-    s.t10 = SharpnessPercentile(norms, s.average, 0.9f);
+    s.t90 = SharpnessPercentile(norms, 1.0f - 0.9f);
+    s.t50 = SharpnessPercentile(norms, 0.5f);
+    s.t10 = SharpnessPercentile(norms, 0.9f);
     s.kSigma = CountReaching(norms, s.sigmaLimit);
     s.k90 = CountReaching(norms, s.t90);
     s.k50 = CountReaching(norms, s.t50);

@@ -39,10 +39,11 @@ float SharpnessNorm(float sharpness, float luminance);
 // Divides every value by the largest (at least 1e-11).
 void NormaliseToLargest(std::vector<float> &norms);
 
-// The limit below which about the share q of the values lies: starting at the average,
-// the limit is lowered by 0.1 % while more than q of the values lie below it and raised
-// by 0.1 % while fewer do, until the share is within 0.001 of q or after 2000 rounds.
-float SharpnessPercentile(const std::vector<float> &norms, float average, float q);
+// The limit below which about the share q of the values lies, taken from the values' own
+// order: the floor(q x count)-th value from the lowest (counted from 0, at most the
+// largest), so that at most the share q lies below it and the limit is always one of the
+// values. Equal values all reach it. 0 without values.
+float SharpnessPercentile(const std::vector<float> &norms, float q);
 
 SSharpnessStatistics CalcSharpnessStatistics(const std::vector<float> &norms);
 

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/program_version.h"
 
@@ -104,14 +105,13 @@ QString InstallationPageToOpen(const QString &programFolder)
 
     const QString counterFile = Helper::UserFilePath(QStringLiteral("oem.ini"));
     const QString key = QStringLiteral("loaded");
-    QSettings counter(counterFile, QSettings::IniFormat);
     unsigned starts = 1;
     if (QFileInfo::exists(counterFile)) {
         bool ok = false;
-        starts = counter.value(key).toUInt(&ok);
+        starts = QSettings(counterFile, QSettings::IniFormat).value(key).toUInt(&ok);
         starts = (ok ? starts : 0) + 1;
     }
-    counter.setValue(key, starts);
+    GUI::UpdateSettingsFile(counterFile, [&](QSettings &counter) { counter.setValue(key, starts); });
     return starts <= 2 ? address : QString();
 }
 

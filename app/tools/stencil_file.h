@@ -26,13 +26,15 @@ enum class EStencilFileRead {
     NotForUs,      // no "VersionMajor" 1: another format, a newer one, or no settings file at all
     NoCorrections, // "eMAX_STENCILS" missing or outside 1..500: the file was cut short before
                    // its last line, which the writer always fills, or never was a whole set
-    Damaged,       // malformed or with values of the wrong kind
+    Damaged,       // malformed, with values of the wrong kind, or with a number that is
+                   // not finite (a finite radius or opacity is held to its range instead)
 };
 
 // Writes "VersionMajor" 1, "VersionMinor" 0 and the group "Stencils" with
 // "eMAX_STENCILS" 500 and one sub-group "Stencil<slot>" per correction, whole or not at
-// all. False when the file could not be written (an older file of that name stays).
-bool WriteStencilFile(const QString &path, const std::vector<SStencilFileSlot> &stencils);
+// all. False, with the cause, when the file could not be written (an older file of that name
+// stays).
+bool WriteStencilFile(const QString &path, const std::vector<SStencilFileSlot> &stencils, QString *cause = nullptr);
 
 // Reads the slots in use, in slot order; a missing key of a correction takes its default.
 // On Damaged, *problem says why.

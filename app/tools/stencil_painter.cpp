@@ -805,13 +805,13 @@ void CStencilPainter::BestMatchSelected(bool bToggle)
 
 // ---- correction files
 
-bool CStencilPainter::ExportStencils(const QString &path)
+bool CStencilPainter::ExportStencils(const QString &path, QString *cause)
 {
     std::vector<SStencilFileSlot> stencils;
     for (unsigned i = 0; i < eMAX_STENCILS; ++i)
         if (const CStencilItem *item = m_pStencilLabel->Item(i); item->m_bInUse)
             stencils.push_back(SStencilFileSlot{i, item->m_sStencil});
-    return WriteStencilFile(path, stencils);
+    return WriteStencilFile(path, stencils, cause);
 }
 
 bool CStencilPainter::ImportStencils(const QString &path)
@@ -862,9 +862,8 @@ void CStencilPainter::OnExport()
         if (path.isEmpty())
             return;
         CFileDialogMemory::SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);
-        if (!ExportStencils(path))
-            GUI::Critical(this, tr("Korrekturen speichern"),
-                          tr("Die Datei konnte nicht geschrieben werden: %1").arg(path), tr("Ok"));
+        if (QString cause; !ExportStencils(path, &cause))
+            GUI::Critical(this, tr("Korrekturen speichern"), GUI::WriteFailureText(path, cause), tr("Ok"));
     } catch (const std::exception &error) {
         GUI::ShowSystemError(error);
     }

@@ -84,9 +84,9 @@ public:
     CStencilPainterRadarLabel *RadarLabel() const { return m_pRadarLabel; }
 
     // The file commands' work without their dialogs: false when the file could not be
-    // written; for a read, false when the file is unreadable, not a correction file,
+    // written (the cause in *cause); for a read, false when the file is unreadable, not a correction file,
     // damaged or cut short (a message says which) and the corrections stay as they were.
-    bool ExportStencils(const QString &path);
+    bool ExportStencils(const QString &path, QString *cause = nullptr);
     bool ImportStencils(const QString &path);
 
 private slots:

@@ -5,6 +5,7 @@
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/tool_tips.h"
 #include "foundation/Helper/user_folder.h"
@@ -179,10 +180,10 @@ QString HDRPanoramaView::SettingsPath() const
 
 void HDRPanoramaView::saveSettings() const
 {
-    QSettings settings(SettingsPath(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("mousevertikalinvert"), m_bVerticalInvert);
-    settings.setValue(QStringLiteral("mousehorizontalinvert"), m_bHorizontalInvert);
-    settings.sync();
+    GUI::UpdateSettingsFile(SettingsPath(), [&](QSettings &settings) {
+        settings.setValue(QStringLiteral("mousevertikalinvert"), m_bVerticalInvert);
+        settings.setValue(QStringLiteral("mousehorizontalinvert"), m_bHorizontalInvert);
+    });
 }
 
 void HDRPanoramaView::loadSettings()

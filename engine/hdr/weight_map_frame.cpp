@@ -3,6 +3,9 @@
 #include "core/kernel_shape.h"
 #include "core/types.h"
 
+#include <cstring>
+#include <iterator>
+
 MP_CalcLocal<int32_t[65536]> MP_HDRIntTableStore;
 
 MP_HDRWeightSettings MP_ReadHDRWeightSettings(const MP_Params *params)
@@ -17,14 +20,29 @@ MP_HDRWeightSettings MP_ReadHDRWeightSettings(const MP_Params *params)
 
 int MP_HDRWeightRadius(const MP_Params *params, int *stepOut)
 {
-    const float reach = params->p[0][0] * float(MP_MAX_HDR_KERNELSIZE) * params->previewscalingfactor *
-                        params->unit_kernel_multiplier;
+    const float reach =
+        params->p[0][0] * float(MP_MAX_HDR_KERNELSIZE) * params->previewscalingfactor * params->unit_kernel_multiplier;
     int radius = reach >= float(MP_MAX_KERNEL_HEIGHT) ? MP_MAX_KERNEL_HEIGHT : (reach > 0.0f ? int(reach) : 0);
     const int step = std::max(1, MP_calcLoopstep(params->loopstep, radius, params));
     radius -= radius % step;
     if (stepOut)
         *stepOut = step;
     return std::max(1, radius);
+}
+
+bool MP_IsHDRWeightMapKernel(const char *kernelName)
+{
+    static constexpr const char *kWeightMapKernels[] = {
+        "MP_calcPixelHDRaverage",     "MP_calcPixelFastHDRentropy",    "MP_calcPixelFastHDRmaxentropy",
+        "MP_calcPixelFastHDRabsdist", "MP_calcPixelFastHDRrgbabsdist", "MP_calcPixelFastHDRdistance",
+        "MP_calcPixelFastHDRrgrbgb",  "MP_calcPixelHDRdetail",         "MP_calcPixelHDRrgbdetail",
+        "MP_calcPixelHDRlinear",      "MP_calcPixelHDRloglinear",      "MP_calcPixelHDRquadriclinear",
+        "MP_calcPixelHDRlumentropy",  "MP_calcPixelHDRlumrgb",         "MP_calcPixelHDRsatlig",
+    };
+    if (!kernelName)
+        return false;
+    return std::any_of(std::begin(kWeightMapKernels), std::end(kWeightMapKernels),
+                       [kernelName](const char *name) { return std::strcmp(name, kernelName) == 0; });
 }
 
 int32_t MP_calcPixelHDRaverage(int32_t width, int32_t height, uint16_t *, uint16_t *destination, int32_t, int32_t,

@@ -118,6 +118,11 @@ template <class WeightFn> void MP_WriteHDRWeights(uint16_t *destination, int wid
     });
 }
 
+// Whether the kernel is one of the fifteen weight-map operators, which write a 16-bit
+// plane of their own (W x H values) and never their source. Any other operator writes an
+// RGB16 image and must not be handed a plane as its destination.
+bool MP_IsHDRWeightMapKernel(const char *kernelName);
+
 // The constant map: every value trunc(clamp(p[2][0], 0, 1) x 65534 + 1). Always 0.
 int32_t MP_calcPixelHDRaverage(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                int32_t, MP_Params *params);

@@ -11,6 +11,7 @@
 #include "core/engine_timer.h"
 #include "core/kernel_switches.h"
 #include "core/params.h"
+#include "platform/atomic_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,17 +60,17 @@ bool OpenCLManager::readKernelSwitches()
     if (!QFileInfo(path).isFile())
         return false;
 
-    QSettings file(path, QSettings::IniFormat);
     // A value that is not a number reads as 0, like a missing key.
-    m_startCounter = file.value(kCounterKey).toString().toUInt() + 1;
+    m_startCounter = QSettings(path, QSettings::IniFormat).value(kCounterKey).toString().toUInt() + 1;
     if (static_cast<int>(m_startCounter) >= kMeasureEvery) {
         m_startCounter = 0;
         return false;
     }
-    file.setValue(kCounterKey, m_startCounter);
-    file.sync();
-    if (file.status() != QSettings::NoError)
-        std::printf("ERROR writing %s\n", qPrintable(QDir::toNativeSeparators(path)));
+    // The switches are measured again when the file is lost: a failure is only logged.
+    QString cause;
+    if (!qm::platform::updateIniFileAtomically(
+            path, [&](QSettings &file) { file.setValue(kCounterKey, m_startCounter); }, &cause))
+        std::printf("ERROR writing %s: %s\n", qPrintable(QDir::toNativeSeparators(path)), qPrintable(cause));
 
     MP_LoadKernelSwitches();
     for (int i = kMeasuredSwitches; i < MP_KERNEL_SWITCH_COUNT; ++i)
@@ -81,13 +82,17 @@ void OpenCLManager::writeKernelSwitches()
 {
     const QString path = MP_KernelSwitchFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSettings file(path, QSettings::IniFormat);
-    file.setValue(kCounterKey, m_startCounter);
-    for (int i = 0; i < MP_KERNEL_SWITCH_COUNT; ++i)
-        file.setValue(switchKey(i), MP_GetKernelSwitch(MP_GetKernelSwitchName(i)));
-    file.sync();
-    if (file.status() != QSettings::NoError)
-        std::printf("ERROR writing %s\n", qPrintable(QDir::toNativeSeparators(path)));
+    QString cause;
+    const bool written = qm::platform::updateIniFileAtomically(
+        path,
+        [&](QSettings &file) {
+            file.setValue(kCounterKey, m_startCounter);
+            for (int i = 0; i < MP_KERNEL_SWITCH_COUNT; ++i)
+                file.setValue(switchKey(i), MP_GetKernelSwitch(MP_GetKernelSwitchName(i)));
+        },
+        &cause);
+    if (!written)
+        std::printf("ERROR writing %s: %s\n", qPrintable(QDir::toNativeSeparators(path)), qPrintable(cause));
 }
 
 bool OpenCLManager::isCPUFaster(const char *kernelName, int width, int height, uint16_t *source,

@@ -1186,7 +1186,7 @@ The full report is in %9</translation>
     <name>CRawModule</name>
     <message>
         <source>Raw Adjust Window</source>
-        <translation>Raw Adjust Window</translation>
+        <translation>RAW Adjustment Module</translation>
     </message>
     <message>
         <source>Einstellungen zurücksetzen</source>
@@ -2009,6 +2009,17 @@ The full report is in %9</translation>
     <message>
         <source>tooltip Raw Adjust Window Brightness</source>
         <translation>Brightens or darkens the preview on screen only; the development is not changed</translation>
+    </message>
+</context>
+<context>
+    <name>CRawModuleProfile</name>
+    <message>
+        <source>Der Ordner %1 konnte nicht angelegt werden.</source>
+        <translation>The folder %1 could not be created.</translation>
+    </message>
+    <message>
+        <source>Die vorhandene Datei ist beschädigt.</source>
+        <translation>The existing file is damaged.</translation>
     </message>
 </context>
 <context>
@@ -3434,6 +3445,14 @@ The full report is in %9</translation>
         <source>tooltip Crop Window Scale Abbrechen</source>
         <translation>Back to the crop window without saving</translation>
     </message>
+    <message>
+        <source>Diese Größe ergibt ein Bild von %1 x %2 Pixeln: eine Seite hätte kein einziges Pixel. Die Größe bleibt, wie sie war.</source>
+        <translation>This size gives a picture of %1 x %2 pixels: one side would not have a single pixel. The size stays as it was.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>CSePa_ColorWheel</name>
@@ -4316,10 +4335,6 @@ The full report is in %9</translation>
         <translation>Save brush settings</translation>
     </message>
     <message>
-        <source>Die Datei konnte nicht geschrieben werden: %1</source>
-        <translation>The file could not be written: %1</translation>
-    </message>
-    <message>
         <source>Ok</source>
         <translation>OK</translation>
     </message>
@@ -4346,6 +4361,14 @@ The full report is in %9</translation>
     <message>
         <source>Sollen bestehende Pinsel Einstellungen wirklich überschrieben werden?</source>
         <translation>Do you really want to overwrite the existing brush settings?</translation>
+    </message>
+    <message>
+        <source>Zum Malen links einen Pinsel wählen</source>
+        <translation>Choose a brush on the left to paint</translation>
+    </message>
+    <message>
+        <source>Rechts eine Maske wählen, dann links einen Pinsel</source>
+        <translation>Choose a mask on the right, then a brush on the left</translation>
     </message>
 </context>
 <context>
@@ -4401,10 +4424,6 @@ The full report is in %9</translation>
     <message>
         <source>Texturdatenbank speichern</source>
         <translation>Save texture database</translation>
-    </message>
-    <message>
-        <source>Die Datei konnte nicht geschrieben werden: %1</source>
-        <translation>The file could not be written: %1</translation>
     </message>
     <message>
         <source>Die Texturdatei konnte nicht geschrieben werden: %1</source>
@@ -4767,10 +4786,6 @@ The full report is in %9</translation>
         <translation>Save corrections</translation>
     </message>
     <message>
-        <source>Die Datei konnte nicht geschrieben werden: %1</source>
-        <translation>The file could not be written: %1</translation>
-    </message>
-    <message>
         <source>Sollen bestehende Korrekturen wirklich überschrieben werden?</source>
         <translation>Do you really want to replace the existing corrections?</translation>
     </message>
@@ -4987,10 +5002,6 @@ The full report is in %9</translation>
     <message>
         <source>Meine Layer</source>
         <translation>My layers</translation>
-    </message>
-    <message>
-        <source>Die Datei %1 konnte nicht geschrieben werden.</source>
-        <translation>The file %1 could not be written.</translation>
     </message>
     <message>
         <source>Ok</source>
@@ -5266,6 +5277,22 @@ The full report is in %9</translation>
     <message>
         <source>Soll es ersetzt werden?</source>
         <translation>Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 konnte nicht geschrieben werden.</source>
+        <translation>The file %1 could not be written.</translation>
+    </message>
+    <message>
+        <source>Ursache: %1</source>
+        <translation>Cause: %1</translation>
+    </message>
+    <message>
+        <source>Eine vorher gespeicherte Fassung der Datei ist unverändert.</source>
+        <translation>A version of the file saved before is unchanged.</translation>
+    </message>
+    <message>
+        <source>Datei nicht geschrieben</source>
+        <translation>File not written</translation>
     </message>
 </context>
 <context>
@@ -5992,8 +6019,20 @@ The full report is in %9</translation>
 <context>
     <name>HDRGradientWindow</name>
     <message>
-        <source>Verlaufsvorlagen</source>
-        <translation>Gradient presets</translation>
+        <source>Select a Gradient Preset</source>
+        <translation>Select a Gradient Preset</translation>
+    </message>
+    <message>
+        <source>Tooltip GradientButtonPreset auswählen</source>
+        <translation>Use this gradient for the operator</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Fenster schließen</source>
+        <translation>Close the window</translation>
     </message>
 </context>
 <context>
@@ -7386,8 +7425,28 @@ The full report is in %9</translation>
         <translation>The update server gave no usable answer: the program could not look for updates.</translation>
     </message>
     <message>
+        <source>Ursache: %1</source>
+        <translation>Cause: %1</translation>
+    </message>
+    <message>
         <source>Bild einladen</source>
         <translation>Load image</translation>
+    </message>
+    <message>
+        <source>Einzelbild laden</source>
+        <translation>Load single image</translation>
+    </message>
+    <message>
+        <source>Als Einzelbild wird nur eine Datei geladen: die erste der %1 gewählten Dateien, &quot;%2&quot;. Die übrigen werden nicht geladen.</source>
+        <translation>A single image is loaded from one file only: the first of the %1 files chosen, &quot;%2&quot;. The others are not loaded.</translation>
+    </message>
+    <message>
+        <source>Einladen</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Der aktuelle Stand konnte nicht als Undo-Punkt gesichert werden. Der Timeline-Punkt wurde nicht geladen, damit keine Arbeit verloren geht.</source>
+        <translation>The current state could not be kept as an undo point. The timeline point was not loaded, so that no work is lost.</translation>
     </message>
 </context>
 <context>
@@ -11203,18 +11262,6 @@ The full report is in %9</translation>
         <translation>Real-time playback runs in preview mode only. Switch preview mode on?</translation>
     </message>
     <message>
-        <source>tooltip Stencil Open Button</source>
-        <translation>Opens the sensor defect correction on the full-size result</translation>
-    </message>
-    <message>
-        <source>Sensorfehlerkorrektur</source>
-        <translation>Sensor defect correction</translation>
-    </message>
-    <message>
-        <source>tooltip Stencil Active Button</source>
-        <translation>Sensor defect correction on or off</translation>
-    </message>
-    <message>
         <source>Focus-Peaking Title</source>
         <translation>Focus peaking</translation>
     </message>
@@ -11778,6 +11825,26 @@ The full report is in %9</translation>
         <source>Vergleichsansicht</source>
         <translation>Comparison view</translation>
     </message>
+    <message>
+        <source>Kratzer/Sensorverunreinigungen</source>
+        <translation>Scratches/sensor dust</translation>
+    </message>
+    <message>
+        <source>tooltip Kratzer &amp; Sensorfehler</source>
+        <translation>Copies clean parts of the picture over scratches and sensor dust</translation>
+    </message>
+    <message>
+        <source>Korrekturfenster Öffnen</source>
+        <translation>Open the correction window</translation>
+    </message>
+    <message>
+        <source>tooltip Korrekturfenster Öffnen</source>
+        <translation>Opens the correction of scratches and sensor dust on the full-size result</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil an/aus</source>
+        <translation>Corrections of scratches and sensor dust on or off</translation>
+    </message>
 </context>
 <context>
     <name>HDRPresetCombineWindow</name>
@@ -11889,10 +11956,6 @@ The full report is in %9</translation>
         <translation>Save preset</translation>
     </message>
     <message>
-        <source>Die Voreinstellung konnte nicht gespeichert werden: %1</source>
-        <translation>The preset could not be saved: %1</translation>
-    </message>
-    <message>
         <source>Ok</source>
         <translation>OK</translation>
     </message>
@@ -11976,10 +12039,6 @@ The full report is in %9</translation>
         <translation>Copy preset</translation>
     </message>
     <message>
-        <source>Die Kopie konnte nicht geschrieben werden: %1</source>
-        <translation>The copy could not be written: %1</translation>
-    </message>
-    <message>
         <source>Ok</source>
         <translation>OK</translation>
     </message>
@@ -11990,10 +12049,6 @@ The full report is in %9</translation>
     <message>
         <source>Preset exportieren</source>
         <translation>Export preset</translation>
-    </message>
-    <message>
-        <source>Die Datei konnte nicht geschrieben werden: %1</source>
-        <translation>The file could not be written: %1</translation>
     </message>
     <message>
         <source>Presets importieren</source>
@@ -13795,10 +13850,6 @@ The full report is in %9</translation>
     <message>
         <source>Speichern</source>
         <translation>Save</translation>
-    </message>
-    <message>
-        <source>Die Datei %1 konnte nicht geschrieben werden.</source>
-        <translation>The file %1 could not be written.</translation>
     </message>
     <message>
         <source>Ok</source>

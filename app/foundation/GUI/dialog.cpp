@@ -43,14 +43,22 @@ CDialog::EResult CDialog::Show()
     return result;
 }
 
-void CDialog::CloseControlled()
+bool CDialog::CloseControlled()
 {
     if (!isVisible())
-        return;
+        return true;
     m_bControlledClose = true;
     reject();
+    if (isVisible()) {
+        // Refused: an accept the user gives later must count as his.
+        m_bControlledClose = false;
+        std::printf("GUI::CDialog::CloseControlled() -> Window refused to close.\n");
+        std::fflush(stdout);
+        return false;
+    }
     std::printf("GUI::CDialog::CloseControlled() -> Window closed.\n");
     std::fflush(stdout);
+    return true;
 }
 
 } // namespace GUI

@@ -19,8 +19,10 @@ public:
     // Runs the dialog modally. Callers apply the window's outcome only for eACCEPTED.
     EResult Show();
     // Rejects a visible dialog so that its Show returns eCONTROLLED_CLOSED; a hidden
-    // dialog is left alone.
-    void CloseControlled();
+    // dialog is left alone. A window that stays open all the same (it refuses while work
+    // of its own runs) keeps nothing of the attempt: its later outcome is the user's.
+    // True when the dialog is hidden afterwards.
+    bool CloseControlled();
 
 protected:
     // Inside the reject of a CloseControlled: a window that refuses the user's close

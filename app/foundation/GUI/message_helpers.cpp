@@ -1,10 +1,18 @@
 #include "foundation/GUI/message_helpers.h"
 
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/file_dialog_memory.h"
+#include "foundation/main_window_hooks.h"
 #include "foundation/options_access.h"
+#include "foundation/session_end.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QSet>
+#include <QThread>
 
 #include <cstdio>
 
@@ -73,6 +81,66 @@ void Critical(QWidget *parent, const QString &title, const QString &text, const 
     if (!show)
         return;
     ShowNotice(parent, QMessageBox::Critical, title, text, buttonCaption);
+}
+
+QString WriteFailureText(const QString &path, const QString &cause, bool earlierKept)
+{
+    QString text = QCoreApplication::translate("GUI", "Die Datei %1 konnte nicht geschrieben werden.")
+                       .arg(QDir::toNativeSeparators(path));
+    if (!cause.isEmpty())
+        text += QLatin1Char('\n') + QCoreApplication::translate("GUI", "Ursache: %1").arg(cause);
+    if (earlierKept)
+        text += QLatin1Char('\n') +
+                QCoreApplication::translate("GUI", "Eine vorher gespeicherte Fassung der Datei ist unverändert.");
+    return text;
+}
+
+void ShowWriteFailure(QWidget *parent, const QString &path, const QString &cause)
+{
+    std::printf("Write failed: %s: %s\n", qPrintable(path), qPrintable(cause));
+    std::fflush(stdout);
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    const QString text = WriteFailureText(path, cause);
+    const auto show = [parent = QPointer<QWidget>(parent), path, text] {
+        // A file written again and again (a counter, a remembered folder) gets one box, not
+        // one per attempt, until the user closes it.
+        static QSet<QString> shown;
+        // At the end of the session nobody reads it: the log line above is what stays.
+        if (shown.contains(path) || CSessionEnd::IsEnding())
+            return;
+        // Above a modal window, whose input block would otherwise hold the box's button too.
+        QWidget *owner = QApplication::activeModalWidget();
+        if (!owner)
+            owner = parent;
+        if (!owner && g_MainWindowHooks)
+            owner = g_MainWindowHooks->MainWindowWidget();
+        auto *box = new HDRMessageBox(owner, QMessageBox::Warning,
+                                      QCoreApplication::translate("GUI", "Datei nicht geschrieben"), text, QString(),
+                                      QCoreApplication::translate("GUI", "Ok"));
+        box->setObjectName(QStringLiteral("writeFailureNotice"));
+        box->setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
+        box->setWindowModality(Qt::NonModal);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        // A notice left open must not keep the program running once its main window closed.
+        box->setAttribute(Qt::WA_QuitOnClose, false);
+        shown.insert(path);
+        QObject::connect(box, &QObject::destroyed, [path] { shown.remove(path); });
+        box->show();
+    };
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        show();
+    else
+        QMetaObject::invokeMethod(QCoreApplication::instance(), show, Qt::QueuedConnection);
+}
+
+bool UpdateSettingsFile(const QString &path, const std::function<void(QSettings &)> &fill, QWidget *parent)
+{
+    QString cause;
+    if (Helper::UpdateIniFileAtomically(path, fill, &cause))
+        return true;
+    ShowWriteFailure(parent, path, cause);
+    return false;
 }
 
 void ShowSystemError(const std::exception &error)

@@ -1,27 +1,41 @@
 #pragma once
-// Files written whole or not at all: the content goes to a temporary file beside the
-// target, which then takes the target's name in one step. An earlier file of that name
-// survives any failure, and no reader ever sees half a file.
+// The application's names for the files written whole or not at all (see
+// platform/atomic_files.h): an earlier file survives any failure byte for byte, and a
+// failed write says why in *cause.
 
-#include <QString>
-#include <QtGlobal>
-
-#include <functional>
-
-class QSettings;
+#include "platform/atomic_files.h"
 
 namespace Helper
 {
 
-// An ini file whose keys fill sets. False when it could not be written whole (a full disk
-// included); the target is then as it was and no temporary file is left. A link in the
-// target's place is replaced, never written through.
-bool WriteIniFileAtomically(const QString &path, const std::function<void(QSettings &)> &fill);
+inline bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
+                                QString *cause = nullptr)
+{
+    return qm::platform::writeFileAtomically(path, write, cause);
+}
 
-// Whether the ini file that a settings object holding `keys` keys has just written is
-// whole. Qt's writer reports success for a file that a full disk (or a file-size limit)
-// cut short, so the file itself is looked at: every key takes a line of its own
-// ("key=value", its line breaks escaped), and the last one ends the file with a line break.
-bool IniFileIsWhole(const QString &path, qsizetype keys);
+inline bool WriteFileAtomically(const QString &path, const QByteArray &content, QString *cause = nullptr)
+{
+    return qm::platform::writeFileAtomically(path, content, cause);
+}
+
+// Every key of the file is one that `fill` sets.
+inline bool WriteIniFileAtomically(const QString &path, const std::function<void(QSettings &)> &fill,
+                                   QString *cause = nullptr)
+{
+    return qm::platform::writeIniFileAtomically(path, fill, cause);
+}
+
+// The keys of the earlier file stay unless `fill` changes or removes them.
+inline bool UpdateIniFileAtomically(const QString &path, const std::function<void(QSettings &)> &fill,
+                                    QString *cause = nullptr)
+{
+    return qm::platform::updateIniFileAtomically(path, fill, cause);
+}
+
+inline bool IniFileIsWhole(const QString &path, qsizetype keys)
+{
+    return qm::platform::iniFileIsWhole(path, keys);
+}
 
 } // namespace Helper

@@ -1,7 +1,8 @@
 #include "raw/development/raw_development_settings_file.h"
 
-#include "pipeline/guarded_ini.h"
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/Helper/user_folder.h"
+#include "pipeline/guarded_ini.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -136,36 +137,31 @@ QVariantMap ReadRawDevelopmentSettings(const QString &path)
     return values;
 }
 
-bool WriteRawDevelopmentSettings(const QString &path, const QVariantMap &values)
+bool WriteRawDevelopmentSettings(const QString &path, const QVariantMap &values, QString *cause)
 {
     // Qt's writer would read the old file with its own decoding to merge into it: the keys
-    // the old file holds are merged here instead, and a new file is written beside it.
+    // the old file holds are merged here instead, into a new file that takes the old one's
+    // place only when whole, so that a full disk keeps every setting the old file held.
     QVariantMap merged = ReadRawDevelopmentSettings(path);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         merged.insert(it.key(), it.value());
-    const QString newPath = path + QStringLiteral(".new");
-    QFile::remove(newPath);
-    bool written = false;
-    {
-        QSettings settings(newPath, QSettings::IniFormat);
-        for (const SRawDevKey &key : kRawDevelopmentKeys) {
-            const auto found = merged.constFind(QString::fromLatin1(key.pszKey));
-            if (found == merged.cend())
-                continue;
-            if (key.eType == ERawDevValue::Relative)
-                settings.setValue(found.key(), QVariant(found->toFloat()));
-            else
-                settings.setValue(found.key(), *found);
-        }
-        settings.sync();
-        written = settings.status() == QSettings::NoError && QFileInfo(newPath).isFile();
+    const bool written = Helper::WriteIniFileAtomically(
+        path,
+        [&](QSettings &settings) {
+            for (const SRawDevKey &key : kRawDevelopmentKeys) {
+                const auto found = merged.constFind(QString::fromLatin1(key.pszKey));
+                if (found == merged.cend())
+                    continue;
+                if (key.eType == ERawDevValue::Relative)
+                    settings.setValue(found.key(), QVariant(found->toFloat()));
+                else
+                    settings.setValue(found.key(), *found);
+            }
+        },
+        cause);
+    if (!written) {
+        std::printf("WriteRawDevelopmentSettings() -> Could not write: %s\n", qPrintable(path));
+        std::fflush(stdout);
     }
-    // Only a complete file takes the old one's place, in one step: a full disk keeps every
-    // setting the old file held.
-    if (written && std::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(path).constData()) == 0)
-        return true;
-    QFile::remove(newPath);
-    std::printf("WriteRawDevelopmentSettings() -> Could not write: %s\n", qPrintable(path));
-    std::fflush(stdout);
-    return false;
+    return written;
 }

@@ -34,6 +34,6 @@ QString RawDevelopmentSettingsPath(const QString &name);
 QVariantMap ReadRawDevelopmentSettings(const QString &path);
 
 // Writes the keys of the table that the map holds over those the file held; floats stay
-// single precision. False when the new file could not be written whole: the old one is
-// then left as it was.
-bool WriteRawDevelopmentSettings(const QString &path, const QVariantMap &values);
+// single precision. False, with the cause, when the new file could not be written whole:
+// the old one is then left as it was.
+bool WriteRawDevelopmentSettings(const QString &path, const QVariantMap &values, QString *cause = nullptr);

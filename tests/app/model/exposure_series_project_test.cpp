@@ -17,6 +17,8 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -278,7 +280,12 @@ TEST_F(SeriesProject, AnEmptySeriesAndAFailedWrite)
     }
     const QString failure = CExposureSeries::tr("Dateifehler:") + QLatin1Char(' ') +
                             CExposureSeries::tr("Eine Datei konnte nicht geschrieben werden");
-    EXPECT_EQ(errors, QStringList{failure});
+    // The failure, then the file and what the system said of it.
+    ASSERT_EQ(errors.size(), 2) << errors.join('\n').toStdString();
+    EXPECT_EQ(errors.first(), failure);
+    EXPECT_TRUE(errors.last().contains(QStringLiteral("CMap0000.dat: ")) &&
+                errors.last().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << errors.last().toStdString();
     EXPECT_EQ(IProject::SaveFailures(), QStringList{failure});
 }
 

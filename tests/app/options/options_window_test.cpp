@@ -2,7 +2,7 @@
 // environment, and the window opened from the real main window.
 
 #include "options_test_support.h"
-#include "small_tmpfs.h"
+#include "support/small_disk.h"
 
 #include "options/options_window.h"
 
@@ -396,8 +396,9 @@ TEST_F(MainWindowOptions, AFailedWriteIsToldAndKeepsTheWindowOpenAndTheOldFile)
     const QString path = m_sUserFolder + QStringLiteral("options.ini");
     const QByteArray before = qm_test::FileBytes(path);
     ASSERT_FALSE(before.isEmpty());
-    const auto disk = qm_test::SmallTmpfs::FullWithFile(path);
-    SKIP_UNLESS_MOUNTED(disk);
+    qm_test::ScopedSmallDisk disk(QFileInfo(path).absolutePath());
+    QM_SKIP_UNLESS_MOUNTED(disk);
+    disk.Fill();
 
     COptionsModel &model = *m_Window->OptionsWindow()->Options();
     bool openAfterOk = false;

@@ -7,6 +7,8 @@
 
 #include "raw/raw_module_content.h"
 
+#include "support/small_disk.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -184,16 +186,24 @@ TEST_F(RawModuleProfileFiles, FilesThatCannotBeTakenOrReplacedStayAsTheyWere)
     block.strName = QStringLiteral("new");
     Logged([&] { EXPECT_FALSE(CRawModuleProfile::WriteToPath(damagedPath, block)); });
     EXPECT_EQ(Bytes(damagedPath), damaged);
+}
 
-    // A profile whose new file cannot be made keeps the earlier one.
-    const QString path = Path("earlier.prf");
+TEST_F(RawModuleProfileFiles, AProfileThatDoesNotFitOnTheDiskKeepsTheEarlierOne)
+{
+    qm_test::ScopedSmallDisk disk(Path("disk"), 256 << 10);
+    QM_SKIP_UNLESS_MOUNTED(disk);
+    const QString path = disk.Folder() + QStringLiteral("/earlier.prf");
+    V block;
+    block.strName = QStringLiteral("new");
     block.SetFloat(V::eWHITEBALANCE_RED, 0.5f);
     Logged([&] { ASSERT_TRUE(CRawModuleProfile::WriteToPath(path, block)); });
     const QByteArray earlier = Bytes(path);
-    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".new")));
+    disk.Fill();
     block.SetFloat(V::eWHITEBALANCE_RED, 1.0f);
-    Logged([&] { EXPECT_FALSE(CRawModuleProfile::WriteToPath(path, block)); });
+    QString cause;
+    Logged([&] { EXPECT_FALSE(CRawModuleProfile::WriteToPath(path, block, &cause)); });
     EXPECT_EQ(Bytes(path), earlier);
+    EXPECT_FALSE(cause.isEmpty());
 }
 
 } // namespace raw_module_profile_files_test

@@ -20,6 +20,7 @@
 #include "core/engine_state.h"
 #include "core/params.h"
 #include "foundation/program_state.h"
+#include "hdr/fusion_float.h"
 #include "operators/detail/sharpen.h"
 #include "pipeline/pipeline_hooks.h"
 #include "pipeline/post_processing.h"
@@ -35,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -368,7 +370,8 @@ TEST_F(MainWindowCalculation, TheCropWindowsSelectionAndCaptionReachTheSavedFile
     const std::vector<uint16_t> result = Pixels(computed, width, height);
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("cropped.tiff"));
     SaveThroughDialog(path, QString(), [](CCropWindow *crop) {
-        // The left edge to the middle, and a caption at the bottom.
+        // The left edge to the middle of a free selection, and a caption at the bottom.
+        crop->findChild<QComboBox *>(QStringLiteral("CropAspectCombo"))->setCurrentIndex(0);
         const Helper::CBoundedRect &bounds = crop->Label()->Selection()->m_rectBounds;
         qm_test::CropDragHandle(crop, 6, QPoint((bounds.Right() - bounds.Left()) / 2, 0));
         QTest::keyClicks(crop->findChild<QLineEdit *>(QStringLiteral("CropSubtitleEdit")), QStringLiteral("Hafen"));
@@ -532,7 +535,9 @@ TEST_F(MainWindowCalculation, TypedNamesAreWrittenInTheChosenFormatAndAFailedWri
     } cases[] = {
         {"photo", "Jpeg 8-Bit (*.jpg)", "photo.jpg", FIF_JPEG, 1},
         {"print", "TIFF 16-Bit (*.tiff)", "print.tiff", FIF_TIFF, 2},
-        {"photo.jpeg", "TIF 8-Bit (*.tif)", "photo.jpeg", FIF_JPEG, 1},
+        // The long JPEG ending is written, but it is no format of the table: the
+        // remembered one stays.
+        {"photo.jpeg", "TIF 8-Bit (*.tif)", "photo.jpeg", FIF_JPEG, 2},
         // The 32-bit formats have no entry of their own: the typed ending decides.
         {"light.hdr", "PNG 16-Bit (*.png)", "light.hdr", FIF_HDR, 3},
     };
@@ -545,6 +550,22 @@ TEST_F(MainWindowCalculation, TypedNamesAreWrittenInTheChosenFormatAndAFailedWri
     }
     EXPECT_EQ(qm_test::folderEntries(folder), (QStringList{"light.hdr", "photo.jpeg", "photo.jpg", "print.tiff"}));
 
+    // A name typed with the ending of a format the writer does not know goes to it as
+    // typed, not renamed into "r10.bmp.tif": nothing is written, and the user is told.
+    QStringList refused;
+    {
+        qm_test::CapturedMessages messages;
+        SaveThroughDialog(folder + QStringLiteral("/r10.bmp"), QStringLiteral("TIF 8-Bit (*.tif)"));
+        refused = messages.Texts(2);
+    }
+    EXPECT_TRUE(refused.contains(T("Die Dateiendung nennt kein Bildformat, das gespeichert werden kann.")))
+        << refused.join('\n').toStdString();
+    EXPECT_EQ(qm_test::folderEntries(folder), (QStringList{"light.hdr", "photo.jpeg", "photo.jpg", "print.tiff"}));
+    EXPECT_EQ(QSettings(m_sUserFolder + QStringLiteral("lastsaveformat.ini"), QSettings::IniFormat)
+                  .value(QStringLiteral("lastSavedFormat"))
+                  .toUInt(),
+              3u);
+
     // A disk that is full: the user is told, and no file is left.
     QStringList errors;
     {
@@ -556,6 +577,85 @@ TEST_F(MainWindowCalculation, TypedNamesAreWrittenInTheChosenFormatAndAFailedWri
     EXPECT_EQ(errors, QStringList{T("Dateifehler:") + QLatin1Char(' ') + folder + QStringLiteral("/full.tiff ") +
                                   T("konnte nicht erstellt werden")});
     EXPECT_EQ(qm_test::folderEntries(folder).size(), 4);
+}
+
+TEST_F(MainWindowCalculation, A32BitFileOfTheExposureStageIsTheFusionOfItsExposures)
+{
+    // Two exposures of horizontal grey ramps, 0.3 to 0.6 and 0.15 to 0.3.
+    constexpr int kW = 96, kH = 64;
+    const auto ramp = [](float low, float high) {
+        std::vector<uint16_t> image(size_t(kW) * kH * 3);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                for (int c = 0; c < 3; ++c)
+                    image[(size_t(y) * kW + x) * 3 + c] =
+                        uint16_t((low + (high - low) * float(x) / float(kW - 1)) * 65535.0f);
+        return image;
+    };
+    auto *series = new CExposureSeries;
+    series->m_iWidth = series->m_iWidthPrev = kW;
+    series->m_iHeight = series->m_iHeightPrev = kH;
+    for (const std::vector<uint16_t> &image : {ramp(0.3f, 0.6f), ramp(0.15f, 0.3f)}) {
+        auto *exposure = new CExposure;
+        exposure->m_iWidth = exposure->m_iWidthPrev = kW;
+        exposure->m_iHeight = exposure->m_iHeightPrev = kH;
+        ASSERT_TRUE(exposure->Allocate());
+        std::memcpy(exposure->m_pImage, image.data(), image.size() * 2);
+        std::memcpy(exposure->m_pImagePrev, image.data(), image.size() * 2);
+        exposure->m_strFileName = QStringLiteral("IMG_%1.tif").arg(series->m_Exposures.size());
+        series->m_Exposures.append(exposure);
+    }
+    series->m_pMaster = series->m_Exposures.first();
+    series->m_pMaster->m_bMaster = true;
+    m_Window = Open();
+    testing::internal::CaptureStdout();
+    m_Window->SetExposureSeries(series);
+    testing::internal::GetCapturedStdout();
+
+    // The fusion of the exposures as the engine makes it from the series' own record.
+    HDRFusionParams record;
+    ASSERT_TRUE(series->FillFusionRecord(record, true));
+    const qm_test::Bitmap fused(FreeImage_AllocateT(FIT_RGBF, kW, kH));
+    record.outputBitmap = fused.get();
+    ASSERT_EQ(MP_CalcHDRFusionFloat(&record, 0, kH, 4), 1);
+    const auto channels = [](FIBITMAP *bitmap) {
+        std::vector<float> values;
+        for (int line = 0; line < kH; ++line) {
+            const auto *row = reinterpret_cast<const float *>(FreeImage_GetScanLine(bitmap, line));
+            values.insert(values.end(), row, row + kW * 3);
+        }
+        return values;
+    };
+    const std::vector<float> expected = channels(fused.get());
+    EXPECT_FLOAT_EQ(*std::min_element(expected.begin(), expected.end()), 0.0f);
+    EXPECT_FLOAT_EQ(*std::max_element(expected.begin(), expected.end()), 1.0f);
+
+    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("float"));
+    QDir().mkpath(folder);
+    const struct {
+        const char *name;
+        FREE_IMAGE_FORMAT format;
+        float tolerance; // OpenEXR stores half floats
+    } cases[] = {{"fused.pfm", FIF_PFM, 0.0f}, {"fused.exr", FIF_EXR, 1e-3f}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + QLatin1Char('/') + QLatin1String(c.name);
+        QStringList errors;
+        {
+            qm_test::CapturedMessages messages;
+            SaveThroughDialog(path, QStringLiteral("TIFF 16-Bit (*.tiff)"));
+            errors = messages.Texts(2);
+        }
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        EXPECT_FALSE(m_bCropWindowShown) << "the exposure stage saves the series' picture";
+        const qm_test::Bitmap file(FreeImage_Load(c.format, QFile::encodeName(path).constData(), 0));
+        ASSERT_TRUE(file);
+        ASSERT_EQ(FreeImage_GetImageType(file.get()), FIT_RGBF);
+        const std::vector<float> written = channels(file.get());
+        ASSERT_EQ(written.size(), expected.size());
+        for (size_t i = 0; i < written.size(); ++i)
+            ASSERT_NEAR(written[i], expected[i], c.tolerance) << i;
+    }
 }
 
 TEST_F(MainWindowCalculation, APreviewSizeResultIsSavedAtFullSizeOnRequest)

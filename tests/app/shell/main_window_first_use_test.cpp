@@ -1,6 +1,7 @@
 // The real main window as a new user meets it: a picture opened, an operator added, an
-// undo point written and taken back, the timeline opened by its key, the docks after a
-// document is closed, the menus and the buttons as they are drawn.
+// undo point written and taken back, the timeline opened by its key with a point loaded
+// by its button (a click on its picture loads nothing), the docks after a document is
+// closed, the menus and the buttons as they are drawn.
 
 #include "stack_editing.h"
 #include "window_fixture.h"
@@ -8,6 +9,7 @@
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
 #include "app/model/model_test_support.h"
+#include "support/window_input.h"
 
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
@@ -145,7 +147,7 @@ std::vector<uint16_t> FirstUseResult(HDRMainWindow &window)
     return result ? std::vector<uint16_t>(result, result + size_t(width) * height * 3) : std::vector<uint16_t>();
 }
 
-TEST_F(MainWindowFirstUse, TheTimelineOpensByItsKeyAndAClickOnAPictureLoadsItsPoint)
+TEST_F(MainWindowFirstUse, TheTimelineOpensByItsKeyAndItsLoadButtonBringsAPointBack)
 {
     ASSERT_TRUE(OpenPicture());
     std::vector<std::vector<uint16_t>> recorded;
@@ -172,11 +174,16 @@ TEST_F(MainWindowFirstUse, TheTimelineOpensByItsKeyAndAClickOnAPictureLoadsItsPo
     EXPECT_TRUE(timeline->isVisible());
     EXPECT_TRUE(timelineCommand->isChecked());
 
-    // A click on the older point's picture brings its result back.
+    // A click on the older point's picture replaces nothing; its load button brings the
+    // point's result back.
     qm_test::EditBrightnessOfStack(m_Window.get(), m_bStackBuilt, 10);
+    const std::vector<uint16_t> work = FirstUseResult(*m_Window);
     auto *picture = timeline->findChild<QWidget *>(QStringLiteral("timelineLabel0"));
-    ASSERT_NE(picture, nullptr);
-    qm_test::Quietly([&] { QTest::mouseClick(picture, Qt::LeftButton); });
+    auto *load = timeline->findChild<QWidget *>(QStringLiteral("timelineLoad0"));
+    ASSERT_TRUE(picture && load);
+    qm_test::Quietly([&] { qm_test::ClickInWindow(picture); });
+    EXPECT_EQ(FirstUseResult(*m_Window), work);
+    qm_test::Quietly([&] { qm_test::ClickInWindow(load); });
     EXPECT_EQ(FirstUseResult(*m_Window), recorded[0]);
     EXPECT_EQ(timeline->HighlightedEntry(), 0);
 }

@@ -12,6 +12,7 @@
 #include "app/foundation/modal_helpers.h"
 #include "app/model/model_test_support.h"
 #include "engine/hdr/hdr_fixtures.h"
+#include "support/window_input.h"
 
 #include "model/exposure_series.h"
 #include "options/options_model.h"
@@ -25,6 +26,8 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -159,6 +162,55 @@ TEST_F(MainWindowLoading, ThreeBracketedFilesChosenInTheSeriesDialogAreShown)
     EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iExposureSeriesLoaded")), 1);
     EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iSeriesHighestImageAmount")), 3);
     EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iLargestImageLoaded")), W * H);
+}
+
+TEST_F(MainWindowLoading, NamesTypedTogetherIntoTheOneFileDialogLoadTheFirstOnlyAfterSayingSo)
+{
+    const QStringList names = WriteBracket();
+    QAction *load = nullptr;
+    for (QAction *action : m_Window->findChildren<QAction *>())
+        if (action->text() == HDRMainWindow::tr("Velquin Sorvane Einzelbild laden..."))
+            load = action;
+    ASSERT_NE(load, nullptr);
+    const QString typed = QStringLiteral("\"%1\" \"%2\" \"%3\"").arg(names[0], names[1], names[2]);
+    const QString told = HDRMainWindow::tr("Als Einzelbild wird nur eine Datei geladen: die erste der %1 gewählten "
+                                           "Dateien, \"%2\". Die übrigen werden nicht geladen.")
+                             .arg(3)
+                             .arg(names[0]);
+    // "Abbrechen" loads nothing; "Einladen" loads the first picture.
+    for (const char *answer : {"Abbrechen", "Einladen"}) {
+        SCOPED_TRACE(answer);
+        QStringList shown;
+        {
+            auto act = qm_test::WhenEachModalShows([&](QWidget *modal) {
+                if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                    dialog->setDirectory(QDir::current());
+                    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setFocus();
+                    qm_test::TypeInWindow(dialog, typed);
+                    qm_test::KeyInWindow(dialog, Qt::Key_Return);
+                } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                    shown << box->text();
+                    for (QAbstractButton *button : box->buttons())
+                        if (button->text() == HDRMainWindow::tr(answer))
+                            qm_test::ClickInWindow(button);
+                } else if (auto *other = qobject_cast<QDialog *>(modal)) {
+                    other->reject();
+                }
+            });
+            qm_test::Quietly([&] { load->trigger(); });
+        }
+        EXPECT_EQ(shown, QStringList{told});
+        EXPECT_EQ(m_Window->GetExposureSeries() != nullptr, qstrcmp(answer, "Einladen") == 0);
+    }
+    CExposureSeries *series = m_Window->GetExposureSeries();
+    ASSERT_NE(series, nullptr);
+    ASSERT_EQ(series->m_Exposures.size(), 1);
+    EXPECT_EQ(series->m_Exposures.first()->GetFileName(), names[0]);
+    int width = 0, height = 0;
+    const uint16_t *master = m_Window->GetMasterImage(&width, &height);
+    ASSERT_EQ(QSize(width, height), QSize(W, H));
+    EXPECT_EQ(std::vector<uint16_t>(master, master + size_t(W) * H * 3), m_Picture);
+    EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iSingleImagesLoaded")), 1);
 }
 
 TEST_F(MainWindowLoading, ListsWithoutAUsableFileLeaveTheDocument)

@@ -57,22 +57,17 @@ class StepWhenShown
 {
 public:
     StepWhenShown(GUI::CDialog *window, std::function<void()> step)
+        : m_When([window] { return QApplication::activeModalWidget() == window; },
+                 [window, step] {
+                     step();
+                     window->CloseControlled();
+                 })
     {
-        QObject::connect(&m_Timer, &QTimer::timeout, [this, window, step] {
-            if (m_bDone || QApplication::activeModalWidget() != window)
-                return;
-            m_bDone = true;
-            m_Timer.stop();
-            step();
-            window->CloseControlled();
-        });
-        m_Timer.start(10);
     }
-    bool Done() const { return m_bDone; }
+    bool Done() const { return m_When.Done(); }
 
 private:
-    QTimer m_Timer;
-    bool m_bDone = false;
+    qm_test::CWhen m_When;
 };
 
 class MainWindowOutsideRequests : public qm_test::MainWindowFixture

@@ -241,9 +241,11 @@ TEST_F(MainWindowProjects, ASaveThatFailsLeavesTheEarlierProjectAsItWas)
             qm_test::CapturedMessages messages;
             Quietly([&] { Command("Projekt speichern")->trigger(); });
             errors = messages.Texts(2);
-            ASSERT_EQ(errors.size(), 2) << errors.join('\n').toStdString();
+            // The file, what the system said, and that the earlier project stands.
+            ASSERT_EQ(errors.size(), 3) << errors.join('\n').toStdString();
             EXPECT_EQ(errors.first(), T("Dateifehler:") + QLatin1Char(' ') + m_sProject + QLatin1Char(' ') +
                                           T("konnte nicht erstellt werden"));
+            EXPECT_TRUE(errors.at(1).startsWith(T("Ursache: %1").arg(QString()))) << errors.at(1).toStdString();
             EXPECT_EQ(errors.last(),
                       T("Das Projekt wurde nicht gespeichert; ein vorher gespeichertes Projekt ist unverändert."));
             EXPECT_TRUE(m_Window->HasUnsavedChanges());

@@ -1,14 +1,18 @@
 // The RAW development window in the real main window: shown before a new list of
-// exposures while RAW development is on and it asks to be shown (Continue loads, any
-// other way out abandons the load), opened from its command with the de-ghosting handed
-// to the HDR operator dock on close, following the dock's changes, and reset with the
-// calculation settings; a close on a full disk keeps the settings file as it was; a load
-// from outside without automatic RAW development runs with the window's groups off.
+// exposures while RAW development is on and it asks to be shown, also over a shown
+// picture (Continue loads, any other way out abandons the load and keeps the picture),
+// opened from its command with the de-ghosting handed to the HDR operator dock on close,
+// following the dock's changes, and reset with the calculation settings; a close on a
+// full disk keeps the settings file as it was; a picture from outside follows the option
+// to show the image preparation, down to its pixels.
 
 #include "window_fixture.h"
 
+#include "app/batch/batch_test_support.h"
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
+#include "support/quietly.h"
+#include "support/window_input.h"
 
 #include "foundation/dock_widgets.h"
 #include "foundation/hdr_slider.h"
@@ -20,10 +24,15 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTest>
+#include <QWindow>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace main_window_raw_development_test
@@ -55,28 +64,46 @@ protected:
         return m_Window->findChild<HDRRAWDevelopmentWindow *>(QStringLiteral("raw_development_window"));
     }
 
-    // Loads a small picture as a new list of exposures; the RAW window, when it shows, is
-    // left with Continue or with Escape. Returns whether the list was loaded.
-    bool LoadWithAnswer(bool confirm, int *shown)
+    // Answers the RAW window as a user would, through its window: Continue, or Escape;
+    // other windows are rejected. Counts the RAW windows shown while it lives.
+    std::unique_ptr<qm_test::EachModalAction> AnswerRawWindow(bool confirm, int *shown,
+                                                              std::function<void(QWidget *)> before = {})
     {
-        const QString path = QDir::current().absoluteFilePath(QStringLiteral("stand_in.png"));
-        qm_test::writePng16(path, std::vector<uint16_t>(64 * 48 * 3, 20000), 64, 48);
-        auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+        return qm_test::WhenEachModalShows([=](QWidget *modal) {
             auto *raw = qobject_cast<HDRRAWDevelopmentWindow *>(modal);
             if (!raw) {
                 qobject_cast<QDialog *>(modal)->reject();
                 return;
             }
             ++*shown;
+            if (before)
+                before(raw);
             if (confirm)
-                QTest::mouseClick(raw->findChild<QPushButton *>(QStringLiteral("m_pContinueButton")), Qt::LeftButton);
+                qm_test::ClickInWindow(raw->findChild<QPushButton *>(QStringLiteral("m_pContinueButton")));
             else
-                QTest::keyClick(raw, Qt::Key_Escape);
+                qm_test::KeyInWindow(raw, Qt::Key_Escape);
         });
+    }
+
+    // Loads a small even picture of the grey value as a new list of exposures, the RAW
+    // window answered as AnswerRawWindow does. Returns whether the list was loaded.
+    bool LoadWithAnswer(bool confirm, int *shown, uint16_t grey = 20000)
+    {
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("stand_in_%1.png").arg(grey));
+        qm_test::writePng16(path, std::vector<uint16_t>(64 * 48 * 3, grey), 64, 48);
+        auto answer = AnswerRawWindow(confirm, shown);
         testing::internal::CaptureStdout();
         const bool loaded = m_Window->loadExposureLatitude(QStringList{path}, true);
         testing::internal::GetCapturedStdout();
         return loaded;
+    }
+
+    // The first value of the shown document's master picture; -1 without a document.
+    int MasterValue() const
+    {
+        int width = 0, height = 0;
+        const uint16_t *master = m_Window->GetMasterImage(&width, &height);
+        return master && width > 0 ? int(master[0]) : -1;
     }
 
     int m_iRawDevelopment = MP_UI_GetRawDevelopment();
@@ -85,28 +112,42 @@ protected:
 
 TEST_F(MainWindowRAWDevelopment, ANewListWaitsForContinueWhileTheWindowAsksToBeShown)
 {
+    SetOptions({{QStringLiteral("automatics/m_pAutoSafeBoxCheckBox"), false}});
     WriteRawSettings({{"m_pShowAgainCheckBox", true}});
     m_Window = Open();
     ASSERT_NE(RawWindow(), nullptr);
     EXPECT_EQ(&RawImportSettings(), RawWindow());
+    m_Window->resize(1200, 900);
+    m_Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
 
+    // Each case loads a picture of its own grey value over the document shown (or none):
+    // a load that asks for a new document shows the window whether or not one is open.
     const struct {
-        bool rawDevelopment, confirm;
+        bool documentOpen, rawDevelopment, confirm;
         int shown;
         bool loaded;
     } cases[] = {
-        {true, false, 1, false}, // left with Escape: the load is abandoned
-        {false, false, 0, true}, // RAW development off: no window
-        {true, true, 1, true},   // Continue
+        {false, true, false, 1, false}, // left with Escape: the load is abandoned
+        {false, false, false, 0, true}, // RAW development off: no window
+        {false, true, true, 1, true},   // Continue
+        {true, true, false, 1, false},  // over a shown picture: Escape keeps it
+        {true, true, true, 1, true},    // over a shown picture: Continue replaces it
     };
+    uint16_t grey = 10000;
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rawDevelopment << c.confirm);
-        m_Window->SetExposureSeries(nullptr);
+        SCOPED_TRACE(testing::Message() << c.documentOpen << c.rawDevelopment << c.confirm);
+        if (!c.documentOpen)
+            m_Window->SetExposureSeries(nullptr);
+        ASSERT_EQ(m_Window->GetExposureSeries() != nullptr, c.documentOpen);
+        const int before = MasterValue();
         MP_UI_SetRawDevelopment(c.rawDevelopment ? 1 : 0);
         int shown = 0;
-        EXPECT_EQ(LoadWithAnswer(c.confirm, &shown), c.loaded);
+        grey = uint16_t(grey + 5000);
+        EXPECT_EQ(LoadWithAnswer(c.confirm, &shown, grey), c.loaded);
         EXPECT_EQ(shown, c.shown);
-        EXPECT_EQ(m_Window->GetExposureSeries() != nullptr, c.loaded);
+        EXPECT_EQ(m_Window->GetExposureSeries() != nullptr, c.loaded || c.documentOpen);
+        EXPECT_EQ(MasterValue() == before, !c.loaded) << "the picture shown changes exactly when loaded";
     }
     // Each close wrote the settings.
     EXPECT_TRUE(StoredRawSetting("m_pShowAgainCheckBox").toBool());
@@ -149,6 +190,63 @@ TEST_F(MainWindowRAWDevelopment, TheDockAndTheWindowHandTheirDeGhostingToEachOth
     dockStrength->SpinBox()->setValue(80);
     EXPECT_FLOAT_EQ(RawWindow()->GetDeGhostSharpness(), 79.0f / 99.0f);
     EXPECT_FLOAT_EQ(RawImportSettings().GetDeGhostSharpness(), 79.0f / 99.0f);
+}
+
+// The colour temperature field at the window's own window, as the user meets it.
+TEST_F(MainWindowRAWDevelopment, TheTemperatureChangesOnlyWithANumberTheUserEnters)
+{
+    m_Window = Open();
+    m_Window->show();
+    float whileOpen[3] = {0.0f, 0.0f, 0.0f};
+    int rowAfterVisit = -1;
+    QString styleAfterVisit;
+    bool readable = false, wholeNumber = false;
+    {
+        auto work = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *raw = static_cast<HDRRAWDevelopmentWindow *>(modal);
+
+            auto *group = modal->findChild<QGroupBox *>(QStringLiteral("m_pWhiteBalanceGroupBox"));
+            auto *list = modal->findChild<QListWidget *>(QStringLiteral("m_pWhiteBalanceListWidget"));
+            auto *number = modal->findChild<QSpinBox *>(QStringLiteral("m_pWhiteBalanceSpinBox"));
+            group->setChecked(true);
+            const auto clickNumber = [&] { qm_test::ClickInWindow(number); };
+            // In and out again without a change: "automatisch" stays.
+            clickNumber();
+            whileOpen[0] = raw->GetWhiteBalanceTemperature();
+            qm_test::KeyInWindow(modal, Qt::Key_Tab);
+            whileOpen[1] = raw->GetWhiteBalanceTemperature();
+            rowAfterVisit = list->currentRow();
+            styleAfterVisit = number->styleSheet();
+            // A typed number is taken when the field is left.
+            clickNumber();
+            qm_test::KeyInWindow(modal, Qt::Key_A, Qt::ControlModifier);
+            qm_test::TypeInWindow(modal, QStringLiteral("5200"));
+            qm_test::KeyInWindow(modal, Qt::Key_Tab);
+            whileOpen[2] = raw->GetWhiteBalanceTemperature();
+            // Shown whole and set off from its box: the widest number fits, and the
+            // digits stand out from the field's background.
+            wholeNumber =
+                number->contentsRect().width() >= number->fontMetrics().horizontalAdvance(QStringLiteral("16500"));
+            const QImage field = number->grab().toImage();
+            const int background = qGray(field.pixel(3, field.height() / 2));
+            for (int y = 0; y < field.height(); ++y)
+                for (int x = 0; x < field.width(); ++x)
+                    readable = readable || std::abs(qGray(field.pixel(x, y)) - background) > 90;
+            qm_test::KeyInWindow(modal, Qt::Key_Escape);
+        });
+        const QString text = QCoreApplication::translate("HDRMainWindow", "RAW-Entwicklung Velquin...");
+        for (QAction *action : m_Window->findChildren<QAction *>())
+            if (action->text() == text)
+                action->trigger();
+    }
+    EXPECT_LT(whileOpen[0], 0.0f);
+    EXPECT_LT(whileOpen[1], 0.0f) << "leaving the field untouched keeps \"automatisch\"";
+    EXPECT_EQ(rowAfterVisit, 0);
+    EXPECT_TRUE(styleAfterVisit.contains(QStringLiteral("transparent"))) << "and its number hidden";
+    EXPECT_FLOAT_EQ(whileOpen[2], 5200.0f);
+    EXPECT_FLOAT_EQ(RawImportSettings().GetWhiteBalanceTemperature(), 5200.0f) << "what later developments use";
+    EXPECT_TRUE(wholeNumber);
+    EXPECT_TRUE(readable);
 }
 
 TEST_F(MainWindowRAWDevelopment, TheCalculationResetWritesTheFactorySettingsAtOnce)
@@ -207,34 +305,99 @@ TEST_F(MainWindowRAWDevelopment, AFullDiskKeepsTheSettingsFileAsItWas)
     EXPECT_TRUE(StoredRawSetting("m_pShowAgainCheckBox").isValid());
 }
 
-TEST_F(MainWindowRAWDevelopment, ALoadFromOutsideRunsWithTheGroupsOffUnlessAskedForRAWDevelopment)
+TEST_F(MainWindowRAWDevelopment, ALoadFromOutsideFollowsTheOptionToShowTheImagePreparation)
 {
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("outside.png"));
-    qm_test::writePng16(path, std::vector<uint16_t>(64 * 48 * 3, 20000), 64, 48);
+    // Two pictures with a colour cast, which the white balance step takes away.
+    const auto castPicture = [](const QString &name, float exposure) {
+        std::vector<uint16_t> image(64 * 48 * 3);
+        for (size_t i = 0; i < image.size(); i += 3) {
+            const float level = exposure * float(i % 192 + 40) / 232.0f;
+            image[i] = uint16_t(52000 * level);
+            image[i + 1] = uint16_t(30000 * level);
+            image[i + 2] = uint16_t(14000 * level);
+        }
+        const QString path = QDir::current().absoluteFilePath(name);
+        qm_test::writePng16(path, image, 64, 48);
+        return path;
+    };
+    const QString first = castPicture(QStringLiteral("outside 1.png"), 1.0f);
+    const QString second = castPicture(QStringLiteral("outside 2.png"), 0.6f);
+    const auto master = [&] {
+        int width = 0, height = 0;
+        const uint16_t *pixels = m_Window->GetMasterImage(&width, &height);
+        return pixels ? std::vector<uint16_t>(pixels, pixels + size_t(width) * height * 3) : std::vector<uint16_t>();
+    };
+    const auto open = [&](bool showPreparation) {
+        m_Window.reset();
+        SetOptions({{QStringLiteral("automatics/m_pAutoRawDevOnImportCheckBox"), showPreparation},
+                    {QStringLiteral("automatics/m_pAutoSafeBoxCheckBox"), false}});
+        WriteRawSettings({{"m_pShowAgainCheckBox", true},
+                          {"m_pWhiteBalanceGroupBox", true},
+                          {"m_pColorspaceGroupBox", false},
+                          {"m_pDenoiseGroupBox", false},
+                          {"m_pOptimizeGroupBox", false},
+                          {"m_pAlignmentGroupBox", false},
+                          {"m_pDeGhostGroupBox", false}});
+        m_Window = Open();
+        m_Window->resize(1200, 900);
+        m_Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        MP_UI_SetRawDevelopment(1);
+    };
+    const auto whiteBalance = [&] {
+        return RawWindow()->findChild<QGroupBox *>(QStringLiteral("m_pWhiteBalanceGroupBox"));
+    };
+
+    // The picture as a load from the menu gives it, with the user's steps and without.
+    open(true);
+    std::vector<uint16_t> prepared, plain;
+    for (std::vector<uint16_t> *picture : {&prepared, &plain}) {
+        int shown = 0;
+        auto answer = AnswerRawWindow(true, &shown);
+        qm_test::Quietly([&] { m_Window->loadImage(first, true); });
+        *picture = master();
+        EXPECT_EQ(shown, 1);
+        whiteBalance()->setChecked(false);
+    }
+    ASSERT_FALSE(prepared.empty());
+    ASSERT_NE(prepared, plain) << "the white balance changes the picture";
+
     const struct {
-        bool automatic;
+        bool showPreparation;
         QString text;
-        QList<bool> toggles; // of the colour-space group while the load runs
+        bool untickInWindow; // the user switches the white balance off in the RAW window
+        int windows;
+        bool withSteps, whiteBalanceAfter;
     } cases[] = {
-        {false, path, {false, true}},
-        {false, QStringLiteral("-rawdevelopment ") + path, {}},
-        {true, path, {}},
+        // Off: a second start's picture comes without the window and without the steps.
+        {false, first, false, 0, false, true},
+        // Off: a series keeps the user's steps (the series holds its first picture).
+        {false, first + QLatin1Char(' ') + second, false, 0, true, true},
+        // Asked for: the window shows, and what the user chose in it stays.
+        {false, QStringLiteral("-rawdevelopment ") + first, true, 1, false, false},
+        // On: as from the menu.
+        {true, first, false, 1, true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        m_Window.reset();
-        SetOptions({{QStringLiteral("automatics/m_pAutoRawDevOnImportCheckBox"), c.automatic}});
-        WriteRawSettings({{"m_pColorspaceGroupBox", true}});
-        m_Window = Open();
-        auto *group = RawWindow()->findChild<QGroupBox *>(QStringLiteral("m_pColorspaceGroupBox"));
-        QList<bool> toggles;
-        QObject::connect(group, &QGroupBox::toggled, [&](bool on) { toggles << on; });
-        auto answer = qm_test::WhenEachModalShows([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
-        testing::internal::CaptureStdout();
-        m_Window->InterpretReceivedMessage(c.text, false);
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(toggles, c.toggles);
-        EXPECT_TRUE(group->isChecked());
+        open(c.showPreparation);
+        ASSERT_TRUE(whiteBalance()->isChecked());
+        int shown = 0;
+        {
+            // The series' second picture is more than it holds: the progress window says so.
+            qm_test::CContinueClicker goOn;
+            auto answer = AnswerRawWindow(true, &shown, [&](QWidget *raw) {
+                if (!c.untickInWindow)
+                    return;
+                whiteBalance()->setFocus();
+                qm_test::KeyInWindow(raw, Qt::Key_Space);
+            });
+            qm_test::Quietly([&] { m_Window->receiveMessage(c.text); });
+        }
+        EXPECT_EQ(shown, c.windows);
+        EXPECT_EQ(master(), c.withSteps ? prepared : plain);
+        EXPECT_EQ(whiteBalance()->isChecked(), c.whiteBalanceAfter);
+        EXPECT_EQ(MP_UI_GetRawDevelopment(), 1);
     }
 }
 

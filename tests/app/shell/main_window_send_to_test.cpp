@@ -7,7 +7,7 @@
 
 #include "send_to_support.h"
 
-#include "app/options/small_tmpfs.h"
+#include "support/small_disk.h"
 
 #include "core/engine_state.h"
 #include "foundation/GUI/combo_box.h"
@@ -191,8 +191,9 @@ TEST_F(MainWindowSendTo, AnEntrysChoiceThatCannotBeStoredIsToldAndTheResultStill
     OpenWithSeries();
     const QString path = m_sUserFolder + QStringLiteral("options.ini");
     const QByteArray before = qm_test::FileBytes(path);
-    const auto disk = qm_test::SmallTmpfs::FullWithFile(path);
-    SKIP_UNLESS_MOUNTED(disk);
+    qm_test::ScopedSmallDisk disk(QFileInfo(path).absolutePath());
+    QM_SKIP_UNLESS_MOUNTED(disk);
+    disk.Fill();
 
     EXPECT_EQ(BoxTextOf([&] { SendToMenu()->actions()[4]->trigger(); }),
               QCoreApplication::translate("HDROptionsWindow", "Die Einstellungen konnten nicht gespeichert werden:") +

@@ -7,6 +7,8 @@
 #include "box_script.h"
 
 #include "app/files/file_test_support.h"
+#include "app/foundation/modal_helpers.h"
+#include "pipeline/pipeline_fakes.h"
 
 #include "shell/series_analysis.h"
 
@@ -15,14 +17,24 @@
 
 #include "core/engine_state.h"
 #include "foundation/program_state.h"
+#include "pipeline/post_processing.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QSettings>
+#include <QTest>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
-namespace main_window_series_analysis_test {
+namespace main_window_series_analysis_test
+{
 
 constexpr int kSize = 64;
 
@@ -86,10 +98,8 @@ CExposureSeries *MakeSeries(const std::vector<SExposureSpec> &specs)
         EXPECT_TRUE(exposure->Allocate());
         std::memcpy(exposure->m_pImage, specs[n].image.data(), specs[n].image.size() * 2);
         std::memcpy(exposure->m_pImagePrev, specs[n].image.data(), specs[n].image.size() * 2);
-        for (size_t i = 0; i < size_t(kSize) * kSize; ++i) {
-            exposure->m_pWeight[i] = exposure->m_pWeightPrev[i] = specs[n].weight;
+        for (size_t i = 0; i < size_t(kSize) * kSize; ++i)
             exposure->m_pDeGhost[i] = exposure->m_pDeGhostPrev[i] = -100;
-        }
         exposure->m_strFilePath = QStringLiteral("/photos/IMG_%1.tif").arg(n + 1);
         exposure->m_strFileName = QStringLiteral("IMG_%1.tif").arg(n + 1);
         exposure->m_bMaster = n == 0;
@@ -114,24 +124,44 @@ protected:
     void TearDown() override
     {
         m_Window.reset();
+        CPostProcessing::ReleaseResultBuffers();
         CProgramState::Instance()->m_bPreviewMode = true;
+        CProgramState::Instance()->m_bRealTime = true;
     }
 
-    void OpenWith(const std::vector<SExposureSpec> &specs)
+    // The series as the window's document. weightsByHand: the specs' weights replace the
+    // maps the HDR method made, as if the method had made them.
+    void OpenWith(const std::vector<SExposureSpec> &specs, bool weightsByHand = true)
     {
         m_Window = Open();
         m_pSeries = MakeSeries(specs);
         testing::internal::CaptureStdout();
         m_Window->SetExposureSeries(m_pSeries);
         testing::internal::GetCapturedStdout();
+        if (!weightsByHand)
+            return;
+        for (size_t n = 0; n < specs.size(); ++n) {
+            CExposure *exposure = m_pSeries->m_Exposures[qsizetype(n)];
+            std::fill_n(exposure->m_pWeight, size_t(kSize) * kSize, specs[n].weight);
+            std::fill_n(exposure->m_pWeightPrev, size_t(kSize) * kSize, specs[n].weight);
+        }
+    }
+
+    static std::vector<uint16_t> Plane(const uint16_t *plane)
+    {
+        return std::vector<uint16_t>(plane, plane + size_t(kSize) * kSize);
     }
 
     // Runs a command of the window with its boxes answered by the script.
     QStringList Run(void (HDRMainWindow::*command)(), const QStringList &answers)
     {
+        return Run([&] { (m_Window.get()->*command)(); }, answers);
+    }
+    QStringList Run(const std::function<void()> &command, const QStringList &answers = {})
+    {
         qm_test::BoxScript script(answers);
         testing::internal::CaptureStdout();
-        (m_Window.get()->*command)();
+        command();
         m_sOutput = QString::fromStdString(testing::internal::GetCapturedStdout());
         return script.Shown();
     }
@@ -144,6 +174,8 @@ protected:
         return flags;
     }
 
+    // Outlives the window, which may hold it as its current post-processing.
+    CPostProcessing m_Look;
     std::unique_ptr<HDRMainWindow> m_Window;
     CExposureSeries *m_pSeries = nullptr;
 };
@@ -244,6 +276,77 @@ TEST_F(MainWindowSeriesTools, AnalysisReportsTheOddExposuresAndDeactivatesThem)
     EXPECT_EQ(m_Window->GetExposureSeries(), m_pSeries);
 }
 
+TEST_F(MainWindowSeriesTools, BackInTheExposureStageTheSeriesIsRecalculatedAndSaved)
+{
+    const std::vector<uint16_t> sharp = Texture(0.05f, 0.25f);
+    const std::vector<uint16_t> third = Texture(0.07f, 0.27f);
+    OpenWith({{sharp}, {Texture(0.002f, 0.006f)}, {third}});
+    m_Window->resize(1400, 900);
+    m_Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+    const auto *exposureDock = m_Window->findChild<QDockWidget *>(QStringLiteral("m_pExposureSeriesDock"));
+    ASSERT_NE(exposureDock, nullptr);
+    const auto seriesPixels = [&] {
+        return std::vector<uint16_t>(m_pSeries->m_pImage, m_pSeries->m_pImage + sharp.size());
+    };
+
+    // Worked on in the post-processing stage, then back to the exposures through the
+    // analysis, with real-time calculation off.
+    m_Look.Operators().append(basicTools(0.8f, 0.7f, 0.3f));
+    testing::internal::CaptureStdout();
+    m_Window->updatePostProcessing(&m_Look, nullptr);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(m_Window->GetCurrentPostProcessing(), &m_Look);
+    EXPECT_FALSE(exposureDock->isVisible());
+    CProgramState::Instance()->m_bRealTime = false;
+    Run(&HDRMainWindow::AnalyseExposureSeries, {S("Belichtungsreihenanalyse; Belichtungsprobleme deaktivieren")});
+    ASSERT_EQ(ActiveFlags(), (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(exposureDock->isVisible());
+    EXPECT_EQ(seriesPixels(), sharp) << "the master's picture";
+
+    // The save writes the picture shown, the series', without offering the result's crop.
+    bool cropOffered = false;
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("stage.tiff"));
+    {
+        const auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                dialog->selectFile(path);
+                static_cast<QDialog *>(dialog)->accept();
+                return;
+            }
+            cropOffered = true;
+            static_cast<QDialog *>(modal)->reject();
+        });
+        testing::internal::CaptureStdout();
+        m_Window->saveResultImage();
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_FALSE(cropOffered);
+    const qm_test::Bitmap saved = qm_test::loadByContent(path);
+    ASSERT_TRUE(saved);
+    std::vector<uint16_t> written;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            for (int c = 0; c < 3; ++c)
+                written.push_back(uint16_t(qm_test::bitmapChannel(saved.get(), x, y, c)));
+    EXPECT_EQ(written, sharp);
+
+    // An exposure switched off waits for the recalculate button, which makes the series'
+    // picture anew from the next reference and stays in the exposure stage.
+    Run([&] { m_Window->activateExposure(m_pSeries->m_Exposures[0], false); });
+    EXPECT_EQ(seriesPixels(), sharp);
+    auto *recalc = m_Window->findChild<QWidget *>(QStringLiteral("recalcButton"));
+    ASSERT_NE(recalc, nullptr);
+    ASSERT_TRUE(recalc->isVisible() && recalc->isEnabled());
+    Run([&] {
+        QTest::mouseClick(m_Window->windowHandle(), Qt::LeftButton, {},
+                          recalc->mapTo(m_Window.get(), recalc->rect().center()));
+    });
+    EXPECT_EQ(seriesPixels(), third);
+    EXPECT_TRUE(exposureDock->isVisible());
+    EXPECT_FALSE(m_Window->IsPostProcessingStageActive());
+}
+
 TEST_F(MainWindowSeriesTools, AnalysisClosedChangesNothingAndTheLastActiveStaysActive)
 {
     // Only exposure problems: closing keeps all; deactivating all keeps the one nearest
@@ -323,6 +426,46 @@ TEST_F(MainWindowSeriesTools, SignificanceTestNeverRemovesEveryExposure)
     EXPECT_EQ(series->m_Exposures[0]->GetFileName(), QStringLiteral("IMG_2.tif")) << "the strongest stays";
 }
 
+TEST_F(MainWindowSeriesTools, TheSignificanceTestMeasuresTheWeightMapsOfTheChosenMethod)
+{
+    // Two textured exposures, one that is nearly white all over, and an inactive one.
+    OpenWith({{Texture(0.3f, 0.7f)}, {Texture(0.05f, 0.4f)}, {Flat(0.97f)}, {Texture(0.3f, 0.7f), 0, false}}, false);
+    // Until a calculation makes them the weights are 0, never what the memory held.
+    EXPECT_EQ(Plane(m_pSeries->m_Exposures[3]->m_pWeightPrev), std::vector<uint16_t>(size_t(kSize) * kSize, 0));
+
+    // The method chosen in the HDR operator dock, "Durchschnitt" at 20 %, weighs every
+    // pixel of every active exposure 0.2 (stored 0.2 x 65534 + 1).
+    const auto *operatorDock = m_Window->findChild<QDockWidget *>(QStringLiteral("m_pHDROperatorDock"));
+    ASSERT_NE(operatorDock, nullptr);
+    auto *presets = operatorDock->findChild<QComboBox *>(QStringLiteral("m_pPresetComboBox"));
+    ASSERT_NE(presets, nullptr);
+    // Picked from another preset, since the dock may show the first one already.
+    testing::internal::CaptureStdout();
+    presets->setCurrentIndex(1);
+    presets->setCurrentIndex(0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(m_pSeries->m_sOperatorName, QStringLiteral("MP_calcPixelHDRaverage"));
+    const std::vector<uint16_t> fifth(size_t(kSize) * kSize, uint16_t(int(0.2f * 65534.0f + 1.0f)));
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(Plane(m_pSeries->m_Exposures[n]->m_pWeight), fifth) << n;
+        EXPECT_EQ(Plane(m_pSeries->m_Exposures[n]->m_pWeightPrev), fifth) << n;
+    }
+
+    // By content the white exposure adds nothing where it has weight: it alone is unused,
+    // and it alone goes.
+    const QStringList shown =
+        Run(&HDRMainWindow::RemoveUnusedExposures, {S("Inhaltsbasiert"), S("Entfernen"), S("Nicht neu laden")});
+    ASSERT_EQ(shown.size(), 3) << m_sOutput.toStdString();
+    EXPECT_TRUE(shown[1].startsWith(S("Ungenutztes Bild entfernen?"))) << shown[1].toStdString();
+    EXPECT_TRUE(m_sOutput.contains(QStringLiteral("(*) IMG_3.tif"))) << m_sOutput.toStdString();
+    EXPECT_EQ(m_sOutput.count(QStringLiteral("(*)")), 1) << m_sOutput.toStdString();
+    QStringList left;
+    for (const CExposure *exposure : std::as_const(m_Window->GetExposureSeries()->m_Exposures))
+        left << exposure->GetFileName();
+    EXPECT_EQ(left,
+              (QStringList{QStringLiteral("IMG_1.tif"), QStringLiteral("IMG_2.tif"), QStringLiteral("IMG_4.tif")}));
+}
+
 TEST_F(MainWindowSeriesTools, TheReloadOfTheReducedSequenceAsksToSaveTheWorkFirst)
 {
     const std::vector<uint16_t> image = Texture(0.3f, 0.7f);
@@ -348,6 +491,41 @@ TEST_F(MainWindowSeriesTools, TheReloadOfTheReducedSequenceAsksToSaveTheWorkFirs
     EXPECT_EQ(m_Window->GetExposureSeries(), m_pSeries) << "the work stays";
     EXPECT_TRUE(m_Window->HasUnsavedChanges());
     EXPECT_EQ(m_pSeries->m_Exposures.size(), 2);
+}
+
+TEST_F(MainWindowSeriesTools, TheSharpnessCheckKeepsTheSharperHalfOfNearlyEqualFrames)
+{
+    m_Window = Open();
+    // Five light frames of one scene, each a little softer than the one before: the
+    // texture mixed with its blur by 0 to 0.4 per cent.
+    const std::vector<uint16_t> sharp = Texture(0.2f, 0.6f);
+    const std::vector<uint16_t> soft = Blurred(sharp);
+    QStringList frames;
+    for (int k = 0; k < 5; ++k) {
+        std::vector<uint16_t> frame(sharp.size());
+        const float mix = 0.001f * float(k);
+        for (size_t i = 0; i < frame.size(); ++i)
+            frame[i] = uint16_t(float(sharp[i]) * (1.0f - mix) + float(soft[i]) * mix + 0.5f);
+        frames << QDir::current().absoluteFilePath(QStringLiteral("light_%1.png").arg(k));
+        qm_test::writePng16(frames.last(), frame, kSize, kSize);
+    }
+    QStringList kept = frames;
+    bool goOn = false;
+    {
+        qm_test::BoxScript script({S("Schärfe prüfen"), S("50%")});
+        testing::internal::CaptureStdout();
+        goOn = m_Window->CheckLightFrameSharpness(kept, -1, -1, false);
+        m_sOutput = QString::fromStdString(testing::internal::GetCapturedStdout());
+        ASSERT_EQ(script.Shown().size(), 2) << m_sOutput.toStdString();
+    }
+    EXPECT_TRUE(goOn);
+    // At most half of the frames go, the least sharp ones; the sharpest always stays.
+    EXPECT_GE(kept.size(), 3) << m_sOutput.toStdString();
+    EXPECT_LT(kept.size(), 5) << "frames of different sharpness: the softest goes";
+    EXPECT_EQ(kept, frames.mid(0, kept.size())) << m_sOutput.toStdString();
+    // The answers are remembered for the next stacking.
+    const QSettings options(Helper::UserFilePath(QStringLiteral("laststackingoptions.ini")), QSettings::IniFormat);
+    EXPECT_EQ(options.value(QStringLiteral("percentilsharpenMode")).toInt(), 2);
 }
 
 } // namespace main_window_series_analysis_test

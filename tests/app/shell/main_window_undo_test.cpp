@@ -2,8 +2,10 @@
 // each followed by "Undopunkt setzen"; every point loads back to exactly the result it
 // recorded, a newer point can be loaded again after an older one, "Undopunkt holen"
 // walks back to the first; a point that is not whole is neither offered nor taken; the
-// options' level limit drops the oldest points first; and closing the window removes the
-// points and nothing else of the user folder.
+// options' level limit drops the oldest points first, passing over one it cannot remove;
+// closing the window removes the points and nothing else of the user folder; the
+// timeline loads a point only through its button and never over work it could not keep;
+// and its hover preview shows whatever the home folder is called.
 
 #include "box_script.h"
 #include "modal_script.h"
@@ -13,6 +15,7 @@
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
 #include "app/model/model_test_support.h"
+#include "support/window_input.h"
 
 #include "hdr/exposure_label.h"
 #include "options/options_model.h"
@@ -28,15 +31,18 @@
 #include "foundation/program_state.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
-#include <QPushButton>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace main_window_undo_test {
@@ -87,6 +93,18 @@ protected:
     }
     void Trigger(const char *text) { Quietly([&] { Command(text)->trigger(); }); }
     QString Folder(int level) const { return m_sUserFolder + QStringLiteral("temp%1/").arg(level); }
+    // The undo folders of the user folder, with any a removal left behind.
+    QStringList UndoFolders() const
+    {
+        return QDir(m_sUserFolder).entryList({QStringLiteral("temp*")}, QDir::Dirs | QDir::Hidden, QDir::Name);
+    }
+    void ShowWindow()
+    {
+        m_Window->resize(1600, 1000);
+        m_Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        QCoreApplication::processEvents();
+    }
 
     std::unique_ptr<HDRMainWindow> m_Window;
     qm_test::NeutralRawSettings m_Settings;
@@ -485,6 +503,158 @@ TEST_F(MainWindowUndo, ANoteOrADeletionThatCannotBeWrittenChangesNoEntry)
     EXPECT_EQ(m_Window->GetUndoLevel(), level);
     EXPECT_EQ(timeline->getEntryCount(), 3);
     EXPECT_EQ(mark(0) + mark(1) + mark(2), QByteArray("012"));
+}
+
+TEST_F(MainWindowUndo, TheCleanUpPassesOverAPointItCannotRemoveAndEnds)
+{
+    std::vector<std::vector<uint16_t>> recorded;
+    for (int brightness : {40, -60, 25}) {
+        Edit(brightness);
+        recorded.push_back(Result());
+        Trigger("Undopunkt setzen");
+    }
+    ASSERT_EQ(m_Window->GetUndoLevel(), 2);
+    // The oldest point's folder can be neither moved nor deleted.
+    std::optional<qm_test::ScopedReadOnlyFolder> fixed(std::in_place, Folder(0));
+    if (!fixed->Holds())
+        GTEST_SKIP() << "no folder can be made unremovable here (no immutable flag)";
+    Edit(-20);
+    const std::vector<uint16_t> work = Result();
+
+    // One point allowed: the clean-up after the fourth point keeps the one it cannot
+    // remove, takes the next oldest instead, tells the user once and ends. Should the
+    // same point be reported again and again, its folder gives way after the third
+    // report, so that the test fails rather than hangs.
+    Options().Values().undoAmountIndex = 0;
+    QStringList shown;
+    {
+        auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return;
+            shown << box->text();
+            if (shown.size() == 3)
+                fixed.reset();
+            box->buttons().front()->click();
+        });
+        Trigger("Undopunkt setzen");
+    }
+    fixed.reset();
+    EXPECT_EQ(shown, QStringList{HDRMainWindow::tr("Der Undo-Punkt konnte nicht gelöscht werden.")});
+    ASSERT_EQ(m_Window->GetUndoLevel(), 1);
+    EXPECT_EQ(UndoFolders(), (QStringList{QStringLiteral("temp0"), QStringLiteral("temp1")}));
+    EXPECT_EQ(m_Window->TimelineDock()->getEntryCount(), 2);
+    EXPECT_EQ(Result(), work) << "the clean-up leaves the document alone";
+
+    // The kept point is whole and still the oldest; the newest is the work just kept.
+    Quietly([&] { m_Window->LoadUndoPoint(0); });
+    EXPECT_EQ(Result(), recorded[0]);
+    Quietly([&] { m_Window->LoadUndoPoint(1); });
+    EXPECT_EQ(Result(), work);
+}
+
+TEST_F(MainWindowUndo, TheTimelineLoadsOnlyThroughItsButtonAndNeverOverWorkItCannotKeep)
+{
+    ShowWindow();
+    HDRTimelineDockWidget *timeline = m_Window->TimelineDock();
+    std::vector<std::vector<uint16_t>> recorded;
+    for (int brightness : {40, -60}) {
+        Edit(brightness);
+        recorded.push_back(Result());
+        Trigger("Undopunkt setzen");
+    }
+    // Two new results since the last point: enough for the load button to keep them.
+    Edit(-10);
+    Edit(15);
+    const std::vector<uint16_t> work = Result();
+    ASSERT_NE(work, recorded[1]);
+    QCoreApplication::processEvents();
+    const auto entry = [&](const char *name, int index) {
+        return timeline->findChild<QWidget *>(QLatin1String(name) + QString::number(index));
+    };
+    ASSERT_TRUE(entry("timelineLabel", 0) && entry("timelineLoad", 0));
+    ASSERT_TRUE(entry("timelineLoad", 0)->isVisible());
+
+    // A click on a point's picture loads nothing and marks nothing.
+    Quietly([&] { qm_test::ClickInWindow(entry("timelineLabel", 0)); });
+    EXPECT_EQ(Result(), work);
+    EXPECT_EQ(m_Window->GetUndoLevel(), 1);
+    EXPECT_EQ(timeline->HighlightedEntry(), -1);
+
+    // The point that would keep the work cannot be written: the point asked for is not
+    // loaded, and the user is told why.
+    const QStringList folders = UndoFolders();
+    QStringList shown, errors;
+    {
+        qm_test::ScopedReadOnlyFolder full(m_sUserFolder);
+        if (!full.Holds())
+            GTEST_SKIP() << "the user folder cannot be made to refuse new folders here";
+        qm_test::BoxScript boxes({HDRMainWindow::tr("Ok")});
+        qm_test::CapturedMessages messages;
+        Quietly([&] { qm_test::ClickInWindow(entry("timelineLoad", 0)); });
+        errors = messages.Texts(2);
+        shown = boxes.Shown();
+    }
+    EXPECT_TRUE(errors.contains(HDRMainWindow::tr("Der Undo-Punkt wurde nicht gesetzt.")))
+        << errors.join('\n').toStdString();
+    EXPECT_EQ(shown, QStringList{HDRMainWindow::tr("Der aktuelle Stand konnte nicht als Undo-Punkt gesichert "
+                                                   "werden. Der Timeline-Punkt wurde nicht geladen, damit keine "
+                                                   "Arbeit verloren geht.") +
+                                 QStringLiteral(" | ")});
+    EXPECT_EQ(Result(), work);
+    EXPECT_EQ(m_Window->GetUndoLevel(), 1);
+    EXPECT_EQ(UndoFolders(), folders);
+    EXPECT_EQ(timeline->getEntryCount(), 2);
+
+    // With room again the same click keeps the work as the newest point, then loads.
+    Quietly([&] { qm_test::ClickInWindow(entry("timelineLoad", 0)); });
+    EXPECT_EQ(Result(), recorded[0]);
+    EXPECT_EQ(m_Window->GetUndoLevel(), 2);
+    EXPECT_EQ(timeline->HighlightedEntry(), 0);
+    Quietly([&] { m_Window->LoadUndoPoint(2); });
+    EXPECT_EQ(Result(), work);
+}
+
+TEST_F(MainWindowUndo, TheHoverPreviewShowsWhateverTheHomeFolderIsCalled)
+{
+    // A window over a home folder whose name holds quotes and URL characters.
+    m_Window.reset();
+    const QString home = QDir::current().absoluteFilePath(QStringLiteral("Ann's \"photos\" #1 & 100%"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    qputenv("HOME", QFile::encodeName(home));
+    m_sUserFolder = Helper::UserFolder();
+    ASSERT_TRUE(m_sUserFolder.startsWith(home));
+    m_Window = Open();
+    Options().Values().autoSafeBox = false;
+    Options().Values().undoSafetyMem.value = 0.0;
+    ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+    m_bStackBuilt = false;
+    Edit(30);
+    Trigger("Undopunkt setzen");
+    ShowWindow();
+    QWidget *picture = m_Window->TimelineDock()->findChild<QWidget *>(QStringLiteral("timelineLabel0"));
+    ASSERT_NE(picture, nullptr);
+    const QImage preview = QImage(Folder(0) + QStringLiteral("undo.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(preview.size(), QSize(640, 480));
+
+    qm_test::PointAt(picture);
+    QWidget *tip = nullptr;
+    for (int wait = 0; wait < 100 && !tip; ++wait) {
+        QTest::qWait(10);
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+                tip = widget;
+    }
+    ASSERT_NE(tip, nullptr) << "no preview shown";
+    // The preview picture stands whole somewhere in the tool tip.
+    const QImage shown = tip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint samples[] = {{0, 0}, {639, 479}, {170, 130}, {320, 240}, {470, 350}, {200, 330}};
+    bool found = false;
+    for (int y = 0; y + preview.height() <= shown.height() && !found; ++y)
+        for (int x = 0; x + preview.width() <= shown.width() && !found; ++x)
+            found = std::all_of(std::begin(samples), std::end(samples),
+                                [&](const QPoint &at) { return shown.pixel(at + QPoint(x, y)) == preview.pixel(at); });
+    EXPECT_TRUE(found) << "tool tip " << shown.width() << " x " << shown.height();
 }
 
 TEST(TimelineDock, LongCaptionsAreShortenedInTheEntryFrame)

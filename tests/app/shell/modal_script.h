@@ -67,6 +67,28 @@ private:
     QElapsedTimer m_Clock;
 };
 
+// Polls while a call runs the event loop; the step runs once, when its condition holds.
+class CWhen
+{
+public:
+    CWhen(std::function<bool()> condition, std::function<void()> step)
+    {
+        QObject::connect(&m_Timer, &QTimer::timeout, [this, condition, step] {
+            if (m_bDone || !condition())
+                return;
+            m_bDone = true;
+            m_Timer.stop();
+            step();
+        });
+        m_Timer.start(5);
+    }
+    bool Done() const { return m_bDone; }
+
+private:
+    QTimer m_Timer;
+    bool m_bDone = false;
+};
+
 inline void ClickButton(QWidget *modal, const QString &caption)
 {
     for (QAbstractButton *button : modal->findChildren<QAbstractButton *>())

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace sharpness_statistics_test {
+namespace sharpness_statistics_test
+{
 
 TEST(SharpnessStatistics, LimitsOfKnownSets)
 {
@@ -18,22 +19,47 @@ TEST(SharpnessStatistics, LimitsOfKnownSets)
         EXPECT_EQ(s.kSigma, int(same.size()));
     }
 
-    // 0.1 ... 1.0: half of them lie below the average at once; the "90%" search ends
-    // just above 0.2, so that eight frames reach it, the "10%" search just above 0.9.
+    // 0.1 ... 1.0: each limit is a frame's own value, with the share of the frames below
+    // it: one frame below "90%", five below "50%", nine below "10%".
     const SSharpnessStatistics s =
-        CalcSharpnessStatistics({0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f});
+        CalcSharpnessStatistics({0.3f, 0.1f, 0.2f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 1.0f, 0.9f});
     EXPECT_NEAR(s.average, 0.55f, 1e-6f);
     EXPECT_NEAR(s.sigma, 0.28722813f, 1e-6f);
     EXPECT_NEAR(s.sigmaLimit, 0.55f - 2.0f * 0.28722813f, 1e-6f);
-    EXPECT_FLOAT_EQ(s.t50, s.average);
-    EXPECT_NEAR(s.t90, 0.20002f, 1e-5f);
-    EXPECT_NEAR(s.t10, 0.90027f, 1e-5f);
+    EXPECT_FLOAT_EQ(s.t90, 0.2f);
+    EXPECT_FLOAT_EQ(s.t50, 0.6f);
+    EXPECT_FLOAT_EQ(s.t10, 1.0f);
     EXPECT_FLOAT_EQ(s.minimum, 0.1f);
     EXPECT_FLOAT_EQ(s.maximum, 1.0f);
     EXPECT_EQ(s.kSigma, 10);
-    EXPECT_EQ(s.k90, 8);
+    EXPECT_EQ(s.k90, 9);
     EXPECT_EQ(s.k50, 5);
     EXPECT_EQ(s.k10, 1);
+}
+
+TEST(SharpnessStatistics, NearlyEqualFramesKeepTheirShareUnderEveryLimit)
+{
+    // Frames a hundredth of a per cent apart: a limit stepped by a tenth of a per cent
+    // jumps over all of them. Taken from their order, "50%" keeps the sharper half and
+    // "10%" the sharpest; equal frames all reach any limit.
+    const struct {
+        const char *name;
+        std::vector<float> norms;
+        int k90, k50, k10;
+    } cases[] = {
+        {"near-equal", {0.9998f, 1.0f, 0.9996f, 0.9999f, 0.9997f}, 5, 3, 1},
+        {"equal", std::vector<float>(5, 1.0f), 5, 5, 5},
+        {"one frame", {1.0f}, 1, 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SSharpnessStatistics s = CalcSharpnessStatistics(c.norms);
+        EXPECT_EQ(s.k90, c.k90);
+        EXPECT_EQ(s.k50, c.k50);
+        EXPECT_EQ(s.k10, c.k10);
+        for (const float limit : {s.t90, s.t50, s.t10})
+            EXPECT_LE(limit, s.maximum) << "a limit above every frame would remove them all";
+    }
 }
 
 TEST(SharpnessStatistics, NormsAreScaledToTheSharpestAndChoicesPickTheirLimit)

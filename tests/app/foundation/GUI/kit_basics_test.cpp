@@ -71,6 +71,46 @@ TEST(GuiDialog, ShowReportsHowTheDialogEnded)
     testing::internal::GetCapturedStdout();
 }
 
+// A tool window that refuses to close while work of its own runs (Escape and the program's
+// close alike).
+class CBusyDialog : public GUI::CDialog
+{
+public:
+    bool m_bBusy = true;
+    void reject() override
+    {
+        if (!m_bBusy)
+            GUI::CDialog::reject();
+    }
+};
+
+TEST(GuiDialog, ARefusedControlledCloseLeavesTheUsersOutcomeAlone)
+{
+    // The program's close comes while the window works; the user then leaves it himself.
+    for (const bool userAccepts : {true, false}) {
+        SCOPED_TRACE(userAccepts ? "accepted" : "rejected");
+        CBusyDialog dialog;
+        bool closed = true;
+        const auto closer = WhenModalShows([&](QWidget *) {
+            closed = dialog.CloseControlled();
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.m_bBusy = false;
+            if (userAccepts)
+                dialog.accept();
+            else
+                QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+        });
+        testing::internal::CaptureStdout();
+        const GUI::CDialog::EResult result = dialog.Show();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(closed);
+        // Only what happened is logged.
+        EXPECT_NE(log.find("GUI::CDialog::CloseControlled() -> Window refused to close.\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Window closed."), std::string::npos) << log;
+        EXPECT_EQ(result, userAccepts ? GUI::CDialog::eACCEPTED : GUI::CDialog::eREJECTED);
+    }
+}
+
 TEST(GuiMessages, SecurityQueryHonoursTheOptions)
 {
     const QString yes = QStringLiteral("Ja"), no = QStringLiteral("Nein");
