@@ -720,7 +720,12 @@ TEST_F(MainWindowUndo, AChangeWaitingForItsRecalculationTakesThePointsHighlight)
     ASSERT_NE(label, nullptr);
     const QString highlighted = label->styleSheet();
 
+    const std::vector<uint16_t> atPoint = Result();
     Edit(-20);
+    EXPECT_EQ(Result(), atPoint) << "nothing is calculated yet";
+    auto *recalculate = m_Window->findChild<QAbstractButton *>(QStringLiteral("recalcButton"));
+    ASSERT_NE(recalculate, nullptr);
+    EXPECT_TRUE(recalculate->isEnabled());
     EXPECT_EQ(timeline->HighlightedEntry(), -1);
     EXPECT_NE(label->styleSheet().toStdString(), highlighted.toStdString())
         << "the frame still shows the point as current";
