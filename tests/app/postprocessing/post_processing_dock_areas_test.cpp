@@ -16,7 +16,8 @@
 
 #include <cmath>
 
-namespace post_processing_dock_areas_test {
+namespace post_processing_dock_areas_test
+{
 
 class PostProcessingDockAreasTest : public PostProcessingDockTest
 {
@@ -511,6 +512,32 @@ TEST_F(PostProcessingDockAreasTest, GrainControlsReachTheGrainPasses)
     KernelRecorder recorder;
     Run();
     EXPECT_EQ(recorder.named("MP_calcPixelFractalHSLGrain").size(), 3u) << "one run per pass";
+}
+
+// Buttons that differ only in what they do show different pictures: the eight colour
+// tonings and the six grain forms (which share one tooltip), as the dock draws them.
+TEST_F(PostProcessingDockAreasTest, ToningsAndGrainFormsShowPicturesOfTheirOwn)
+{
+    Click("m_pGrainAnalogButton"); // the forms show while natural grain is on
+    QApplication::processEvents();
+    const struct {
+        const char *name;
+        int count;
+    } groups[] = {{"ColorTonesTyp%1", 8}, {"m_pGrainAnalogFormButton%1", 6}};
+    for (const auto &group : groups) {
+        std::vector<QImage> pictures;
+        for (int k = 1; k <= group.count; ++k) {
+            const QString name = QString::fromLatin1(group.name).arg(k);
+            SCOPED_TRACE(name.toStdString());
+            auto *button = Find<QAbstractButton>(name.toLatin1().constData());
+            ASSERT_TRUE(button->isVisible());
+            EXPECT_FALSE(button->icon().isNull());
+            const QImage picture = button->grab().toImage();
+            for (size_t other = 0; other < pictures.size(); ++other)
+                EXPECT_NE(picture, pictures[other]) << "same picture as button " << other + 1;
+            pictures.push_back(picture);
+        }
+    }
 }
 
 TEST_F(PostProcessingDockAreasTest, GrainButtonGroupsAndResets)
