@@ -50,6 +50,11 @@ bool CGlobalState::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Drop: {
         if (!m_bCapturing || !m_pReceiver)
             break;
+        // Input from the window system reaches a widget's window first, which hands it on
+        // to the widget under the pointer or with the focus: that second delivery is the
+        // one the receiver judges, the first passes untouched.
+        if (watched->isWindowType() && watched->inherits("QWidgetWindow"))
+            break;
         IGlobalStateReceiver *receiver = m_pReceiver;
         ++m_iInReceiver;
         const bool endCapture = receiver->FilterEvent(watched, event);

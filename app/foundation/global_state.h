@@ -1,9 +1,11 @@
 #pragma once
 // The next click anywhere in the application for one tool: the position picker lets the
 // user press its pipette and then click into any view. While a capture runs, every mouse
-// press, release and double click, key press and release and drop of the GUI thread goes
-// to the receiver first; the receiver swallows it (false) or ends the capture and lets it
-// through (true). At most one capture exists at a time.
+// press, release and double click, key press and release and drop that reaches a widget
+// of the GUI thread goes to the receiver first (the window a widget sits in passes its
+// input on to the widget, and only that delivery is asked about); the receiver swallows
+// it (false) or ends the capture and lets it through (true). At most one capture exists
+// at a time.
 
 #include <QObject>
 

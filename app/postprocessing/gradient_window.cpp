@@ -1,7 +1,11 @@
 #include "postprocessing/gradient_window.h"
 
-#include <QGridLayout>
+#include "foundation/GUI/push_buttons.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <cstring>
 
@@ -43,18 +47,42 @@ const float kPresets[HDRGradientWindow::ePresetCount][8] = {
 
 } // namespace
 
-HDRGradientWindow::HDRGradientWindow(QWidget *parent) : QDialog(parent)
+HDRGradientWindow::HDRGradientWindow(QWidget *parent) : HDRInfoDialog(parent)
 {
-    setWindowTitle(tr("Verlaufsvorlagen"));
-    setModal(true);
-    auto *grid = new QGridLayout(this);
+    setWindowTitle(tr("Select a Gradient Preset"));
+    auto *column = new QVBoxLayout();
+    column->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    MainLayout()->addLayout(column);
+
+    const QString toolTip =
+        QStringLiteral("<H4><p>") + tr("Tooltip GradientButtonPreset auswählen") + QStringLiteral("</p></H4><p></p>");
+    QHBoxLayout *row = nullptr;
     for (int k = 0; k < ePresetCount; ++k) {
-        auto *button = new QPushButton(QString::number(k + 1), this);
+        if (k % 8 == 0) {
+            row = new QHBoxLayout();
+            column->addLayout(row);
+        }
+        auto *button = new GUI::CPushButton(this);
         button->setObjectName(QStringLiteral("gradient_%1").arg(k));
-        button->setFixedSize(40, 32);
-        grid->addWidget(button, k / 8, k % 8);
-        connect(button, &QPushButton::clicked, this, [this, k] { choose(k); });
+        button->setFixedSize(92, 92);
+        button->setIcon(QIcon::fromTheme(QStringLiteral("Gradient%1").arg(k + 1, 2, 10, QLatin1Char('0'))));
+        // The pictures are drawn at 80 pixels: shown whole inside the button's frame.
+        button->setIconSize(QSize(80, 80));
+        button->setToolTip(toolTip);
+        connect(button, &QPushButton::clicked, this, &HDRGradientWindow::gradientButtonClicked);
+        row->addWidget(button, 0, Qt::AlignRight | Qt::AlignBottom);
+        m_pPresetButtons[k] = button;
     }
+
+    auto *closeRow = new QHBoxLayout();
+    column->addLayout(closeRow);
+    m_pCloseButton = new QPushButton(tr("Schließen"), this);
+    m_pCloseButton->setObjectName(QStringLiteral("gradient_close"));
+    m_pCloseButton->setFixedSize(106, 34);
+    m_pCloseButton->setToolTip(QStringLiteral("<H4><p>") + tr("Fenster schließen") +
+                               QStringLiteral("</p></H4><p></p>"));
+    connect(m_pCloseButton, &QPushButton::clicked, this, &HDRGradientWindow::confirmClicked);
+    closeRow->addWidget(m_pCloseButton);
 }
 
 void HDRGradientWindow::PresetShape(int k, float values[8])
@@ -62,10 +90,22 @@ void HDRGradientWindow::PresetShape(int k, float values[8])
     std::memcpy(values, kPresets[k], sizeof(kPresets[k]));
 }
 
-void HDRGradientWindow::choose(int index)
+void HDRGradientWindow::gradientButtonClicked()
 {
-    m_iIndex = index;
-    accept();
+    for (int k = 0; k < ePresetCount; ++k)
+        if (sender() == m_pPresetButtons[k])
+            m_iIndex = k;
+    close();
+}
+
+void HDRGradientWindow::confirmClicked()
+{
+    close();
+}
+
+void HDRGradientWindow::done(int r)
+{
+    QDialog::done(r);
 }
 
 void HDRGradientWindow::showEvent(QShowEvent *event)

@@ -1,11 +1,16 @@
 #pragma once
 // The gradient presets of the geometry shapes: 56 shapes (gradients from the edges and
-// the corners, bands through the centre and centred ellipses), each one button; a click
-// chooses it and closes the window.
+// the corners, bands through the centre and centred ellipses), each one picture button;
+// a click chooses it and closes the window, "Schließen" closes it without a choice.
 
-#include <QDialog>
+#include "foundation/dialog_bases.h"
 
-class HDRGradientWindow : public QDialog
+namespace GUI
+{
+class CPushButton;
+}
+
+class HDRGradientWindow : public HDRInfoDialog
 {
     Q_OBJECT
 public:
@@ -20,8 +25,16 @@ public:
     // sharpness, outline exponent, strength, centre x and y); k within 0..55.
     static void PresetShape(int k, float values[8]);
 
-    void choose(int index);
+public slots:
+    void gradientButtonClicked();
+    void confirmClicked();
+    // The plain dialog's: the window has no info panel.
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    GUI::CPushButton *m_pPresetButtons[ePresetCount] = {};
+    QPushButton *m_pCloseButton = nullptr;
 };

@@ -10,6 +10,11 @@
 #include "views/position_picker_rendering.h"
 #include "views/preview_label.h"
 
+#include "foundation/GUI/combo_box.h"
+#include "foundation/GUI/push_buttons.h"
+#include "foundation/GUI/spin_boxes.h"
+#include "foundation/GUI/style_tags.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -23,6 +28,7 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -82,34 +88,149 @@ int PictureWidth()
 
 } // namespace
 
-HDRPositionPicker::HDRPositionPicker(int mode, const QString &title, QWidget *parent, int presetGroup)
-    : QWidget(parent), m_iMode(mode), m_iPresetGroup(presetGroup)
+// ---- The picture label
+
+void HDRPositionPickerLabel::mousePressEvent(QMouseEvent *event)
 {
+    QLabel::mousePressEvent(event);
+    const QPointF at = Fraction(event);
+    emit mousePress(f32(at.x()), f32(at.y()));
+}
+
+void HDRPositionPickerLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    const QPointF at = Fraction(event);
+    emit mouseRelease(f32(at.x()), f32(at.y()));
+}
+
+void HDRPositionPickerLabel::mouseMoveEvent(QMouseEvent *event)
+{
+    QLabel::mouseMoveEvent(event);
+    const QPointF at = Fraction(event);
+    if (event->buttons() & Qt::LeftButton)
+        emit mouseDrag(f32(at.x()), f32(at.y()));
+    else
+        emit mouseMove(f32(at.x()), f32(at.y()));
+}
+
+QPointF HDRPositionPickerLabel::Fraction(const QMouseEvent *event) const
+{
+    const float fx = float(event->position().x()) / float(std::max(1, width()));
+    const float fy = float(event->position().y()) / float(std::max(1, height()));
+    return {std::clamp(fx, 0.0f, 1.0f), std::clamp(fy, 0.0f, 1.0f)};
+}
+
+// ---- Building the picker
+
+HDRPositionPicker::HDRPositionPicker(int mode, const QString &title, QWidget *parent, int presetGroup)
+    : QWidget(parent), m_iPresetGroup(presetGroup)
+{
+    const int screenWidth = MP_UI_GetScreenWidth();
+    const bool large = screenWidth >= 3840;
+    const auto wrapped = [](const QString &text) {
+        return QStringLiteral("<H4><p>") + text + QStringLiteral("</p></H4><p></p>");
+    };
+
     auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (!title.isEmpty())
-        layout->addWidget(new QLabel(title, this));
-    if (mode == eGeometry)
-        return; // the geometry painter shows the shapes
-    m_pPicture = new QLabel(this);
-    m_pPicture->setFixedSize(PictureWidth(), PictureWidth() * 3 / 4);
-    m_pPicture->installEventFilter(this);
-    m_pPicture->setMouseTracking(true);
-    layout->addWidget(m_pPicture);
+    layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto *headRow = new QHBoxLayout();
+    headRow->setSpacing(0);
+    headRow->setContentsMargins(0, 0, 0, 0);
+    headRow->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(headRow);
+
+    if (mode != eGeometry) {
+        m_pTitle = new QLabel(title, this);
+        m_pTitle->setObjectName(QStringLiteral("titleLabel"));
+        m_pTitle->setStyleSheet(large ? QStringLiteral("font-size: 18px;") : QStringLiteral("font-size: 14px;"));
+        headRow->addWidget(m_pTitle, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+    // Page 0 holds the pick buttons and the number fields, page 1 the curve presets.
+    m_pControlStack = new QStackedWidget(this);
+    m_pControlStack->setObjectName(QStringLiteral("controlStack"));
+    m_pControlStack->setMaximumWidth(large ? 220 : 120);
+    headRow->addWidget(m_pControlStack, 2);
+    m_pControlPage = new QWidget(m_pControlStack);
+    m_pControlPage->setObjectName(QStringLiteral("controlPage"));
+    auto *controls = new QHBoxLayout(m_pControlPage);
+    controls->setSpacing(0);
+    controls->setContentsMargins(2, 2, 2, 2);
+    controls->setAlignment(Qt::AlignRight);
+    m_pControlStack->addWidget(m_pControlPage);
+
+    if (mode != eCurve && mode != eGeometry) {
+        const auto pickButton = [&](const char *icon, const QString &toolTip, const char *name) {
+            auto *button = new GUI::CPushButton(m_pControlPage);
+            button->setObjectName(QLatin1String(name));
+            button->setToolTip(wrapped(toolTip));
+            button->setCheckable(true);
+            button->hide();
+            button->setFixedSize(large ? QSize(30, 30) : QSize(22, 22));
+            button->setIcon(QIcon::fromTheme(QLatin1String(icon), QIcon()));
+            controls->addWidget(button);
+            return button;
+        };
+        m_pPipetteButton = pickButton("Pipette", tr("Pipette"), "pipetteButton");
+        m_pPositionButton =
+            pickButton("PositionPicker", tr("tooltip Position Picker Position Pick Button"), "positionButton");
+        connect(m_pPipetteButton, &QPushButton::clicked, this, &HDRPositionPicker::pipetteButtonClicked);
+        connect(m_pPositionButton, &QPushButton::clicked, this, &HDRPositionPicker::OnPositionButtonClicked);
+    }
+
+    if (mode == ePoint || mode == eColor) {
+        for (int c = 0; c < 3; ++c) {
+            m_pChannelLabels[c] = new QLabel(QStringLiteral("#:"), m_pControlPage);
+            m_pChannelLabels[c]->setFixedWidth(20);
+            m_pChannelLabels[c]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            controls->addWidget(m_pChannelLabels[c]);
+            auto *box = new GUI::CSpinBox(m_pControlPage);
+            box->setFixedWidth(large ? 50 : 40);
+            box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+            box->setRange(0, 255);
+            box->setContextMenuPolicy(Qt::NoContextMenu);
+            box->setKeyboardTracking(false);
+            controls->addWidget(box);
+            connect(box, &QSpinBox::valueChanged, this, &HDRPositionPicker::spinboxEditingFinished);
+            m_pSpinBoxes[c] = box;
+        }
+    }
+
     if (mode == eCurve) {
-        m_pPresetCombo = new QComboBox(this);
+        auto *combo = new GUI::CComboBox(m_pControlStack);
+        combo->setObjectName(presetGroup == 0 ? QStringLiteral("gradationPresets") : QStringLiteral("effectPresets"));
         for (int k = 0; k < 12; ++k)
-            m_pPresetCombo->addItem(tr(PresetsOf(presetGroup)[k].text));
-        m_pPresetCombo->setCurrentIndex(-1);
-        connect(m_pPresetCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
-            LoadCurvePreset(index);
-            updateLabel();
-            emit valueUpdated();
-        });
-        layout->addWidget(m_pPresetCombo);
-        // Clipboard, mirrors and curve files.
-        auto *buttons = new QHBoxLayout();
-        layout->addLayout(buttons);
+            combo->addItem(tr(PresetsOf(presetGroup)[k].text));
+        combo->setCurrentIndex(-1);
+        combo->setMaxVisibleItems(12);
+        if (large)
+            combo->setFixedHeight(32);
+        connect(combo, &QComboBox::currentIndexChanged, this, &HDRPositionPicker::comboBoxIndexChanged);
+        m_pControlStack->addWidget(combo);
+        m_pPresetCombo = combo;
+    }
+
+    if (mode != eGeometry) {
+        m_pPicture = new HDRPositionPickerLabel(this);
+        m_pPicture->setObjectName(QStringLiteral("pictureLabel"));
+        m_pPicture->setMouseTracking(true);
+        m_pPicture->setFixedSize(PictureWidth(), PictureWidth());
+        m_pPicture->setScaledContents(false);
+        layout->addWidget(m_pPicture);
+        connect(m_pPicture, &HDRPositionPickerLabel::mouseMove, this, &HDRPositionPicker::mouseMove);
+        connect(m_pPicture, &HDRPositionPickerLabel::mouseDrag, this, &HDRPositionPicker::mouseDrag);
+        connect(m_pPicture, &HDRPositionPickerLabel::mousePress, this, &HDRPositionPicker::mousePress);
+        connect(m_pPicture, &HDRPositionPickerLabel::mouseRelease, this, &HDRPositionPicker::mouseRelease);
+    }
+
+    if (mode == eCurve) {
+        // Clipboard on the left, mirrors in the middle, curve files on the right.
+        auto *buttonRow = new QHBoxLayout();
+        layout->addLayout(buttonRow);
         const struct {
             const char *icon;
             const char *toolTip;
@@ -127,53 +248,93 @@ HDRPositionPicker::HDRPositionPicker(int mode, const QString &title, QWidget *pa
             {"Spline_save", QT_TR_NOOP("tooltip SaveSpline"), "saveButton", &HDRPositionPicker::saveButtonClicked},
             {"Spline_load", QT_TR_NOOP("tooltip LoadSpline"), "loadButton", &HDRPositionPicker::loadButtonClicked},
         };
-        const bool large = MP_UI_GetScreenWidth() >= 3840;
-        for (const auto &b : curveButtons) {
-            auto *button = new QPushButton(this);
-            button->setObjectName(QLatin1String(b.name));
-            button->setIcon(QIcon::fromTheme(QLatin1String(b.icon), QIcon()));
-            button->setToolTip(QStringLiteral("<H4><p>") + tr(b.toolTip) + QStringLiteral("</p></H4><p></p>"));
-            button->setFixedSize(large ? QSize(40, 34) : QSize(30, 24));
-            connect(button, &QPushButton::clicked, this, b.slot);
-            buttons->addWidget(button);
-        }
-    } else if (mode == ePoint || mode == eColor) {
-        auto *row = new QHBoxLayout();
-        layout->addLayout(row);
-        // The pick from the image view: a position in point mode, a colour in colour mode.
-        const bool large = MP_UI_GetScreenWidth() >= 3840;
-        const auto captureButton = [&](const char *icon, const QString &toolTip, const char *name) {
-            auto *button = new QPushButton(this);
-            button->setObjectName(QLatin1String(name));
-            button->setCheckable(true);
-            button->setIcon(QIcon::fromTheme(QLatin1String(icon), QIcon()));
-            button->setToolTip(QStringLiteral("<H4><p>") + toolTip + QStringLiteral("</p></H4><p></p>"));
-            button->setFixedSize(large ? QSize(30, 30) : QSize(22, 22));
-            row->addWidget(button);
-            return button;
-        };
-        if (mode == eColor) {
-            m_pPipetteButton = captureButton("Pipette", tr("Pipette"), "pipetteButton");
-            connect(m_pPipetteButton, &QPushButton::clicked, this, &HDRPositionPicker::pipetteButtonClicked);
-        } else {
-            m_pPositionButton = captureButton("PositionPicker", tr("tooltip Position Picker Position Pick Button"),
-                                              "positionButton");
-            connect(m_pPositionButton, &QPushButton::clicked, this, &HDRPositionPicker::OnPositionButtonClicked);
-        }
-        const int boxes = mode == ePoint ? 2 : 3;
-        for (int i = 0; i < boxes; ++i) {
-            m_pSpinBoxes[i] = new QSpinBox(this);
-            m_pSpinBoxes[i]->setRange(0, 255);
-            m_pSpinBoxes[i]->setKeyboardTracking(false);
-            row->addWidget(m_pSpinBoxes[i]);
-            connect(m_pSpinBoxes[i], &QSpinBox::valueChanged, this, [this, i] {
-                if (m_iMode == ePoint)
-                    PointSpinBoxChanged(i);
-                else
-                    ColorSpinBoxChanged();
-            });
+        const Qt::Alignment groupAlignments[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+        for (int g = 0; g < 3; ++g) {
+            auto *group = new QHBoxLayout();
+            group->setSpacing(2);
+            for (int i = 2 * g; i < 2 * g + 2; ++i) {
+                const auto &b = curveButtons[i];
+                auto *button = new GUI::CPushButton(this);
+                button->setObjectName(QLatin1String(b.name));
+                button->setIcon(QIcon::fromTheme(QLatin1String(b.icon), QIcon()));
+                button->setToolTip(wrapped(tr(b.toolTip)));
+                const bool file = i >= 4;
+                button->setFixedSize(large ? QSize(40, file ? 32 : 34) : QSize(30, 24));
+                connect(button, &QPushButton::clicked, this, b.slot);
+                group->addWidget(button);
+            }
+            buttonRow->addLayout(group);
+            group->setAlignment(groupAlignments[g]);
+            if (g < 2)
+                buttonRow->addStretch(1);
         }
     }
+
+    setMode(mode);
+    m_bShownOnce = false;
+}
+
+void HDRPositionPicker::setMode(int mode)
+{
+    const bool large = MP_UI_GetScreenWidth() >= 3840;
+    static const QString arrowsHidden = QStringLiteral(
+        "QSpinBox::up-button { width: 0px; height: 0px; } QSpinBox::down-button { width: 0px; height: 0px; }");
+    switch (mode) {
+    case ePoint:
+        for (int c = 0; c < 3; ++c) {
+            m_pSpinBoxes[c]->setStyleSheet(arrowsHidden);
+            m_pChannelLabels[c]->setStyleSheet(large ? QStringLiteral("font-size: 14px;")
+                                                     : QStringLiteral("font-size: 11px;"));
+        }
+        m_pControlStack->setCurrentIndex(0);
+        m_pChannelLabels[0]->setText(QStringLiteral(" X:"));
+        m_pChannelLabels[1]->setText(QStringLiteral(" Y:"));
+        m_pChannelLabels[2]->hide();
+        m_pSpinBoxes[2]->hide();
+        m_pPositionButton->show();
+        // The button and both fields side by side are wider than the stack's usual width:
+        // cut, the Y field's number could not be read.
+        m_pControlStack->setMinimumWidth(m_pControlPage->sizeHint().width());
+        break;
+    case eLine:
+    case eThreePoints:
+    case eGeometry:
+        m_pControlStack->hide();
+        break;
+    case eCurve:
+        m_pControlStack->setCurrentIndex(1);
+        break;
+    case eColor: {
+        m_pControlStack->setCurrentIndex(0);
+        m_pControlStack->setMinimumWidth(180);
+        m_pPipetteButton->show();
+        m_pChannelLabels[0]->setText(QStringLiteral(" "));
+        m_pChannelLabels[0]->setStyleSheet(QStringLiteral("font-size: 11px;"));
+        m_pChannelLabels[1]->hide();
+        m_pChannelLabels[2]->hide();
+        const char *const borders[3] = {"red", "green", "blue"};
+        for (int c = 0; c < 3; ++c)
+            m_pSpinBoxes[c]->setStyleSheet(
+                QStringLiteral("QSpinBox { border-style: solid; border-width: 2px; border-color: %1; } ")
+                    .arg(QLatin1String(borders[c])) +
+                arrowsHidden);
+        break;
+    }
+    default:
+        break;
+    }
+    m_iMode = mode;
+}
+
+void HDRPositionPicker::showEvent(QShowEvent *event)
+{
+    m_pControlPage->setStyleSheet(
+        GUI::ReplaceStyleTags(QStringLiteral(".QWidget { background-color: #STYLE_BOXCOLOR+1; }")));
+    if (!m_bShownOnce) {
+        m_bShownOnce = true;
+        adjustSize();
+    }
+    QWidget::showEvent(event);
 }
 
 HDRPositionPicker::~HDRPositionPicker()
@@ -390,87 +551,96 @@ void HDRPositionPicker::movePosition(float x, float y, unsigned n)
     updateLabel();
 }
 
-void HDRPositionPicker::PointSpinBoxChanged(int box)
+// ---- Number fields and presets
+
+void HDRPositionPicker::spinboxEditingFinished()
 {
-    // The boxes count image pixels: the maximum is the image's width or height.
-    if (box == 0) {
-        float x = float(m_pSpinBoxes[0]->value()) / float(std::max(1, m_pSpinBoxes[0]->maximum()));
-        float y = Point(0)[1];
-        constrainPosition(&x, &y, 0);
-        setPosition(x, y, 0);
-        updateLabel();
-    } else {
-        movePosition(Point(0)[0], float(m_pSpinBoxes[1]->value()) / float(std::max(1, m_pSpinBoxes[1]->maximum())), 0);
+    // The picker's own settings come with signals blocked: this is the user's number.
+    QObject *from = sender();
+    if (m_iMode == ePoint) {
+        // The fields count image pixels: the maximum is the image's width or height.
+        if (from == m_pSpinBoxes[0]) {
+            float x = float(m_pSpinBoxes[0]->value()) / float(std::max(1, m_pSpinBoxes[0]->maximum()));
+            float y = Point(0)[1];
+            constrainPosition(&x, &y, 0);
+            setPosition(x, y, 0);
+            updateLabel();
+        } else if (from == m_pSpinBoxes[1]) {
+            movePosition(Point(0)[0], float(m_pSpinBoxes[1]->value()) / float(std::max(1, m_pSpinBoxes[1]->maximum())),
+                         0);
+        }
+        emit valueUpdated();
+    } else if (m_iMode == eColor) {
+        if (from == m_pSpinBoxes[0] || from == m_pSpinBoxes[1] || from == m_pSpinBoxes[2]) {
+            setColorRGB(m_pSpinBoxes[0]->value(), m_pSpinBoxes[1]->value(), m_pSpinBoxes[2]->value());
+            updateLabel();
+        }
+        emit valueUpdated();
     }
-    emit valueUpdated();
 }
 
-void HDRPositionPicker::ColorSpinBoxChanged()
+void HDRPositionPicker::comboBoxIndexChanged(int index)
 {
-    setColorRGB(m_pSpinBoxes[0]->value(), m_pSpinBoxes[1]->value(), m_pSpinBoxes[2]->value());
+    if (m_iMode != eCurve)
+        return;
+    if (sender() == m_pPresetCombo)
+        LoadCurvePreset(index);
     updateLabel();
     emit valueUpdated();
 }
 
-bool HDRPositionPicker::eventFilter(QObject *watched, QEvent *event)
+// ---- The mouse on the picture
+
+void HDRPositionPicker::mouseMove(f32 fx, f32 fy)
 {
-    if (watched != m_pPicture || !isEnabled())
-        return QWidget::eventFilter(watched, event);
-    const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
-        return QWidget::eventFilter(watched, event);
-    const auto *mouse = static_cast<const QMouseEvent *>(event);
-    // Fractions of the picture, y from the top.
-    const float fx = std::clamp(float(mouse->position().x()) / float(m_pPicture->width()), 0.0f, 1.0f);
-    const float fy = std::clamp(float(mouse->position().y()) / float(m_pPicture->height()), 0.0f, 1.0f);
     // The point is chosen by hovering, so that it stays the same for a whole drag.
-    const auto hover = [&] {
-        m_iSelectedPoint = -1;
-        const float reach = 2.0f * float(MP_UI_GetPickerRadius());
-        const float rx = reach / float(m_pPicture->width()), ry = reach / float(m_pPicture->height());
-        for (int n = 0; n < ValuePoints(); ++n) {
-            const float px = Point(unsigned(n))[0];
-            const float py = m_iMode == eCurve ? 1.0f - Point(unsigned(n))[1] : Point(unsigned(n))[1];
-            if (px - rx < fx && fx < px + rx && py - ry < fy && fy < py + ry) {
-                m_iSelectedPoint = n;
-                m_pPicture->unsetCursor();
-                return;
-            }
+    m_iSelectedPoint = -1;
+    if (!m_pPicture)
+        return;
+    const float reach = 2.0f * float(MP_UI_GetPickerRadius());
+    const float rx = reach / float(std::max(1, m_pPicture->width()));
+    const float ry = reach / float(std::max(1, m_pPicture->height()));
+    for (int n = 0; n < ValuePoints(); ++n) {
+        const float px = Point(unsigned(n))[0];
+        const float py = m_iMode == eCurve ? 1.0f - Point(unsigned(n))[1] : Point(unsigned(n))[1];
+        if (px - rx < fx && fx < px + rx && py - ry < fy && fy < py + ry) {
+            m_iSelectedPoint = n;
+            m_pPicture->unsetCursor();
+            return;
         }
-    };
-    switch (type) {
-    case QEvent::MouseButtonPress:
-        // A point or a colour goes where the user clicks; other modes move only by dragging.
-        if (m_iMode == ePoint || m_iMode == eColor) {
-            float x = fx, y = fy;
-            constrainPosition(&x, &y, 0);
-            setPosition(x, y, 0);
-            updateLabel();
-            hover();
-            if (m_iMode == eColor)
-                m_iSelectedPoint = 0;
-        }
-        break;
-    case QEvent::MouseMove:
-        if (!(mouse->buttons() & Qt::LeftButton)) {
-            hover();
-        } else if (m_iSelectedPoint >= 0) {
-            const unsigned n = unsigned(m_iSelectedPoint);
-            float x = fx, y = m_iMode == eCurve ? 1.0f - fy : fy;
-            constrainPosition(&x, &y, n);
-            const bool moved = x != Point(n)[0] || y != Point(n)[1];
-            setPosition(x, y, n);
-            updateLabel();
-            if (m_iMode == eCurve && moved)
-                SetPresetToCustom();
-        }
-        break;
-    default:
-        if (m_iSelectedPoint >= 0)
-            emit valueUpdated();
-        break;
     }
-    return true;
+}
+
+void HDRPositionPicker::mousePress(f32 fx, f32 fy)
+{
+    // A point or a colour goes where the user clicks; other modes move only by dragging.
+    if (m_iMode != ePoint && m_iMode != eColor)
+        return;
+    movePosition(fx, fy, 0);
+    mouseMove(fx, fy);
+    if (m_iMode == eColor)
+        m_iSelectedPoint = 0;
+}
+
+void HDRPositionPicker::mouseDrag(f32 fx, f32 fy)
+{
+    if (m_iSelectedPoint < 0)
+        return;
+    const unsigned n = unsigned(m_iSelectedPoint);
+    float x = fx, y = m_iMode == eCurve ? 1.0f - fy : fy;
+    constrainPosition(&x, &y, n);
+    const bool moved = x != Point(n)[0] || y != Point(n)[1];
+    setPosition(x, y, n);
+    updateLabel();
+    if (m_iMode == eCurve && moved)
+        SetPresetToCustom();
+}
+
+void HDRPositionPicker::mouseRelease(f32, f32)
+{
+    // A drag reports its value once, when the button is let go.
+    if (m_iSelectedPoint >= 0)
+        emit valueUpdated();
 }
 
 void HDRPositionPicker::updateLabel()
@@ -494,7 +664,7 @@ void HDRPositionPicker::updateLabel()
     const int result = MP_UI_RenderPositionPicker(
         imageWidth, imageHeight, image, w, h, dst, m_Positions, kFill, kFill, kFill, image ? 0 : 1, image ? 1 : 0,
         m_iMode == ePoint, m_iMode == eLine, m_iMode == eThreePoints, m_iMode == eCurve, m_iMode == eColor,
-        m_iMarkerStyle, m_iCurveColor, 1);
+        m_iMarkerStyle, m_iCurveColor, m_iPresetGroup == 0 ? 1 : 0);
     if (result != 0)
         picture.fill(QColor(46, 46, 46));
     m_pPicture->setPixmap(QPixmap::fromImage(picture));
@@ -502,7 +672,8 @@ void HDRPositionPicker::updateLabel()
 
 void HDRPositionPicker::fitToImage()
 {
-    const QSize image = g_MainWindowHooks ? g_MainWindowHooks->CurrentSeriesSize(true) : QSize();
+    // The number fields count the pixels of the full image, whatever size is shown.
+    const QSize image = g_MainWindowHooks ? g_MainWindowHooks->CurrentSeriesSize(false) : QSize();
     if (image.width() <= 0 || image.height() <= 0)
         return;
     if (m_iMode == ePoint) {

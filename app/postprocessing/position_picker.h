@@ -9,13 +9,41 @@
 #include "foundation/global_state.h"
 #include "tools/geometry_positions.h"
 
+#include <QLabel>
 #include <QWidget>
 
 class CPostProcessing;
 class QComboBox;
-class QLabel;
+class QMouseEvent;
 class QPushButton;
 class QSpinBox;
+class QStackedWidget;
+
+// The program's name for the 32-bit float of signals and slots.
+using f32 = float;
+
+// The picker's picture: reports the mouse as fractions of its size (0..1 each), a move
+// with the left button held as a drag.
+class HDRPositionPickerLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void mouseMove(f32 fx, f32 fy);
+    void mouseDrag(f32 fx, f32 fy);
+    void mousePress(f32 fx, f32 fy);
+    void mouseRelease(f32 fx, f32 fy);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    QPointF Fraction(const QMouseEvent *event) const;
+};
 
 class HDRPositionPicker : public QWidget, public IGlobalStateReceiver, public IGeometryPositions
 {
@@ -29,6 +57,8 @@ public:
     ~HDRPositionPicker() override;
 
     int Mode() const { return m_iMode; }
+    // Shows the controls of the mode; called once, by the constructor.
+    void setMode(int mode);
 
     // Point n := (x, y); in colour mode n is ignored and the colour follows the wheel
     // position. No redraw, no signal.
@@ -85,6 +115,12 @@ signals:
     void valueUpdated();
 
 public slots:
+    void spinboxEditingFinished();
+    void comboBoxIndexChanged(int index);
+    void mouseMove(f32 fx, f32 fy);
+    void mouseDrag(f32 fx, f32 fy);
+    void mousePress(f32 fx, f32 fy);
+    void mouseRelease(f32 fx, f32 fy);
     void pipetteButtonClicked();
     void OnPositionButtonClicked();
     void toClipboardButtonClicked();
@@ -95,22 +131,20 @@ public slots:
     void loadButtonClicked();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     int ValuePoints() const;
     float *Point(unsigned n) { return m_Positions + 2 * n; }
     const float *Point(unsigned n) const { return m_Positions + 2 * n; }
     void LoadCurvePreset(int index);
-    // box 0 is X, 1 is Y.
-    void PointSpinBoxChanged(int box);
-    void ColorSpinBoxChanged();
     // Both a click on the button that started it and a click elsewhere end a capture;
     // the former must not start a new one.
     void CaptureButtonClicked(QPushButton *button, bool *underMouseAtEnd);
     void SetPresetToCustom();
 
-    int m_iMode = ePoint;
+    bool m_bShownOnce = false;
+    int m_iMode = -1;
     float m_Positions[512] = {};
     int m_iPresetGroup = 0;
     int m_iPresetIndex = 1;
@@ -118,11 +152,16 @@ private:
     int m_iMarkerStyle = 0;
     int m_iSelectedPoint = -1;
     CPostProcessing *m_pPostProcessing = nullptr;
-    QLabel *m_pPicture = nullptr;
-    QComboBox *m_pPresetCombo = nullptr;
+    QLabel *m_pTitle = nullptr;
+    // Page 0 the control page (pick buttons, labels, number fields), page 1 the presets.
+    QStackedWidget *m_pControlStack = nullptr;
+    QWidget *m_pControlPage = nullptr;
+    HDRPositionPickerLabel *m_pPicture = nullptr;
+    QComboBox *m_pPresetCombo = nullptr;      // the list of the curve's preset group
+    QLabel *m_pChannelLabels[3] = {};         // " X:", " Y:" in point mode
     QSpinBox *m_pSpinBoxes[3] = {};           // X, Y in point mode; R, G, B in colour mode
-    QPushButton *m_pPipetteButton = nullptr;  // colour mode
-    QPushButton *m_pPositionButton = nullptr; // point mode
+    QPushButton *m_pPipetteButton = nullptr;  // shown in colour mode
+    QPushButton *m_pPositionButton = nullptr; // shown in point mode
     bool m_bPressedInImage = false;           // a press in the view was picked this capture
     bool m_bPipetteUnderMouse = false;        // when the last capture ended
     bool m_bPositionUnderMouse = false;

@@ -67,6 +67,7 @@ HDRPostProcessingDockWidget::HDRPostProcessingDockWidget(const QString &title, Q
     RunTimedStep("InitializeVirtualDetailArea", [this] { InitializeVirtualDetailArea(); });
     RunTimedStep("InitializeGrainEngine", [this] { InitializeGrainEngine(); });
     RunTimedStep("InitializeSelectivePainter", [this] { InitializeSelectivePainter(); });
+    RunTimedStep("InitializeStencilPainter", [this] { InitializeStencilPainter(); });
     RunTimedStep("InitializeFocusPeakingArea", [this] { InitializeFocusPeakingArea(); });
     RunTimedStep("InitializeWebAnimArea", [this] { InitializeWebAnimArea(); });
     RunTimedStep("InitializeFilterStack", [this, parent] { InitializeFilterStack(parent); });

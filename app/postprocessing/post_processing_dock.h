@@ -574,6 +574,7 @@ private:
     void InitializeVirtualDetailArea();
     void InitializeGrainEngine();
     void InitializeSelectivePainter();
+    void InitializeStencilPainter();
     void InitializeFocusPeakingArea();
     void InitializeHSLBlendArea();
     void InitializeExportArea();
@@ -725,8 +726,6 @@ private:
     QCheckBox *m_pPanoramaModeCheckBox = nullptr;
     GUI::CPushButton *m_pRadiusDisplayButton = nullptr;
     GUI::CPushButton *m_pCopyToOriginalButton = nullptr;
-    GUI::CPushButton *m_pStencilOpenButton = nullptr;
-    GUI::CPushButton *m_pStencilActiveButton = nullptr; // checked: the stencil pass runs
     GUI::CPushButton *m_pSelectivePainterOpenButton = nullptr;
     GUI::CPushButton *m_pSelectivePainterActiveButton = nullptr; // checked: the painter's pass runs
     GUI::CPushButton *m_pTransferImageButton = nullptr;
@@ -851,6 +850,10 @@ private:
 
     // ---- Local adjustments
     QGroupBox *m_pSelectivePainterGroupBox = nullptr;
+    // The manual corrections area: the stencil painter's opener and the stencil pass.
+    QGroupBox *m_pStencilGroupBox = nullptr;
+    QPushButton *m_pStencilOpenButton = nullptr;
+    GUI::CPushButton *m_pStencilActiveButton = nullptr; // checked: the stencil pass runs
     GUI::CPushButton *m_pSelectivePainterOptimizerButton = nullptr;
     GUI::CPushButton *m_pSelectivePainterTransferImageButton = nullptr;
     GUI::CPushButton *m_pSelectivePainterTransferMaskButton = nullptr;

@@ -125,7 +125,11 @@ void HDRPostProcessingDockWidget::geometryButtonPressed()
         if (inUse)
             CopyGeometryToClipboard(picker);
         HDRGradientWindow *gradients = g_MainWindowHooks ? g_MainWindowHooks->GradientWindow() : nullptr;
-        const int k = gradients && gradients->exec() == QDialog::Accepted ? gradients->m_iIndex : -1;
+        int k = -1;
+        if (gradients) {
+            gradients->exec();
+            k = gradients->m_iIndex;
+        }
         if (k >= 0 && k < HDRGradientWindow::ePresetCount) {
             picker->applyPositions(true);
             float shape[8];

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -295,7 +296,10 @@ void HDRPostProcessingDockWidget::SaveOptimizerTrends()
             if (!m_Optimizers[i].button || !m_Optimizers[i].button->isChecked())
                 continue;
             const QString name = QLatin1String(kOptimizers[i].name);
-            const int n = file.value(name + QStringLiteral("/amount"), 0).toInt();
+            // A count below 0 holds no entry; a count at the top of its range cannot grow,
+            // and its newest entry is replaced instead.
+            const qint64 amount = file.value(name + QStringLiteral("/amount"), 0).toLongLong();
+            const int n = int(std::clamp<qint64>(amount, 0, std::numeric_limits<int>::max() - 1));
             const QString stem = name + QLatin1Char('/') + QString::number(n) + QLatin1Char('/');
             file.setValue(name + QStringLiteral("/amount"), n + 1);
             file.setValue(stem + QStringLiteral("trend"), TrendPercent(m_Optimizers[i].offset));

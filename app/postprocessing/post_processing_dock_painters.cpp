@@ -23,7 +23,11 @@
 #include "pipeline/post_processing.h"
 
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <cstring>
 
@@ -74,6 +78,38 @@ void HDRPostProcessingDockWidget::EndPresetPreviewPauseForPainter()
     if (PresetsDockVisible())
         m_pPresetsDock->restartPreviews(true); // made as the pause ends
     m_pPresetsDock->resumePreviews();
+}
+
+// ---- The manual corrections area: scratches and sensor dust
+
+void HDRPostProcessingDockWidget::InitializeStencilPainter()
+{
+    const bool large = IsLargeScreen();
+    auto *layout = new QVBoxLayout();
+    m_pStencilGroupBox = new QGroupBox(tr("Kratzer/Sensorverunreinigungen"), this);
+    m_pStencilGroupBox->setObjectName(QStringLiteral("m_pStencilGroupBox"));
+    AddAreaBox(m_pStencilGroupBox);
+    m_pStencilGroupBox->setToolTip(ToolTipText(tr("tooltip Kratzer & Sensorfehler")));
+    m_pStencilGroupBox->setLayout(layout);
+
+    auto *row = new QHBoxLayout();
+    layout->addLayout(row);
+    m_pStencilOpenButton = new QPushButton(tr("Korrekturfenster Öffnen"), this);
+    m_pStencilOpenButton->setObjectName(QStringLiteral("m_pStencilOpenButton"));
+    m_pStencilOpenButton->setToolTip(ToolTipText(tr("tooltip Korrekturfenster Öffnen")));
+    m_pStencilOpenButton->setFixedHeight(large ? 40 : 32);
+    connect(m_pStencilOpenButton, &QPushButton::clicked, this, &HDRPostProcessingDockWidget::stencilOpenButtonClicked);
+    row->addWidget(m_pStencilOpenButton);
+
+    // The pass is on by the engine's default, as the checked button shows.
+    m_pStencilActiveButton = NewIconButton("StencilView", tr("tooltip Stencil an/aus"));
+    m_pStencilActiveButton->setObjectName(QStringLiteral("m_pStencilActiveButton"));
+    m_pStencilActiveButton->setFixedSize(large ? QSize(28, 28) : QSize(22, 22));
+    m_pStencilActiveButton->setCheckable(true);
+    m_pStencilActiveButton->setChecked(true);
+    connect(m_pStencilActiveButton, &QPushButton::clicked, this,
+            &HDRPostProcessingDockWidget::stencilActiveButtonClicked);
+    row->addWidget(m_pStencilActiveButton);
 }
 
 void HDRPostProcessingDockWidget::stencilOpenButtonClicked()

@@ -87,13 +87,14 @@ void HDRPostProcessingDockWidget::SetupDockWidgetByMode()
         bool inExpertMode;
         bool inFinishingMode;
     } areas[] = {
-        {m_pTonemappingGroupBox, false, false},  {m_pPostProcessGroupBox, true, false},
-        {m_pFilterStackGroupBox, true, false},   {m_pGreyConversionGroupBox, false, true},
-        {m_pFilmTypGroupBox, false, true},       {m_pOptimizerGroupBox, false, true},
-        {m_pVirtualDetailGroupBox, false, true}, {m_pGrainGroupBox, false, true},
-        {m_pColorTonesGroupBox, false, true},    {m_pHSLBlendGroupBox, false, true},
-        {m_pSelectivePainterGroupBox, false, true}, {m_pFocusPeakingGroupBox, false, true},
-        {m_pExpertInfoGroupBox, true, false},    {m_pStructureGroupBox, false, false},
+        {m_pTonemappingGroupBox, false, false},     {m_pPostProcessGroupBox, true, false},
+        {m_pFilterStackGroupBox, true, false},      {m_pGreyConversionGroupBox, false, true},
+        {m_pFilmTypGroupBox, false, true},          {m_pOptimizerGroupBox, false, true},
+        {m_pVirtualDetailGroupBox, false, true},    {m_pGrainGroupBox, false, true},
+        {m_pColorTonesGroupBox, false, true},       {m_pHSLBlendGroupBox, false, true},
+        {m_pSelectivePainterGroupBox, false, true}, {m_pStencilGroupBox, false, true},
+        {m_pFocusPeakingGroupBox, false, true},     {m_pExpertInfoGroupBox, true, false},
+        {m_pStructureGroupBox, false, false},
     };
     for (const auto &a : areas)
         if (a.area)
@@ -240,24 +241,6 @@ void HDRPostProcessingDockWidget::InitializeFilterStack(QWidget *mainWindow)
     layout->addWidget(m_pCopyToOriginalButton);
     m_pCopyToOriginalButton->setObjectName(QStringLiteral("m_pCopyToOriginalButton"));
     connect(m_pCopyToOriginalButton, &QPushButton::clicked, this, &HDRPostProcessingDockWidget::copyToOriginalClicked);
-
-    auto *stencilRow = new QHBoxLayout();
-    layout->addLayout(stencilRow);
-    m_pStencilOpenButton = NewIconButton("StencilPainter", tr("tooltip Stencil Open Button"));
-    m_pStencilOpenButton->setObjectName(QStringLiteral("m_pStencilOpenButton"));
-    m_pStencilOpenButton->setText(QStringLiteral("  ") + tr("Sensorfehlerkorrektur"));
-    m_pStencilOpenButton->setFixedHeight(IsLargeScreen() ? 32 : 26);
-    connect(m_pStencilOpenButton, &QPushButton::clicked, this, &HDRPostProcessingDockWidget::stencilOpenButtonClicked);
-    stencilRow->addWidget(m_pStencilOpenButton);
-    m_pStencilActiveButton = NewIconButton("StencilActive", tr("tooltip Stencil Active Button"));
-    m_pStencilActiveButton->setObjectName(QStringLiteral("m_pStencilActiveButton"));
-    m_pStencilActiveButton->setCheckable(true);
-    m_pStencilActiveButton->setChecked(MP_UI_GetStencilActive() != 0);
-    m_pStencilActiveButton->setFixedSize(IsLargeScreen() ? 32 : 26, IsLargeScreen() ? 32 : 26);
-    connect(m_pStencilActiveButton, &QPushButton::clicked, this,
-            &HDRPostProcessingDockWidget::stencilActiveButtonClicked);
-    stencilRow->addWidget(m_pStencilActiveButton);
-
     layout->addSpacing(4);
 
     auto *transferRow = new QHBoxLayout();

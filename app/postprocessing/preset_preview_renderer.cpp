@@ -2,6 +2,7 @@
 
 #include "model/mask_presets.h"
 
+#include "core/engine_state.h"
 #include "core/image_conversion.h"
 #include "core/resample.h"
 #include "views/display_conversion.h"
@@ -97,6 +98,9 @@ void CPresetPreviewRenderer::Render(int token, const CPostProcessing &preset)
     // not read on the worker).
     job.preset.SetExposureSeries(g_pCurrentExposureSeries);
     job.settings = std::make_shared<const PP_DockSnapshot>(PP_Host().dock(), PP_DockSnapshot::Preview);
+    // The engine's settings of this moment too (light effect, edge protection, ...): the
+    // user may change them while the worker computes.
+    job.modes = MP_UI_GetCalcModes();
     job.source = m_pSource;
     job.size = m_SourceSize;
     job.fullSize = m_FullSize;
@@ -135,8 +139,10 @@ void CPresetPreviewRenderer::Run()
 
         std::vector<uint16_t> pixels(*job.source);
         host.SetSettings(const_cast<PP_DockSnapshot *>(job.settings.get()));
+        MP_UI_SetThreadCalcModes(&job.modes);
         job.preset.ProcessImage(job.fullSize.width(), job.fullSize.height(), true, pixels.data(), job.size.width(),
                                 job.size.height());
+        MP_UI_SetThreadCalcModes(nullptr);
         host.SetSettings(nullptr);
         // Qt's event queue hands the result over where the test build's thread checker
         // cannot see it: the marks say so, and the record Qt builds for the call is Qt's.

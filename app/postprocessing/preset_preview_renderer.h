@@ -13,6 +13,8 @@
 #include "pipeline/post_processing.h"
 #include "pipeline/run_settings.h"
 
+#include "core/engine_state.h"
+
 #include <QObject>
 #include <QPixmap>
 #include <QSize>
@@ -61,6 +63,7 @@ private:
         uint64_t generation = 0;
         CPostProcessing preset;
         std::shared_ptr<const PP_DockSnapshot> settings; // a preview's snapshot
+        MP_CalcModes modes;                              // the engine's, taken with it
         std::shared_ptr<const std::vector<uint16_t>> source;
         QSize size;
         QSize fullSize;

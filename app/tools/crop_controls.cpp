@@ -127,26 +127,33 @@ CCropTopControls::CCropTopControls(CCropWindow *window) : GUI::CGlobalSectionFra
 
 void CCropTopControls::SetUpAspectRatios()
 {
-    const bool enabled = m_pCropWindow->Label()->Selection()->m_bEnabled;
-    if (m_bAspectsSetUp && enabled == m_bAspectsEnabled)
+    if (m_bAspectsSetUp)
         return;
-    const QSignalBlocker blocker(m_pAspectCombo);
-    m_pAspectCombo->clear();
-    m_vecAspectIds.clear();
-    m_vecAspectIndices.clear();
-    // An image too small for a selection offers only the free entry.
-    const int count = enabled ? int(CAspectRatio::eRATIO_COUNT) : 1;
-    for (int id = 0; id < count; ++id) {
-        if (CAspectRatio::HasSeparatorBefore(id))
-            m_pAspectCombo->insertSeparator(m_pAspectCombo->count());
-        m_vecAspectIds.append(id);
-        m_vecAspectIndices.append(m_pAspectCombo->count());
-        m_pAspectCombo->addItem(CAspectRatio::TranslatedLabel(id), QVariant::fromValue(CAspectRatio::ERatios(id)));
+    const bool enabled = m_pCropWindow->Label()->Selection()->m_bEnabled;
+    {
+        const QSignalBlocker blocker(m_pAspectCombo);
+        m_pAspectCombo->clear();
+        m_vecAspectIds.clear();
+        m_vecAspectIndices.clear();
+        // An image too small for a selection offers only the free entry.
+        for (int id = 0; id < int(CAspectRatio::eRATIO_COUNT); ++id) {
+            if (!enabled && id != 0)
+                continue;
+            if (CAspectRatio::HasSeparatorBefore(id))
+                m_pAspectCombo->insertSeparator(m_pAspectCombo->count());
+            m_vecAspectIds.append(id);
+            m_vecAspectIndices.append(m_pAspectCombo->count());
+            m_pAspectCombo->addItem(CAspectRatio::TranslatedLabel(id), QVariant::fromValue(CAspectRatio::ERatios(id)));
+        }
     }
-    const int position = int(m_vecAspectIds.indexOf(cropRecord(m_pCropWindow).aspectRatio.eRatio));
-    m_pAspectCombo->setCurrentIndex(position >= 0 ? m_vecAspectIndices[position] : 0);
-    m_bAspectsSetUp = true;
-    m_bAspectsEnabled = enabled;
+    std::printf("CCropTopControls::SetUpAspectRatios(): %d Item(s) available.\n", m_pAspectCombo->count());
+    std::fflush(stdout);
+    // With signals: a fresh list starts on the image's own ratio, which the change from
+    // the first entry applies.
+    m_pAspectCombo->setCurrentIndex(enabled ? 1 : 0);
+    // A list for a small image is filled again by the next call.
+    if (enabled)
+        m_bAspectsSetUp = true;
 }
 
 void CCropTopControls::UpdateControls(bool bReleaseFocus)
@@ -225,7 +232,14 @@ void CCropTopControls::ResetControls()
 
 void CCropTopControls::OnAspectSelected(int iIdx)
 {
-    m_pCropWindow->SetAspect(CAspectRatio::ERatios(CAspectRatio::IdFromVariant(m_pAspectCombo->itemData(iIdx))));
+    std::printf("CCropTopControls::OnAspectSelected(): %d\n", iIdx);
+    std::fflush(stdout);
+    if (iIdx < 0 || iIdx >= m_pAspectCombo->count())
+        return;
+    const int id = CAspectRatio::IdFromVariant(m_pAspectCombo->itemData(iIdx));
+    if (id < 0 || id >= int(CAspectRatio::eRATIO_COUNT))
+        return;
+    m_pCropWindow->SetAspect(CAspectRatio::ERatios(id));
 }
 
 void CCropTopControls::OnAspectValueChanged(int iIdx)

@@ -67,7 +67,6 @@ private:
     QVector<int> m_vecAspectIds;
     QVector<int> m_vecAspectIndices;
     bool m_bAspectsSetUp = false;
-    bool m_bAspectsEnabled = false;
 };
 
 class CCropSubtitleControls : public QWidget

@@ -257,16 +257,23 @@ void CCropLabel::CSelection::ApplyAspect(int direction, int &left, int &top, int
     const float halfMinimum = float(MinimumSize()) / 2.0f;
     const int bl = m_rectBounds.Left(), bt = m_rectBounds.Top(), br = m_rectBounds.Right(), bb = m_rectBounds.Bottom();
     const int inLeft = left, inTop = top, inRight = right, inBottom = bottom;
+    // The dragged edge sets the other dimension, about the centre; then the dragged edge
+    // is placed from that dimension as it now is, so that the frame has the ratio at
+    // every mouse move (and so when the button is let go) and not only one move later.
     if (direction & (1 | 4)) {
         const float room = float(std::min(cy - bt, bb - cy));
         const float half = Helper::BoundedClamp(float(inRight - inLeft + 1) / (2.0f * a), halfMinimum, room);
         top = Helper::Round(float(cy) - half);
         bottom = Helper::Round(float(cy) + half);
+        const float width = float(bottom - top) * a;
         if (!crop.bCenterCrop) {
             if (direction & 1)
-                left = Helper::Round(float(inRight) - float(inBottom - inTop + 1) * a);
+                left = Helper::Round(float(inRight) - width);
             else
-                right = Helper::Round(float(inLeft) + float(inBottom - inTop + 1) * a);
+                right = Helper::Round(float(inLeft) + width);
+        } else {
+            left = Helper::Round(float(cx) - width / 2.0f);
+            right = Helper::Round(float(cx) + width / 2.0f);
         }
     } else if (direction & (2 | 8)) {
         const float room = float(std::min(cx - bl, br - cx));
@@ -274,11 +281,15 @@ void CCropLabel::CSelection::ApplyAspect(int direction, int &left, int &top, int
             Helper::BoundedClamp(float(Helper::Round(a * 0.5f * float(inBottom - inTop + 1))), halfMinimum, room);
         left = Helper::Round(float(cx) - half);
         right = Helper::Round(float(cx) + half);
+        const float height = float(right - left) / a;
         if (!crop.bCenterCrop) {
             if (direction & 2)
-                top = Helper::Round(float(inBottom) - float(inRight - inLeft + 1) / a);
+                top = Helper::Round(float(inBottom) - height);
             else
-                bottom = Helper::Round(float(inTop) + float(inRight - inLeft + 1) / a);
+                bottom = Helper::Round(float(inTop) + height);
+        } else {
+            top = Helper::Round(float(cy) - height / 2.0f);
+            bottom = Helper::Round(float(cy) + height / 2.0f);
         }
     }
 }
@@ -335,8 +346,25 @@ void CCropLabel::CSelection::Drag(QPoint mouse)
         if (crop.bCenterCrop)
             top = cropClampTo(2 * cy - bottom, ranges.top);
     }
-    if (fixedAspect)
+    if (fixedAspect) {
         ApplyAspect(direction, left, top, right, bottom, cx, cy);
+        // Where the edge ranges cut the edges the ratio placed, the other two follow the
+        // cut, so that the frame keeps the ratio.
+        const float a = crop.fAspect;
+        const int cutLeft = cropClampTo(left, ranges.left), cutRight = cropClampTo(right, ranges.right);
+        const int cutTop = cropClampTo(top, ranges.top), cutBottom = cropClampTo(bottom, ranges.bottom);
+        if ((direction & (1 | 4)) && (cutLeft != left || cutRight != right)) {
+            const float half = float(cutRight - cutLeft) / (2.0f * a);
+            const int middle = (top + bottom) / 2;
+            top = Helper::Round(float(middle) - half);
+            bottom = Helper::Round(float(middle) + half);
+        } else if ((direction & (2 | 8)) && (cutTop != top || cutBottom != bottom)) {
+            const float half = float(cutBottom - cutTop) * a / 2.0f;
+            const int middle = (left + right) / 2;
+            left = Helper::Round(float(middle) - half);
+            right = Helper::Round(float(middle) + half);
+        }
+    }
     m_rectSelection.SetLeft(cropClampTo(left, ranges.left));
     m_rectSelection.SetTop(cropClampTo(top, ranges.top));
     m_rectSelection.SetRight(cropClampTo(right, ranges.right));

@@ -2,6 +2,7 @@
 
 #include "files/crop_data.h"
 #include "foundation/GUI/combo_box.h"
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/GUI/metrics.h"
 #include "foundation/GUI/spin_boxes.h"
 #include "foundation/GUI/tool_tips.h"
@@ -408,6 +409,7 @@ void CScaleAndSaveWindow::OnPresetSelected(int iIdx)
     if (iIdx < 0 || iIdx >= m_pPresets->count())
         return;
     SCropData &crop = Crop();
+    const SCropData before = crop;
     crop.iScalePreset = iIdx;
     const QVariant data = m_pPresets->itemData(iIdx);
     const int value = data.canConvert<EScalePreset>() ? int(data.value<EScalePreset>()) : 0;
@@ -428,7 +430,38 @@ void CScaleAndSaveWindow::OnPresetSelected(int iIdx)
     } else if (const auto *count = scaleSaveFind(m_vecPixelCountPresets, value)) {
         ApplyFactor(FactorForPixelCount(count->second));
     }
+    if (RefuseEmptyTarget(before))
+        return;
     UpdateControls();
+}
+
+bool CScaleAndSaveWindow::RefuseEmptyTarget(const SCropData &before)
+{
+    SCropData &crop = Crop();
+    // A width preset on a very wide picture (or a height preset on a very high one) makes
+    // the other side round to nothing.
+    if (crop.iSourceWidth < 1 || crop.iSourceHeight < 1 || (crop.iTargetWidth >= 1 && crop.iTargetHeight >= 1))
+        return false;
+    scaleSaveLog(
+        QStringLiteral("CScaleAndSaveWindow: refused target %1 x %2").arg(crop.iTargetWidth).arg(crop.iTargetHeight));
+    const int width = crop.iTargetWidth, height = crop.iTargetHeight;
+    crop.bScaleUsed = before.bScaleUsed;
+    crop.fScaleFactor = before.fScaleFactor;
+    crop.iScalePreset = before.iScalePreset;
+    crop.iTargetWidth = before.iTargetWidth;
+    crop.iTargetHeight = before.iTargetHeight;
+    crop.iUserWidth = before.iUserWidth;
+    crop.iUserHeight = before.iUserHeight;
+    UpdateControls();
+    if (crop.iScalePreset < 0)
+        m_pPresets->SetCurrentIndex(0, true);
+    GUI::Information(this, tr("Skalieren und Speichern"),
+                     tr("Diese Größe ergibt ein Bild von %1 x %2 Pixeln: eine Seite hätte kein einziges Pixel. "
+                        "Die Größe bleibt, wie sie war.")
+                         .arg(width)
+                         .arg(height),
+                     tr("Ok"), true, false);
+    return true;
 }
 
 void CScaleAndSaveWindow::OnScaleFinished()

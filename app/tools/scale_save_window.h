@@ -75,6 +75,9 @@ private:
     void UpdateScaleUsed();
     // The width (or height) box's typed value taken over, the other side kept to the aspect.
     void TakeTypedSide(bool width);
+    // A size with a side under one pixel cannot be saved: the user is told, and the scale
+    // fields go back to what they were before the choice.
+    bool RefuseEmptyTarget(const SCropData &before);
     void ApplyWidth(int w);
     void ApplyHeight(int h);
     void ApplyFactor(float x);

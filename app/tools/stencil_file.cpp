@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -37,20 +38,25 @@ bool stencilFileReadBool(const QVariant &value, bool *result)
     return true;
 }
 
+// NaN and infinities are no values a correction can have: such a file is damaged.
 bool stencilFileReadFloat(const QVariant &value, float *result)
 {
     bool ok = false;
     const float number = value.toFloat(&ok);
-    if (ok)
-        *result = number;
-    return ok;
+    if (!ok || !std::isfinite(number))
+        return false;
+    *result = number;
+    return true;
 }
 
 bool stencilFileReadPoint(const QVariant &value, QPointF *result)
 {
     if (value.typeId() != QMetaType::QPointF)
         return false;
-    *result = value.toPointF();
+    const QPointF point = value.toPointF();
+    if (!std::isfinite(point.x()) || !std::isfinite(point.y()))
+        return false;
+    *result = point;
     return true;
 }
 
@@ -77,6 +83,11 @@ bool stencilFileReadSlot(const QSettings &settings, SStencil *stencil, QString *
     if (settings.contains(QStringLiteral("fPntSrcPosRel")) &&
         !stencilFileReadPoint(settings.value(QStringLiteral("fPntSrcPosRel")), &stencil->fPntSrcPosRel))
         return fail("fPntSrcPosRel");
+    // A radius or opacity edited by hand or by another program is held to what the painter
+    // gives a correction: the painter would hold the radius there at its next refresh, and
+    // the engine cannot copy a disk larger than the picture.
+    stencil->fRadiusRel = std::clamp(stencil->fRadiusRel, kStencilMinRadius, kStencilMaxRadius);
+    stencil->fOpacity = std::clamp(stencil->fOpacity, 0.0f, 1.0f);
     return true;
 }
 

@@ -26,7 +26,8 @@ enum class EStencilFileRead {
     NotForUs,      // no "VersionMajor" 1: another format, a newer one, or no settings file at all
     NoCorrections, // "eMAX_STENCILS" missing or outside 1..500: the file was cut short before
                    // its last line, which the writer always fills, or never was a whole set
-    Damaged,       // malformed or with values of the wrong kind
+    Damaged,       // malformed, with values of the wrong kind, or with a number that is
+                   // not finite (a finite radius or opacity is held to its range instead)
 };
 
 // Writes "VersionMajor" 1, "VersionMinor" 0 and the group "Stencils" with

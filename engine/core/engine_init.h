@@ -10,6 +10,15 @@ constexpr int MP_LUT_SIZE = 65536;
 
 // exp(-k / 65535).
 extern float MP_ExpTable[MP_LUT_SIZE];
+
+// The entry of a weight index such as (dx^2 + dy^2) x scale, held to the table before it
+// is converted: a narrow reach under wide kernel rows gives products beyond int's range,
+// whose conversion has no defined value. Negative indexes give entry 0, NaN the last.
+// Within 0..65535 this is the truncated index, as the weights are specified.
+inline float MP_ExpTableAt(float index)
+{
+    return MP_ExpTable[index < 65535.0f ? (index > 0.0f ? int(index) : 0) : MP_LUT_SIZE - 1];
+}
 // sqrt(k / 65535).
 extern float MP_SqrtTable[MP_LUT_SIZE];
 // (k / 65535)^0.25.

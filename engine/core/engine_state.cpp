@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -32,9 +33,12 @@ float g_sampleRate = 0.65f;
 float g_optimizeLatitudeExponent = 1.7f;
 float g_gamma = 2.2f;
 int g_tm3d = 0;
+// Set on the GUI thread; calculations read their own copy (MP_CalcModes). The pair of
+// the edge protection changes together, under its lock.
+std::mutex g_tmEdgeProtectLock;
 float g_tmEdgeProtectExp = 1.0f;
 float g_tmEdgeProtectMul = 0.0f;
-int g_tonemappingMultiple = 0;
+std::atomic<int> g_tonemappingMultiple{0};
 int g_optionBits = 0;
 int g_tmIterCount = 4;
 float g_tmIterValues[12] = {3.0f, 1.0f};
@@ -243,14 +247,32 @@ int MP_UI_GetTM3d() { return g_tm3d; }
 
 void MP_UI_SetTMEdgeProtect(float x)
 {
+    const float exponent = 1.0f - 0.7f * powf(x, 0.4f);
+    const std::lock_guard lock(g_tmEdgeProtectLock);
     g_tmEdgeProtectMul = x;
-    g_tmEdgeProtectExp = 1.0f - 0.7f * powf(x, 0.4f);
+    g_tmEdgeProtectExp = exponent;
 }
-float MP_UI_GetTMEdgeProtectExp() { return g_tmEdgeProtectExp; }
-float MP_UI_GetTMEdgeProtectMul() { return g_tmEdgeProtectMul; }
+float MP_UI_GetTMEdgeProtectExp()
+{
+    if (const MP_CalcModes *own = t_calcModes)
+        return own->tmEdgeProtectExp;
+    const std::lock_guard lock(g_tmEdgeProtectLock);
+    return g_tmEdgeProtectExp;
+}
+float MP_UI_GetTMEdgeProtectMul()
+{
+    if (const MP_CalcModes *own = t_calcModes)
+        return own->tmEdgeProtectMul;
+    const std::lock_guard lock(g_tmEdgeProtectLock);
+    return g_tmEdgeProtectMul;
+}
 
 void MP_UI_SetTonemappingMultiple(int mode) { g_tonemappingMultiple = mode; }
-int MP_UI_GetTonemappingMultiple() { return g_tonemappingMultiple; }
+int MP_UI_GetTonemappingMultiple()
+{
+    const MP_CalcModes *own = t_calcModes;
+    return own ? own->tonemappingMultiple : g_tonemappingMultiple.load();
+}
 namespace
 {
 
@@ -524,6 +546,12 @@ MP_CalcModes MP_UI_GetCalcModes()
     modes.maskGradientMode = g_maskGradientMode;
     modes.calcForceMode = g_calcForceMode;
     modes.calcMode = g_calcMode;
+    modes.tonemappingMultiple = g_tonemappingMultiple;
+    {
+        const std::lock_guard lock(g_tmEdgeProtectLock);
+        modes.tmEdgeProtectExp = g_tmEdgeProtectExp;
+        modes.tmEdgeProtectMul = g_tmEdgeProtectMul;
+    }
     return modes;
 }
 
@@ -579,8 +607,7 @@ void MP_InitEngineState(int threadCount, int screenWidth, int screenHeight)
     g_optimizeLatitudeExponent = 1.7f;
     g_gamma = 2.2f;
     g_tm3d = 0;
-    g_tmEdgeProtectExp = 1.0f;
-    g_tmEdgeProtectMul = 0.0f;
+    MP_UI_SetTMEdgeProtect(0.0f);
     g_tonemappingMultiple = 0;
     g_optionBits = 0;
     g_tmIterCount = 4;

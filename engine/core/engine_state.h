@@ -232,6 +232,11 @@ struct MP_CalcModes {
     int calcForceMode = 0;
     // Written by the kernel runner for each run: where the calculation's latest kernel ran.
     int calcMode = 0;
+    // The light effect (repeats of a local tone mapping) and the tone mapping's edge
+    // protection, which the dock's controls set while preset previews compute.
+    int tonemappingMultiple = 0;
+    float tmEdgeProtectExp = 1.0f;
+    float tmEdgeProtectMul = 0.0f;
 };
 // The modes in force on the calling thread: its calculation's own, else the engine-wide
 // ones; what a calculation starts from.

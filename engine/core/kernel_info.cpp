@@ -3,6 +3,8 @@
 #include "core/engine_state.h"
 #include "core/kernel_switches.h"
 #include "core/kernel_tables.h"
+#include "core/params.h"
+#include "core/tone_curve.h"
 
 #include <climits>
 #include <cmath>
@@ -145,6 +147,23 @@ int MP_GetSplineParamIndex(const char *kernelName)
 {
     const MP_ValueRow *row = findRow(kernelName, splineRows);
     return row != nullptr ? row->value : -1;
+}
+
+void MP_PrepareKernelRecord(const char *kernelName, MP_Params *params)
+{
+    params->geometry_needed = 0;
+    const int g = MP_GetGeometryParamIndex(kernelName);
+    if (g >= 0 && g < MP_MAX_PARAMETER)
+        for (int i = 0; i < MP_MAX_GEOMETRYSETS; ++i)
+            if (params->p[g][8 * i] != 0.0f)
+                params->geometry_needed = i + 1;
+
+    const int s = MP_GetSplineParamIndex(kernelName);
+    if (s >= 0 && s < MP_MAX_PARAMETER) {
+        const float *row = params->p[s];
+        MP_CalcSplineCoefficients(row[2], row[4], row[6], row[8], row[10], row[1], row[3], row[5], row[7], row[9],
+                                  row[11], params);
+    }
 }
 
 int MP_GetKernelCategory(const char *kernelName)

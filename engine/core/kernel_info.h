@@ -47,6 +47,10 @@ float MP_GetKernelLoopstepFactor(const char *kernelName);
 int MP_GetGeometryParamIndex(const char *kernelName);
 // Parameter row (0..7) holding the operator's six-point curve, or -1.
 int MP_GetSplineParamIndex(const char *kernelName);
+// The record's fields that the OpenCL kernels read instead of preparing them: the number
+// of geometry sets in force (geometry_needed, from the geometry row) and the tone-curve
+// coefficients of the curve row. The processor operators prepare their own.
+void MP_PrepareKernelRecord(const char *kernelName, MP_Params *params);
 // Importance class 1 (most used) to 3 by which operator lists are filtered.
 int MP_GetKernelCategory(const char *kernelName);
 // 0 for operators that move pixels or read along lines, 1 for all others.

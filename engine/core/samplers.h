@@ -7,7 +7,10 @@
 //
 // Edges: "clamp" members hold positions to the outermost pixels; "Seemless" members wrap
 // around (tiling textures). A position left of or above the image (negative fraction)
-// reads the edge pixel. "Table" members take their weights from MP_ZoomTable, whose curve
+// reads the edge pixel, as one right of or below it does: extrapolating from the first two
+// columns or rows would give values outside 0..65535, which the integer sums and the
+// callers' 16-bit stores have no room for, and the two sides would differ for no reason a
+// picture shows. "Table" members take their weights from MP_ZoomTable, whose curve
 // decides how the weight grows between two pixels.
 //
 // Everything here runs per pixel inside band workers: no allocation, no state.

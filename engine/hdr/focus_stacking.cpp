@@ -264,7 +264,11 @@ Kind measureKind(int type)
 
 void setBlockLength(const FocusSettings &s)
 {
-    g_blockLength = std::max(4, int(float(s.radius) * 0.33f / MP_UI_GetKernelExponent()));
+    // A kernel shape of exponent 0 (the options' squarest) divides by zero: the blocks are
+    // then as long as they can be, held to 65536 before the conversion. A block longer than
+    // a row leaves the row to the pixel-by-pixel sums.
+    const float length = float(s.radius) * 0.33f / MP_UI_GetKernelExponent();
+    g_blockLength = !(length > 4.0f) ? 4 : (length < 65536.0f ? int(length) : 65536);
 }
 
 float *measureScratch(int width, int height)

@@ -33,10 +33,8 @@ const float *MP_FillHDRSpatialTable(const MP_HDRWindow &window)
     const float scale = 65535.0f / float(r * r);
     for (int ky = -r; ky <= r; ++ky) {
         float *row = spatial + (MP_MAX_KERNEL_HEIGHT + ky) * MP_SPATIAL_TABLE_SIDE + MP_MAX_KERNEL_HEIGHT;
-        for (int kx = -reach; kx <= reach; ++kx) {
-            const float index = float(kx * kx + ky * ky) * scale;
-            row[kx] = MP_ExpTable[index < 65535.0f ? int(index) : 65535];
-        }
+        for (int kx = -reach; kx <= reach; ++kx)
+            row[kx] = MP_ExpTableAt(float(kx * kx + ky * ky) * scale);
     }
     return spatial;
 }

@@ -19,9 +19,13 @@ struct DetailCurve {
     float floor, exponent;
 };
 
+// The sensitivity is held to 0..1 (NaN to 0) first: a record's slider just outside its
+// range gave the root of a negative number, or a negative floor under a negative exponent,
+// and so a mask of NaN.
 inline DetailCurve detailCurveOf(float sensitivity)
 {
-    return {((1.0f - sensitivity) * 0.99f + 0.01f) * 0.0001f, 0.8f - 0.799f * std::sqrt(sensitivity)};
+    const float s = sensitivity > 0.0f ? std::min(sensitivity, 1.0f) : 0.0f;
+    return {((1.0f - s) * 0.99f + 0.01f) * 0.0001f, 0.8f - 0.799f * std::sqrt(s)};
 }
 
 // The approximation below holds for the curve's range of exponents only.

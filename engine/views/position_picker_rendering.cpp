@@ -39,15 +39,46 @@ void setPixel(uint16_t *work, int width, int height, int rowLength, int x, int y
     p[2] = uint16_t(blue);
 }
 
-// Steps along a line, one per unit of length, handing each pixel to `plot`.
-template <class Plot> void walkLine(float x0, float y0, float x1, float y1, Plot plot)
+// Steps along a line, one per unit of length, handing each pixel to `plot`. Only the
+// steps that can land in the picture of viewWidth x viewHeight (or next to it, for the
+// thick lines) are taken: a point far outside, as a preset may hold, would otherwise
+// cost billions of steps. The steps taken are those of the whole walk.
+template <class Plot> void walkLine(float x0, float y0, float x1, float y1, int viewWidth, int viewHeight, Plot plot)
 {
     const float dx = x1 - x0, dy = y1 - y0;
     float length = std::sqrt(dx * dx + dy * dy);
+    if (!std::isfinite(length) || !std::isfinite(x0) || !std::isfinite(y0))
+        return;
     if (length < 1.0f)
         length = 1.0f;
-    const int steps = int(length);
-    for (int k = 0; k < steps; ++k)
+    const int64_t steps = int64_t(length);
+    // Step k lies at s = (k + 0.5) / length of the way; keep the s within the picture
+    // widened by a margin on every side.
+    constexpr double kMargin = 4.0;
+    double sLow = 0.0, sHigh = 1.0;
+    const auto limit = [&](double start, double delta, double low, double high) {
+        if (delta == 0.0) {
+            if (start < low || start > high)
+                sHigh = -1.0;
+            return;
+        }
+        const double a = (low - start) / delta, b = (high - start) / delta;
+        sLow = std::max(sLow, std::min(a, b));
+        sHigh = std::min(sHigh, std::max(a, b));
+    };
+    limit(double(x0), double(dx), -kMargin, double(viewWidth) + kMargin);
+    limit(double(y0), double(dy), -kMargin, double(viewHeight) + kMargin);
+    if (sHigh < sLow)
+        return;
+    // The walk computes its points in single precision, which far from the picture is
+    // off by up to a few units in the last place of the largest coordinate: a few steps
+    // more on each side take every step that lands inside.
+    const double largest =
+        std::max({std::fabs(double(x0)), std::fabs(double(y0)), std::fabs(double(x1)), std::fabs(double(y1))});
+    const int64_t slack = 2 + int64_t(largest * 1e-6);
+    const int64_t first = std::max<int64_t>(0, int64_t(std::floor(sLow * double(length) - 0.5)) - slack);
+    const int64_t last = std::min<int64_t>(steps - 1, int64_t(std::ceil(sHigh * double(length) - 0.5)) + slack);
+    for (int64_t k = first; k <= last; ++k)
         plot(int(x0 + (float(k) + 0.5f) * dx / length), int(y0 + (float(k) + 0.5f) * dy / length));
 }
 
@@ -202,7 +233,7 @@ int MP_UI_DrawLineRGB48(uint16_t *work, int viewWidth, int viewHeight, float x0,
 {
     if (!work)
         return -2;
-    walkLine(x0, y0, x1, y1,
+    walkLine(x0, y0, x1, y1, viewWidth, viewHeight,
              [&](int x, int y) { setPixel(work, viewWidth, viewHeight, viewWidth, x, y, red, green, blue); });
     return 0;
 }
@@ -213,7 +244,7 @@ int MP_UI_BlendLineRGB48(uint16_t *work, int viewWidth, int viewHeight, float x0
     if (!work)
         return -2;
     const int colour[3] = {red, green, blue};
-    walkLine(x0, y0, x1, y1, [&](int x, int y) {
+    walkLine(x0, y0, x1, y1, viewWidth, viewHeight, [&](int x, int y) {
         if (x < 0 || y < 0 || x >= viewWidth || y >= viewHeight)
             return;
         uint16_t *p = pixelAt(work, viewWidth, x, y);
@@ -228,7 +259,7 @@ int MP_UI_DrawThickLineRGB48(uint16_t *work, int viewWidth, int viewHeight, floa
 {
     if (!work)
         return -2;
-    walkLine(x0, y0, x1, y1, [&](int x, int y) {
+    walkLine(x0, y0, x1, y1, viewWidth, viewHeight, [&](int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
                 setPixel(work, viewWidth, viewHeight, viewWidth, x + dx, y + dy, red, green, blue);

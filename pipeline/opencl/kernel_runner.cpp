@@ -15,7 +15,6 @@
 #include "core/kernel_info.h"
 #include "core/params.h"
 #include "core/progress.h"
-#include "core/tone_curve.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,25 +47,6 @@ bool isDeviceMode(int mode)
 bool aborted()
 {
     return MP_UI_GetAbort() != 0;
-}
-
-// Geometry sets in force and the tone-curve coefficients, for the kernels, which read
-// them from the record (the processor operators prepare their own).
-void prepareDerivedFields(const char *name, MP_Params *params)
-{
-    params->geometry_needed = 0;
-    const int g = MP_GetGeometryParamIndex(name);
-    if (g >= 0 && g < MP_MAX_PARAMETER)
-        for (int i = 0; i < MP_MAX_GEOMETRYSETS; ++i)
-            if (params->p[g][8 * i] != 0.0f)
-                params->geometry_needed = i + 1;
-
-    const int s = MP_GetSplineParamIndex(name);
-    if (s >= 0 && s < MP_MAX_PARAMETER) {
-        const float *row = params->p[s];
-        MP_CalcSplineCoefficients(row[2], row[4], row[6], row[8], row[10], row[1], row[3], row[5], row[7], row[9],
-                                  row[11], params);
-    }
 }
 
 void setRunValues(const char *name, MP_Params *params)
@@ -212,7 +192,7 @@ int OpenCLManager::completeRecord(const char *kernelName, int width, int height,
 {
     params->videoposinseconds = MP_UI_GetVideoPosInSeconds();
     params->videodurationinseconds = MP_UI_GetVideoDuration();
-    prepareDerivedFields(kernelName, params);
+    MP_PrepareKernelRecord(kernelName, params);
     params->panoramamode = MP_UI_GetPanoramaMode();
     params->tmedgeprotectexp = MP_UI_GetTMEdgeProtectExp();
     params->tmedgeprotectmul = MP_UI_GetTMEdgeProtectMul();

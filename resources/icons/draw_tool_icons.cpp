@@ -3,7 +3,8 @@
 // "32_<name>.png"):
 // - the crop window's help lines (none, golden section, thirds, golden spiral, centre
 //   mark) over a light picture, and its three caption sizes as a letter in three sizes;
-// - a pipette, for every button that picks a colour from the picture or a wheel;
+// - a pipette, for every button that picks a colour from the picture or a wheel, and
+//   cross hairs over a picture for the button that picks a position from the picture;
 // - the mask operations of the selective painter: shrinking and growing (the mask, light,
 //   and the outline it gets, orange), softening (an edge blurred lightly to very strongly);
 // - the radius of the selected filter: a circle with its radius;
@@ -145,6 +146,24 @@ void RadiusCircle(QPainter &p, double side)
     p.drawLine(centre, centre + QPointF(r * 0.7071, -r * 0.7071));
     p.setBrush(kFrame);
     p.drawEllipse(centre, side / 14.0, side / 14.0);
+}
+
+// A spot of the picture taken with cross hairs: a light picture, the ring and the cross
+// in the mark colour, the centre left open.
+void PositionTarget(QPainter &p, double side)
+{
+    const QPointF centre(side / 2, side / 2);
+    p.setPen(QPen(kFrame, 1));
+    p.setBrush(kLight);
+    p.drawRect(QRectF(0.5, 0.5, side - 1, side - 1));
+    const double r = side * 0.3;
+    p.setPen(QPen(kMark, side / 10.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, r, r);
+    const double gap = side / 10.0, reach = side / 2 - side / 16.0;
+    p.setPen(QPen(kFrame, side / 12.0));
+    for (const QPointF direction : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1)})
+        p.drawLine(centre + direction * gap, centre + direction * reach);
 }
 
 void NightSky(QPainter &p, double side)
@@ -402,6 +421,7 @@ int main(int argc, char **argv)
     Save(QStringLiteral("CropTextLarge"), Letter(1.05));
 
     Save(QStringLiteral("Pipette"), Pipette);
+    Save(QStringLiteral("PositionPicker"), PositionTarget);
 
     // The selective painter's mask operations.
     Save(QStringLiteral("SP_ErodeSmall"), MaskOutline(0.36, 0.28));

@@ -1186,7 +1186,7 @@ The full report is in %9</translation>
     <name>CRawModule</name>
     <message>
         <source>Raw Adjust Window</source>
-        <translation>Raw Adjust Window</translation>
+        <translation>RAW Adjustment Module</translation>
     </message>
     <message>
         <source>Einstellungen zurücksetzen</source>
@@ -3445,6 +3445,14 @@ The full report is in %9</translation>
         <source>tooltip Crop Window Scale Abbrechen</source>
         <translation>Back to the crop window without saving</translation>
     </message>
+    <message>
+        <source>Diese Größe ergibt ein Bild von %1 x %2 Pixeln: eine Seite hätte kein einziges Pixel. Die Größe bleibt, wie sie war.</source>
+        <translation>This size gives a picture of %1 x %2 pixels: one side would not have a single pixel. The size stays as it was.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>CSePa_ColorWheel</name>
@@ -4353,6 +4361,14 @@ The full report is in %9</translation>
     <message>
         <source>Sollen bestehende Pinsel Einstellungen wirklich überschrieben werden?</source>
         <translation>Do you really want to overwrite the existing brush settings?</translation>
+    </message>
+    <message>
+        <source>Zum Malen links einen Pinsel wählen</source>
+        <translation>Choose a brush on the left to paint</translation>
+    </message>
+    <message>
+        <source>Rechts eine Maske wählen, dann links einen Pinsel</source>
+        <translation>Choose a mask on the right, then a brush on the left</translation>
     </message>
 </context>
 <context>
@@ -6003,8 +6019,20 @@ The full report is in %9</translation>
 <context>
     <name>HDRGradientWindow</name>
     <message>
-        <source>Verlaufsvorlagen</source>
-        <translation>Gradient presets</translation>
+        <source>Select a Gradient Preset</source>
+        <translation>Select a Gradient Preset</translation>
+    </message>
+    <message>
+        <source>Tooltip GradientButtonPreset auswählen</source>
+        <translation>Use this gradient for the operator</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Fenster schließen</source>
+        <translation>Close the window</translation>
     </message>
 </context>
 <context>
@@ -11234,18 +11262,6 @@ The full report is in %9</translation>
         <translation>Real-time playback runs in preview mode only. Switch preview mode on?</translation>
     </message>
     <message>
-        <source>tooltip Stencil Open Button</source>
-        <translation>Opens the sensor defect correction on the full-size result</translation>
-    </message>
-    <message>
-        <source>Sensorfehlerkorrektur</source>
-        <translation>Sensor defect correction</translation>
-    </message>
-    <message>
-        <source>tooltip Stencil Active Button</source>
-        <translation>Sensor defect correction on or off</translation>
-    </message>
-    <message>
         <source>Focus-Peaking Title</source>
         <translation>Focus peaking</translation>
     </message>
@@ -11808,6 +11824,26 @@ The full report is in %9</translation>
     <message>
         <source>Vergleichsansicht</source>
         <translation>Comparison view</translation>
+    </message>
+    <message>
+        <source>Kratzer/Sensorverunreinigungen</source>
+        <translation>Scratches/sensor dust</translation>
+    </message>
+    <message>
+        <source>tooltip Kratzer &amp; Sensorfehler</source>
+        <translation>Copies clean parts of the picture over scratches and sensor dust</translation>
+    </message>
+    <message>
+        <source>Korrekturfenster Öffnen</source>
+        <translation>Open the correction window</translation>
+    </message>
+    <message>
+        <source>tooltip Korrekturfenster Öffnen</source>
+        <translation>Opens the correction of scratches and sensor dust on the full-size result</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil an/aus</source>
+        <translation>Corrections of scratches and sensor dust on or off</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes as a stencil correction file (".sec") to the painter's reader.
 // Such files travel from one user to the next. Beyond not crashing or asking for memory
-// the file does not justify: a read yields at most 500 corrections in ascending slots, a
-// refused file yields none, and what was read comes back the same after writing it out.
+// the file does not justify: a read yields at most 500 corrections in ascending slots, each
+// with finite positions and its radius and opacity within their ranges, a refused file
+// yields none, and what was read comes back the same after writing it out.
 
 #include "settings_files_fuzz.h"
 #include "tools/stencil_file.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QString>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -55,9 +57,17 @@ int FuzzStencilCorrectionFile(const uint8_t *data, size_t size)
     }
     if (read.size() > eMAX_STENCILS)
         stencilFileFuzzFail("more than 500 corrections");
-    for (size_t k = 0; k < read.size(); ++k)
+    for (size_t k = 0; k < read.size(); ++k) {
         if (read[k].uiSlot >= eMAX_STENCILS || (k > 0 && read[k].uiSlot <= read[k - 1].uiSlot))
             stencilFileFuzzFail("slots out of order or beyond the set");
+        const SStencil &stencil = read[k].sStencil;
+        if (!(stencil.fRadiusRel >= kStencilMinRadius && stencil.fRadiusRel <= kStencilMaxRadius) ||
+            !(stencil.fOpacity >= 0.0f && stencil.fOpacity <= 1.0f))
+            stencilFileFuzzFail("a radius or opacity outside its range");
+        if (!std::isfinite(stencil.fPntDstPosRel.x()) || !std::isfinite(stencil.fPntDstPosRel.y()) ||
+            !std::isfinite(stencil.fPntSrcPosRel.x()) || !std::isfinite(stencil.fPntSrcPosRel.y()))
+            stencilFileFuzzFail("a position that is no finite number");
+    }
 
     const QString copy = SettingsFuzzPath(QStringLiteral("stencils%1-copy.sec").arg(run));
     if (!WriteStencilFile(copy, read))

@@ -20,13 +20,14 @@
 #include "hdr/align_settings.h"
 #include "views/widget_graphics.h"
 
-#include <QCoreApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -330,7 +331,9 @@ QWidget *HDRRAWDevelopmentWindow::BuildWhiteBalanceGroup()
     grid->addWidget(caption, 0, 1, Qt::AlignRight);
     m_pWhiteBalanceSpinBox = new HDRWhiteBalanceSpinBox(panel);
     m_pWhiteBalanceSpinBox->setObjectName(QStringLiteral("m_pWhiteBalanceSpinBox"));
-    m_pWhiteBalanceSpinBox->setFixedWidth(m_bLarge ? 60 : 40);
+    // Wide enough for the largest temperature in the window's font and the box's frame.
+    m_pWhiteBalanceSpinBox->setFixedWidth(std::max(
+        m_bLarge ? 60 : 40, m_pWhiteBalanceSpinBox->fontMetrics().horizontalAdvance(QStringLiteral("16500")) + 16));
     m_pWhiteBalanceSpinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_pWhiteBalanceSpinBox->setRange(1000, 16500);
     m_pWhiteBalanceSpinBox->setContextMenuPolicy(Qt::NoContextMenu);
@@ -679,6 +682,14 @@ void HDRRAWDevelopmentWindow::ConnectControls()
             &HDRRAWDevelopmentWindow::whiteBalanceSpinboxChanged);
     connect(m_pWhiteBalanceSpinBox, &QSpinBox::valueChanged, this,
             &HDRRAWDevelopmentWindow::whiteBalanceSpinboxChanged);
+    // Only a number the user typed or stepped counts when the field is left: leaving it
+    // untouched keeps the chosen preset, "automatisch" included.
+    connect(m_pWhiteBalanceSpinBox, &QSpinBox::valueChanged, this, [this] {
+        if (!m_bSettingWhiteBalanceNumber)
+            m_bWhiteBalanceNumberEdited = true;
+    });
+    connect(m_pWhiteBalanceSpinBox->Editor(), &QLineEdit::textEdited, this,
+            [this] { m_bWhiteBalanceNumberEdited = true; });
 
     const std::pair<ERawCheck, QObject *> watched[] = {
         {ERawCheck::RAWjpgprvlum, m_pRAWjpgprvlumCheckBox},
@@ -735,10 +746,23 @@ void HDRRAWDevelopmentWindow::whiteBalanceSelected(int row)
         return;
     const float kelvin = float(m_pWhiteBalanceListWidget->item(row)->data(Qt::UserRole).toInt());
     UpdateTemperatureStrip(kelvin);
-    m_pWhiteBalanceSpinBox->setValue(int(kelvin));
+    SetWhiteBalanceNumber(int(kelvin));
+    SetWhiteBalanceNumberStyle(row == 0);
+}
+
+void HDRRAWDevelopmentWindow::SetWhiteBalanceNumber(int kelvin)
+{
+    m_bSettingWhiteBalanceNumber = true;
+    m_pWhiteBalanceSpinBox->setValue(kelvin);
+    m_bSettingWhiteBalanceNumber = false;
+    m_bWhiteBalanceNumberEdited = false;
+}
+
+void HDRRAWDevelopmentWindow::SetWhiteBalanceNumberStyle(bool hidden)
+{
     // "automatisch" hides the number.
-    const QString color = row == 0 ? QStringLiteral("QSpinBox { color: transparent; } ")
-                                   : QStringLiteral("QSpinBox { color: #STYLE_TEXTCOLOR; } ");
+    const QString color = hidden ? QStringLiteral("QSpinBox { color: transparent; } ")
+                                 : QStringLiteral("QSpinBox { color: #STYLE_TEXTCOLOR; } ");
     m_pWhiteBalanceSpinBox->setStyleSheet(GUI::ReplaceStyleTags(color + kRawDevSpinBoxArrows + kRawDevToolTipStyle));
 }
 
@@ -747,18 +771,26 @@ void HDRRAWDevelopmentWindow::whiteBalanceSelected(float fValue)
     const float kelvin = std::clamp(fValue, kRawDevKelvinLow, kRawDevKelvinHigh);
     UpdateTemperatureStrip(kelvin);
     m_pWhiteBalanceListWidget->setCurrentRow(m_pWhiteBalanceListWidget->count() - 1);
-    m_pWhiteBalanceSpinBox->setValue(int(kelvin));
+    SetWhiteBalanceNumber(int(kelvin));
 }
 
 void HDRRAWDevelopmentWindow::whiteBalanceSpinboxUpdated()
 {
+    // Sent on every loss of focus too: a number the user did not change changes nothing,
+    // and the number hides again while "automatisch" is chosen.
+    if (!m_bWhiteBalanceNumberEdited) {
+        SetWhiteBalanceNumberStyle(m_pWhiteBalanceListWidget->currentRow() == 0);
+        return;
+    }
+    m_bWhiteBalanceNumberEdited = false;
     UpdateTemperatureStrip(float(m_pWhiteBalanceSpinBox->value()));
     m_pWhiteBalanceListWidget->setCurrentRow(m_pWhiteBalanceListWidget->count() - 1);
 }
 
 void HDRRAWDevelopmentWindow::whiteBalanceSpinboxChanged()
 {
-    m_pWhiteBalanceSpinBox->setStyleSheet(QStringLiteral("QSpinBox { color: black; } ") + kRawDevSpinBoxArrows);
+    // The number shows while it is being edited, in the style's text colour.
+    SetWhiteBalanceNumberStyle(false);
 }
 
 void HDRRAWDevelopmentWindow::alignmentAlgorithmSelected()

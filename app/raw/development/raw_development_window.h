@@ -46,11 +46,15 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 };
 
+class QLineEdit;
+
 class HDRWhiteBalanceSpinBox : public GUI::CSpinBox
 {
     Q_OBJECT
 public:
     using GUI::CSpinBox::CSpinBox;
+    // The text field, whose textEdited() comes only from the user's typing.
+    QLineEdit *Editor() const { return lineEdit(); }
 
 signals:
     void gotFocus();
@@ -103,6 +107,8 @@ public:
 
     float m_fWhiteBalanceTemperature = -1.0f; // Kelvin; negative for "automatisch"
     bool m_bConfirmed = false;                // the last opening ended with Continue
+    bool m_bSettingWhiteBalanceNumber = false; // the window sets the temperature field
+    bool m_bWhiteBalanceNumberEdited = false;  // the user changed it since the window set it
 
 signals:
     void closed();
@@ -139,6 +145,9 @@ private:
     void ConnectControls();
     void WatchCheckState(ERawCheck check, QObject *control);
     void CreateWhiteBalanceItem(const QString &text, int kelvin);
+    // The temperature field set by the window itself, which is no edit of the user's.
+    void SetWhiteBalanceNumber(int kelvin);
+    void SetWhiteBalanceNumberStyle(bool hidden);
     void UpdateTemperatureStrip(float kelvin);
     void UpdateLocalMethodEnabled();
     // The de-ghosting controls as the two sides share them.

@@ -45,7 +45,7 @@ bool MP_BilateralNeighbourhood::build(const MP_Params *params, const MP_Bilatera
             float *row = centre + dy * stride;
             // Capped before the conversion: a narrow reach under wide rows passes int's range.
             for (int dx = -columns; dx <= columns; ++dx)
-                row[dx] = MP_ExpTable[int(std::min(float(dx * dx + dy * dy) * scale, 65535.0f))];
+                row[dx] = MP_ExpTableAt(float(dx * dx + dy * dy) * scale);
         }
     });
     return true;

@@ -618,6 +618,12 @@ QM_AVX512_INTRINSICS_END
 inline void shakeSampleFactors(const float *factors, float *sampleFactors)
 {
     static_assert(kShakeBlock == 32);
+#if defined(__clang__)
+    // Clang (the fuzz build's compiler) has no shuffle of two vectors by an index vector:
+    // the same copy, one by one.
+    for (int i = 0; i < 3 * kShakeBlock; ++i)
+        sampleFactors[i] = factors[i / 3];
+#else
     typedef float Lanes __attribute__((vector_size(64)));
     typedef int32_t Picks __attribute__((vector_size(64)));
     Lanes low, high;
@@ -636,6 +642,7 @@ inline void shakeSampleFactors(const float *factors, float *sampleFactors)
         const Lanes out = __builtin_shuffle(low, high, pick);
         std::memcpy(sampleFactors + 16 * part, &out, sizeof out);
     }
+#endif
 }
 
 // A block column's grey values and noise weights over kShakeColumnRows rows (ShakeApply::

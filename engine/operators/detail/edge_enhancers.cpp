@@ -283,7 +283,7 @@ int32_t runEdgeEnhancer(EdgeKind kind, int32_t width, int32_t height, uint16_t *
         for (int dy = firstRow - reach.reach; dy < endRow - reach.reach; ++dy) {
             float *row = spatialCentre + dy * spatialStride;
             for (int dx = -columnReach; dx <= columnReach; ++dx)
-                row[dx] = MP_ExpTable[std::min(65535, int(float(dx * dx + dy * dy) * scale))];
+                row[dx] = MP_ExpTableAt(float(dx * dx + dy * dy) * scale);
         }
     });
 

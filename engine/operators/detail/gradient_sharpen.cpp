@@ -476,14 +476,16 @@ void gradientSharpenRows(const GradientSharpenRun &run, int firstRow, int endRow
         int32_t *__restrict steps = band.steps.data();
         const uint32_t *__restrict prefix = band.columnPrefix.data();
         const uint32_t *__restrict rise = band.risePrefix.data();
-        const float reachStrength = float(run.reach) * run.strength;
+        const float reach = float(run.reach), strength = run.strength;
         const auto slopes = [&](int x, int left, int right) {
             const int columns = left + right + 1;
             const int32_t centre = smoothRow[x];
             const int32_t gxSum = int32_t(prefix[x + 1 + right] - prefix[x + 1]) -
                                   int32_t(prefix[x] - prefix[x - left]) - centre * rows * (right - left);
             const int32_t gySum = int32_t(rise[x + 1 + right] - rise[x - left]) - centre * columns * (below - above);
-            const float q = 0.0030518044f / float(rows * columns) * reachStrength;
+            // Left to right, each step rounded: (200 / 65535 / n x reach) x k. Grouping reach
+            // and k first moves some results by a level.
+            const float q = 0.0030518044f / float(rows * columns) * reach * strength;
             lineR[x] = q * float(gxSum);
             lineQ[x] = q * float(gySum);
         };

@@ -592,10 +592,8 @@ int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16
     MP_RunBandPass(2 * reach.reach + 1, buffered ? std::min(16, threads) : threads, [&](int firstRow, int endRow) {
         for (int dy = firstRow - reach.reach; dy < endRow - reach.reach; ++dy) {
             float *row = spatialCentre + dy * spatialStride;
-            for (int dx = -columnReach; dx <= columnReach; ++dx) {
-                const int index = int(float(dx * dx + dy * dy) * reach.scale);
-                row[dx] = MP_ExpTable[std::min(index, 65535)];
-            }
+            for (int dx = -columnReach; dx <= columnReach; ++dx)
+                row[dx] = MP_ExpTableAt(float(dx * dx + dy * dy) * reach.scale);
         }
     });
     MP_ReportOperatorProgress(0.5f);

@@ -83,10 +83,8 @@ void MP_CalcKernelWeightRows(TaskFuncParams task)
     float *table = MP_KernelWeightTable.get();
     for (int ky = std::max(task.firstRow, -f); ky <= std::min(task.endRow, f); ++ky) {
         float *row = MP_KernelWeightRowIn(table, ky);
-        for (int kx = -f; kx <= f; ++kx) {
-            const int index = int(float(kx * kx + ky * ky) * job->distanceScale);
-            row[kx] = MP_ExpTable[std::min(65535, index)];
-        }
+        for (int kx = -f; kx <= f; ++kx)
+            row[kx] = MP_ExpTableAt(float(kx * kx + ky * ky) * job->distanceScale);
     }
 }
 
@@ -117,7 +115,7 @@ bool MP_FillSpatialWeights(int reach, int widestHalfWidth, float distanceScale, 
             for (int dx = -columnReach; dx <= columnReach; ++dx)
                 // Kernel rows wider than the reach (a sparse grid cuts the reach, not the
                 // rows) give products past the int range: held to the table first.
-                row[dx] = MP_ExpTable[int(std::min(65535.0f, float(dx * dx + dy * dy) * scale))];
+                row[dx] = MP_ExpTableAt(float(dx * dx + dy * dy) * scale);
         }
     });
     return true;

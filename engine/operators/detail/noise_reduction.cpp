@@ -133,10 +133,8 @@ bool buildRadialWeights(NoiseRadialWeights &radial, int reach)
     MP_RunBandPass(int(side), std::min(16, MP_UI_GetThreadCount()), [&](int first, int end) {
         for (int row = first; row < end; ++row) {
             const int ky = row - reach;
-            for (int kx = -reach; kx <= reach; ++kx) {
-                const int index = std::min(65535, int(float(kx * kx + ky * ky) * scale));
-                weights[size_t(row) * side + size_t(kx + reach)] = MP_ExpTable[index];
-            }
+            for (int kx = -reach; kx <= reach; ++kx)
+                weights[size_t(row) * side + size_t(kx + reach)] = MP_ExpTableAt(float(kx * kx + ky * ky) * scale);
         }
     });
     return true;

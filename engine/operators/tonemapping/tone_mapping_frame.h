@@ -309,7 +309,8 @@ void walkBlock(const Context &c, int x0, int lanes, int y, const LaneInts &yc, L
         const size_t rowStart = size_t(y + ky) * size_t(width);
         const uint16_t *lumRow = c.luminance + rowStart;
         const size_t plane = size_t(width) * size_t(c.height);
-        const uint16_t *colourRow = c.planes + rowStart; // red; green and blue one plane on
+        // Red; green and blue one plane on. Walks that sum no colour have no planes.
+        const uint16_t *colourRow = c.planes != nullptr ? c.planes + rowStart : nullptr;
         if (interior) {
             for (int kx = lowest; kx <= highest; kx += s) {
                 const int column = x0 + kx;

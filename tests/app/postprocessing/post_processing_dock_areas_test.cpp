@@ -259,6 +259,36 @@ TEST_F(PostProcessingDockAreasTest, LearnedTrendIsTheTimeWeightedMeanOfTheNewest
     EXPECT_EQ(HDRPostProcessingDockWidget::ReadOptimizerTrend(QStringLiteral("Gamma")), 0.0f);
 }
 
+// A count in the trend file at either end of its range: recording never writes a
+// negative count, and the trend read back is the recorded one.
+TEST_F(PostProcessingDockAreasTest, RecordingATrendOnACountAtTheEndOfItsRange)
+{
+    const QString path = Helper::UserFilePath(QStringLiteral("optimizer.ini"));
+    Click("OptimizerGammaButton");
+    m_Dock->SetGammaOptimizerEstimate(0.5f);
+    Move("OptimizerGammaSlider", 73); // offset 0.23
+    const struct {
+        const char *amount;
+        int expected;    // the count written
+        const char *key; // the entry recorded
+    } cases[] = {
+        {"2147483647", 2147483647, "Gamma/2147483646/trend"}, // full: the newest is replaced
+        {"9999999999", 2147483647, "Gamma/2147483646/trend"}, // beyond: as full
+        {"-5", 1, "Gamma/0/trend"},                           // nothing before it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.amount);
+        QFile::remove(path);
+        QSettings(path, QSettings::IniFormat).setValue(QStringLiteral("Gamma/amount"), QLatin1String(c.amount));
+        m_Dock->SaveOptimizerTrends();
+        const QSettings file(path, QSettings::IniFormat);
+        EXPECT_EQ(file.value(QStringLiteral("Gamma/amount")).toLongLong(), c.expected);
+        EXPECT_EQ(file.value(QLatin1String(c.key)).toInt(), 23);
+        EXPECT_NEAR(HDRPostProcessingDockWidget::ReadOptimizerTrend(QStringLiteral("Gamma")), 0.23f, 1e-6);
+    }
+    QFile::remove(path);
+}
+
 // Saving a result appends the offsets of the optimizers that are on; a new program run
 // starts every optimizer at its learned trend.
 TEST_F(PostProcessingDockAreasTest, SavingAResultTeachesTheTrendsThatSurviveARestart)

@@ -3,6 +3,7 @@
 // playback of a slider, the variant browsers and the stencil painter's opener.
 
 #include "post_processing_dock_fixture.h"
+#include "support/window_input.h"
 
 #include "postprocessing/gradient_window.h"
 #include "postprocessing/position_picker.h"
@@ -11,6 +12,7 @@
 
 #include <QLabel>
 
+#include "foundation/GUI/push_buttons.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/program_state.h"
 
@@ -307,6 +309,66 @@ TEST_F(PostProcessingDockTools, LayerModeBrowserDoesNothingWithoutABlendModeChoi
     EXPECT_EQ(browser->variantCount(), 0);
 }
 
+TEST_F(PostProcessingDockTools, GradientPresetWindowShowsThePresetsPicturesAndClosesWithoutAChoice)
+{
+    AddOperator("MP_calcPixelBasicTools");
+    auto *gradients = m_Window->findChild<HDRGradientWindow *>(QStringLiteral("gradient_window"));
+    ASSERT_NE(gradients, nullptr);
+    EXPECT_NE(dynamic_cast<HDRInfoDialog *>(gradients), nullptr);
+    EXPECT_EQ(gradients->windowTitle(), HDRGradientWindow::tr("Select a Gradient Preset"));
+    // At the window's own window, as the window system delivers a click.
+    const auto clickAtWindow = [](QWidget *modal, const char *name) {
+        auto *button = modal->findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        qm_test::ClickInWindow(button);
+    };
+    const struct {
+        const char *button;
+        int index; // the chosen preset, -1 none
+    } cases[] = {
+        {"gradient_20", 20},    // the fifth of the third row
+        {"gradient_close", -1}, // "Schließen" after a choice: none, the shapes stay
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        QStringList texts;
+        const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+            ASSERT_EQ(modal, gradients);
+            const QList<GUI::CPushButton *> presets = modal->findChildren<GUI::CPushButton *>();
+            ASSERT_EQ(presets.size(), 56);
+            // Picture buttons without text: each shows its preset's picture and the tooltip.
+            QImage first;
+            for (int k = 0; k < 56; ++k) {
+                auto *button = modal->findChild<GUI::CPushButton *>(QStringLiteral("gradient_%1").arg(k));
+                ASSERT_NE(button, nullptr) << k;
+                EXPECT_TRUE(button->text().isEmpty()) << k;
+                EXPECT_EQ(button->size(), QSize(92, 92));
+                const QImage picture = button->icon().pixmap(QSize(80, 80)).toImage();
+                ASSERT_FALSE(picture.isNull()) << k;
+                if (k == 0)
+                    first = picture;
+                else if (k == 20)
+                    EXPECT_NE(picture, first) << "each preset its own picture";
+                texts << button->toolTip();
+            }
+            auto *close = modal->findChild<QPushButton *>(QStringLiteral("gradient_close"));
+            ASSERT_NE(close, nullptr);
+            EXPECT_EQ(close->text(), HDRGradientWindow::tr("Schließen"));
+            clickAtWindow(modal, c.button);
+        });
+        ClickOnPage("GeometryPreset");
+        EXPECT_FALSE(gradients->isVisible());
+        EXPECT_EQ(gradients->m_iIndex, c.index);
+        texts.removeDuplicates();
+        EXPECT_EQ(texts, QStringList(QStringLiteral("<H4><p>") +
+                                     HDRGradientWindow::tr("Tooltip GradientButtonPreset auswählen") +
+                                     QStringLiteral("</p></H4><p></p>")));
+        float preset[8];
+        HDRGradientWindow::PresetShape(20, preset);
+        EXPECT_EQ(Shape(0, 0), std::vector<float>(preset, preset + 8)) << "the chosen preset's shape";
+    }
+}
+
 TEST_F(PostProcessingDockTools, StencilOpenerWithoutAResultSwitchesThePassOnAndOpensNothing)
 {
     MP_UI_SetStencilActive(0);
@@ -316,6 +378,8 @@ TEST_F(PostProcessingDockTools, StencilOpenerWithoutAResultSwitchesThePassOnAndO
         static_cast<QDialog *>(modal)->reject();
     });
     testing::internal::CaptureStdout();
+    Click("m_pFinishModeButton"); // the area of the finishing mode
+    ASSERT_TRUE(Find<QPushButton>("m_pStencilOpenButton")->isVisible());
     Click("m_pStencilOpenButton");
     const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
     EXPECT_TRUE(log.contains(QLatin1String("CStencilPainter::Show() -> Return value: 0"))) << log.toStdString();

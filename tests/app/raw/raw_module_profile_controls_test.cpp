@@ -7,6 +7,7 @@
 // screen alone, and a camera profile file that belongs to another name or version is put
 // aside for a new profile once the user agrees.
 
+#include "foundation/GUI/combo_box.h"
 #include "raw/raw_module_profile_controls.h"
 
 #include "app/foundation/fake_main_window.h"

@@ -370,7 +370,8 @@ TEST_F(MainWindowCalculation, TheCropWindowsSelectionAndCaptionReachTheSavedFile
     const std::vector<uint16_t> result = Pixels(computed, width, height);
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("cropped.tiff"));
     SaveThroughDialog(path, QString(), [](CCropWindow *crop) {
-        // The left edge to the middle, and a caption at the bottom.
+        // The left edge to the middle of a free selection, and a caption at the bottom.
+        crop->findChild<QComboBox *>(QStringLiteral("CropAspectCombo"))->setCurrentIndex(0);
         const Helper::CBoundedRect &bounds = crop->Label()->Selection()->m_rectBounds;
         qm_test::CropDragHandle(crop, 6, QPoint((bounds.Right() - bounds.Left()) / 2, 0));
         QTest::keyClicks(crop->findChild<QLineEdit *>(QStringLiteral("CropSubtitleEdit")), QStringLiteral("Hafen"));

@@ -19,6 +19,7 @@
 #include "foundation/program_state.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -144,6 +145,8 @@ TEST_F(MainWindowGeometry, TheCropWindowsSelectionCropsTheSourceImages)
             // The selection as the label holds it: in its own pixels, so the image pixels
             // come out within the label's scale of the ones asked for.
             auto *window = static_cast<CCropWindow *>(modal);
+            // A free selection, away from the image's own ratio the window opens on.
+            modal->findChild<QComboBox *>(QStringLiteral("CropAspectCombo"))->setCurrentIndex(0);
             Helper::CBoundedRectF wanted;
             wanted.SetValues(float(left) / kWidth, float(top) / kHeight, float(right) / kWidth,
                              float(bottom) / kHeight);

@@ -5,6 +5,7 @@
 #include "window_fixture.h"
 
 #include "app/foundation/modal_helpers.h"
+#include "modal_script.h"
 #include "support/window_input.h"
 
 #include "batch/benchmark_speedometer.h"
@@ -13,6 +14,7 @@
 #include "views/widget_graphics.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
@@ -155,7 +157,10 @@ TEST_F(MainWindowInfoWindows, TheBenchmarksFramesGoOnSlowlyAfterTheResult)
     int framesInASecond = -1;
     bool pictureMoved = false;
     QString resultReport;
-    auto run = qm_test::WhenModalShows([&](QWidget *modal) {
+    // Not the usual modal action: it rejects its window two seconds after acting, and this
+    // test watches the window for longer than that on a loaded machine.
+    qm_test::CWhen run([] { return qobject_cast<HDRBenchmarkWindow *>(QApplication::activeModalWidget()); }, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
         QTimer::singleShot(0, modal, [&, modal] {
             auto *window = qobject_cast<HDRBenchmarkWindow *>(modal);
             ASSERT_NE(window, nullptr);

@@ -6,6 +6,7 @@
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
+#include "support/window_input.h"
 
 #include "model/exposure_series.h"
 
@@ -31,16 +32,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPoint>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstring>
@@ -393,10 +395,36 @@ TEST_F(MainWindowPresetTools, CopyToSourceMakesTheResultTheSourceAndSwitchesTheS
     EXPECT_FALSE(CProgramState::Instance()->m_bPreviewMode);
 }
 
-TEST_F(MainWindowPresetTools, StencilPainterOpensFromTheDockOnTheFullSizeResult)
+TEST_F(MainWindowPresetTools, ManualCorrectionsAreaOpensTheStencilPainterOnTheFullSizeResult)
 {
     OpenImage(40, 30);
-    MP_UI_SetStencilActive(0);
+    m_Window->resize(1900, 1060);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+    // The area of the finishing mode, which the program starts in.
+    auto *area = PostDock()->findChild<QGroupBox *>(QStringLiteral("m_pStencilGroupBox"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->title(), HDRPostProcessingDockWidget::tr("Kratzer/Sensorverunreinigungen"));
+    auto *open = area->findChild<QPushButton *>(QStringLiteral("m_pStencilOpenButton"));
+    auto *active = area->findChild<QPushButton *>(QStringLiteral("m_pStencilActiveButton"));
+    ASSERT_TRUE(open && active);
+    EXPECT_EQ(open->text(), HDRPostProcessingDockWidget::tr("Korrekturfenster Öffnen"));
+    EXPECT_FALSE(active->icon().isNull());
+    EXPECT_TRUE(active->isChecked());
+    for (QWidget *w = area; w; w = w->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(w))
+            scroll->ensureWidgetVisible(area, 0, 0);
+    QApplication::processEvents();
+    ASSERT_TRUE(open->isVisible());
+    const auto clickAtWindow = [&](QWidget *widget) {
+        testing::internal::CaptureStdout();
+        qm_test::ClickInWindow(widget);
+        return QString::fromStdString(testing::internal::GetCapturedStdout());
+    };
+
+    // The pass switched off by the user, then the painter opened on the result.
+    clickAtWindow(active);
+    EXPECT_FALSE(active->isChecked());
+    EXPECT_EQ(MP_UI_GetStencilActive(), 0);
     QString shown;
     int painterOpenWhileShown = -1;
     const auto accept = qm_test::WhenModalShows([&](QWidget *modal) {
@@ -404,15 +432,22 @@ TEST_F(MainWindowPresetTools, StencilPainterOpensFromTheDockOnTheFullSizeResult)
         painterOpenWhileShown = MP_UI_GetPainterOpen();
         static_cast<QDialog *>(modal)->accept();
     });
-    testing::internal::CaptureStdout();
-    QTest::mouseClick(PostDock()->findChild<QPushButton *>(QStringLiteral("m_pStencilOpenButton")), Qt::LeftButton);
-    const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
+    const QString log = clickAtWindow(open);
     EXPECT_EQ(shown, QStringLiteral("stencil_painter"));
     EXPECT_TRUE(log.contains(QLatin1String("CStencilPainter::Show() -> Return value: 1"))) << log.toStdString();
     EXPECT_EQ(painterOpenWhileShown, 0);
-    EXPECT_EQ(MP_UI_GetStencilActive(), 1);
-    EXPECT_TRUE(PostDock()->findChild<QPushButton *>(QStringLiteral("m_pStencilActiveButton"))->isChecked());
+    EXPECT_EQ(MP_UI_GetStencilActive(), 1) << "on again once the painter has closed";
+    EXPECT_TRUE(active->isChecked());
     EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode) << "preview mode is back";
+
+    // The expert mode shows the selected filters instead, which hold no stencil buttons.
+    testing::internal::CaptureStdout();
+    PostDock()->findChild<QPushButton *>(QStringLiteral("m_pExpertModeButton"))->click();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(area->isVisible());
+    auto *filters = PostDock()->findChild<QGroupBox *>(QStringLiteral("m_pFilterStackGroupBox"));
+    ASSERT_TRUE(filters && filters->isVisible());
+    EXPECT_EQ(filters->findChild<QPushButton *>(QStringLiteral("m_pStencilOpenButton")), nullptr);
     MP_UI_SetStencilActive(0);
 }
 

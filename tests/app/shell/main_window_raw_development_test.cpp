@@ -24,9 +24,12 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -187,6 +190,63 @@ TEST_F(MainWindowRAWDevelopment, TheDockAndTheWindowHandTheirDeGhostingToEachOth
     dockStrength->SpinBox()->setValue(80);
     EXPECT_FLOAT_EQ(RawWindow()->GetDeGhostSharpness(), 79.0f / 99.0f);
     EXPECT_FLOAT_EQ(RawImportSettings().GetDeGhostSharpness(), 79.0f / 99.0f);
+}
+
+// The colour temperature field at the window's own window, as the user meets it.
+TEST_F(MainWindowRAWDevelopment, TheTemperatureChangesOnlyWithANumberTheUserEnters)
+{
+    m_Window = Open();
+    m_Window->show();
+    float whileOpen[3] = {0.0f, 0.0f, 0.0f};
+    int rowAfterVisit = -1;
+    QString styleAfterVisit;
+    bool readable = false, wholeNumber = false;
+    {
+        auto work = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *raw = static_cast<HDRRAWDevelopmentWindow *>(modal);
+
+            auto *group = modal->findChild<QGroupBox *>(QStringLiteral("m_pWhiteBalanceGroupBox"));
+            auto *list = modal->findChild<QListWidget *>(QStringLiteral("m_pWhiteBalanceListWidget"));
+            auto *number = modal->findChild<QSpinBox *>(QStringLiteral("m_pWhiteBalanceSpinBox"));
+            group->setChecked(true);
+            const auto clickNumber = [&] { qm_test::ClickInWindow(number); };
+            // In and out again without a change: "automatisch" stays.
+            clickNumber();
+            whileOpen[0] = raw->GetWhiteBalanceTemperature();
+            qm_test::KeyInWindow(modal, Qt::Key_Tab);
+            whileOpen[1] = raw->GetWhiteBalanceTemperature();
+            rowAfterVisit = list->currentRow();
+            styleAfterVisit = number->styleSheet();
+            // A typed number is taken when the field is left.
+            clickNumber();
+            qm_test::KeyInWindow(modal, Qt::Key_A, Qt::ControlModifier);
+            qm_test::TypeInWindow(modal, QStringLiteral("5200"));
+            qm_test::KeyInWindow(modal, Qt::Key_Tab);
+            whileOpen[2] = raw->GetWhiteBalanceTemperature();
+            // Shown whole and set off from its box: the widest number fits, and the
+            // digits stand out from the field's background.
+            wholeNumber =
+                number->contentsRect().width() >= number->fontMetrics().horizontalAdvance(QStringLiteral("16500"));
+            const QImage field = number->grab().toImage();
+            const int background = qGray(field.pixel(3, field.height() / 2));
+            for (int y = 0; y < field.height(); ++y)
+                for (int x = 0; x < field.width(); ++x)
+                    readable = readable || std::abs(qGray(field.pixel(x, y)) - background) > 90;
+            qm_test::KeyInWindow(modal, Qt::Key_Escape);
+        });
+        const QString text = QCoreApplication::translate("HDRMainWindow", "RAW-Entwicklung Velquin...");
+        for (QAction *action : m_Window->findChildren<QAction *>())
+            if (action->text() == text)
+                action->trigger();
+    }
+    EXPECT_LT(whileOpen[0], 0.0f);
+    EXPECT_LT(whileOpen[1], 0.0f) << "leaving the field untouched keeps \"automatisch\"";
+    EXPECT_EQ(rowAfterVisit, 0);
+    EXPECT_TRUE(styleAfterVisit.contains(QStringLiteral("transparent"))) << "and its number hidden";
+    EXPECT_FLOAT_EQ(whileOpen[2], 5200.0f);
+    EXPECT_FLOAT_EQ(RawImportSettings().GetWhiteBalanceTemperature(), 5200.0f) << "what later developments use";
+    EXPECT_TRUE(wholeNumber);
+    EXPECT_TRUE(readable);
 }
 
 TEST_F(MainWindowRAWDevelopment, TheCalculationResetWritesTheFactorySettingsAtOnce)

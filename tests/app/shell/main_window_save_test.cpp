@@ -11,6 +11,7 @@
 #include "app/model/model_test_support.h"
 #include "app/tools/crop_test_support.h"
 #include "support/quietly.h"
+#include "support/window_input.h"
 
 #include "core/engine_state.h"
 #include "foundation/program_state.h"
@@ -23,11 +24,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace main_window_save_test
 {
@@ -194,6 +197,60 @@ TEST_F(MainWindowSave, AFileIsReplacedOnlyWhenTheUserSaysSoAndThePhotographIsNam
     EXPECT_EQ(qm_test::FileBytes(project), QByteArray("the earlier project"));
 }
 
+// The crop window opens on the picture's own ratio; with a ratio chosen, a fast drag of
+// an edge at the window leaves the frame in that ratio, and the file has the frame's
+// pixels.
+TEST_F(MainWindowSave, AFrameInAChosenRatioIsWhatIsSaved)
+{
+    auto *crop = m_Window->findChild<CCropWindow *>();
+    ASSERT_NE(crop, nullptr);
+    const CCropLabel::CSelection &selection = *crop->Label()->Selection();
+    std::vector<int> frame;
+    QString status, valueText, fill;
+    int openedOn = -1;
+    float openedAspect = 0.0f;
+    int dialogs = 0;
+    {
+        const auto act = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                ++dialogs;
+                dialog->selectNameFilter(QStringLiteral("TIFF 16-Bit (*.tiff)"));
+                dialog->selectFile(m_sFolder + QStringLiteral("/square"));
+                static_cast<QDialog *>(dialog)->accept();
+                return;
+            }
+            ASSERT_EQ(modal, crop);
+            auto *combo = crop->findChild<QComboBox *>(QStringLiteral("CropAspectCombo"));
+            openedOn = combo->currentData().value<CAspectRatio::ERatios>();
+            openedAspect = crop->CropData().fAspect;
+            valueText = crop->findChild<QDoubleSpinBox *>(QStringLiteral("CropAspectValueA"))->text();
+            combo->setCurrentIndex(combo->findData(QVariant::fromValue(CAspectRatio::eMEDIUM_CLASSIC)));
+            // The right edge pulled far to the left in one move, as a fast hand does.
+            QWindow *window = crop->windowHandle();
+            const QPoint grip = crop->Label()->mapTo(crop, selection.m_apHandles[7]->m_ptPosition);
+            QTest::mouseMove(window, grip);
+            QTest::mousePress(window, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(window, grip - QPoint(120, 0));
+            QTest::mouseRelease(window, Qt::LeftButton, {}, grip - QPoint(120, 0));
+            const Helper::CBoundedRect &r = selection.m_rectSelection;
+            frame = {r.Left(), r.Top(), r.Right(), r.Bottom()};
+            status = crop->findChild<QLabel *>(QStringLiteral("StatusLabel"))->text();
+            qm_test::ClickInWindow(crop->findChild<QPushButton *>(QStringLiteral("CropSaveButton")));
+        });
+        qm_test::Quietly([&] { Command("Ergebnisbild speichern...")->trigger(); });
+    }
+    EXPECT_EQ(openedOn, CAspectRatio::eFREE_AB_FIXED);
+    EXPECT_NEAR(openedAspect, float(m_Size.width()) / float(m_Size.height()), 1e-5f);
+    EXPECT_EQ(valueText, QStringLiteral("----"));
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(frame.size(), 4u);
+    EXPECT_NEAR(frame[2] - frame[0], frame[3] - frame[1], 1) << "square when the button is let go";
+    const QSize saved = PictureSize(Path("square.tiff"));
+    EXPECT_NEAR(saved.width(), saved.height(), 1);
+    EXPECT_TRUE(status.startsWith(QStringLiteral("%1 x %2 ").arg(saved.width()).arg(saved.height())))
+        << status.toStdString() << " saved " << saved.width() << " x " << saved.height();
+}
+
 TEST_F(MainWindowSave, AKeptCropIsScaledInItsOwnShapeAndAResetClosesTheScaleWindow)
 {
     auto *crop = m_Window->findChild<CCropWindow *>();
@@ -231,6 +288,8 @@ TEST_F(MainWindowSave, AKeptCropIsScaledInItsOwnShapeAndAResetClosesTheScaleWind
     // 1. The left half kept.
     save(
         [&] {
+            // A free selection, away from the image's own ratio the window opens on.
+            crop->findChild<QComboBox *>(QStringLiteral("CropAspectCombo"))->setCurrentIndex(0);
             const Helper::CBoundedRect &bounds = selection.m_rectBounds;
             qm_test::CropDragHandle(crop, 6, QPoint((bounds.Right() - bounds.Left()) / 2, 0));
             click("CropSaveButton");

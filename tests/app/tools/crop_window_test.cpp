@@ -78,10 +78,14 @@ protected:
         return {b.Left(), b.Top(), b.Right(), b.Bottom()};
     }
     // Shown without the dialog's own event loop, so that a test acts between the steps.
-    void Open()
+    // The window opens on the image's own ratio; the tests of free selections choose the
+    // free one first.
+    void Open(bool freeAspect = true)
     {
         m_Window->show();
         QApplication::processEvents();
+        if (freeAspect)
+            m_Window->findChild<QComboBox *>(QStringLiteral("CropAspectCombo"))->setCurrentIndex(0);
         m_Window->OnUpdate(CCropWindow::eUPDATE_CONTROLS);
     }
 
@@ -173,12 +177,12 @@ TEST_F(CropWindow, FixedAspectFitsTheSelectionAndHidesTheCorners)
     qm_test::CropDragHandle(m_Window.get(), 2, QPoint(-30, -30));
     EXPECT_EQ(qm_test::CropSelectionEdges(m_Window.get()),
               std::vector<int>({fitted[0] - 30, fitted[1], fitted[2] - 30, fitted[3]}));
-    // An edge keeps the square about the centre; the dragged edge trails the pointer by
-    // one mouse move, so a drag of many small moves ends close to square.
-    qm_test::CropDragHandle(m_Window.get(), 5, QPoint(0, -40), QPoint(), 20);
+    // An edge keeps the square about the centre, at every move: a fast drag of a single
+    // move ends square too.
+    qm_test::CropDragHandle(m_Window.get(), 5, QPoint(0, -40));
     const std::vector<int> smaller = qm_test::CropSelectionEdges(m_Window.get());
     EXPECT_LT(smaller[3], fitted[3]);
-    EXPECT_NEAR(smaller[2] - smaller[0], smaller[3] - smaller[1], 3);
+    EXPECT_NEAR(smaller[2] - smaller[0], smaller[3] - smaller[1], 1);
     EXPECT_EQ(smaller[0] + smaller[2], fitted[0] + fitted[2] - 60) << "about the same centre";
 
     // The image's own ratio: the initial selection is the whole image and no crop.
@@ -278,6 +282,8 @@ TEST_F(CropWindow, ShowHandsBackTheSelectionAndInResultModeTheCaption)
 {
     const auto edit = qm_test::WhenModalShows([&](QWidget *modal) {
         ASSERT_EQ(modal, m_Window.get());
+        // Away from the image's own ratio, which the window opens on.
+        modal->findChild<QComboBox *>(QStringLiteral("CropAspectCombo"))->setCurrentIndex(0);
         qm_test::CropDragHandle(m_Window.get(), 6, QPoint((Bounds()[2] - Bounds()[0]) / 2, 0));
         auto *text = modal->findChild<QLineEdit *>(QStringLiteral("CropSubtitleEdit"));
         ASSERT_TRUE(text && text->isVisible());

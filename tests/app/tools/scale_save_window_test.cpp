@@ -4,6 +4,7 @@
 #include "tools/scale_save_window.h"
 
 #include "app/files/file_test_support.h"
+#include "app/foundation/modal_helpers.h"
 #include "support/quietly.h"
 
 #include "core/engine_init.h"
@@ -14,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QTest>
 
@@ -176,6 +178,35 @@ TEST_F(ScaleAndSave, TypedValuesScaleByTheirSideAndStopAt32Pixels)
     Type("ScalePercent", 50);
     EXPECT_EQ(Target(), std::vector<int>({32, 160, 1}));
     EXPECT_EQ(m_Scale->findChild<QSpinBox *>(QStringLiteral("ScalePercent"))->value(), 100);
+}
+
+// A width preset on a picture far wider than high would leave its height no pixel: the
+// user is told and the size stays what it was.
+TEST_F(ScaleAndSave, APresetThatLeavesASideWithoutAPixelIsRefusedWithAMessage)
+{
+    SetSource(100000, 40);
+    ASSERT_GE(IndexOf(12), 0) << "a width preset is tested on the width alone";
+    const int before = m_Presets->currentIndex();
+    QString message;
+    {
+        const auto read = qm_test::WhenModalShows([&](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                message = box->text();
+                box->accept();
+            }
+        });
+        Choose(12); // Pinterest 1000: 1000 x 0
+    }
+    EXPECT_EQ(message, CScaleAndSaveWindow::tr("Diese Größe ergibt ein Bild von %1 x %2 Pixeln: eine Seite hätte "
+                                               "kein einziges Pixel. Die Größe bleibt, wie sie war.")
+                           .arg(1000)
+                           .arg(0));
+    EXPECT_EQ(Target(), std::vector<int>({100000, 40, 0}));
+    EXPECT_EQ(m_Presets->currentIndex(), before);
+    EXPECT_EQ(m_Scale->findChild<QSpinBox *>(QStringLiteral("ScaleHeight"))->value(), 40);
+    // A size with pixels on both sides goes on as before.
+    Type("ScalePercent", 50);
+    EXPECT_EQ(Target(), std::vector<int>({80000, 32, 1})) << "the short side stops at 32";
 }
 
 TEST_F(ScaleAndSave, SaveAcceptsAndBackRejects)

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <vector>
 
 namespace stencil_file_test
@@ -126,6 +127,18 @@ TEST_F(StencilFile, TheReaderTakesWhatTheFileHoldsAndNothingElse)
                 "\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n",
          EStencilFileRead::Damaged,
          {}},
+        {"a radius that is not a number",
+         head + "eMAX_STENCILS=500\nStencil0\\m_bInUse=true\nStencil0\\fRadiusRel=nan\n",
+         EStencilFileRead::Damaged,
+         {}},
+        {"an infinite radius",
+         head + "eMAX_STENCILS=500\nStencil0\\m_bInUse=true\nStencil0\\fRadiusRel=inf\n",
+         EStencilFileRead::Damaged,
+         {}},
+        {"an opacity of minus infinity",
+         head + "eMAX_STENCILS=500\nStencil3\\m_bInUse=true\nStencil3\\fOpacity=-inf\n",
+         EStencilFileRead::Damaged,
+         {}},
         {"a point cut short",
          head + "eMAX_STENCILS=500\nStencil0\\m_bInUse=true\nStencil0\\fPntSrcPosRel=@Variant(\\0\\0\\0\\x1a\\0\\0)\n",
          EStencilFileRead::Damaged,
@@ -152,6 +165,45 @@ TEST_F(StencilFile, TheReaderTakesWhatTheFileHoldsAndNothingElse)
     EXPECT_EQ(read[0].sStencil.fPntSrcPosRel, QPointF(0.5, 0.5));
     EXPECT_TRUE(read[0].sStencil.bFindBestMatch);
     EXPECT_EQ(ReadStencilFile(Path(QStringLiteral("absent.sec")), &read), EStencilFileRead::Unreadable);
+}
+
+// Values another program wrote: a point at infinity damages the file, while a finite
+// radius or opacity outside what the painter gives a correction is held to it.
+TEST_F(StencilFile, PointsMustBeFiniteAndRadiiAndOpacitiesAreHeldToTheirRanges)
+{
+    const QString infinite = Path(QStringLiteral("infinite.sec"));
+    const QString wide = Path(QStringLiteral("wide.sec"));
+    for (const QString &path : {infinite, wide}) {
+        QSettings file(path, QSettings::IniFormat);
+        file.setValue(QStringLiteral("VersionMajor"), 1);
+        file.setValue(QStringLiteral("Stencils/eMAX_STENCILS"), 500);
+        file.setValue(QStringLiteral("Stencils/Stencil0/m_bInUse"), true);
+        file.setValue(QStringLiteral("Stencils/Stencil1/m_bInUse"), true);
+    }
+    {
+        QSettings file(infinite, QSettings::IniFormat);
+        file.setValue(QStringLiteral("Stencils/Stencil1/fPntSrcPosRel"),
+                      QPointF(std::numeric_limits<double>::infinity(), 0.5));
+    }
+    {
+        QSettings file(wide, QSettings::IniFormat);
+        file.setValue(QStringLiteral("Stencils/Stencil0/fRadiusRel"), 1e30);
+        file.setValue(QStringLiteral("Stencils/Stencil0/fOpacity"), -0.5);
+        file.setValue(QStringLiteral("Stencils/Stencil1/fRadiusRel"), -1e30);
+        file.setValue(QStringLiteral("Stencils/Stencil1/fOpacity"), 7);
+    }
+    std::vector<SStencilFileSlot> read;
+    QString problem;
+    EXPECT_EQ(ReadStencilFile(infinite, &read, &problem), EStencilFileRead::Damaged);
+    EXPECT_EQ(problem, QStringLiteral("Stencils/Stencil1/fPntSrcPosRel"));
+    EXPECT_TRUE(read.empty());
+
+    ASSERT_EQ(ReadStencilFile(wide, &read), EStencilFileRead::Loaded);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].sStencil.fRadiusRel, kStencilMaxRadius);
+    EXPECT_EQ(read[0].sStencil.fOpacity, 0.0f);
+    EXPECT_EQ(read[1].sStencil.fRadiusRel, kStencilMinRadius);
+    EXPECT_EQ(read[1].sStencil.fOpacity, 1.0f);
 }
 
 } // namespace stencil_file_test

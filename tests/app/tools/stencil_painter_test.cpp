@@ -500,6 +500,10 @@ TEST_F(StencilPainterFiles, ExportAndImportRoundTripAndADamagedFileChangesNothin
     WriteFile(QStringLiteral("broken.sec"),
               "[General]\nVersionMajor=1\n[Stencils]\neMAX_STENCILS=500\nStencil0\\m_bInUse=true\n"
               "Stencil0\\fPntDstPosRel=@Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n");
+    // A radius that is no number, as a hand edit or another program leaves it.
+    WriteFile(QStringLiteral("unbounded.sec"),
+              "[General]\nVersionMajor=1\n[Stencils]\neMAX_STENCILS=500\nStencil0\\m_bInUse=true\n"
+              "Stencil0\\fRadiusRel=nan\n");
     WriteFile(QStringLiteral("wide.sec"), "[General]\nVersionMajor=1\n[Stencils]\neMAX_STENCILS=200\n"
                                           "Stencil7\\m_bInUse=true\nStencil7\\fRadiusRel=0.2\n"
                                           "Stencil9\\m_bInUse=true\nStencil9\\fRadiusRel=0.01\n");
@@ -539,6 +543,13 @@ TEST_F(StencilPainterFiles, ExportAndImportRoundTripAndADamagedFileChangesNothin
         EXPECT_TRUE(m_Messages[1].contains(QStringLiteral("beschädigt"))) << m_Messages[1].toStdString();
         EXPECT_EQ(m_Painter->GetStencilCount(), 2u);
         EXPECT_EQ(m_Painter->GetStencil(0).fPntDstPosRel, a.fPntDstPosRel);
+        m_Messages.clear();
+        Answer("m_pImportButton", QStringLiteral("unbounded.sec"));
+        ASSERT_EQ(m_Messages.size(), 2) << "the question and the message";
+        EXPECT_TRUE(m_Messages[1].contains(QStringLiteral("beschädigt")) &&
+                    m_Messages[1].contains(QStringLiteral("unbounded.sec")))
+            << m_Messages[1].toStdString();
+        EXPECT_EQ(m_Painter->GetStencil(0).fRadiusRel, a.fRadiusRel);
 
         // Slots the file leaves empty close up; radii are held at the refresh.
         Answer("m_pImportButton", QStringLiteral("wide.sec"));

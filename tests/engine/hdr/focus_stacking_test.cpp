@@ -1,6 +1,7 @@
 #include "hdr/focus_stacking.h"
 
 #include "core/dispatcher.h"
+#include "core/engine_state.h"
 #include "core/kernel_shape.h"
 #include "core/resample.h"
 #include "core/types.h"
@@ -173,6 +174,23 @@ TEST_F(FocusStackingTest, MeasureAndWindowMembersAverageOverTheWindow)
             [](double sum, int count, int, int) { return sum / count / 65535.0; });
         EXPECT_EQ(run("MP_calcPixelHDRfocusstacklin", image, w, h, *params), lin) << w << " x " << h;
         EXPECT_EQ(run("MP_calcPixelHDRfocusstacklum", image, w, h, *params), lumMeans) << w << " x " << h;
+    }
+}
+
+// The options' squarest kernel shape has exponent 0, which makes the block length of the
+// window sums infinite: the rows are then summed pixel by pixel, to the same means.
+TEST_F(FocusStackingTest, AKernelShapeOfExponentZeroSumsPixelByPixel)
+{
+    const Image image = hdr_test::Scene(40, 30, 30, 1.0f, 4.0f).render(40, 30);
+    auto params = record(0.12f);
+    const float exponent = MP_UI_GetKernelExponent();
+    for (const char *kernel : {"MP_calcPixelHDRfocusstackmce", "MP_calcPixelHDRfocusstacklin"}) {
+        const Plane blocks = run(kernel, image, 40, 30, *params);
+        MP_UI_SetKernelExponent(0.0f);
+        const Plane single = run(kernel, image, 40, 30, *params);
+        MP_UI_SetKernelExponent(exponent);
+        for (size_t i = 0; i < blocks.size(); ++i)
+            ASSERT_NEAR(single[i], blocks[i], 1) << kernel << " at " << i;
     }
 }
 

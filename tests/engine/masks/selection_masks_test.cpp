@@ -320,6 +320,23 @@ TEST_F(SelectionMaskMembers, InvertThresholdAndTheNonDetailSense)
     }
 }
 
+// A preset's sensitivity just outside 0..1 acts as the end it passed: the detail curve took
+// the root of a negative sensitivity (a mask of NaN) or a negative floor beyond 1.
+TEST_F(SelectionMasks, DetailSensitivitiesOutsideTheirRangeActAsTheirEnds)
+{
+    for (int i = 0; i < kWidth * kHeight * 3; ++i)
+        m_Image[size_t(i)] = uint16_t((i * 7919) % 65536);
+    const auto maskOf = [&](Entry entry, float sensitivity) {
+        m_Params->p[0][0] = sensitivity;
+        EXPECT_EQ(Run(entry), MP_SUCCESS);
+        return std::vector<uint16_t>(MP_UI_GetMaskBuffer(), MP_UI_GetMaskBuffer() + kWidth * kHeight);
+    };
+    for (Entry entry : {MP_calcPixelMaskDetail, MP_calcPixelMaskNonDetail}) {
+        EXPECT_EQ(maskOf(entry, -0.05f), maskOf(entry, 0.0f));
+        EXPECT_EQ(maskOf(entry, 1.05f), maskOf(entry, 1.0f));
+    }
+}
+
 TEST_F(SelectionMasks, ColourClassesAndTheHorizon)
 {
     // A skin tone (hue 0.083, saturation 0.35, value 0.9) and a sky blue (hue 0.6,

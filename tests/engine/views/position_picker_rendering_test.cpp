@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace position_picker_rendering_test {
@@ -80,6 +83,49 @@ TEST_F(PositionPickerRendering, LinesTakeOneStepPerUnitOfLength)
     EXPECT_EQ(blend.at(5, 1), 1500);
     EXPECT_EQ(blend.at(5, 2), 1000);
     EXPECT_EQ(MP_UI_DrawLineRGB48(nullptr, 6, 6, 0, 0, 1, 1, 0, 0, 0), -2);
+}
+
+TEST_F(PositionPickerRendering, LinesFromFarOutsideDrawWhatTheWholeWalkWouldDraw)
+{
+    // Every step of a walk over the whole length, one per unit, plotted where it lands.
+    const auto wholeWalk = [](Work &work, float x0, float y0, float x1, float y1) {
+        const float dx = x1 - x0, dy = y1 - y0;
+        const float length = std::max(1.0f, std::sqrt(dx * dx + dy * dy));
+        for (int64_t k = 0; k < int64_t(length); ++k) {
+            const int x = int(x0 + (float(k) + 0.5f) * dx / length), y = int(y0 + (float(k) + 0.5f) * dy / length);
+            if (x >= 0 && y >= 0 && x < work.width && y < work.height)
+                work.values[(size_t(y) * size_t(work.width) + size_t(x)) * 3] = 9;
+        }
+    };
+    const struct {
+        float x0, y0, x1, y1;
+    } lines[] = {
+        {-20000.0f, 3.3f, 30000.0f, 17.9f}, {-5000.5f, -7000.25f, 4000.0f, 9000.0f},
+        {31.0f, -90000.0f, 2.5f, 90000.0f}, {10.0f, 10.0f, 250000.0f, 250000.0f},
+        {-3.0f, 40.0f, 70.0f, -1.0f},       {500.0f, 500.0f, 600.0f, 900.0f},
+    };
+    for (const auto &l : lines) {
+        SCOPED_TRACE(testing::Message() << l.x0 << "," << l.y0 << " - " << l.x1 << "," << l.y1);
+        Work drawn(64, 48), expected(64, 48);
+        MP_UI_DrawLineRGB48(drawn.data(), 64, 48, l.x0, l.y0, l.x1, l.y1, 9, 9, 9);
+        wholeWalk(expected, l.x0, l.y0, l.x1, l.y1);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(drawn.at(x, y), expected.at(x, y)) << x << "," << y;
+    }
+
+    // A line point as far out as a preset can hold still draws its line through the
+    // picture; a point that is no number draws none.
+    std::vector<uint32_t> picture(64 * 48, 0u);
+    const std::vector<float> far = {0.25f, 0.5f, 4294967.295f, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(MP_UI_RenderPositionPicker(0, 0, nullptr, 64, 48, picture.data(), far.data(), 0x2E00, 0x2E00, 0x2E00, 1,
+                                         0, 0, 1, 0, 0, 0, 0, 0, 0),
+              0);
+    EXPECT_EQ(picture[24 * 64 + 0], 0xFFCBCBCBu);
+    EXPECT_EQ(picture[24 * 64 + 40], 0xFFCBCBCBu);
+    Work none(8, 8);
+    MP_UI_DrawLineRGB48(none.data(), 8, 8, 1.0f, 1.0f, std::numeric_limits<float>::quiet_NaN(), 5.0f, 9, 9, 9);
+    EXPECT_EQ(std::count(none.values.begin(), none.values.end(), 9), 0);
 }
 
 enum Mode { ePoint, eLine, eTriangle, eCurve, eColour };

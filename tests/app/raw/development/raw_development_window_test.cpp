@@ -331,7 +331,7 @@ TEST_F(RAWDevelopmentWindow, TheStripAndThePresetsSetTheTemperature)
     EXPECT_EQ(number->value(), 16500);
     EXPECT_EQ(list->currentRow(), list->count() - 1);
     EXPECT_TRUE(list->item(list->count() - 1)->isHidden()) << "no visible preset stays highlighted";
-    EXPECT_TRUE(number->styleSheet().startsWith(QStringLiteral("QSpinBox { color: black; }")));
+    EXPECT_FALSE(number->styleSheet().contains(QStringLiteral("transparent"))) << "the chosen number shows";
 
     list->setCurrentRow(13);
     EXPECT_EQ(list->item(13)->text(), QStringLiteral("nördliches Himmelslicht"));

@@ -171,7 +171,8 @@ TEST_F(EdgeEnhancers, PathsAgreeInPlaceAndGeometryGates)
 // The largest radius on tiny and thin pictures, with and without wrapped columns: the
 // centre row of a reach-500 kernel is 501 wide, one column past the weight table, and
 // the walk must stay inside the table and the picture (the sanitizer build watches).
-// An aborted run reports the abort.
+// A loop-step divisor of 1 cuts the reach to 1 under rows 500 wide: the spatial weights of
+// the outer columns then lie far past the weight table. An aborted run reports the abort.
 TEST_F(EdgeEnhancers, ExtremeReachesAndAbort)
 {
     struct Size {
@@ -179,17 +180,23 @@ TEST_F(EdgeEnhancers, ExtremeReachesAndAbort)
     };
     for (const Family *family : {&kEnhance, &kColour, &kArtwork})
         for (const float radius : {0.0f, 1.0f})
-            for (const Size size : {Size{1, 1}, Size{1, 7}, Size{7, 1}, Size{6, 5}})
-                for (int panorama : {0, 1}) {
-                    auto params = edgeParams(*family, radius, 0.7f, 0.5f);
-                    if (radius == 0.0f)
-                        MP_CalcKernelLx(1, params.get());
-                    MP_UI_SetPanoramaMode(panorama);
-                    const Image result = runInPlace(family->entry, *params, gentleImage(size.width, size.height),
-                                                    size.width, size.height);
-                    MP_UI_SetPanoramaMode(0);
-                    EXPECT_EQ(result.size(), size_t(size.width) * size.height * 3);
-                }
+            for (const float divisor : {100.0f, 1.0f})
+                for (const Size size : {Size{1, 1}, Size{1, 7}, Size{7, 1}, Size{6, 5}})
+                    for (int panorama : {0, 1}) {
+                        auto params = edgeParams(*family, radius, 0.7f, 0.5f);
+                        params->cpu_loopstep_mulitplier = divisor;
+                        if (radius == 0.0f)
+                            MP_CalcKernelLx(1, params.get());
+                        MP_UI_SetPanoramaMode(panorama);
+                        const Image source = gentleImage(size.width, size.height);
+                        Image separate(source.size(), 7), input = source;
+                        EXPECT_EQ(MP_CalcPixelByName(family->name, size.width, size.height, input.data(),
+                                                     separate.data(), 6, 6, params.get(), -1, 0, 0),
+                                  MP_SUCCESS);
+                        EXPECT_EQ(runInPlace(family->entry, *params, source, size.width, size.height), separate)
+                            << family->name << " divisor " << divisor;
+                        MP_UI_SetPanoramaMode(0);
+                    }
 
     const Image source = gentleImage(8, 6);
     for (const Family *family : {&kEnhance, &kColour, &kArtwork}) {

@@ -171,7 +171,7 @@ TEST_F(GradientSharpen, EveryPixelFollowsTheFormula)
         int worst = 0;
         for (size_t i = 0; i < result.size(); ++i)
             worst = std::max(worst, std::abs(int(result[i]) - int(expected[i])));
-        EXPECT_LE(worst, 1);
+        EXPECT_EQ(worst, 0);
         if (c.width * c.height > 100) {
             EXPECT_NE(result, source);
         }

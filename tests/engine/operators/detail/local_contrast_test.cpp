@@ -15,6 +15,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace local_contrast_test
@@ -244,7 +245,8 @@ TEST_F(LocalContrast, ReportsAndLeavesTheSecondHalfOfItsWindow)
 // The neighbourhood takes its row widths from the record's kernel rows: a caller's wider
 // kernel (odd widths up to 501 columns, far beyond a small picture) is walked at the edges
 // of the picture, with the columns wrapped in panorama mode, and in place equals separate
-// buffers.
+// buffers. So it is under a loop-step divisor of 1, which cuts the reach to 1 under those
+// rows: the outer columns' weights then lie far past the weight table.
 TEST_F(LocalContrast, InPlaceMatchesSeparateForAnyKernelRows)
 {
     constexpr int width = 37, height = 29;
@@ -260,7 +262,16 @@ TEST_F(LocalContrast, InPlaceMatchesSeparateForAnyKernelRows)
     MP_CalcKernelLx(500, wide.get());
     for (int panorama : {0, 1}) {
         MP_UI_SetPanoramaMode(panorama);
+        wide->cpu_loopstep_mulitplier = 100.0f;
         expectInPlaceMatchesSeparate("MP_calcPixelLocalContrast", *wide, gentleImage(5, 4), 5, 4);
+        wide->cpu_loopstep_mulitplier = 1.0f;
+        for (auto [w, h] : {std::pair{5, 4}, std::pair{23, 17}}) {
+            const Image source = gentleImage(w, h);
+            Image input = source, separate(source.size(), 7);
+            auto params = std::make_unique<MP_Params>(*wide);
+            EXPECT_EQ(MP_calcPixelLocalContrast(w, h, input.data(), separate.data(), 6, 6, params.get()), MP_SUCCESS);
+            EXPECT_EQ(runInPlace(MP_calcPixelLocalContrast, *wide, source, w, h), separate);
+        }
     }
     MP_UI_SetPanoramaMode(0);
 }

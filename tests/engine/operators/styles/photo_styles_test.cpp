@@ -695,17 +695,24 @@ TEST_F(PhotoStyles, AFailingStepOrAnAbortLeavesTheDestinationAlone)
 }
 
 // A preset's sliders far outside their ranges (or no number), on pictures of one pixel,
-// one row and one column: every style runs to its end.
+// one row and one column: every style runs to its end. So it does at full size under a
+// loop-step divisor of 1 and the widest kernel rows, where the chained smoothing and local
+// contrast cut their reach to 1 under rows 500 wide.
 TEST_F(PhotoStyles, OutOfRangeSettingsAndTinyPictures)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const StyleCase &style : styleCases())
+    for (const StyleCase &style : styleCases()) {
         for (float value : {1e30f, nan})
             for (auto [w, h] : {std::pair{1, 1}, std::pair{1, 6}, std::pair{5, 1}}) {
                 StyleCase changed = style;
                 std::fill(changed.sliders.begin(), changed.sliders.end(), value);
                 run(style.name, *styleParams(changed), patternImage(w, h), w, h);
             }
+        auto wide = styleParams(style);
+        wide->previewscalingfactor = 1.0f;
+        MP_CalcKernelLx(500, wide.get());
+        run(style.name, *wide, patternImage(9, 7), 9, 7);
+    }
 }
 
 // Pinned outputs of every style on a random picture of odd size, at a preview scale where
