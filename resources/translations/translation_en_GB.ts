@@ -16611,6 +16611,10 @@ The full report is in %9</translation>
         <source>Quelle der Korrektur suchen</source>
         <translation>Searching for the correction&apos;s source</translation>
     </message>
+    <message>
+        <source>Undo recovery</source>
+        <translation>Restoring undo points</translation>
+    </message>
 </context>
 <context>
     <name>SelectivePainterTransfer::CElement</name>
