@@ -1,6 +1,7 @@
 #include "model/exposure_metadata.h"
 
 #include "files/freeimage_files.h"
+#include "files/tiff_exif.h"
 
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
@@ -100,8 +101,9 @@ SExposureTime ParseExposureTime(const QString &value)
     const float k = denominator != 0 ? float(numerator) / float(denominator) : 0.0f;
     if (numerator > 0 && denominator > 0) {
         if (numerator < denominator) {
-            // At most about 2^31: no wider than the int it goes into.
-            const int n = snapToShutterStep(int(std::fmin(1.0f / k, 2147483520.0f)));
+            // Rounded, not truncated: 1/125 in single precision is 124.99999, which would be
+            // shown as the step 1/120. At most about 2^31: no wider than the int it goes into.
+            const int n = snapToShutterStep(int(std::lround(std::fmin(1.0f / k, 2147483520.0f))));
             result.shown = QStringLiteral("1/%1 ").arg(n) + unit;
         } else {
             result.shown = QStringLiteral("%1 ").arg(int(std::fmin(k, 2147483520.0f))) + unit;
@@ -126,6 +128,11 @@ void CExposureMetadata::LoadExifFromFile(const QString &path)
             flags = RAW_PREVIEW;
         if (flags >= 0) {
             if (FIBITMAP *bitmap = FreeImageLoad(format, path, flags)) {
+                // FreeImage's RAW loader brings no shooting data; a RAW file built as a
+                // TIFF (a DNG) holds them in its directories.
+                if (format == FIF_RAW && FreeImage_GetMetadataCount(FIMD_EXIF_MAIN, bitmap) == 0 &&
+                    FreeImage_GetMetadataCount(FIMD_EXIF_EXIF, bitmap) == 0)
+                    ReadTiffExifTags(path, bitmap);
                 ReadExifModels(bitmap);
                 FreeImage_Unload(bitmap);
             }

@@ -1186,7 +1186,7 @@ The full report is in %9</translation>
     <name>CRawModule</name>
     <message>
         <source>Raw Adjust Window</source>
-        <translation>Raw Adjust Window</translation>
+        <translation>RAW Adjustment Module</translation>
     </message>
     <message>
         <source>Einstellungen zurücksetzen</source>
@@ -4361,6 +4361,14 @@ The full report is in %9</translation>
     <message>
         <source>Sollen bestehende Pinsel Einstellungen wirklich überschrieben werden?</source>
         <translation>Do you really want to overwrite the existing brush settings?</translation>
+    </message>
+    <message>
+        <source>Zum Malen links einen Pinsel wählen</source>
+        <translation>Choose a brush on the left to paint</translation>
+    </message>
+    <message>
+        <source>Rechts eine Maske wählen, dann links einen Pinsel</source>
+        <translation>Choose a mask on the right, then a brush on the left</translation>
     </message>
 </context>
 <context>
@@ -10179,15 +10187,15 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>Tooltip Colortones 2</source>
-        <translation>Cool blue: tints the whole picture with a cold blue</translation>
+        <translation>Cool shadows: tints the shadows with a cold blue</translation>
     </message>
     <message>
         <source>Tooltip Colortones 3</source>
-        <translation>Tints the shadows</translation>
+        <translation>Tints the lights</translation>
     </message>
     <message>
         <source>Tooltip Colortones 4</source>
-        <translation>Tints the lights</translation>
+        <translation>Tints the midtones</translation>
     </message>
     <message>
         <source>Tooltip Colortones 5</source>
@@ -16602,6 +16610,10 @@ The full report is in %9</translation>
     <message>
         <source>Quelle der Korrektur suchen</source>
         <translation>Searching for the correction&apos;s source</translation>
+    </message>
+    <message>
+        <source>Undo recovery</source>
+        <translation>Restoring undo points</translation>
     </message>
 </context>
 <context>
