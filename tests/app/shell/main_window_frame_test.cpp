@@ -2,6 +2,7 @@
 // its commands, the application-wide event filter, dragged files, the keys of
 // "shortcuts.ini", and the docks that the dock actions open, close and follow.
 
+#include "shipped_shortcuts.h"
 #include "window_fixture.h"
 
 #include "app/files/file_test_support.h"
@@ -463,9 +464,7 @@ TEST_F(MainWindowFrame, DockActionsAndDocksKeepInStep)
 // included, and keeps that stage: what the windows and the save take is still its picture.
 TEST_F(MainWindowFrame, TheHiddenInterfaceHidesTheDocksOfEitherStage)
 {
-    // The keys the program ships.
-    QDir().mkpath(QStringLiteral("settings"));
-    QFile::copy(CShortcutManager::DefaultFilePath(TestProgramDir()), QStringLiteral("settings/shortcuts.ini"));
+    const qm_test::ShippedShortcuts keys;
     OpenWindow();
     Load();
     m_Window->show();
