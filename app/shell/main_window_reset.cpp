@@ -5,6 +5,7 @@
 
 #include "shell/main_window.h"
 
+#include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
 
 #include "model/exposure_series.h"
@@ -17,14 +18,6 @@
 #include <QAction>
 #include <QFile>
 #include <memory>
-
-namespace
-{
-
-// The learned optimizer trends are kept in this file of the user folder.
-const QString kOptimizerTrendsFile = QStringLiteral("optimizer.ini");
-
-} // namespace
 
 bool HDRMainWindow::ConfirmReset(const QString &title, const QString &question)
 {
@@ -64,9 +57,10 @@ void HDRMainWindow::resetGfxCalcSettings()
     PausePresetPreviews();
     const std::unique_ptr<HDRMainWindow, void (*)(HDRMainWindow *)> resume(
         this, [](HDRMainWindow *window) { window->ResumePresetPreviews(); });
-    // The optimizers start learning anew.
+    // The optimizers start learning anew: the file goes, and so do the trends the dock
+    // learned from it, or switching an optimizer on would still start at the old trend.
     if (m_pPostProcessingDockWidget)
-        QFile::remove(m_sUserDataPath + kOptimizerTrendsFile);
+        m_pPostProcessingDockWidget->resetOptimizerTrends();
     m_pOptionsModel->ResetPagesAndApply(false, false, true, false, false);
     if (postProcessingStage) {
         if (m_pPresetsDockWidget)

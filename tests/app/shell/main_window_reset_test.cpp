@@ -7,12 +7,20 @@
 #include "box_script.h"
 #include "send_to_support.h"
 
-#include "foundation/program_state.h"
+#include "app/files/file_test_support.h"
+#include "support/window_input.h"
 
+#include "postprocessing/preset_group_box.h"
+
+#include "foundation/program_state.h"
+#include "pipeline/post_processing.h"
+
+#include <QAbstractButton>
 #include <QAction>
 #include <QSignalSpy>
 
-namespace main_window_reset_test {
+namespace main_window_reset_test
+{
 
 QString T(const char *text)
 {
@@ -22,7 +30,11 @@ QString T(const char *text)
 class MainWindowReset : public qm_test::MainWindowFixture
 {
 protected:
-    void TearDown() override { m_Window.reset(); }
+    void TearDown() override
+    {
+        m_Window.reset();
+        CPostProcessing::ReleaseResultBuffers();
+    }
 
     QAction *Command(const char *text) const
     {
@@ -107,6 +119,55 @@ TEST_F(MainWindowReset, CalculationResetWithoutQuestionRestoresTheOptionsAndReca
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(Run(&HDRMainWindow::resetGfxCalcSettings, {}).isEmpty());
     EXPECT_TRUE(m_sOutput.contains(QStringLiteral("updateExposureDisplay()"))) << m_sOutput.toStdString();
+}
+
+// The optimizers learned a trend in an earlier run. After the calculation reset they start
+// anew in the window too: the dock's trend reset button goes grey, and an optimizer switched
+// on starts from nothing rather than from the trend the file no longer holds.
+TEST_F(MainWindowReset, CalculationResetForgetsTheTrendsTheDockLearned)
+{
+    SetOptions({{QStringLiteral("automatics/m_pAutoSafeBoxCheckBox"), false}});
+    {
+        QSettings trends(m_sUserFolder + QStringLiteral("optimizer.ini"), QSettings::IniFormat);
+        trends.setValue(QStringLiteral("Gamma/0/trend"), 40);
+        trends.setValue(QStringLiteral("Gamma/0/timestamp"), 1000);
+        trends.setValue(QStringLiteral("Gamma/amount"), 1);
+    }
+    m_Window = Open();
+    m_Window->resize(1900, 1300); // room for the whole dock
+    m_Window->show();
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0152.png"));
+    qm_test::writePng16(path, std::vector<uint16_t>(size_t(64) * 48 * 3, 30000), 64, 48);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(m_Window->loadImage(path, true));
+    auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
+    ASSERT_NE(presets, nullptr);
+    qm_test::ClickInWindow(presets->boxAt(0)->previewLabel);
+    testing::internal::GetCapturedStdout();
+    auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>();
+    ASSERT_NE(dock, nullptr);
+    ASSERT_TRUE(dock->isVisible()) << "in the post-processing stage";
+    auto *trendReset = dock->findChild<QAbstractButton *>(QStringLiteral("m_pOptimizeResetButton"));
+    auto *gamma = dock->findChild<QAbstractButton *>(QStringLiteral("OptimizerGammaButton"));
+    ASSERT_TRUE(trendReset && gamma);
+    EXPECT_TRUE(trendReset->isEnabled()) << "the learned trend can be reset";
+
+    QAction *reset = Command("Berechnungseinstellungen");
+    ASSERT_NE(reset, nullptr);
+    testing::internal::CaptureStdout();
+    reset->trigger();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(QFile::exists(m_sUserFolder + QStringLiteral("optimizer.ini")));
+    EXPECT_FALSE(trendReset->isEnabled()) << "nothing learned is left";
+
+    if (!gamma->isChecked()) {
+        testing::internal::CaptureStdout();
+        qm_test::ClickInWindow(gamma);
+        testing::internal::GetCapturedStdout();
+    }
+    ASSERT_TRUE(gamma->isChecked());
+    EXPECT_EQ(dock->getOptimizerOffset(HDRPostProcessingDockWidget::eOptimizerGamma), 0.0f);
+    EXPECT_FALSE(trendReset->isEnabled());
 }
 
 } // namespace main_window_reset_test
