@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTest>
 
 #include <cstdlib>
@@ -285,6 +286,41 @@ TEST_F(MainWindowFirstUse, DisabledMenuEntriesAreDimmerThanEnabledOnes)
     const long enabled = inkOf(true);
     fileMenu->hide();
     EXPECT_LT(disabled, enabled * 9 / 10);
+}
+
+// The current font size (and style) is the checked entry of its submenu, and the user sees
+// which one it is: its icon stands on a marked field that an unchecked entry lacks.
+TEST_F(MainWindowFirstUse, TheCheckedEntryOfASubmenuIsMarked)
+{
+    QMenu *sizes = nullptr;
+    for (QAction *top : m_Window->menuBar()->actions())
+        for (QAction *action : top->menu() ? top->menu()->actions() : QList<QAction *>())
+            if (action->menu() && action->menu()->actions().contains(Command("Fontsize 3")))
+                sizes = action->menu();
+    ASSERT_NE(sizes, nullptr);
+    QAction *current = Command("Fontsize 3");
+    ASSERT_TRUE(current->isChecked()) << "the default size";
+    sizes->popup(m_Window->mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sizes));
+    // The icon's column of the entry: the padding, the icon and the field around it.
+    const auto inkOf = [&](bool checked) {
+        current->setChecked(checked);
+        sizes->setActiveAction(nullptr);
+        sizes->repaint();
+        const QRect entry = sizes->actionGeometry(current);
+        const QImage picture = sizes->grab().toImage();
+        const QRgb background = picture.pixel(entry.right() - 2, entry.center().y());
+        const int width = sizes->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, sizes) + 12;
+        long sum = 0;
+        for (int y = entry.top(); y <= entry.bottom(); ++y)
+            for (int x = entry.left(); x < entry.left() + width; ++x)
+                sum += std::abs(qGray(picture.pixel(x, y)) - qGray(background));
+        return sum;
+    };
+    const long unchecked = inkOf(false);
+    const long checked = inkOf(true);
+    sizes->hide();
+    EXPECT_GT(checked, unchecked * 3 / 2);
 }
 
 } // namespace main_window_first_use_test
