@@ -96,7 +96,6 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     MP_UI_SetPickerRadius(PickerRadiusForScreenWidth(MP_UI_GetScreenWidth()));
     ShowStartPage();
     PrintStepTime(initStamp, "MainWindow Init");
-    m_dInitDoneStamp = MP_GetTimeStamp();
     qApp->installEventFilter(this);
 
     LoadStartDocument(arguments);

@@ -52,6 +52,10 @@ bool HDRMainWindow::IsDownloadReplyLate() const
 
 void HDRMainWindow::StartDownloads()
 {
+    // The replies have their time from the requests on: the recovery question and the
+    // start document come first, and the time the user takes over them or a large picture
+    // takes to load would otherwise turn every fresh reply into a late one.
+    m_dInitDoneStamp = MP_GetTimeStamp();
     m_sDownloadedVersionText.clear();
     const QString server = DownloadServerAddress(QDir::currentPath());
     if (server.isEmpty())

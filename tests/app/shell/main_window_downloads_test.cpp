@@ -5,10 +5,13 @@
 #include "window_fixture.h"
 
 #include "app/foundation/modal_helpers.h"
+#include "support/window_input.h"
 
 #include "shell/file_downloader.h"
 #include "shell/version_check.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
@@ -17,6 +20,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -362,6 +367,44 @@ TEST_F(MainWindowDownloads, ALateReplyLeavesTheStoredFileToBeRead)
     QFile stored(VersionFile());
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), VersionText(7, 24, 1)) << "left as it was";
+}
+
+// The reply has its two seconds from the request on: a start that first asks about the
+// recovery project, and waits while the user reads the question, still announces the newer
+// version instead of taking the fresh reply for a late one.
+TEST_F(MainWindowDownloads, TheTimeTheUserTakesAtTheStartDoesNotMakeTheReplyLate)
+{
+    m_Server.Set(QStringLiteral("/products/int/versions.ini"), {200, VersionText(7, 24, 2)});
+    InstallServer(m_Server.Address());
+    QFile recovery(m_sUserFolder + QStringLiteral("Recover.quillmereProject"));
+    ASSERT_TRUE(recovery.open(QIODevice::WriteOnly));
+    recovery.close();
+    SetDownloadReplyWindowMs(3000.0);
+    // The user reads the question for longer than the replies may take, then declines.
+    QElapsedTimer reading;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box->windowTitle() != T("Automatisch gespeichertes Projekt"))
+            return;
+        if (!reading.isValid())
+            reading.start();
+        if (reading.elapsed() < 3500)
+            return;
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == T("Nein"))
+                qm_test::ClickInWindow(button);
+    });
+    user.start(20);
+    m_Window = Open();
+    user.stop();
+    EXPECT_TRUE(reading.isValid()) << "the question was asked";
+    auto boxes = qm_test::WhenModalShows([this](QWidget *modal) { RecordAndClose(modal); });
+    const QString output = CollectOutputUntil([this](const QString &) { return !m_Boxes.isEmpty(); });
+    EXPECT_FALSE(QFile::exists(recovery.fileName())) << "declined";
+    EXPECT_FALSE(output.contains(QStringLiteral("VersionText skipped"))) << output.toStdString();
+    ASSERT_EQ(m_Boxes.size(), 1);
+    EXPECT_TRUE(m_Boxes[0].contains(QStringLiteral("V7.24.00002")));
 }
 
 } // namespace main_window_downloads_test
