@@ -80,11 +80,14 @@ bool HDRApplication::SwallowWhileBusy(QEvent *event)
     if (MP_UI_GetRealtimePreview() != 1 && MP_UI_GetBrowseMode() <= 0)
         return false;
     switch (event->type()) {
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+    case QEvent::KeyPress: {
+        // A slider playback tells the user over the picture to stop it with the space bar.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Escape && !(key == Qt::Key_Space && MP_UI_GetRealtimePreview() == 1))
             return false;
         MP_UI_SetEscapePressed(1);
         return true;
+    }
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
