@@ -39,9 +39,11 @@
 #include <QListWidget>
 #include <QPoint>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QUrl>
 
@@ -211,6 +213,61 @@ TEST_F(MainWindowPresetTools, GalleryPictureNamesLeaveOutWhatAFileNameCannotHold
     expected.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char(':'), QLatin1Char('_'));
     EXPECT_TRUE(QFile::exists(target.filePath(galleries[0] + QStringLiteral("/images/gallery/") + expected)))
         << expected.toStdString();
+}
+
+// A preset named with "#", "%" and "&" (a copy, named in its dialog): the page shows its
+// picture and reads its name as it was typed.
+TEST_F(MainWindowPresetTools, GalleryPageShowsEveryPictureWhateverItsPresetIsCalled)
+{
+    OpenImage(32, 24);
+    const QString name = QStringLiteral("Look #2 & 100%");
+    {
+        const auto typeName = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *edit = modal->findChild<QLineEdit *>();
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            qm_test::TypeInWindow(edit, name);
+            qm_test::KeyInWindow(edit, Qt::Key_Return);
+        });
+        testing::internal::CaptureStdout();
+        qm_test::ClickInWindow(Dock()->boxAt(0)->copyButton);
+        testing::internal::GetCapturedStdout();
+    }
+    auto *search = Dock()->findChild<QLineEdit *>(QStringLiteral("presetSearchLineEdit"));
+    qm_test::ClickInWindow(search);
+    testing::internal::CaptureStdout();
+    qm_test::TypeInWindow(search, QStringLiteral("Look #2"));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(ShownNames().size(), 1);
+    const QString shown = ShownNames()[0];
+    ASSERT_TRUE(shown.endsWith(name)) << shown.toStdString();
+
+    QTemporaryDir target;
+    {
+        const auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(target.path());
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        testing::internal::CaptureStdout();
+        qm_test::ClickInWindow(Dock()->findChild<QPushButton *>(QStringLiteral("galleryButton")));
+        testing::internal::GetCapturedStdout();
+    }
+    ASSERT_EQ(m_Urls.urls.size(), 1);
+    const QUrl page = m_Urls.urls[0];
+    QFile file(page.toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString html = QString::fromUtf8(file.readAll());
+    int links = 0;
+    static const QRegularExpression link(QStringLiteral("(?:src|href)=\"(images/[^\"]*)\""));
+    for (const QRegularExpressionMatch &match : link.globalMatch(html)) {
+        ++links;
+        const QString picture = page.resolved(QUrl(match.captured(1))).toLocalFile();
+        EXPECT_TRUE(QFile::exists(picture)) << match.captured(1).toStdString();
+    }
+    EXPECT_EQ(links, 6) << "two pictures, each with its image and two links";
+    EXPECT_TRUE(QTextDocumentFragment::fromHtml(html).toPlainText().contains(shown)) << html.toStdString();
 }
 
 TEST_F(MainWindowPresetTools, PresetBrowserShowsTheFilteredPresetsAndAppliesThePick)
