@@ -177,6 +177,11 @@ TEST_F(FirstSession, ASliderPlaybackStopsAtTheSpaceBarAsItsHintSays)
 {
     const QString photo = QDir::current().absoluteFilePath(QStringLiteral("pictures/Dünen.jpg"));
     ASSERT_TRUE(Photograph().save(photo, "JPEG", 95));
+    // The program's own keys, where the space bar is also the key of the real-time mode.
+    QDir().mkpath(QStringLiteral("settings"));
+    QFile::remove(QStringLiteral("settings/shortcuts.ini"));
+    ASSERT_TRUE(QFile::copy(TestSourceDir() + QStringLiteral("/resources/settings/shortcuts.ini"),
+                            QStringLiteral("settings/shortcuts.ini")));
     Start({photo});
     ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
     CProgramState::Instance()->m_bPreviewMode = true;
@@ -194,6 +199,7 @@ TEST_F(FirstSession, ASliderPlaybackStopsAtTheSpaceBarAsItsHintSays)
     ASSERT_EQ(m_Window->childAt(at), play) << "the play button is out of sight";
     const float start = slider->GetRelativeValue();
     const std::vector<uint16_t> before = Result();
+    const bool realTime = CProgramState::Instance()->m_bRealTime;
 
     int steps = 0, stepsAtKey = 0;
     QObject::connect(PostProcessingDock(), &HDRPostProcessingDockWidget::updateCurrentPostProcessing,
@@ -213,6 +219,9 @@ TEST_F(FirstSession, ASliderPlaybackStopsAtTheSpaceBarAsItsHintSays)
     EXPECT_FLOAT_EQ(m_Window->GetCurrentPostProcessing()->Operators().last().Parameters[0].pfValues[0],
                     slider->GetRelativeValue());
     EXPECT_NE(Result(), before) << "the picture went back to the start value";
+    EXPECT_EQ(CProgramState::Instance()->m_bRealTime, realTime) << "the key also switched the real-time mode";
+    m_Window.reset();
+    QFile::remove(QStringLiteral("settings/shortcuts.ini"));
 }
 
 TEST_F(FirstSession, BracketedTiffsBecomeAToneMappedHdrImage)
