@@ -7,11 +7,13 @@
 
 #include "pipeline_hooks.h"
 
+#include "core/engine_state.h"
 #include "core/image_conversion.h"
 #include "core/image_statistics.h"
 #include "core/resample.h"
 #include "views/display_conversion.h"
 #include "views/letterbox.h"
+#include "views/preview_rendering.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -93,7 +95,15 @@ QPixmap CPostProcessing::CreateResultPixmap(bool takeBorderColour, bool thumbnai
     QImage picture(width, height, QImage::Format_RGB32);
     if (picture.isNull())
         return QPixmap();
-    MP_UI_ConvertRGB48ToARGB32(width, height, buffer.pixels, reinterpret_cast<uint32_t *>(picture.bits()));
+    uint32_t *pixels = reinterpret_cast<uint32_t *>(picture.bits());
+    if (!thumbnail && MP_UI_GetShowLimits() != 0) {
+        // The view's border-pixel display: clipped highlights and shadows in colour. The
+        // same sampling at the same size keeps every other pixel as the plain conversion.
+        const float w = float(width), h = float(height);
+        MP_UI_RenderPreviewARGB32(w, h, w, w, h, 0.0f, 0.0f, w, h, buffer.pixels, pixels, 0);
+    } else {
+        MP_UI_ConvertRGB48ToARGB32(width, height, buffer.pixels, pixels);
+    }
     if (takeBorderColour) {
         MP_UI_GetBorderAverageColor(width, height, picture.constBits(), &g_AmbientColor.red, &g_AmbientColor.green,
                                     &g_AmbientColor.blue);

@@ -1,6 +1,8 @@
 #include "platform/single_instance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -46,6 +48,13 @@ private:
 };
 
 } // namespace
+
+QString SingleInstance::KeyForDataFolder(const QString &key, const QString &dataFolder)
+{
+    const QString path = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
+    const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha1);
+    return key + QLatin1Char('_') + QString::fromLatin1(digest.toHex().left(16));
+}
 
 SingleInstance::SingleInstance(const QString &key, const QString &folder)
 {

@@ -38,6 +38,11 @@ public:
 
     // folder: where the key and lock files live; empty for the user's runtime folder.
     explicit SingleInstance(const QString &key, const QString &folder = QString());
+
+    // The key of one user data folder: the same system user may run the program twice with
+    // two home folders (a second display, a second session), and the runtime folder both
+    // share must not join them. The key gains a digest of the folder's absolute path.
+    static QString KeyForDataFolder(const QString &key, const QString &dataFolder);
     ~SingleInstance();
 
     SingleInstance(const SingleInstance &) = delete;

@@ -184,6 +184,7 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
         m_pFormatComboBox = new GUI::CComboBox(m_pOutputGroup);
         m_pFormatComboBox->setObjectName(QStringLiteral("batch_format"));
         m_pFormatComboBox->setFixedWidth(200);
+        m_pFormatComboBox->WidenForEntries();
         m_pFormatComboBox->setToolTip(tip(QT_TR_NOOP("Speicherformat wählen")));
         row->addWidget(m_pFormatComboBox);
         outputLayout->addLayout(row);
@@ -260,6 +261,7 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
         m_pPresetComboBox = new GUI::CComboBox(m_pProcessingGroup);
         m_pPresetComboBox->setObjectName(QStringLiteral("batch_preset"));
         m_pPresetComboBox->setFixedWidth(225);
+        m_pPresetComboBox->WidenForEntries();
         m_pPresetComboBox->setMaxVisibleItems(15);
         m_pPresetComboBox->setToolTip(tip(QT_TR_NOOP("Batch PostProcessing Preset")));
         row->addWidget(m_pPresetComboBox);
@@ -804,6 +806,8 @@ void HDRBatchWindow::ClearSeriesList()
     m_SkippedFiles.clear();
     m_DamagedFiles.clear();
     m_pStatusLabel->setToolTip(QString());
+    // The last run's summary spoke of the list that has gone.
+    ShowSummary({});
     m_pSeriesGroupBox->setTitle(m_strSeriesTitle);
     if (g_pBatchPreviewPopup)
         g_pBatchPreviewPopup->hide();

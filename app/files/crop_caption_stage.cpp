@@ -6,6 +6,7 @@
 #include "core/task_queue.h"
 #include "core/work_buffers.h"
 #include "files/crop_caption.h"
+#include "foundation/Helper/row_bands.h"
 #include "foundation/progress_service.h"
 #include "views/caption_shadow.h"
 
@@ -38,32 +39,11 @@ std::unique_ptr<uint16_t[]> allocatePixels(int width, int height)
     return pixels;
 }
 
-// Row bands of the stage on the engine's threads. Every band writes only its own rows, so
-// the result does not depend on the number of threads. While the engine's abort flag is
-// set no task is queued: the rows are then done here, as a half-written picture must
-// never reach a file.
-struct CropStageJob : MP_JobBlock {
-    const std::function<void(int, int)> *rows = nullptr;
-};
-
-void cropStageBand(TaskFuncParams task)
-{
-    (*static_cast<CropStageJob *>(task.job)->rows)(task.firstRow, task.endRow);
-}
-
+// The stage's rows in bands on the engine's threads (a half-written picture never
+// reaches a file: under the abort flag the rows are done here).
 void cropStageInBands(int height, const std::function<void(int, int)> &rows)
 {
-    const int bands = std::min(height, MP_UI_GetThreadCount());
-    if (bands <= 1 || MP_UI_GetAbort() != 0) {
-        rows(0, height);
-        return;
-    }
-    CropStageJob job;
-    job.height = height;
-    job.rows = &rows;
-    TaskFuncParams task{};
-    task.job = &job;
-    MP_MT_RunRowBands(cropStageBand, &task, height, bands);
+    Helper::RunRowsInBands(height, rows);
 }
 
 // Copies a rectangle of rows into a packed image, in bands, so that the pages of a new

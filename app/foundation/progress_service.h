@@ -47,6 +47,7 @@ constexpr uint32_t kPrepare = 2;
 constexpr uint32_t kSaveImage = 4;
 constexpr uint32_t kSaveProject = 9;
 constexpr uint32_t kLoadProject = 10;
+constexpr uint32_t kUndoRecovery = 16;
 } // namespace ProgressSteps
 
 struct SProgressStep {

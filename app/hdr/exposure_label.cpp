@@ -55,7 +55,10 @@ void HDRExposureLabel::mousePressEvent(QMouseEvent *event)
 
 void HDRExposureLabel::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QWidget::mouseDoubleClickEvent(event);
+    // The press before the double click has toggled the label already. QWidget's own
+    // double-click handling would run this label's press handling a second time and
+    // take back what the first press showed, so only the plain label handling runs.
+    QLabel::mousePressEvent(event);
     emit doubleClicked();
 }
 

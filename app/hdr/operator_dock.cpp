@@ -21,6 +21,9 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMenu>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -194,7 +197,7 @@ HDROperatorDockWidget::HDROperatorDockWidget(const QString &title, QWidget *pare
     m_pOperatorListWidget->hide();
     m_pSmoothingGroupBox->hide();
     m_pParameterGroupBox->hide();
-    setFixedHeight(90);
+    setFixedHeight(kDockHeight);
     m_pSigmoidGroupBox->hide();
 
     {
@@ -206,6 +209,11 @@ HDROperatorDockWidget::HDROperatorDockWidget(const QString &title, QWidget *pare
     g_pHDROperatorDock = this;
     RegisterOperatorDockSettings(this);
     m_pContent->adjustSize();
+    // The content keeps its layout's size: it grows and shrinks as controls are shown or
+    // hidden, and the dock follows it; so it does when a larger font makes its title bar
+    // take more of the scroll area.
+    m_pContent->installEventFilter(this);
+    m_pScrollArea->installEventFilter(this);
 }
 
 HDROperatorDockWidget::~HDROperatorDockWidget()
@@ -547,6 +555,38 @@ void HDROperatorDockWidget::SetImportApplication(const QString &application, con
     m_pExportPSButton->setVisible(application == QLatin1String("Photoshop"));
     m_pExportPSEButton->setVisible(application == QLatin1String("Photoshop Elements"));
     m_pExportCancelButton->setVisible(pluginType == QLatin1String("FILTER"));
+    FitHeightToContents();
+}
+
+void HDROperatorDockWidget::FitHeightToContents()
+{
+    // Until the dock is laid out its scroll area has no height to measure.
+    if (!isVisible())
+        return;
+    m_pContent->adjustSize();
+    const int shortBy = m_pContent->sizeHint().height() - m_pScrollArea->contentsRect().height();
+    const int wanted = std::max(kDockHeight, height() + shortBy);
+    if (wanted != height())
+        setFixedHeight(wanted);
+}
+
+void HDROperatorDockWidget::showEvent(QShowEvent *event)
+{
+    HDRDockWidget::showEvent(event);
+    FitHeightToContents();
+}
+
+void HDROperatorDockWidget::resizeEvent(QResizeEvent *event)
+{
+    HDRDockWidget::resizeEvent(event);
+    FitHeightToContents();
+}
+
+bool HDROperatorDockWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_pContent || watched == m_pScrollArea) && event->type() == QEvent::Resize)
+        FitHeightToContents();
+    return HDRDockWidget::eventFilter(watched, event);
 }
 
 void HDROperatorDockWidget::SetExportButtonStyles()

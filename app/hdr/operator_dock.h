@@ -175,6 +175,11 @@ public:
     void RefreshButtonStyles() override { SetExportButtonStyles(); }
     bool IsDockVisible() const override { return isVisible(); }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void operatorUpdated();
     void operatorUpdatedForced();
@@ -236,6 +241,11 @@ private:
     // Preset item 0, with its signal, when the current preset no longer matches.
     void FallBackToFirstPreset();
     void ReportUsageEvent(const QString &key) const;
+    // The dock as high as its shown controls need, never lower than its usual 90 pixels:
+    // the preset group must not hide behind a scroll bar under a taller title bar, nor
+    // the preset box behind the export buttons of a plug-in hand-over.
+    void FitHeightToContents();
+    static constexpr int kDockHeight = 90;
 
     IHDRDockHost *m_pHost = nullptr;
 

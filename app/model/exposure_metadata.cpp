@@ -1,6 +1,7 @@
 #include "model/exposure_metadata.h"
 
 #include "files/freeimage_files.h"
+#include "files/tiff_exif.h"
 
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
@@ -126,6 +127,11 @@ void CExposureMetadata::LoadExifFromFile(const QString &path)
             flags = RAW_PREVIEW;
         if (flags >= 0) {
             if (FIBITMAP *bitmap = FreeImageLoad(format, path, flags)) {
+                // FreeImage's RAW loader brings no shooting data; a RAW file built as a
+                // TIFF (a DNG) holds them in its directories.
+                if (format == FIF_RAW && FreeImage_GetMetadataCount(FIMD_EXIF_MAIN, bitmap) == 0 &&
+                    FreeImage_GetMetadataCount(FIMD_EXIF_EXIF, bitmap) == 0)
+                    ReadTiffExifTags(path, bitmap);
                 ReadExifModels(bitmap);
                 FreeImage_Unload(bitmap);
             }

@@ -209,6 +209,7 @@ GUI::CComboBox *HDROptionsWindow::MakeCombo(QWidget *page, int width, const QStr
     auto *combo = new GUI::CComboBox(page);
     combo->addItems(entries);
     combo->setFixedWidth(width);
+    combo->WidenForEntries();
     if (GUI::IsLargeScreen())
         combo->setFixedHeight(32);
     return combo;
@@ -535,7 +536,9 @@ void HDROptionsWindow::BuildExportPage(QWidget *page)
     m_pSuffixEdit->setToolTip(GUI::ToolTipHtml(tr("Suffix eingeben")));
     affixRow->addWidget(m_pSuffixEdit);
     affixRow->addSpacing(20);
-    m_pExampleLabel = optionsLabel(group, affixRow, QString(), 210);
+    // At least as wide as the row was laid out for, wider when the example needs it.
+    m_pExampleLabel = optionsLabel(group, affixRow, QString(), 0);
+    m_pExampleLabel->setMinimumWidth(210);
     m_pExampleLabel->setObjectName(QStringLiteral("options_example"));
     m_pExampleLabel->setToolTip(GUI::ToolTipHtml(tr("Suffix Extend on FileExist")));
     m_pPrefixRow[1] = m_pPrefixEdit;

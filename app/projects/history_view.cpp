@@ -161,6 +161,7 @@ HDRHistoryView::HDRHistoryView(QWidget *parent, std::unique_ptr<IHistoryEntries>
     m_pDaysBackCombo->setMaxVisibleItems(20);
     m_pDaysBackCombo->setCurrentIndex(5);
     m_pDaysBackCombo->setFixedSize(size(130, 230), size(34, 42));
+    combo->WidenForEntries();
     m_pDaysBackCombo->setToolTip(GUI::ToolTipHtml(tr("Tooltip History Daysback")));
     connect(m_pDaysBackCombo, &QComboBox::currentIndexChanged, this, &HDRHistoryView::daysBackIndexChanged);
     topRow->addWidget(m_pDaysBackCombo, 0, Qt::AlignRight | Qt::AlignVCenter);

@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -27,6 +28,8 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace
 {
@@ -46,7 +49,8 @@ HDRTimelineDockWidget::HDRTimelineDockWidget(const QString &title, const QString
                 QDockWidget::DockWidgetFloatable);
     setContentsMargins(0, 0, 0, 0);
     setMinimumWidth(640);
-    setFixedHeight(GUI::IsLargeScreen() ? 203 : 193);
+    m_iBaseHeight = GUI::IsLargeScreen() ? 203 : 193;
+    setFixedHeight(m_iBaseHeight);
 
     m_pRowLayout = new QHBoxLayout;
     m_pRowLayout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -58,6 +62,7 @@ HDRTimelineDockWidget::HDRTimelineDockWidget(const QString &title, const QString
     m_pScrollArea->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     m_pScrollArea->setWidgetResizable(true);
     m_pScrollArea->setWidget(m_pContainer);
+    m_pScrollArea->viewport()->installEventFilter(this);
     setWidget(m_pScrollArea);
     m_Entries.reserve(100);
     UpdateTitle();
@@ -120,10 +125,45 @@ void HDRTimelineDockWidget::AddEntry(const uint16_t *thumbnail, int level, const
 
     resetLabelHighlights();
     m_Entries.back().label->SetHighlighted(true);
+    // Shown now, not when the layout gets round to it, so that the strip's width already
+    // holds the new entry when it is scrolled into view at the right.
+    entry.group->show();
+    m_pRowLayout->activate();
     m_pContainer->adjustSize();
     m_pScrollArea->horizontalScrollBar()->setValue(m_pScrollArea->horizontalScrollBar()->maximum());
+    FitHeightToEntries();
     if (refreshTitle)
         UpdateTitle();
+}
+
+void HDRTimelineDockWidget::FitHeightToEntries()
+{
+    if (m_Entries.empty() || !isVisible())
+        return;
+    // The tallest entry: one whose note was emptied has no caption line.
+    int tallest = 0;
+    for (const SEntry &entry : m_Entries) {
+        entry.group->ensurePolished();
+        tallest = std::max(tallest, entry.group->sizeHint().height());
+    }
+    const QMargins margins = m_pRowLayout->contentsMargins();
+    const int needed = tallest + margins.top() + margins.bottom();
+    // Everything of the dock around the strip's view: its title, frame and scroll bar.
+    const int around = height() - m_pScrollArea->viewport()->height();
+    if (around <= 0)
+        return;
+    const int fitted = std::max(m_iBaseHeight, needed + around);
+    if (fitted != height())
+        setFixedHeight(fitted);
+}
+
+bool HDRTimelineDockWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // The view's height is known only once the dock is laid out, and it changes with the
+    // fonts: each new size is checked again.
+    if (watched == m_pScrollArea->viewport() && event->type() == QEvent::Resize)
+        FitHeightToEntries();
+    return QDockWidget::eventFilter(watched, event);
 }
 
 void HDRTimelineDockWidget::RemoveEntry(int index)

@@ -51,6 +51,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void labelEntered();
@@ -68,8 +69,12 @@ private:
         QString caption;
     };
     int IndexOf(QObject *sender, QPushButton *SEntry::*button) const;
+    // The strip as tall as an entry needs under the fonts and style in use, never lower
+    // than the dock's own height: a cut thumbnail or button is not what the point holds.
+    void FitHeightToEntries();
 
     QString m_sBaseTitle;
+    int m_iBaseHeight = 0;
     QString m_sUserFolder;
     QHBoxLayout *m_pRowLayout = nullptr;
     QScrollArea *m_pScrollArea = nullptr;

@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QSpacerItem>
@@ -275,6 +276,14 @@ void CSePa_PaintControls::CreateSliders(QHBoxLayout *bar, int spacing)
     connect(m_pEdgeDetect, &GUI::CSlider::SigValueChanged, this, &CSePa_PaintControls::OnEdgeDetect);
     connect(m_pSoftness, &GUI::CSlider::SigValueChanged, this, &CSePa_PaintControls::OnSoftness);
 
+    // Laid over the sliders' places, outside the layout: the bar keeps its places in every
+    // mode.
+    m_pModeHint = new QLabel(this);
+    m_pModeHint->setObjectName(QStringLiteral("PaintModeHint"));
+    m_pModeHint->setStyleSheet(QStringLiteral("font: italic"));
+    m_pModeHint->setAlignment(Qt::AlignCenter);
+    m_pModeHint->setWordWrap(true); // two lines in a narrow window
+    m_pModeHint->hide();
     for (GUI::CSliderHideCapsule *capsule : m_pSliderCapsules)
         row->addWidget(capsule, 0, Qt::AlignVCenter);
     bar->addLayout(row);
@@ -409,6 +418,23 @@ void CSePa_PaintControls::OnRestoreEditFocus()
         }
 }
 
+void CSePa_PaintControls::PlaceModeHint()
+{
+    if (!m_pModeHint || !m_pModeHint->isVisible())
+        return;
+    const QRect first = m_pSliderCapsules[0]->geometry();
+    const QRect last = m_pSliderCapsules[3]->geometry();
+    const QRect bar = contentsRect();
+    m_pModeHint->setGeometry(QRect(first.left(), bar.top(), last.right() - first.left() + 1, bar.height()));
+    m_pModeHint->raise();
+}
+
+void CSePa_PaintControls::resizeEvent(QResizeEvent *event)
+{
+    GUI::CGlobalSectionFrame::resizeEvent(event);
+    PlaceModeHint();
+}
+
 void CSePa_PaintControls::UpdateControls()
 {
     int size = -1, opacity = -1, edge = -1, softness = -1, buttons = -1;
@@ -428,7 +454,14 @@ void CSePa_PaintControls::UpdateControls()
         }
     }
     // The modes act on the selected mask on the canvas: without either they cannot start.
-    m_pModeGroup->SetEnabled(!m_pHost || (m_pHost->IsPaintingPageShown() && m_pHost->GetSelectedMask().IsValid()));
+    const bool maskChosen = !m_pHost || m_pHost->GetSelectedMask().IsValid();
+    m_pModeGroup->SetEnabled(!m_pHost || (m_pHost->IsPaintingPageShown() && maskChosen));
+    // Without a brush the bar says how painting starts, where the brush's sliders go.
+    const bool hint = mode == CSePa_Painter::eModeNone && (!m_pHost || m_pHost->IsPaintingPageShown());
+    m_pModeHint->setText(maskChosen ? tr("Zum Malen links einen Pinsel wählen")
+                                    : tr("Rechts eine Maske wählen, dann links einen Pinsel"));
+    m_pModeHint->setVisible(hint);
+    PlaceModeHint();
     m_pSliderCapsules[0]->SelectObject(size);
     m_pSliderCapsules[1]->SelectObject(opacity);
     m_pSliderCapsules[2]->SelectObject(edge);

@@ -57,6 +57,8 @@ public:
 
 class CSePa_Painter;
 
+class QLabel;
+
 class CSePa_PaintControls : public GUI::CGlobalSectionFrame
 {
     Q_OBJECT
@@ -123,7 +125,11 @@ public slots:
     void OnSave();
     void OnLoad();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void PlaceModeHint();
     void CreateModeButtons(QHBoxLayout *bar);
     void CreateBrushButtons(QHBoxLayout *bar);
     void CreateSliders(QHBoxLayout *bar, int spacing);
@@ -146,6 +152,9 @@ private:
     std::vector<GUI::CPushButton *> m_ModeButtons;
     GUI::CPushButtonHideCapsule *m_pButtonCapsules[3] = {};
     GUI::CSliderHideCapsule *m_pSliderCapsules[4] = {};
+    // Stands in for the sliders while no brush is chosen: the painter draws nothing then,
+    // and a press on the canvas only moves the view.
+    QLabel *m_pModeHint = nullptr;
     GUI::CSlider *m_pBrushSize = nullptr;
     GUI::CSlider *m_pTolerance = nullptr;
     GUI::CSlider *m_pOpacity = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include "foundation/Helper/user_folder.h"
 #include "foundation/program_version.h"
 #include "shell/main_window.h"
 #include "shell/second_start_messages.h"
@@ -26,7 +27,9 @@ constexpr int kMessagePollMs = 100;
 HDRApplication::HDRApplication(int &argc, char **argv, const QString &key) : QApplication(argc, argv)
 {
     installEventFilter(this);
-    m_pSharedMemory = std::make_unique<qm::platform::SingleInstance>(key);
+    // One instance per user data folder: a start with another home folder runs on its own.
+    m_pSharedMemory = std::make_unique<qm::platform::SingleInstance>(
+        qm::platform::SingleInstance::KeyForDataFolder(key, Helper::UserFolder()));
     switch (m_pSharedMemory->role()) {
     case qm::platform::SingleInstance::Role::Second:
         m_bIsRunning = true;

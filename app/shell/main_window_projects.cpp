@@ -21,6 +21,7 @@
 #include "core/engine_state.h"
 #include "foundation/GUI/message_helpers.h"
 #include "foundation/Helper/atomic_files.h"
+#include "foundation/desktop_queries.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/document_work.h"
 #include "foundation/options_access.h"
@@ -284,19 +285,29 @@ bool HDRMainWindow::ReadProject()
         if (!UndoPoints::ReadTimelineLevel(timelineFile, kMaxUndoFolders - 1, &level))
             IProject::ReportLoadProblem(tr("Die Datei timeline.ini ist beschädigt; die Undo-Punkte des Projekts "
                                            "wurden nicht übernommen."));
-        for (int d = 0; d <= level; ++d) {
-            const QString source = paths.dataFolder + QLatin1Char('/') + UndoFolderName(d);
-            if (!QFileInfo(source).isDir()) {
-                level = d - 1;
-                break;
+        {
+            // Each point is a whole project: copying them back can take a while.
+            HDRProgressThread progress(1, 0);
+            HDRProgressThread::RegisterStep(ProgressSteps::kUndoRecovery);
+            HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Undo recovery"));
+            HDRProgressThread::SetProgress(ProgressSteps::kUndoRecovery, 0.0f);
+            const int stored = level;
+            for (int d = 0; d <= stored; ++d) {
+                const QString source = paths.dataFolder + QLatin1Char('/') + UndoFolderName(d);
+                if (!QFileInfo(source).isDir()) {
+                    level = d - 1;
+                    break;
+                }
+                const QString destination = m_sUserDataPath + UndoFolderName(d);
+                std::printf("copyDir: %s -> %s\n", qPrintable(source), qPrintable(destination));
+                removeDir(destination);
+                copyDir(source, destination, true);
+                HDRProgressThread::SetProgress(ProgressSteps::kUndoRecovery, float(d + 1) / float(stored + 1) * 0.8f);
             }
-            const QString destination = m_sUserDataPath + UndoFolderName(d);
-            std::printf("copyDir: %s -> %s\n", qPrintable(source), qPrintable(destination));
-            removeDir(destination);
-            copyDir(source, destination, true);
+            SetUndoLevel(level);
+            RestoreTimelineEntries();
+            HDRProgressThread::SetProgress(ProgressSteps::kUndoRecovery, 1.0f);
         }
-        SetUndoLevel(level);
-        RestoreTimelineEntries();
         CheckUndoSpace(false);
         problems = IProject::LoadProblems();
     }
@@ -322,6 +333,12 @@ void HDRMainWindow::saveProjectAs()
     const QString fixedFolder = ProjectFolderOption();
     if (!fixedFolder.isEmpty())
         folder = fixedFolder;
+    // Nothing remembered yet: beside the picture the project is made of, not at the root
+    // of the file system.
+    if (folder.isEmpty() && m_pExposureSeries && m_pExposureSeries->m_pMaster)
+        folder = QFileInfo(m_pExposureSeries->m_pMaster->GetFilePath()).absolutePath();
+    if (folder.isEmpty())
+        folder = Helper::GetPicturesLocation();
     QString name;
     if (m_bVideoLoaded) {
         name = m_sVideoFilePath.left(m_sVideoFilePath.lastIndexOf(QLatin1Char('.')));
@@ -385,6 +402,8 @@ void HDRMainWindow::openProject(QString FilePath)
         const QString fixedFolder = ProjectFolderOption();
         if (!fixedFolder.isEmpty())
             folder = fixedFolder;
+        if (folder.isEmpty())
+            folder = Helper::GetPicturesLocation();
         FilePath = QFileDialog::getOpenFileName(this, tr("Projekt laden"), folder, m_sOpenProjectFileFilter);
         if (!FilePath.isEmpty() && fixedFolder.isEmpty())
             SetLastDialogPath(FilePath, QStringLiteral("lastDialogPath"), true);

@@ -13,6 +13,7 @@
 #include "core/engine_state.h"
 #include "files/image_writer.h"
 #include "foundation/GUI/message_helpers.h"
+#include "foundation/GUI/push_buttons.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/file_dialog_memory.h"
@@ -21,6 +22,7 @@
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
 #include "tools/crop_window.h"
+#include "views/image_preview.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,6 +77,30 @@ public:
 
 private:
     HDRMainWindow &m_Window;
+};
+
+// The preview switch of a save shows the picture at its actual size; the user gets the view
+// back as it was, fitted to the window or at its zoom and scroll position.
+class CKeptView
+{
+public:
+    explicit CKeptView(HDRImagePreview *view)
+        : m_pView(view), m_bFitted(view && view->fitButton() && view->fitButton()->isChecked())
+    {
+        if (m_pView)
+            m_pView->saveViewState();
+    }
+    void Restore() const
+    {
+        if (m_pView && m_bFitted)
+            m_pView->enableFitToScreen();
+        else if (m_pView)
+            m_pView->restoreViewState();
+    }
+
+private:
+    HDRImagePreview *m_pView;
+    bool m_bFitted;
 };
 
 } // namespace
@@ -160,6 +186,7 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
 
     // A result shown at preview size is recalculated at full size on request.
     bool switchedPreviewOff = false;
+    const CKeptView view(m_pImagePreview);
     if (CProgramState::Instance()->m_bPreviewMode && MP_UI_GetPreviewScalingFactor() < 1.0f) {
         // A scaled save needs the full size and does not ask.
         bool recalculate = m_pOptionsModel->Values().autoSaveImagePreviewMode || (crop && crop->bScaleUsed);
@@ -199,8 +226,10 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
                                           tr("Es ist kein berechnetes Ergebnisbild vorhanden."), 2);
         }
     }
-    if (switchedPreviewOff)
+    if (switchedPreviewOff) {
         TogglePreviewModeButton();
+        view.Restore();
+    }
     return written;
 }
 

@@ -72,7 +72,9 @@ void HDRMainWindow::CreateShortcuts()
     };
     viewKey("zoomIn", m_pZoomInShortcut, &HDRImagePreview::zoomInClicked);
     viewKey("zoomOut", m_pZoomOutShortcut, &HDRImagePreview::zoomOutClicked);
-    viewKey("zoomFitToScreen", m_pZoomFitToScreenShortcut, &HDRImagePreview::fitToScreenClicked);
+    // The key presses the fit button, so that the view keeps fitting and a double click
+    // goes back to the actual size, as after a click on the button.
+    viewKey("zoomFitToScreen", m_pZoomFitToScreenShortcut, &HDRImagePreview::enableFitToScreen);
     viewKey("zoomActualSize", m_pZoomActualSizeShortcut, &HDRImagePreview::actualSizeClicked);
     viewKey("realtimeMode", m_pRealtimeModeShortcut, &HDRImagePreview::realTimeModeClicked);
     m_pMagnifierLockShortcut = m_pShortcutManager->CreateShortcut(this, QStringLiteral("magnifierLock"), 0);

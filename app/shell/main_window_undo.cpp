@@ -147,6 +147,8 @@ void HDRMainWindow::RestoreTimelineEntries()
         const bool read = UndoPoints::ReadThumbnail(folder, thumbnail);
         m_pTimelineDock->AddEntry(read ? thumbnail.data() : nullptr, level, UndoPoints::ReadCaption(folder),
                                   level == m_iUndoLevel);
+        HDRProgressThread::SetProgress(ProgressSteps::kUndoRecovery,
+                                       0.8f + 0.2f * float(level + 1) / float(m_iUndoLevel + 1));
     }
     SyncTimelineAction();
 }

@@ -161,13 +161,16 @@ void HDRMainWindow::CountResultChange()
 {
     SetCommandEnabled(saveProjectAct, true);
     ++m_iChangeCount;
+    // A change waiting for its recalculation already differs from the loaded undo point.
+    ResetTimelineHighlights();
     UpdateWindowTitle();
 }
 
 bool HDRMainWindow::IsGreyPreview() const
 {
-    // Only a project reset, which makes the window grey until the preset previews
-    // restart, sets it; the reset is not part of the window yet.
+    // A document reset sets the flag and only the presets dock's restart clears it: a
+    // project saved in the exposure stage, which starts no previews, would stay grey.
+    // The view keeps its colours until the flag has a clear end in every stage.
     return false;
 }
 

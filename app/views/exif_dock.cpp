@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <cstdio>
 
 const char *const HDRExifDockwidget::kMapAddress = "https://www.openstreetmap.org";
@@ -154,6 +156,30 @@ void HDRExifDockwidget::resizeContent()
     m_pContent->setFixedWidth(m_pSections[0]->width() + 20);
     m_pContent->setFixedHeight(sum + 50);
     setMaximumWidth(m_pContent->width() + 20);
+    // Once the sections are laid out at these heights, each shows its whole table.
+    QTimer::singleShot(0, this, &HDRExifDockwidget::growSectionsToTables);
+}
+
+void HDRExifDockwidget::growSectionsToTables()
+{
+    // 17 pixels a row fit a small font; where the style's rows are taller, a section
+    // grows by what its table lacks instead of hiding rows behind a scroll bar.
+    if (!m_bHasMetadata || !isVisible())
+        return;
+    int grown = 0;
+    for (int n = 0; n < kSectionCount; ++n) {
+        HDRCollapsible *section = m_pSections[n];
+        QTextBrowser *browser = m_pBrowsers[n];
+        if (section->isHidden() || !section->IsExpanded() || browser->isHidden())
+            continue;
+        const int missing = int(std::ceil(browser->document()->size().height())) - browser->viewport()->height();
+        if (missing > 0) {
+            section->setFixedHeight(section->height() + missing);
+            grown += missing;
+        }
+    }
+    if (grown > 0)
+        m_pContent->setFixedHeight(m_pContent->height() + grown);
 }
 
 QString HDRExifDockwidget::gpsMapUrl() const

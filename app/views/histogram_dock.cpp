@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 void _QLabel::mousePressEvent(QMouseEvent *event)
@@ -17,8 +19,7 @@ void _QLabel::mousePressEvent(QMouseEvent *event)
 HDRHistogramDockWidget::HDRHistogramDockWidget(const QString &title, QWidget *parent, Qt::WindowFlags flags)
     : HDRDockWidget(title, parent, flags)
 {
-    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                QDockWidget::DockWidgetFloatable);
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     m_pContentLayout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *row = new QHBoxLayout();
@@ -33,10 +34,10 @@ HDRHistogramDockWidget::HDRHistogramDockWidget(const QString &title, QWidget *pa
         connect(box, &QCheckBox::toggled, this, &HDRHistogramDockWidget::checkBoxToggled);
         return box;
     };
-    m_pLuminance = makeBox(tr("Luminanz"), tr("tooltip Histogramm Luminanz"), "QCheckBox { font: 16px; }",
-                           "histogramLuminance");
-    m_pRed = makeBox(tr("R"), tr("tooltip Histogramm Rotanteil"), "QCheckBox { color: red; font: 16px; }",
-                     "histogramRed");
+    m_pLuminance =
+        makeBox(tr("Luminanz"), tr("tooltip Histogramm Luminanz"), "QCheckBox { font: 16px; }", "histogramLuminance");
+    m_pRed =
+        makeBox(tr("R"), tr("tooltip Histogramm Rotanteil"), "QCheckBox { color: red; font: 16px; }", "histogramRed");
     m_pGreen = makeBox(tr("G"), tr("tooltip Histogramm Grünanteil"), "QCheckBox { color: green; font: 16px; }",
                        "histogramGreen");
     m_pBlue = makeBox(tr("B"), tr("tooltip Histogramm Blauanteil"), "QCheckBox { color: blue; font: 16px; }",
@@ -61,6 +62,7 @@ HDRHistogramDockWidget::HDRHistogramDockWidget(const QString &title, QWidget *pa
 
     m_pContent->adjustSize();
     setFixedHeight(m_pContent->height() + 25);
+    m_pScrollArea->installEventFilter(this);
 }
 
 void HDRHistogramDockWidget::setHistogramPixmap(const QPixmap &pixmap)
@@ -112,4 +114,19 @@ void HDRHistogramDockWidget::closeEvent(QCloseEvent *event)
 {
     emit closeClicked();
     HDRDockWidget::closeEvent(event);
+}
+
+bool HDRHistogramDockWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // The fixed height allows 25 pixels for the title bar; a style with a taller title
+    // would leave the picture a few pixels short, behind a scroll bar. Whenever the dock
+    // has placed its content anew (shown, docked, floated, restyled), it grows by what is
+    // missing.
+    if (watched == m_pScrollArea && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        QTimer::singleShot(0, this, [this] {
+            const int missing = m_pContent->height() - m_pScrollArea->viewport()->height();
+            if (missing > 0)
+                setFixedHeight(height() + missing);
+        });
+    return HDRDockWidget::eventFilter(watched, event);
 }

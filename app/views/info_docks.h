@@ -54,6 +54,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void growSectionsToTables();
+
     HDRCollapsible *m_pSections[kSectionCount] = {};
     QTextBrowser *m_pBrowsers[kSectionCount] = {};
     QPushButton *m_pGpsButton = nullptr;
@@ -109,6 +111,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCheckBox *m_pLuminance = nullptr;

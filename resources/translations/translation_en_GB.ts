@@ -1186,7 +1186,7 @@ The full report is in %9</translation>
     <name>CRawModule</name>
     <message>
         <source>Raw Adjust Window</source>
-        <translation>Raw Adjust Window</translation>
+        <translation>RAW Adjustment Module</translation>
     </message>
     <message>
         <source>Einstellungen zurücksetzen</source>
@@ -4361,6 +4361,14 @@ The full report is in %9</translation>
     <message>
         <source>Sollen bestehende Pinsel Einstellungen wirklich überschrieben werden?</source>
         <translation>Do you really want to overwrite the existing brush settings?</translation>
+    </message>
+    <message>
+        <source>Zum Malen links einen Pinsel wählen</source>
+        <translation>Choose a brush on the left to paint</translation>
+    </message>
+    <message>
+        <source>Rechts eine Maske wählen, dann links einen Pinsel</source>
+        <translation>Choose a mask on the right, then a brush on the left</translation>
     </message>
 </context>
 <context>
@@ -17450,6 +17458,10 @@ The full report is in %9</translation>
     <message>
         <source>Quelle der Korrektur suchen</source>
         <translation>Searching for the correction&apos;s source</translation>
+    </message>
+    <message>
+        <source>Undo recovery</source>
+        <translation>Restoring undo points</translation>
     </message>
 </context>
 <context>

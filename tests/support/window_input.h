@@ -8,8 +8,10 @@
 #include <QPoint>
 #include <QString>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace qm_test
 {
@@ -58,6 +60,20 @@ inline void KeyInWindow(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modi
 {
     ActivateWindow(widget);
     QTest::keyClick(widget->window()->windowHandle(), key, modifiers);
+}
+
+// Wheel notches (120 per notch, positive away from the user) over the widget at `at` (its
+// centre when null), sent to its window as the window system sends them: spontaneous, so
+// that a widget that ignores the wheel passes it on to its parents.
+inline void WheelInWindow(QWidget *widget, int delta, QPoint at = QPoint())
+{
+    QWidget *top = widget->window();
+    const QPoint position = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
+    QWheelEvent wheel(position, top->mapToGlobal(position), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // As Qt's own test functions do for keys: sendEvent() would clear the mark.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(top->windowHandle(), &wheel);
 }
 
 } // namespace qm_test

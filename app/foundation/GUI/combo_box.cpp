@@ -13,7 +13,11 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
+
+#include <algorithm>
+#include <utility>
 
 namespace GUI
 {
@@ -166,7 +170,44 @@ void CComboBox::showEvent(QShowEvent *event)
         if (hint.width() >= 0 && hint.height() >= 0)
             setMinimumWidth(hint.width() + 10);
     }
+    if (m_bWidenForEntries)
+        FitWidthToEntries();
     QComboBox::showEvent(event);
+}
+
+void CComboBox::WidenForEntries()
+{
+    if (std::exchange(m_bWidenForEntries, true))
+        return;
+    const auto fit = [this] {
+        if (isVisible())
+            FitWidthToEntries();
+    };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, fit);
+    connect(model(), &QAbstractItemModel::dataChanged, this, fit);
+    connect(model(), &QAbstractItemModel::modelReset, this, fit);
+    FitWidthToEntries();
+}
+
+void CComboBox::FitWidthToEntries()
+{
+    int content = 0;
+    for (int entry = 0; entry < count(); ++entry) {
+        const int icon = itemIcon(entry).isNull() ? 0 : iconSize().width() + 4;
+        content = std::max(content, fontMetrics().horizontalAdvance(itemText(entry)) + icon);
+    }
+    if (content == 0)
+        return;
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = isEditable();
+    const int needed = style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(content, height()), this).width();
+    if (needed <= width())
+        return;
+    if (minimumWidth() == maximumWidth())
+        setFixedWidth(needed);
+    else
+        setMinimumWidth(needed);
 }
 
 void CComboBox::showPopup()

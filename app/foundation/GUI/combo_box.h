@@ -31,6 +31,10 @@ public:
 
     bool m_bArrowKeysPass = true;   // false keeps Up and Down from changing the choice
     bool m_bWidthFromHint = false;  // minimum width = minimum size hint + 10 when shown
+    // From now on at least as wide as the longest entry needs, when shown and whenever the
+    // entries change (never narrower than set): a width chosen for the German entries may
+    // cut a translated one.
+    void WidenForEntries();
     int m_iId = INT_MIN;            // an owner's tag
 
     void showPopup() override;
@@ -53,9 +57,11 @@ private slots:
 
 private:
     bool DropArrowKey(QKeyEvent *event);
+    void FitWidthToEntries();
     void RefreshItemFonts();
 
     bool m_bColorCurrentItem;
+    bool m_bWidenForEntries = false;
     bool m_bPopupOpen = false;
 };
 

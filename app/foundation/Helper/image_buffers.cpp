@@ -1,6 +1,7 @@
 #include "foundation/Helper/image_buffers.h"
 
 #include "core/work_buffers.h"
+#include "foundation/Helper/row_bands.h"
 
 #include <QPainter>
 
@@ -166,22 +167,24 @@ bool CRGB48Buffer::SetCheckerboard()
     const std::vector<uchar> rows = checkerboardCover(height, count, side, true);
     const std::vector<uchar> columns = checkerboardCover(width, count, side, false);
     const size_t rowValues = size_t(width) * 3;
-    const quint16 *built[4] = {};
-    for (int y = 0; y < height; ++y) {
-        quint16 *row = m_pData + size_t(y) * rowValues;
-        const uchar kind = rows[size_t(y)];
-        if (built[kind]) {
-            std::memcpy(row, built[kind], rowValues * sizeof(quint16));
-            continue;
-        }
+    // The four rows first, then every row copied in bands on the engine's threads: the new
+    // memory of a large picture is taken in page by page as it is first written, which one
+    // thread alone does slowly (a third of a second at 24 MP).
+    std::vector<quint16> kinds(rowValues * 4);
+    for (int kind = 0; kind < 4; ++kind) {
+        quint16 *row = kinds.data() + size_t(kind) * rowValues;
         for (int x = 0; x < width; ++x) {
             const uchar column = columns[size_t(x)];
             const bool square = ((kind & 1) && (column & 2)) || ((kind & 2) && (column & 1));
             const quint16 grey = square ? 0xA8A8 : 0x5858;
             row[size_t(x) * 3] = row[size_t(x) * 3 + 1] = row[size_t(x) * 3 + 2] = grey;
         }
-        built[kind] = row;
     }
+    RunRowsInBands(height, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            std::memcpy(m_pData + size_t(y) * rowValues, kinds.data() + size_t(rows[size_t(y)]) * rowValues,
+                        rowValues * sizeof(quint16));
+    });
     // The memory now holds the image; a pending first-use clear would wipe it on the
     // owner's next read.
     m_bCleared = true;

@@ -7,6 +7,7 @@
 #include "app/shell/modal_script.h"
 #include "app/shell/window_fixture.h"
 #include "batch_test_support.h"
+#include "support/window_input.h"
 
 #include "batch/batch_exposure_widget.h"
 #include "batch/batch_window.h"
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -166,6 +168,15 @@ TEST_F(MainWindowBatchRun, ListsAFolderProcessesItWithAPresetAndBrowsesIt)
         EXPECT_TRUE(Child<QWidget>("batch_summary")->isVisible());
         EXPECT_EQ(Child<QLineEdit>("batch_target")->text(), m_Out);
         summary = m_Batch->SummaryText();
+        // Another folder pasted into the source field: the summary of the run over the old
+        // list goes with that list.
+        auto *source = Child<QLineEdit>("batch_source");
+        QApplication::clipboard()->setText(m_Out);
+        qm_test::ClickInWindow(source);
+        qm_test::KeyInWindow(source, Qt::Key_A, Qt::ControlModifier);
+        qm_test::KeyInWindow(source, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(source->text(), m_Out);
+        EXPECT_FALSE(Child<QWidget>("batch_summary")->isVisible());
         QTest::mouseClick(Child<QPushButton>("batch_cancel"), Qt::LeftButton);
     });
     testing::internal::CaptureStdout();

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -203,14 +204,16 @@ inline void writeCameraJpeg(const QString &path, int width, int height, const ch
 }
 
 // A DNG of 16-bit sensor values behind an RGGB colour filter: red sites hold `red`,
-// green sites `green`, blue sites `blue`.
-inline void writeDng(const QString &path, int width, int height, int red, int green, int blue)
+// green sites `green`, blue sites `blue`. With shooting data, as a camera writes it: an
+// EXIF directory with 1/125 s at f/5.6, ISO 200 and a 50 mm focal length.
+inline void writeDng(const QString &path, int width, int height, int red, int green, int blue,
+                     bool shootingData = false)
 {
     QByteArray pixels;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             pixels += le16({(y & 1) == 0 ? ((x & 1) == 0 ? red : green) : ((x & 1) == 0 ? green : blue)});
-    const std::vector<std::vector<STiffEntry>> directories = {{
+    std::vector<std::vector<STiffEntry>> directories = {{
         tiffLong(254, 0),
         tiffLong(256, uint32_t(width)),
         tiffLong(257, uint32_t(height)),
@@ -227,6 +230,7 @@ inline void writeDng(const QString &path, int width, int height, int red, int gr
         tiffShort(284, {1}),
         tiffShort(33421, {2, 2}),
         tiffBytes(33422, QByteArray("\0\1\1\2", 4)),
+        tiffLong(34665, 0), // the EXIF directory, linked below or left out
         tiffBytes(50706, QByteArray("\1\4\0\0", 4)),
         tiffText(50708, "Testmaker Sensor One"),
         tiffLong(50717, 65535),
@@ -234,6 +238,15 @@ inline void writeDng(const QString &path, int width, int height, int red, int gr
         tiffRational(50728, {{1, 1}, {1, 1}, {1, 1}}),
         tiffShort(50778, {21}),
     }};
+    std::vector<STiffEntry> &first = directories.front();
+    const auto exifLink = std::find_if(first.begin(), first.end(), [](const STiffEntry &e) { return e.tag == 34665; });
+    if (shootingData) {
+        *exifLink = tiffLink(34665, 1);
+        directories.push_back({tiffRational(0x829A, {{1, 125}}), tiffRational(0x829D, {{56, 10}}),
+                               tiffShort(0x8827, {200}), tiffRational(0x920A, {{50, 1}})});
+    } else {
+        first.erase(exifLink);
+    }
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(tiffFile(directories, pixels));

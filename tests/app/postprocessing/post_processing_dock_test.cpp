@@ -724,7 +724,7 @@ TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
             unmoved << record.Kernel;
     }
     // These act through their curve or colour, which the catalogue sets to no effect
-    // (white balance to white, the bleach and sepia masks to nothing). The channel mixer
+    // (white balance to white, the gradation curves to custom). The channel mixer
     // leaving this picture as it was is not explained yet and wants a look. The Gaussian
     // smoothing's size follows the shorter side, whose 6 pixels give a size below 4 even
     // at the largest radius: no blur. The fractal grain grows on grids of at least 16
@@ -734,10 +734,9 @@ TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
     // and sample only the clean corner of their tiles. "Maske entfernen" only ends a masked
     // section (the other mask operators show their selection with "Maske anzeigen" at its
     // top).
-    EXPECT_EQ(unmoved, QStringList({"MP_calcPixelColorTint", "MP_calcPixelGradationLagrange",
-                                    "MP_calcPixelLogGradationLagrange", "MP_calcPixelFractalGrain",
-                                    "MP_calcPixelStructureDust", "MP_calcPixelRain", "MP_calcPixelGaussSmooth",
-                                    "MP_calcPixelWhitebalance", "MP_calcPixelBleachBypass", "MP_calcPixelSepia",
+    EXPECT_EQ(unmoved, QStringList({"MP_calcPixelGradationLagrange", "MP_calcPixelLogGradationLagrange",
+                                    "MP_calcPixelFractalGrain", "MP_calcPixelStructureDust", "MP_calcPixelRain",
+                                    "MP_calcPixelGaussSmooth", "MP_calcPixelWhitebalance",
                                     "MP_calcPixelColorExchange", "MP_calcPixelMaskRemove"}))
         << "these left the picture as it was";
 }

@@ -12,6 +12,7 @@
 #include "foundation/GUI/sliders.h"
 #include "foundation/GUI/spin_boxes.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QSignalSpy>
 
@@ -146,6 +147,28 @@ TEST_F(RawModuleAreas, ShootingDataHistogramAndMouseColour)
     EXPECT_TRUE(OptionsAera()->IsExpanded());
     EXPECT_FALSE(Information()->IsExpanded());
     EXPECT_FALSE(HistogramAera()->IsExpanded());
+}
+
+TEST_F(RawModuleAreas, ADngFromACameraShowsItsShootingDataAndItsCamerasProfile)
+{
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("from_the_camera.dng"));
+    qm_test::writeDng(path, 48, 32, 40000, 30000, 20000, true);
+    ASSERT_TRUE(qm_test::Quietly([&] { return m_Window->loadExposureLatitude(QStringList{path}, true); }));
+    ASSERT_NE(Series(), nullptr);
+    RunModule([&] {
+        // The module shows shutter times above 1/99 s in steps of ten.
+        const char *texts[] = {"F5.6", "1/120 sec", "50 mm", "ISO 200"};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(Information()->DataLabel(i)->text(), QLatin1String(texts[i])) << i;
+        // The profile list offers the camera's own profile, named after the camera.
+        auto *profiles = Module()->findChild<QComboBox *>(QStringLiteral("m_pProfileList"));
+        ASSERT_NE(profiles, nullptr);
+        QStringList entries;
+        for (int i = 0; i < profiles->count(); ++i)
+            entries << profiles->itemText(i);
+        EXPECT_FALSE(entries.contains(QStringLiteral("Unknown"))) << entries.join(',').toStdString();
+        EXPECT_TRUE(entries.filter(QStringLiteral("Testmaker")).size() == 1) << entries.join(',').toStdString();
+    });
 }
 
 } // namespace raw_module_areas_test

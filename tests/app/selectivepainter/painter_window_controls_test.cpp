@@ -22,15 +22,18 @@
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/sliders.h"
 #include "foundation/main_window_hooks.h"
+#include "support/window_input.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cmath>
 #include <cstdio>
@@ -569,6 +572,44 @@ TEST_F(SePaWindowControls, PaintBarDefaultsAndASingleSoftDab)
             EXPECT_TRUE(afterDab == m_pCanvas->GetImage()) << "the dab's recalculation covers all it painted";
         },
         320, 240);
+}
+
+TEST_F(SePaWindowControls, WithoutABrushTheBarSaysHowToPaintAndAStrokeMovesOnlyTheView)
+{
+    InPainter([&](QWidget *modal, CSePa_MaskControls *) {
+        auto *hint = Child<QLabel>("PaintModeHint");
+        auto *size = Child<GUI::CSlider>("BrushSize");
+        const auto tr = [](const char *text) { return QCoreApplication::translate("CSePa_PaintControls", text); };
+        // The brightening mask chosen from the list, as a new user does, and no brush yet.
+        Selector()->setCurrentIndex(Selector()->findText(QStringLiteral("mask_standard_expose_pos")));
+        QApplication::processEvents();
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_EQ(hint->text(), tr("Zum Malen links einen Pinsel wählen"));
+        EXPECT_FALSE(size->isVisible());
+        // A stroke over the canvas paints nothing then.
+        QWindow *window = modal->windowHandle();
+        const QRect shown = m_pCanvas->GetDisplayRect();
+        const QPoint from = m_pCanvas->mapTo(modal, shown.center() - QPoint(20, 0));
+        const QPoint to = m_pCanvas->mapTo(modal, shown.center() + QPoint(20, 0));
+        const auto stroke = [&] {
+            QTest::mousePress(window, Qt::LeftButton, {}, from);
+            QTest::mouseMove(window, to);
+            QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+            QApplication::processEvents();
+        };
+        stroke();
+        EXPECT_FALSE(Selected().GetParam()->bOccupied);
+
+        // The first brush: its sliders take the hint's place, and the stroke paints and
+        // switches the mask on.
+        qm_test::ClickInWindow(Child("PaintMode0"));
+        EXPECT_FALSE(hint->isVisible());
+        EXPECT_TRUE(size->isVisible());
+        stroke();
+        EXPECT_TRUE(Selected().GetParam()->bOccupied);
+        EXPECT_TRUE(Selected().GetParam()->bActive);
+        EXPECT_TRUE(Child("SP_MaskActivate")->isChecked());
+    });
 }
 
 } // namespace painter_window_controls_test

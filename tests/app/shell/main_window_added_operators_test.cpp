@@ -249,7 +249,10 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                // Hatching.
                                "MP_calcPixelHatching",
                                // Chalk and light drawing.
-                               "MP_calcPixelChalkPaint", "MP_calcPixelLightPaint"};
+                               "MP_calcPixelChalkPaint", "MP_calcPixelLightPaint",
+                               // The tints that weigh their colour by a mask curve over the
+                               // luminance: the whole picture at first.
+                               "MP_calcPixelSepia", "MP_calcPixelBleachBypass", "MP_calcPixelColorTint"};
     // Under the sanitizers every catalogue operator already runs in the dock's own test
     // (PostProcessingDockTest.EveryCatalogueOperatorRunsAndChangesThePicture); here a
     // third of them, taken across the list, check the way from the list to the preview.

@@ -24,10 +24,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
+#include <QStyleOptionComboBox>
 #include <QLayout>
 #include <QListWidget>
 #include <QMessageBox>
@@ -168,6 +170,9 @@ protected:
         // gets the room it asks for.
         if (window->layout() && window->width() < window->layout()->minimumSize().width())
             return;
+        // The lists of the windows are as wide as their entries need; those of the main
+        // window's docks are bound to the docks' width and show the rest when opened.
+        m_bCheckLists = window != m_Window.get() && !qobject_cast<QDockWidget *>(window);
         InspectLabels(window, where);
         for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
             if (!tabs->isVisible())
@@ -188,9 +193,16 @@ protected:
     {
         for (QLabel *label : area->findChildren<QLabel *>()) {
             const QString text = label->text();
-            if (!label->isVisible() || text.isEmpty() || label->wordWrap() ||
-                (label->textFormat() != Qt::PlainText && Qt::mightBeRichText(text)))
+            if (!label->isVisible() || text.isEmpty() || label->wordWrap())
                 continue;
+            if (label->textFormat() != Qt::PlainText && Qt::mightBeRichText(text)) {
+                // A formatted line: the label's own measure of its text against its width.
+                if (!text.contains(QStringLiteral("<br"), Qt::CaseInsensitive) && label->pixmap().isNull() &&
+                    label->sizeHint().width() > label->width())
+                    m_Cut << where + QStringLiteral(": \"") + text +
+                                 QStringLiteral("\" needs %1 pixels, has %2").arg(label->sizeHint().width()).arg(label->width());
+                continue;
+            }
             int needed = 0;
             for (const QString &line : text.split(QLatin1Char('\n')))
                 needed = std::max(needed, label->fontMetrics().horizontalAdvance(line));
@@ -198,6 +210,23 @@ protected:
             if (needed > room)
                 m_Cut << where + QStringLiteral(": \"") + text +
                              QStringLiteral("\" needs %1 pixels, has %2").arg(needed).arg(room);
+        }
+        // A list shows its chosen entry in its field: each entry must fit there.
+        for (QComboBox *combo : area->findChildren<QComboBox *>()) {
+            if (!m_bCheckLists || !combo->isVisible() || combo->isEditable())
+                continue;
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            const QRect field =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            for (int entry = 0; entry < combo->count(); ++entry) {
+                const QString text = combo->itemText(entry);
+                const int icon = combo->itemIcon(entry).isNull() ? 0 : combo->iconSize().width() + 4;
+                const int needed = combo->fontMetrics().horizontalAdvance(text) + icon;
+                if (!text.isEmpty() && needed > field.width())
+                    m_Cut << where + QStringLiteral(": list entry \"") + text +
+                                 QStringLiteral("\" needs %1 pixels, has %2").arg(needed).arg(field.width());
+            }
         }
     }
 
@@ -247,6 +276,7 @@ protected:
     int m_iOpen = 0;
     QStringList m_Blank;
     QStringList m_Cut;
+    bool m_bCheckLists = false;
 };
 
 TEST_F(MainWindowEveryWindow, EveryButtonShowsAPictureOrATextAndEveryLabelItsWholeText)
@@ -396,7 +426,14 @@ TEST_F(MainWindowEveryWindow, EveryButtonShowsAPictureOrATextAndEveryLabelItsWho
             QTest::mouseClick(add, Qt::LeftButton);
         });
     InspectModal(QStringLiteral("measuring module"), [this] { Command("Messmodul...")->trigger(); });
-    InspectModal(QStringLiteral("RAW module"), [this] { m_Window->rawModule(); });
+    // The RAW module, titled as the menu names it.
+    InspectModal(
+        QStringLiteral("RAW module"), [this] { m_Window->rawModule(); },
+        [this](QWidget *module) {
+            QString command = Command("RAW-Modul...")->text();
+            command.remove(QStringLiteral("..."));
+            EXPECT_EQ(module->windowTitle(), command);
+        });
     InspectModal(QStringLiteral("RAW development"), [this] { Command("RAW-Entwicklung Velquin...")->trigger(); });
     InspectModal(QStringLiteral("panorama viewer"), [this] { Command("Panorama Viewer")->trigger(); });
     InspectModal(QStringLiteral("preset combination"), [this] { m_Window->presetCombineClicked(); });

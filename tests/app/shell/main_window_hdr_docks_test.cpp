@@ -3,6 +3,7 @@
 // compression recalculate the series' image; the de-ghosting controls find the ghosts of
 // a series anew, while the series' image stays the copy of its master.
 
+#include "support/window_input.h"
 #include "window_fixture.h"
 
 #include "app/files/file_test_support.h"
@@ -18,20 +19,28 @@
 #include "foundation/progress_service.h"
 #include "hdr/exposure_dock.h"
 #include "hdr/exposure_group_box.h"
+#include "hdr/exposure_label.h"
+#include "views/preview_label.h"
+
 #include "hdr/operator_dock.h"
 #include "model/exposure_series.h"
 
 #include "core/engine_state.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
 #include <vector>
 
-namespace main_window_hdr_docks_test {
+namespace main_window_hdr_docks_test
+{
 
 class MainWindowHDRDocks : public qm_test::MainWindowFixture
 {
@@ -83,6 +92,22 @@ protected:
         return {image, image + samples};
     }
     std::vector<uint16_t> SeriesPixels() const { return Pixels(Series()->m_pImage); }
+    // A picture loaded into the shown window, whose exposure stage is then on show.
+    void ShowExposureStage()
+    {
+        constexpr int W = 320, H = 260;
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("scene.png"));
+        qm_test::writePng16(path, hdr_test::Scene(W, H, 40).render(W, H), W, H);
+        Run([&] { ASSERT_TRUE(m_Window->loadImage(path, true)); });
+        m_Window->resize(1600, 1000);
+        m_Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        Run([&] {
+            m_Window->SetViewMode(2);
+            m_Window->updateExposureDisplay(false, true, false);
+        });
+        QTest::qWait(50);
+    }
     // Spoils the series' image, so that a recalculation shows in it.
     void Spoil() const { std::fill_n(Series()->m_pImage, size_t(Series()->m_iWidth) * Series()->m_iHeight * 3, 1); }
 
@@ -238,6 +263,95 @@ TEST_F(MainWindowHDRDocks, DeGhostingControlsFindTheGhostsAnew)
     EXPECT_TRUE(m_Settings.IsChecked(ERawCheck::DeGhostLocal));
     EXPECT_EQ(MP_UI_GetDeGhostOption(), 1);
     EXPECT_NE(corrections(2), 5LL * W * H) << "searched anew";
+}
+
+// The HDR operator dock shows one control, the preset box: it stands whole in the dock,
+// also under the export buttons of a plug-in hand-over, and opens where the user clicks.
+TEST_F(MainWindowHDRDocks, ThePresetBoxStandsWholeInItsDock)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowExposureStage());
+
+    QScrollArea *area = m_pOperatorDock->ScrollArea();
+    auto *presets = Find<GUI::CComboBox>(m_pOperatorDock, "m_pPresetComboBox");
+    const auto wholeInView = [&](QWidget *widget) {
+        const QRect shown(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+        return widget->isVisible() && area->viewport()->rect().contains(shown);
+    };
+    EXPECT_TRUE(wholeInView(presets));
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_GE(m_pOperatorDock->height(), 90);
+    const int usualHeight = m_pOperatorDock->height();
+
+    // A click on the box's lower edge opens its list; the third entry below is chosen.
+    Run([&] { qm_test::ClickInWindow(presets, QPoint(presets->width() / 2, presets->height() - 3)); });
+    QWidget *list = QApplication::activePopupWidget();
+    ASSERT_NE(list, nullptr) << "the click did not reach the preset box";
+    Run([&] {
+        for (int step = 0; step < 3; ++step)
+            QTest::keyClick(list->windowHandle(), Qt::Key_Down);
+        QTest::keyClick(list->windowHandle(), Qt::Key_Return);
+    });
+    EXPECT_EQ(presets->currentIndex(), 3);
+    EXPECT_EQ(Series()->m_sOperatorName, QStringLiteral("MP_calcPixelFastHDRentropy"));
+
+    // A hand-over from a filter plug-in adds its export and cancel buttons above the box.
+    Run([&] { m_pOperatorDock->SetImportApplication(QStringLiteral("Photoshop"), QStringLiteral("FILTER")); });
+    QTest::qWait(50);
+    EXPECT_TRUE(wholeInView(Find<QWidget>(m_pOperatorDock, "m_pExportPSButton")));
+    EXPECT_TRUE(wholeInView(Find<QWidget>(m_pOperatorDock, "m_pExportCancelButton")));
+    EXPECT_TRUE(wholeInView(presets));
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+
+    Run([&] { m_pOperatorDock->SetImportApplication(QStringLiteral("none"), QString()); });
+    QTest::qWait(50);
+    EXPECT_EQ(m_pOperatorDock->height(), usualHeight);
+    EXPECT_TRUE(wholeInView(presets));
+
+    // The largest font of the View menu makes title bar and box taller.
+    const auto fontSize = [&](const char *text) {
+        for (QAction *action : m_Window->findChildren<QAction *>())
+            if (action->text() == QLatin1String(text))
+                return action;
+        return static_cast<QAction *>(nullptr);
+    };
+    ASSERT_NE(fontSize("Fontsize 5"), nullptr);
+    Run([&] { fontSize("Fontsize 5")->trigger(); });
+    QTest::qWait(50);
+    EXPECT_TRUE(wholeInView(presets));
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    Run([&] { fontSize("Fontsize 3")->trigger(); });
+}
+
+// A double click on a thumbnail is its press and nothing more: the double click must not
+// run the press a second time and take the picture away again.
+TEST_F(MainWindowHDRDocks, ADoubleClickOnAThumbnailShowsItsPicture)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowExposureStage());
+    ASSERT_NE(g_pPreviewLabel, nullptr);
+    // The weight map of the average method is one grey; the scene is not.
+    const auto shownIsOneGrey = [] {
+        const QImage shown = g_pPreviewLabel->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb first = shown.pixel(0, 0);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != first)
+                    return false;
+        return !shown.isNull();
+    };
+    ASSERT_FALSE(shownIsOneGrey());
+
+    auto *weightMap = Find<HDRExposureLabel>(m_pExposureDock->GroupBox(), "m_pWeightMapLabel");
+    auto *colour = Find<HDRExposureLabel>(m_pExposureDock->GroupBox(), "m_pColourLabel");
+    const QPoint at = weightMap->mapTo(m_Window.get(), weightMap->rect().center());
+    Run([&] { QTest::mouseDClick(m_Window->windowHandle(), Qt::LeftButton, {}, at); });
+    EXPECT_TRUE(weightMap->m_bHighlighted);
+    EXPECT_FALSE(colour->m_bHighlighted);
+    EXPECT_TRUE(shownIsOneGrey()) << "the weight map is not on show after a double click";
+
+    // One click more returns to the series' picture.
+    Run([&] { QTest::mouseClick(m_Window->windowHandle(), Qt::LeftButton, {}, at); });
+    EXPECT_FALSE(weightMap->m_bHighlighted);
+    EXPECT_FALSE(shownIsOneGrey());
 }
 
 } // namespace main_window_hdr_docks_test

@@ -4,12 +4,14 @@
 // recording it again, and clearing empties the history. The gallery is checked on one
 // plain thumbnail whose blend with the background is worked out by hand.
 
+#include "shipped_shortcuts.h"
 #include "window_fixture.h"
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
 #include "app/model/model_test_support.h"
 #include "stack_editing.h"
+#include "support/window_input.h"
 
 #include "model/exposure_series.h"
 #include "options/options_model.h"
@@ -280,6 +282,53 @@ TEST_F(MainWindowHistoryView, KeysComeFromTheShortcutFile)
             if (shortcut->key() == QKeySequence(QString::fromLatin1(k.key)))
                 emit shortcut->activated();
         EXPECT_FLOAT_EQ(m_pViewer->TargetPosition(), k.expected) << k.action;
+    }
+    m_pViewer->reject();
+}
+
+TEST_F(MainWindowHistoryView, TheShippedKeysPageThroughTheGallery)
+{
+    // A window with the keys the program ships, over eight entries of eight colours.
+    const qm_test::ShippedShortcuts shipped;
+    m_Window.reset();
+    m_Window = Open();
+    m_pViewer = m_Window->findChild<HDRHistoryView *>(QStringLiteral("history_window"));
+    ASSERT_NE(m_pViewer, nullptr);
+    const auto colour = [](int index) { return QColor(30 * index + 20, 200 - 20 * index, 90); };
+    for (int n = 1; n <= 8; ++n)
+        WriteEntry(n, QDir::current().absoluteFilePath(QStringLiteral("pictures/%1.jpg").arg(n)), 0, colour(n - 1));
+    qm_test::Quietly([&] { m_pViewer->show(); });
+    ASSERT_EQ(m_pViewer->CurrentList().size(), 8);
+    Settle();
+
+    // The thumbnail standing in the middle of the gallery, drawn at 0.75 over the background.
+    const auto middle = [&] {
+        Settle();
+        m_pViewer->calcView();
+        const QImage frame = Frame();
+        const float scale = 2.59f * float(frame.width()) / 3000.0f;
+        return frame.pixel(frame.width() / 2, int(float(frame.height()) * 0.65f) - int(300.0f * scale) + 2);
+    };
+    const auto shows = [&](QRgb pixel, int index) {
+        const QColor drawn(pixel), expected = colour(index);
+        return std::abs(drawn.red() - (expected.red() * 3 + 0x30) / 4) <= 12 &&
+               std::abs(drawn.green() - (expected.green() * 3 + 0x30) / 4) <= 12;
+    };
+    EXPECT_TRUE(shows(middle(), 7)) << "opens at the newest";
+    const struct {
+        Qt::Key key;
+        int index; // the entry in the middle afterwards
+    } steps[] = {
+        {Qt::Key_Home, 0}, {Qt::Key_PageDown, 3}, {Qt::Key_Right, 4},  {Qt::Key_PageUp, 1},
+        {Qt::Key_End, 7},  {Qt::Key_Left, 6},     {Qt::Key_PageUp, 3},
+    };
+    for (const auto &step : steps) {
+        qm_test::KeyInWindow(m_pViewer, step.key);
+        EXPECT_FLOAT_EQ(m_pViewer->TargetPosition(), float(step.index))
+            << QKeySequence(step.key).toString().toStdString();
+        const QRgb pixel = middle();
+        EXPECT_TRUE(shows(pixel, step.index))
+            << QKeySequence(step.key).toString().toStdString() << ": " << std::hex << pixel;
     }
     m_pViewer->reject();
 }

@@ -128,6 +128,7 @@ protected:
         });
         Quietly([&] { Command("Projekt speichern unter...")->trigger(); });
         m_sOfferedName = QFileInfo(offered).fileName();
+        m_sOfferedFolder = QFileInfo(offered).absolutePath();
     }
 
     // Opens the project, answering every box with its only button and noting its text.
@@ -148,7 +149,7 @@ protected:
 
     std::unique_ptr<HDRMainWindow> m_Window;
     qm_test::NeutralRawSettings m_Settings;
-    QString m_sImagePath, m_sProject, m_sData, m_sOfferedName;
+    QString m_sImagePath, m_sProject, m_sData, m_sOfferedName, m_sOfferedFolder;
     bool m_bStackBuilt = false;
 };
 
@@ -161,10 +162,12 @@ TEST_F(MainWindowProjects, ASavedProjectReopensWithTheSameResult)
     ASSERT_EQ(built.size(), size_t(W) * H * 3);
     EXPECT_TRUE(m_Window->HasUnsavedChanges());
 
-    // Typed without the extension; the dialog proposed the picture's name.
+    // Typed without the extension; the dialog proposed the picture's name, in the
+    // picture's folder while no folder is remembered.
     QDir().mkpath(QStringLiteral("work"));
     SaveAs(QDir::current().absoluteFilePath(QStringLiteral("work/trip")));
     EXPECT_EQ(m_sOfferedName, QStringLiteral("IMG 0101"));
+    EXPECT_EQ(m_sOfferedFolder, QFileInfo(m_sImagePath).absolutePath());
     EXPECT_EQ(m_Window->GetProjectPath(), m_sProject);
     EXPECT_TRUE(QFileInfo(m_sProject).isFile());
     EXPECT_TRUE(QFileInfo(m_sData + QStringLiteral("/CMap0000.dat")).isFile());

@@ -9,11 +9,14 @@
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
 #include "app/model/model_test_support.h"
+#include "app/shell/send_to_support.h"
 #include "app/tools/crop_test_support.h"
 #include "support/quietly.h"
 #include "support/window_input.h"
 
 #include "core/engine_state.h"
+#include "foundation/GUI/push_buttons.h"
+#include "foundation/hdr_slider.h"
 #include "foundation/program_state.h"
 #include "model/exposure_series.h"
 #include "options/options_model.h"
@@ -21,6 +24,8 @@
 #include "tools/crop_label.h"
 #include "tools/crop_window.h"
 #include "tools/scale_save_window.h"
+#include "views/image_preview.h"
+#include "views/preview_label.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -338,6 +343,61 @@ TEST_F(MainWindowSave, AKeptCropIsScaledInItsOwnShapeAndAResetClosesTheScaleWind
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(m_Window->GetExposureSeries(), nullptr);
     EXPECT_EQ(qm_test::folderEntries(m_sFolder), before);
+}
+
+} // namespace main_window_save_test
+
+namespace main_window_save_test
+{
+
+// A result shown at preview size is saved at full size; the view then shows the picture as
+// before the save, fitted to the window or at the user's own zoom, not at actual size.
+TEST_F(MainWindowSave, APreviewSizeResultIsSavedAtFullSizeAndTheViewStaysAsItWas)
+{
+    Options().Values().autoSaveImageCropWindow = false;
+    Options().Values().autoSaveImagePreviewMode = true;
+    const int sizeMode = MP_UI_GetPreviewSizeMode();
+    const float previewSize = MP_UI_GetPreviewSize();
+    constexpr int W = 1600, H = 1200;
+    MP_UI_SetPreviewScalingFactor(0.5f);
+    MP_UI_SetPreviewSizeMode(0);
+    MP_UI_SetPreviewSize(float(W / 2) * float(H / 2) / 1000000.0f);
+    qm_test::Quietly([&] { m_Window->SetExposureSeries(qm_test::MakeSeries(1, W, H, 2, m_sPhoto)); });
+    auto *view = m_Window->findChild<HDRImagePreview *>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(g_pPreviewLabel, nullptr);
+    const QString tiff = QStringLiteral("TIFF 16-Bit (*.tiff)");
+
+    // Fitted to the window as it is laid out now.
+    QTest::qWait(50);
+    if (view->fitButton()->isChecked())
+        qm_test::ClickInWindow(view->fitButton());
+    qm_test::ClickInWindow(view->fitButton());
+    ASSERT_TRUE(view->fitButton()->isChecked());
+    const QSize fitted = g_pPreviewLabel->size();
+    EXPECT_TRUE(Save("Ergebnisbild speichern...", QStringLiteral("fitted"), tiff, false).isEmpty());
+    EXPECT_EQ(PictureSize(Path("fitted.tiff")), QSize(W, H));
+    EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode);
+    EXPECT_TRUE(view->fitButton()->isChecked());
+    EXPECT_EQ(g_pPreviewLabel->size(), fitted);
+
+    // At a zoom of the user's own.
+    qm_test::ClickInWindow(view->fitButton());
+    ASSERT_FALSE(view->fitButton()->isChecked());
+    QWidget *zoom = view->zoomSlider()->SpinBox();
+    qm_test::ClickInWindow(zoom);
+    qm_test::KeyInWindow(zoom, Qt::Key_A, Qt::ControlModifier);
+    qm_test::TypeInWindow(zoom, QStringLiteral("37"));
+    qm_test::KeyInWindow(zoom, Qt::Key_Return);
+    const QSize zoomed = g_pPreviewLabel->size();
+    ASSERT_NE(zoomed, fitted);
+    EXPECT_TRUE(Save("Ergebnisbild speichern...", QStringLiteral("zoomed"), tiff, false).isEmpty());
+    EXPECT_EQ(PictureSize(Path("zoomed.tiff")), QSize(W, H));
+    EXPECT_EQ(g_pPreviewLabel->size(), zoomed);
+
+    MP_UI_SetPreviewScalingFactor(1.0f);
+    MP_UI_SetPreviewSizeMode(sizeMode);
+    MP_UI_SetPreviewSize(previewSize);
 }
 
 } // namespace main_window_save_test

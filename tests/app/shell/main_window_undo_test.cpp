@@ -9,6 +9,7 @@
 
 #include "box_script.h"
 #include "modal_script.h"
+#include "shipped_shortcuts.h"
 #include "stack_editing.h"
 #include "window_fixture.h"
 
@@ -29,7 +30,9 @@
 #include "foundation/GUI/spin_boxes.h"
 #include "foundation/hdr_slider.h"
 #include "foundation/program_state.h"
+#include "foundation/progress_service.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -37,9 +40,11 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -374,7 +379,30 @@ TEST_F(MainWindowUndo, TheTimelineLoadsNotesAndDeletesPointsAndAProjectBringsThe
     Options().Values().autoSafeBox = false;
     Options().Values().undoSafetyMem.value = 0.0;
     auto boxes = qm_test::WhenEachModalShows([](QWidget *) {});
+    // Copying the points back shows its progress under its own title.
+    std::vector<float> recovery;
+    QStringList titles;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        HDRProgressThread *service = g_ProgressThread.load();
+        if (!service)
+            return;
+        for (const SProgressStep &step : service->Steps())
+            if (step.uiStepId == ProgressSteps::kUndoRecovery) {
+                recovery.push_back(step.fProgress);
+                if (service->m_pWindow && !titles.contains(service->m_pWindow->windowTitle()))
+                    titles << service->m_pWindow->windowTitle();
+            }
+    });
+    sampler.start(0);
     Quietly([&] { m_Window->openProject(project); });
+    sampler.stop();
+    ASSERT_FALSE(recovery.empty());
+    EXPECT_TRUE(std::is_sorted(recovery.begin(), recovery.end()));
+    EXPECT_TRUE(std::any_of(recovery.begin(), recovery.end(), [](float f) { return f > 0.0f && f < 1.0f; }));
+    EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](const QString &title) {
+        return title.contains(QCoreApplication::translate("ProgressWindowTitle", "Undo recovery"));
+    })) << titles.join('|').toStdString();
     timeline = m_Window->TimelineDock();
     EXPECT_EQ(m_Window->GetUndoLevel(), level - 1);
     ASSERT_EQ(timeline->getEntryCount(), level);
@@ -628,6 +656,79 @@ TEST_F(MainWindowUndo, TheHoverPreviewShowsWhateverTheHomeFolderIsCalled)
             found = std::all_of(std::begin(samples), std::end(samples),
                                 [&](const QPoint &at) { return shown.pixel(at + QPoint(x, y)) == preview.pixel(at); });
     EXPECT_TRUE(found) << "tool tip " << shown.width() << " x " << shown.height();
+}
+
+TEST_F(MainWindowUndo, EachNewPointShowsWholeAndHighlightedAtTheRightOfTheStrip)
+{
+    // A window with the keys the program ships.
+    const qm_test::ShippedShortcuts keys;
+    m_Window.reset();
+    m_Window = Open();
+    Options().Values().autoSafeBox = false;
+    Options().Values().undoSafetyMem.value = 0.0;
+    ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+    m_bStackBuilt = false;
+    ShowWindow();
+    HDRTimelineDockWidget *timeline = m_Window->TimelineDock();
+    auto *strip = timeline->findChild<QScrollArea *>();
+    ASSERT_NE(strip, nullptr);
+    const auto entryPart = [&](const char *name, int level) {
+        return timeline->findChild<QWidget *>(QLatin1String(name) + QString::number(level));
+    };
+    // Enough points to fill more than the strip's width, each set with the key.
+    for (int level = 0; level < 9; ++level) {
+        Edit(10 * level - 40);
+        QApplication::setActiveWindow(m_Window.get());
+        Quietly([&] { qm_test::KeyInWindow(m_Window.get(), Qt::Key_U, Qt::ControlModifier); });
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_Window->GetUndoLevel(), level);
+        const QRect view = strip->viewport()->rect();
+        for (const char *part : {"timelineLabel", "timelineLoad", "timelineNote", "timelineDelete"}) {
+            QWidget *widget = entryPart(part, level);
+            ASSERT_NE(widget, nullptr) << part;
+            const QRect shown(widget->mapTo(strip->viewport(), QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(view.contains(shown))
+                << "point " << level << ": " << part << " at " << shown.x() << "," << shown.y() << " " << shown.width()
+                << "x" << shown.height() << " in a strip of " << view.width() << "x" << view.height();
+        }
+        EXPECT_EQ(timeline->HighlightedEntry(), level);
+    }
+    // What the user sees: the newest thumbnail in the strip's picture, down to its last row.
+    QWidget *newest = entryPart("timelineLabel", 8);
+    const QImage strip8 = strip->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage thumbnail = newest->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = newest->mapTo(strip->viewport(), QPoint(0, 0));
+    for (const QPoint &sample : {QPoint(80, 60), QPoint(80, thumbnail.height() - 3), QPoint(5, thumbnail.height() - 3)})
+        EXPECT_EQ(strip8.pixel(at + sample), thumbnail.pixel(sample)) << sample.x() << "," << sample.y();
+}
+
+TEST_F(MainWindowUndo, AChangeWaitingForItsRecalculationTakesThePointsHighlight)
+{
+    ShowWindow();
+    Edit(30);
+    // Real-time calculation off, with the view's button: a change now only enables the
+    // recalculation, and the point no longer shows what the settings will give.
+    auto *realTime = m_Window->findChild<QAbstractButton *>(QStringLiteral("realTimeButton"));
+    ASSERT_NE(realTime, nullptr);
+    ASSERT_TRUE(realTime->isChecked());
+    Quietly([&] { qm_test::ClickInWindow(realTime); });
+    ASSERT_FALSE(CProgramState::Instance()->m_bRealTime);
+    Trigger("Undopunkt setzen");
+    HDRTimelineDockWidget *timeline = m_Window->TimelineDock();
+    ASSERT_EQ(timeline->HighlightedEntry(), 0);
+    auto *label = timeline->findChild<HDRExposureLabel *>(QStringLiteral("timelineLabel0"));
+    ASSERT_NE(label, nullptr);
+    const QString highlighted = label->styleSheet();
+
+    const std::vector<uint16_t> atPoint = Result();
+    Edit(-20);
+    EXPECT_EQ(Result(), atPoint) << "nothing is calculated yet";
+    auto *recalculate = m_Window->findChild<QAbstractButton *>(QStringLiteral("recalcButton"));
+    ASSERT_NE(recalculate, nullptr);
+    EXPECT_TRUE(recalculate->isEnabled());
+    EXPECT_EQ(timeline->HighlightedEntry(), -1);
+    EXPECT_NE(label->styleSheet().toStdString(), highlighted.toStdString())
+        << "the frame still shows the point as current";
 }
 
 TEST(TimelineDock, LongCaptionsAreShortenedInTheEntryFrame)

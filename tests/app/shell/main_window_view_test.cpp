@@ -1,6 +1,7 @@
 // The central image view in the real main window: an image file opened through the load
 // command appears in it, and its buttons drive the window's document.
 
+#include "view_documents.h"
 #include "window_fixture.h"
 
 #include "app/files/file_test_support.h"
@@ -17,7 +18,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QFileDialog>
 #include <QToolBar>
 
 #include <vector>
@@ -57,18 +57,7 @@ protected:
     }
 
     // Opens the file through the load command and its dialog.
-    void LoadThroughDialog(const QString &path)
-    {
-        auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(path);
-            static_cast<QDialog *>(dialog)->accept();
-        });
-        testing::internal::CaptureStdout();
-        Command("Velquin Sorvane Einzelbild laden...")->trigger();
-        testing::internal::GetCapturedStdout();
-    }
+    void LoadThroughDialog(const QString &path) { qm_test::LoadImageThroughDialog(*m_Window, path); }
 
     QAction *Command(const char *text) const
     {

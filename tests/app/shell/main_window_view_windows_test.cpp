@@ -2,6 +2,7 @@
 // by their actions on the document, counted, and the variant browser's keys read from the
 // shortcut file.
 
+#include "view_documents.h"
 #include "window_fixture.h"
 
 #include "app/foundation/modal_helpers.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QShortcut>
 
-#include <algorithm>
 
 namespace main_window_view_windows_test {
 
@@ -40,27 +40,8 @@ protected:
         return nullptr;
     }
 
-    // Three exposures of 640 x 520, exposure i flat grey (i + 1) x 0x1000.
-    static CExposureSeries *ThreeExposures()
-    {
-        auto *series = new CExposureSeries;
-        for (int i = 0; i < 3; ++i) {
-            auto *e = new CExposure;
-            e->m_iWidth = e->m_iWidthPrev = 640;
-            e->m_iHeight = e->m_iHeightPrev = 520;
-            EXPECT_TRUE(e->Allocate());
-            std::fill_n(e->m_pImage, 640 * 520 * 3, uint16_t((i + 1) * 0x1000));
-            std::fill_n(e->m_pImagePrev, 640 * 520 * 3, uint16_t((i + 1) * 0x1000));
-            std::fill_n(e->m_pWeight, 640 * 520, uint16_t(0));
-            std::fill_n(e->m_pWeightPrev, 640 * 520, uint16_t(0));
-            e->m_bMaster = i == 1;
-            series->m_Exposures.append(e);
-        }
-        series->m_pMaster = series->m_Exposures[1];
-        series->m_iWidth = series->m_iWidthPrev = 640;
-        series->m_iHeight = series->m_iHeightPrev = 520;
-        return series;
-    }
+    // Three exposures of 640 x 520, exposure i flat grey (i + 1) x 0x1000, no weights.
+    static CExposureSeries *ThreeExposures() { return qm_test::FlatExposureSeries(3, 640, 520, 0x1000, 0); }
 
     std::unique_ptr<HDRMainWindow> m_Window;
 };

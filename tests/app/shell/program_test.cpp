@@ -2,6 +2,8 @@
 // start-up and shutdown, the hand-over of a second start's command line, the recovery
 // from a crashed first instance and the installer's language-only run.
 
+#include "platform/single_instance.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -38,6 +40,13 @@ public:
     QString Home() const { return m_Root.path() + QStringLiteral("/home"); }
     QString Runtime() const { return m_Root.path() + QStringLiteral("/run"); }
     QString UserFile(const QString &name) const { return Home() + QStringLiteral("/Quillmere 7/") + name; }
+    // The file that names the program's single-instance segment for this home folder.
+    QString SegmentFile() const
+    {
+        return Runtime() + QLatin1Char('/') +
+               qm::platform::SingleInstance::KeyForDataFolder(QStringLiteral("VELQUIN_SORVANE_7_2_28B15F1D"),
+                                                              UserFile(QString()));
+    }
 
     // A picture large enough to be loaded as it is.
     QString WritePicture(const QString &relativePath, QSize size = QSize(600, 520)) const
@@ -51,14 +60,16 @@ public:
     }
     QString Root() const { return m_Root.path(); }
 
-    std::unique_ptr<QProcess> Start(const QStringList &arguments, const QString &folder = QString()) const
+    // runtime: the runtime folder the program is given, this sandbox's own when empty.
+    std::unique_ptr<QProcess> Start(const QStringList &arguments, const QString &folder = QString(),
+                                    const QString &runtime = QString()) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), Home());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Home() + QStringLiteral("/.config"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), Home() + QStringLiteral("/.local/share"));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), Home() + QStringLiteral("/.cache"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.isEmpty() ? Runtime() : runtime);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment);
@@ -190,7 +201,7 @@ TEST(Program, SecondStartHandsItsFilesToTheFirstAndShutdownLeavesOnlyItsFiles)
         EXPECT_TRUE(QFile::exists(sandbox.Home() + QLatin1Char('/') + file)) << file.toStdString();
     EXPECT_TRUE(QFile::exists(sandbox.Home() + QStringLiteral("/.local/share/mime/packages/quillmere.xml")));
     // The segment went with the last instance.
-    EXPECT_FALSE(QFile::exists(sandbox.Runtime() + QStringLiteral("/VELQUIN_SORVANE_7_2_28B15F1D")));
+    EXPECT_FALSE(QFile::exists(sandbox.SegmentFile()));
 }
 
 TEST(Program, TheEndOfTheSessionWithAFullUserFolderEndsTheProgramAndOnlyLogs)
@@ -229,7 +240,7 @@ TEST(Program, CrashedFirstInstanceDoesNotBlockLaterStarts)
     crashed->kill();
     ASSERT_TRUE(crashed->waitForFinished());
     // The segment is left behind, as after any crash.
-    EXPECT_TRUE(QFile::exists(sandbox.Runtime() + QStringLiteral("/VELQUIN_SORVANE_7_2_28B15F1D")));
+    EXPECT_TRUE(QFile::exists(sandbox.SegmentFile()));
 
     auto next = sandbox.Start({});
     ASSERT_TRUE(sandbox.WaitForOutput(*next, QStringLiteral("Startup-Time: ")))
@@ -242,6 +253,32 @@ TEST(Program, CrashedFirstInstanceDoesNotBlockLaterStarts)
         *next, QStringLiteral("Message received: ") + QDir::current().absoluteFilePath(QStringLiteral("y.unknown")),
         10000));
     Terminate(*next);
+}
+
+TEST(Program, AStartWithAnotherHomeFolderRunsOnItsOwnBesideTheFirst)
+{
+    // The same system user on a second display: another home folder, the same runtime folder.
+    ProgramSandbox here, there;
+    auto first = here.Start({});
+    ASSERT_TRUE(here.WaitForOutput(*first, QStringLiteral("Startup-Time: ")));
+    const QString picture = there.WritePicture(QStringLiteral("other.png"));
+    auto second = there.Start({picture}, QString(), here.Runtime());
+    EXPECT_TRUE(there.WaitForOutput(*second, QStringLiteral("Startup-Time: ")))
+        << "the start with the other home folder handed its file over and ended:\n"
+        << there.Output(*second);
+    EXPECT_FALSE(there.ReadUserFile(QStringLiteral("startup.log")).contains(QStringLiteral("already running")));
+    // The picture opened in its own window, not in the first one's.
+    EXPECT_FALSE(here.WaitForOutput(*first, QStringLiteral("Message received: "), 2000));
+    EXPECT_TRUE(QFile::exists(there.UserFile(QStringLiteral("History/index.ini"))));
+    EXPECT_FALSE(QFile::exists(here.UserFile(QStringLiteral("History/index.ini"))));
+
+    // A start with the first one's home folder still reaches the first.
+    auto third = here.Start({QStringLiteral("z.unknown")}, QString(), here.Runtime());
+    ASSERT_TRUE(third->waitForFinished(kStartTimeoutMs));
+    EXPECT_TRUE(here.ReadUserFile(QStringLiteral("startup.log")).contains(QStringLiteral("already running")));
+    EXPECT_TRUE(here.WaitForOutput(*first, QStringLiteral("Message received: "), 10000));
+    Terminate(*second);
+    Terminate(*first);
 }
 
 TEST(Program, LanguageOnlyRunStoresTheLocaleAndNothingElse)

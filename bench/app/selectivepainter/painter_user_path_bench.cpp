@@ -1,0 +1,259 @@
+#include "selectivepainter/selective_painter.h"
+#include "shell/main_window.h"
+#include "support/fixture.h"
+#include "support/gui_application.h"
+#include "support/operator_bench.h"
+#include "support/peer_bench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace painter_user_path_bench
+{
+
+// What the user waits for when the selective painter opens on a 24-MP photograph: the
+// real main window with the fixture loaded (a 16-bit TIFF on disk), a click on the
+// dock's painter button as the window system delivers it, until the painter window is
+// shown and painted (a stroke is possible), and the close button back to the main window
+// with its result recalculated. Each opening is timed in its steps:
+//   ms_prepare  click until the painter window starts showing (the undo point, the
+//               full-size result the painter works on, the painter's buffers)
+//   ms_buffers  the painter's own part of that: its masks, composite images and result
+//               image made for the picture (its "Init() -> Time" line)
+//   ms_show     from there until the window has painted (a stroke is possible)
+//   ms_usable   the two together: the goal is 2 s on an idle machine
+//   ms_close    the close button until the main window shows the painted result
+// The first opening is reported apart (first_*), as the user meets it once per picture;
+// the counters without a prefix are the fastest of the later openings.
+
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::duration<double, std::milli>;
+
+// The program's diagnostic lines go to a file while the window lives (QM_BENCH_PAINTER_LOG
+// names it; one in the benchmark's folder otherwise), so that they stay out of the
+// benchmark table; the painter's own timing line is read back from it.
+class CUserPathLog
+{
+public:
+    CUserPathLog()
+    {
+        const char *path = std::getenv("QM_BENCH_PAINTER_LOG");
+        m_sPath = path && *path ? QString::fromLocal8Bit(path)
+                                : qm_bench::peerFolder(QStringLiteral("painter_user_path")) + QStringLiteral("/log.txt");
+        std::fflush(stdout);
+        m_iSaved = dup(STDOUT_FILENO);
+        const int target = open(QFile::encodeName(m_sPath).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(target, STDOUT_FILENO);
+        close(target);
+    }
+    // The milliseconds of the painter's last "CSelectivePainter::Init() -> Time: N ms" line
+    // written since the previous call, -1 without one.
+    double LastPainterInit()
+    {
+        std::fflush(stdout);
+        QFile file(m_sPath);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_iRead))
+            return -1;
+        const QByteArray added = file.readAll();
+        m_iRead += added.size();
+        static const QByteArray key("CSelectivePainter::Init() -> Time: ");
+        const qsizetype at = added.lastIndexOf(key);
+        if (at < 0)
+            return -1;
+        const qsizetype start = at + key.size();
+        return added.mid(start, added.indexOf(' ', start) - start).toDouble();
+    }
+    ~CUserPathLog()
+    {
+        std::fflush(stdout);
+        dup2(m_iSaved, STDOUT_FILENO);
+        close(m_iSaved);
+    }
+    CUserPathLog(const CUserPathLog &) = delete;
+    CUserPathLog &operator=(const CUserPathLog &) = delete;
+
+private:
+    QString m_sPath;
+    qint64 m_iRead = 0;
+    int m_iSaved;
+};
+
+struct SUserPathTimes {
+    double prepare = 0, buffers = 0, show = 0, close = 0;
+    double Usable() const { return prepare + show; }
+};
+
+// Lets the events run for a while, untimed: the main window finishes what the last step
+// started (its preset previews render one by one in the background).
+void Settle(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void ClickButton(QWidget *button)
+{
+    // Scrolled into sight in its dock, as the user does before clicking it.
+    for (QWidget *parent = button->parentWidget(); parent; parent = parent->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(parent)) {
+            area->ensureWidgetVisible(button);
+            QCoreApplication::processEvents();
+        }
+    QWidget *top = button->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, button->mapTo(top, button->rect().center()));
+}
+
+// Notes when the painter window starts showing: its show event comes once the dock has
+// prepared the picture and the painter its buffers.
+class CShowWatch : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !seen) {
+            seen = true;
+            at = Clock::now();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    bool seen = false;
+    Clock::time_point at;
+};
+
+// One opening and closing of the painter from the main window's dock.
+bool OpenAndClosePainter(HDRMainWindow &window, CUserPathLog &log, SUserPathTimes &times)
+{
+    CSelectivePainter *painter = window.SelectivePainter();
+    auto *openButton = window.findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton"));
+    if (!painter || !openButton)
+        return false;
+    Clock::time_point clicked, usable, closing;
+    bool shown = false;
+    CShowWatch showWatch;
+    painter->installEventFilter(&showWatch);
+    // The painter runs modally inside the click: a timer in its event loop sees it come.
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (shown || !painter->isVisible() || !painter->windowHandle() || !painter->windowHandle()->isExposed())
+            return;
+        shown = true;
+        watch.stop();
+        // The pending paint and layout events: after them the window takes a stroke.
+        QCoreApplication::processEvents();
+        usable = Clock::now();
+        auto *closeButton = painter->findChild<QAbstractButton *>(QStringLiteral("SePa_CloseButton"));
+        closing = Clock::now();
+        if (closeButton)
+            ClickButton(closeButton);
+        else
+            painter->accept();
+    });
+    watch.start();
+    clicked = Clock::now();
+    ClickButton(openButton);
+    // The click returns once the main window has recalculated its result with the painting.
+    QCoreApplication::processEvents();
+    const Clock::time_point closed = Clock::now();
+    painter->removeEventFilter(&showWatch);
+    if (!shown || !showWatch.seen)
+        return false;
+    times.prepare = Ms(showWatch.at - clicked).count();
+    times.show = Ms(usable - showWatch.at).count();
+    times.close = Ms(closed - closing).count();
+    times.buffers = log.LastPainterInit();
+    return times.buffers >= 0;
+}
+
+// The main window reads the shipped presets from "settings" in the program folder, which
+// the program makes its working directory: the benchmark's working directory gets a copy.
+bool CopyShippedSettings()
+{
+    const QDir shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/settings"));
+    QDir::current().mkpath(QStringLiteral("settings"));
+    for (const QString &name : shipped.entryList(QDir::Files)) {
+        const QString target = QDir::current().filePath(QStringLiteral("settings/") + name);
+        if (!QFileInfo::exists(target) && !QFile::copy(shipped.filePath(name), target))
+            return false;
+    }
+    return !shipped.isEmpty();
+}
+
+void BM_SePaOpeningFromMainWindow(benchmark::State &state)
+{
+    qm_bench::startEngine();
+    qm_bench::guiApplication();
+    if (!CopyShippedSettings()) {
+        state.SkipWithError("the shipped settings are missing beside the benchmark");
+        return;
+    }
+    const QString file = qm_bench::peerFolder(QStringLiteral("painter_user_path")) + QStringLiteral("/photo.tif");
+    if (!QFileInfo::exists(file) && !qm_bench::saveRGB16Tiff(qm_bench::fixtureRGB16().data(), file)) {
+        state.SkipWithError("the fixture could not be written");
+        return;
+    }
+    // The process's first opening, whichever run of the case it fell in (the untimed one).
+    static SUserPathTimes first;
+    static bool firstDone = false;
+    SUserPathTimes best{1e30, 1e30, 1e30, 1e30};
+    {
+        CUserPathLog log;
+        auto window = std::make_unique<HDRMainWindow>(false, QString(), QStringLiteral("Linux"));
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()) || !window->loadImage(file, true)) {
+            state.SkipWithError("the main window could not load the fixture");
+            return;
+        }
+        for (auto _ : state) {
+            Settle(3000);
+            SUserPathTimes times;
+            if (!OpenAndClosePainter(*window, log, times)) {
+                state.SkipWithError("the painter did not open");
+                break;
+            }
+            if (!firstDone) {
+                first = times;
+                firstDone = true;
+                continue;
+            }
+            best.prepare = std::min(best.prepare, times.prepare);
+            best.buffers = std::min(best.buffers, times.buffers);
+            best.show = std::min(best.show, times.show);
+            best.close = std::min(best.close, times.close);
+        }
+    }
+    state.counters["first_ms_prepare"] = first.prepare;
+    state.counters["first_ms_buffers"] = first.buffers;
+    state.counters["first_ms_show"] = first.show;
+    state.counters["first_ms_usable"] = first.Usable();
+    state.counters["first_ms_close"] = first.close;
+    state.counters["ms_prepare"] = best.prepare;
+    state.counters["ms_buffers"] = best.buffers;
+    state.counters["ms_show"] = best.show;
+    state.counters["ms_usable"] = best.Usable();
+    state.counters["ms_close"] = best.close;
+}
+BENCHMARK(BM_SePaOpeningFromMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace painter_user_path_bench
