@@ -24,6 +24,8 @@
 #include "selectivepainter/painter_buffers.h"
 #include "selectivepainter/selective_painter.h"
 #include "selectivepainter/transfer_dialog.h"
+#include "views/image_preview.h"
+#include "views/preview_label.h"
 #include "views/variant_browser.h"
 
 #include <QApplication>
@@ -541,6 +543,40 @@ TEST_F(MainWindowPresetTools, SelectivePainterOpensPlainlyWithThePaintersPassesO
     MP_UI_SetSelectivePainterActive(0);
     MP_UI_SetStencilActive(0);
     MP_UI_SetPainterFlagA(0);
+}
+
+// Handing the shown result to the painter switches to full size and back: the view comes
+// back at the zoom and place the user had, for the picture and for the mask alike.
+TEST_F(MainWindowPresetTools, TransfersToThePainterGiveTheViewBackAsTheUserLeftIt)
+{
+    OpenImage(1600, 1200);
+    auto *view = m_Window->findChild<HDRImagePreview *>(QStringLiteral("imagePreview"));
+    ASSERT_NE(view, nullptr);
+    QApplication::processEvents();
+    const float zoom = view->zoomSlider()->GetRelativeValue();
+    const QSize shown = view->previewLabel()->size();
+    ASSERT_LT(shown.width(), 1600) << "the picture is shown fitted, smaller than it is";
+    for (const char *name : {"m_pSelectivePainterTransferImageButton", "m_pSelectivePainterTransferMaskButton"}) {
+        SCOPED_TRACE(name);
+        auto *button = PostDock()->findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_NE(button, nullptr);
+        for (QWidget *w = button; w; w = w->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(w))
+                scroll->ensureWidgetVisible(button, 0, 0);
+        QApplication::processEvents();
+        bool transferShown = false;
+        const auto close = qm_test::WhenModalShows([&](QWidget *modal) {
+            transferShown = modal->objectName() == QLatin1String("selective_painter_transfer");
+            static_cast<QDialog *>(modal)->reject();
+        });
+        testing::internal::CaptureStdout();
+        qm_test::ClickInWindow(button);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(transferShown);
+        EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode);
+        EXPECT_FLOAT_EQ(view->zoomSlider()->GetRelativeValue(), zoom);
+        EXPECT_EQ(view->previewLabel()->size(), shown);
+    }
 }
 
 TEST_F(MainWindowPresetTools, TransferredMaskBecomesTheChosenSubMaskAndOpensThePainterOnIt)
