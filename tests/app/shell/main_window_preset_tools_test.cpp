@@ -137,6 +137,20 @@ protected:
         return std::vector<uint16_t>(result, result + size_t(width) * height * 3);
     }
 
+    // The gallery button clicked in the window, the folder dialog answered with the folder.
+    void MakeGallery(const QString &folder)
+    {
+        const auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(folder);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        testing::internal::CaptureStdout();
+        qm_test::ClickInWindow(Dock()->findChild<QPushButton *>(QStringLiteral("galleryButton")));
+        testing::internal::GetCapturedStdout();
+    }
+
     QTemporaryDir m_Folder;
     UrlCatcher m_Urls;
     std::unique_ptr<HDRMainWindow> m_Window;
@@ -150,17 +164,7 @@ TEST_F(MainWindowPresetTools, GalleryWritesOnePictureAPresetAndAPageOfFourToARow
     ASSERT_EQ(shown.size(), 5);
     HDRPresetGroupBox *highlighted = Dock()->getSelectedPresetBox();
     QTemporaryDir target;
-    {
-        const auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            ASSERT_NE(dialog, nullptr);
-            dialog->setDirectory(target.path());
-            static_cast<QDialog *>(dialog)->accept();
-        });
-        testing::internal::CaptureStdout();
-        QTest::mouseClick(Dock()->findChild<QPushButton *>(QStringLiteral("galleryButton")), Qt::LeftButton);
-        testing::internal::GetCapturedStdout();
-    }
+    MakeGallery(target.path());
     const QStringList galleries = QDir(target.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(galleries.size(), 1);
     EXPECT_TRUE(galleries[0].contains(QLatin1String(" Gallery "))) << galleries[0].toStdString();
@@ -198,17 +202,7 @@ TEST_F(MainWindowPresetTools, GalleryPictureNamesLeaveOutWhatAFileNameCannotHold
     const QStringList shown = ShownNames();
     ASSERT_EQ(shown.size(), 1);
     QTemporaryDir target;
-    {
-        const auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            ASSERT_NE(dialog, nullptr);
-            dialog->setDirectory(target.path());
-            static_cast<QDialog *>(dialog)->accept();
-        });
-        testing::internal::CaptureStdout();
-        QTest::mouseClick(Dock()->findChild<QPushButton *>(QStringLiteral("galleryButton")), Qt::LeftButton);
-        testing::internal::GetCapturedStdout();
-    }
+    MakeGallery(target.path());
     const QStringList galleries = QDir(target.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(galleries.size(), 1);
     QString expected = QStringLiteral("001_") + shown[0] + QStringLiteral(".jpg");
@@ -245,17 +239,7 @@ TEST_F(MainWindowPresetTools, GalleryPageShowsEveryPictureWhateverItsPresetIsCal
     ASSERT_TRUE(shown.endsWith(name)) << shown.toStdString();
 
     QTemporaryDir target;
-    {
-        const auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            ASSERT_NE(dialog, nullptr);
-            dialog->setDirectory(target.path());
-            static_cast<QDialog *>(dialog)->accept();
-        });
-        testing::internal::CaptureStdout();
-        qm_test::ClickInWindow(Dock()->findChild<QPushButton *>(QStringLiteral("galleryButton")));
-        testing::internal::GetCapturedStdout();
-    }
+    MakeGallery(target.path());
     ASSERT_EQ(m_Urls.urls.size(), 1);
     const QUrl page = m_Urls.urls[0];
     QFile file(page.toLocalFile());
