@@ -101,8 +101,9 @@ SExposureTime ParseExposureTime(const QString &value)
     const float k = denominator != 0 ? float(numerator) / float(denominator) : 0.0f;
     if (numerator > 0 && denominator > 0) {
         if (numerator < denominator) {
-            // At most about 2^31: no wider than the int it goes into.
-            const int n = snapToShutterStep(int(std::fmin(1.0f / k, 2147483520.0f)));
+            // Rounded, not truncated: 1/125 in single precision is 124.99999, which would be
+            // shown as the step 1/120. At most about 2^31: no wider than the int it goes into.
+            const int n = snapToShutterStep(int(std::lround(std::fmin(1.0f / k, 2147483520.0f))));
             result.shown = QStringLiteral("1/%1 ").arg(n) + unit;
         } else {
             result.shown = QStringLiteral("%1 ").arg(int(std::fmin(k, 2147483520.0f))) + unit;

@@ -518,6 +518,10 @@ private:
     // reset buttons of the further areas back to their defaults.
     void resetAreasAfterCopyToSource();
     void TransferToSelectivePainter(bool mask);
+    // The focus peaking mask of the shown result at full size (grey in all three channels),
+    // handed to use; preview mode is left for it and restored afterwards. Nothing is handed
+    // over without a result or without the memory for the mask.
+    void WithFullSizeFocusPeakingMask(const std::function<void(int width, int height, const uint16_t *mask)> &use);
     // Both changed flags of the current settings, and the main window recalculates.
     void MarkChangedAndRecalculate();
     // Before a painter opens: the view state kept, the result calculated again at full size

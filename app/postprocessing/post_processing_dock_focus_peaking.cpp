@@ -1,13 +1,15 @@
 // The focus peaking area ("Focus-Peaking") of the post-processing dock: while it is on,
 // every calculation of the shown result ends by greying the image and tinting its sharp
 // edges blue, and the area shows how local sharpness is spread over the result with the
-// threshold marked. The same sharpness measure can be saved as a grey mask image.
+// threshold marked. The same sharpness measure can be saved as a grey mask image or handed
+// to the selective painter as a mask.
 
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock_link.h"
 
 #include "foundation/main_window_hooks.h"
 
+#include "core/engine_buffers.h"
 #include "core/engine_state.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/hdr_slider.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -72,8 +75,6 @@ void HDRPostProcessingDockWidget::InitializeFocusPeakingArea()
     connect(m_pFocusPeakingTransferMaskButton, &QPushButton::clicked, this,
             &HDRPostProcessingDockWidget::focusPeakingTransferMaskButtonClicked);
     row->addWidget(m_pFocusPeakingTransferMaskButton);
-    // The mask goes to the selective painter, which this program does not have yet.
-    m_pFocusPeakingTransferMaskButton->setVisible(false);
 
     m_pFocusPeakingSaveMaskButton = NewIconButton("FocusPeakingSaveMask", tr("Tooltip FocusPeaking SaveMask"));
     m_pFocusPeakingSaveMaskButton->setObjectName(QStringLiteral("m_pFocusPeakingSaveMaskButton"));
@@ -180,10 +181,10 @@ void HDRPostProcessingDockWidget::focusPeakingResetButtonClicked()
     RecalculateAfterChange(ERecalculation::Paused);
 }
 
-void HDRPostProcessingDockWidget::focusPeakingSaveMaskButtonClicked()
+void HDRPostProcessingDockWidget::WithFullSizeFocusPeakingMask(
+    const std::function<void(int width, int height, const uint16_t *mask)> &use)
 {
     const bool previewMode = CProgramState::Instance()->m_bPreviewMode;
-    const CPresetPreviewPause pause(m_pPresetsDock);
     // The mask is made from the full-size result.
     if (previewMode && g_MainWindowHooks)
         g_MainWindowHooks->TogglePreviewModeButton();
@@ -196,19 +197,47 @@ void HDRPostProcessingDockWidget::focusPeakingSaveMaskButtonClicked()
         std::unique_ptr<uint16_t[]> mask(new (std::nothrow) uint16_t[values]);
         if (mask) {
             MP_UI_CalcFocusPeakingMask(width, height, image, mask.get(), FocusPeakingThreshold());
-            g_MainWindowHooks->SaveFocusPeakingMask(width, height, mask.get());
+            use(width, height, mask.get());
         }
     }
 
     if (g_MainWindowHooks && CProgramState::Instance()->m_bPreviewMode != previewMode)
         g_MainWindowHooks->TogglePreviewModeButton();
-    if (m_pPresetsDock)
-        m_pPresetsDock->restartPreviews(true); // made as the pause ends
+}
+
+void HDRPostProcessingDockWidget::focusPeakingSaveMaskButtonClicked()
+{
+    {
+        const CPresetPreviewPause pause(m_pPresetsDock);
+        WithFullSizeFocusPeakingMask([](int width, int height, const uint16_t *mask) {
+            if (g_MainWindowHooks)
+                g_MainWindowHooks->SaveFocusPeakingMask(width, height, mask);
+        });
+        if (m_pPresetsDock)
+            m_pPresetsDock->restartPreviews(true); // made as the pause ends
+    }
     updateFocusPeakingControls();
 }
 
 void HDRPostProcessingDockWidget::focusPeakingTransferMaskButtonClicked()
 {
-    // Nothing to hand the mask to while there is no selective painter; the button is
-    // not shown.
+    bool transferred = false;
+    {
+        const CPresetPreviewPause pause(m_pPresetsDock);
+        WithFullSizeFocusPeakingMask([&transferred](int width, int height, const uint16_t *mask) {
+            MP_UI_AllocTransferBuffer(width, height, 16);
+            const MP_TransferBufferRecord &buffer = MP_TransferBuffer;
+            if (!buffer.data || buffer.width != width || buffer.height != height)
+                return;
+            // The mask is grey in all three channels: their mean is the mask.
+            MP_UI_RGB16ToMono16Average(mask, buffer.data, width, height);
+            transferred = true;
+        });
+    }
+    // The painter pauses the previews itself while it is open.
+    if (transferred)
+        selectivePainterOpen(true, true);
+    if (m_pPresetsDock)
+        m_pPresetsDock->restartPreviews(true);
+    updateFocusPeakingControls();
 }

@@ -10187,15 +10187,15 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>Tooltip Colortones 2</source>
-        <translation>Cool blue: tints the whole picture with a cold blue</translation>
+        <translation>Cool shadows: tints the shadows with a cold blue</translation>
     </message>
     <message>
         <source>Tooltip Colortones 3</source>
-        <translation>Tints the shadows</translation>
+        <translation>Tints the lights</translation>
     </message>
     <message>
         <source>Tooltip Colortones 4</source>
-        <translation>Tints the lights</translation>
+        <translation>Tints the midtones</translation>
     </message>
     <message>
         <source>Tooltip Colortones 5</source>

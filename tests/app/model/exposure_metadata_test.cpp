@@ -42,8 +42,8 @@ TEST_F(ExposureMetadata, CameraValuesAndTablesComeFromTheFile)
     EXPECT_EQ(exposure.m_iResolutionX, exposure.m_iResolutionY);
     EXPECT_EQ(titles.value(FIMD_EXIF_MAIN), QStringLiteral("Exif - main info"));
     EXPECT_EQ(titles.value(FIMD_EXIF_GPS), QStringLiteral("Exif GPS"));
-    // 1/125 in single precision gives 124, shown as the shutter step 1/120.
-    EXPECT_TRUE(tables.value(FIMD_EXIF_EXIF).contains(QStringLiteral(">1/120 sec<")));
+    // 1/125 in single precision is 124.99999: shown as taken, not as the step 1/120.
+    EXPECT_TRUE(tables.value(FIMD_EXIF_EXIF).contains(QStringLiteral(">1/125 sec<")));
     EXPECT_TRUE(tables.value(FIMD_EXIF_MAIN).startsWith(QStringLiteral("<table border=\"0\"")));
 
     // The series names the camera from its master.
@@ -72,7 +72,9 @@ TEST_F(ExposureMetadata, ExposureTimesSnapToShutterSteps)
         float seconds;
         const char *shown;
     } cases[] = {
-        {"1/125 sec", 0.008f, "1/120 sec"},
+        {"1/125 sec", 0.008f, "1/125 sec"},
+        {"1/123 sec", 1.0f / 123.0f, "1/120 sec"},
+        {"10/1251 sec", 10.0f / 1251.0f, "1/125 sec"},
         {"1/60 sec", 1.0f / 60.0f, "1/60 sec"},
         {"1/250 sec", 0.004f, "1/250 sec"},
         {"1/4000 sec", 0.00025f, "1/4000 sec"},

@@ -5,6 +5,7 @@
 // engine, in the parameter rows the pipeline hands that kernel.
 
 #include "app/postprocessing/post_processing_dock_fixture.h"
+#include "support/build_paths.h"
 
 #include "core/engine_buffers.h"
 #include "core/image_conversion.h"
@@ -13,10 +14,12 @@
 #include "model/exposure_series.h"
 
 #include <QSettings>
+#include <QTranslator>
 
 #include <cmath>
 
-namespace post_processing_dock_areas_test {
+namespace post_processing_dock_areas_test
+{
 
 class PostProcessingDockAreasTest : public PostProcessingDockTest
 {
@@ -543,6 +546,32 @@ TEST_F(PostProcessingDockAreasTest, GrainControlsReachTheGrainPasses)
     EXPECT_EQ(recorder.named("MP_calcPixelFractalHSLGrain").size(), 3u) << "one run per pass";
 }
 
+// Buttons that differ only in what they do show different pictures: the eight colour
+// tonings and the six grain forms (which share one tooltip), as the dock draws them.
+TEST_F(PostProcessingDockAreasTest, ToningsAndGrainFormsShowPicturesOfTheirOwn)
+{
+    Click("m_pGrainAnalogButton"); // the forms show while natural grain is on
+    QApplication::processEvents();
+    const struct {
+        const char *name;
+        int count;
+    } groups[] = {{"ColorTonesTyp%1", 8}, {"m_pGrainAnalogFormButton%1", 6}};
+    for (const auto &group : groups) {
+        std::vector<QImage> pictures;
+        for (int k = 1; k <= group.count; ++k) {
+            const QString name = QString::fromLatin1(group.name).arg(k);
+            SCOPED_TRACE(name.toStdString());
+            auto *button = Find<QAbstractButton>(name.toLatin1().constData());
+            ASSERT_TRUE(button->isVisible());
+            EXPECT_FALSE(button->icon().isNull());
+            const QImage picture = button->grab().toImage();
+            for (size_t other = 0; other < pictures.size(); ++other)
+                EXPECT_NE(picture, pictures[other]) << "same picture as button " << other + 1;
+            pictures.push_back(picture);
+        }
+    }
+}
+
 TEST_F(PostProcessingDockAreasTest, GrainButtonGroupsAndResets)
 {
     QSignalSpy recalculations(m_Dock, &HDRPostProcessingDockWidget::updateCurrentPostProcessing);
@@ -735,6 +764,55 @@ TEST_F(PostProcessingDockAreasTest, ColourTonesToneTheResult)
         EXPECT_EQ(result, Run(&host));
         previous = result;
     }
+}
+
+// Each one-colour toning tells in its tooltip the part of the tonal range it tints, and
+// that is where its colour lands on a grey ramp from black (left) to white (right).
+TEST_F(PostProcessingDockAreasTest, OneColourTooltipsNameWhereTheTintLands)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(TestProgramDir() + QStringLiteral("/translations/translation_en_GB.qm")));
+    QCoreApplication::installTranslator(&english);
+    for (int x = 0; x < W; ++x)
+        for (int y = 0; y < H; ++y)
+            std::fill_n(&m_Image[(size_t(y) * W + x) * 3], 3, uint16_t(x * 65535 / (W - 1)));
+    // How far each column of the toned ramp is from grey.
+    const auto spreads = [&] {
+        const std::vector<uint16_t> toned = Run();
+        std::vector<double> spread(W);
+        for (int x = 0; x < W; ++x) {
+            const uint16_t *pixel = &toned[size_t(x) * 3];
+            spread[x] = std::max({pixel[0], pixel[1], pixel[2]}) - std::min({pixel[0], pixel[1], pixel[2]});
+        }
+        return spread;
+    };
+    for (int preset = 1; preset <= 4; ++preset) {
+        SCOPED_TRACE(preset);
+        Click(QStringLiteral("ColorTonesTyp%1").arg(preset).toLatin1().constData());
+        const std::vector<double> toned = spreads();
+        // The same colour and strength over the whole range (the first toning), to tell the
+        // toning's weight at each tone from what a colour can show there at all.
+        int values[3];
+        for (int k = 0; k < 3; ++k)
+            values[k] = Slider(QStringLiteral("ColorTonesSlider%1").arg(k + 1).toLatin1().constData())->GetValue();
+        Click("ColorTonesTyp1");
+        for (int k = 0; k < 3; ++k)
+            Slider(QStringLiteral("ColorTonesSlider%1").arg(k + 1).toLatin1().constData())->SetValueQuiet(values[k]);
+        const std::vector<double> whole = spreads();
+        double weight[3] = {0, 0, 0}; // shadows, midtones, lights, from the columns between black and white
+        for (int x = 1; x < W - 1; ++x)
+            weight[(x - 1) / 2] += whole[x] > 0 ? toned[x] / whole[x] : 0.0;
+        const double most = std::max({weight[0], weight[1], weight[2]});
+        const double least = std::min({weight[0], weight[1], weight[2]});
+        const QString where = least > 0.8 * most  ? QStringLiteral("whole picture")
+                              : most == weight[0] ? QStringLiteral("shadows")
+                              : most == weight[1] ? QStringLiteral("midtones")
+                                                  : QStringLiteral("lights");
+        const QString toolTip = QCoreApplication::translate(
+            "HDRPostProcessingDockWidget", QStringLiteral("Tooltip Colortones %1").arg(preset).toLatin1().constData());
+        EXPECT_TRUE(toolTip.contains(where)) << toolTip.toStdString() << " / tinted: " << where.toStdString();
+    }
+    QCoreApplication::removeTranslator(&english);
 }
 
 // ---- Virtual detail

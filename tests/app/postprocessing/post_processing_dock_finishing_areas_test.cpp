@@ -6,7 +6,8 @@
 
 #include <QSettings>
 
-namespace post_processing_dock_finishing_areas_test {
+namespace post_processing_dock_finishing_areas_test
+{
 
 class PostProcessingDockFinishingAreasTest : public PostProcessingDockTest
 {
@@ -240,7 +241,11 @@ TEST_F(PostProcessingDockFinishingAreasTest, InformationAssistantListsAndClearsT
     ExpertMode();
     EXPECT_EQ(InfoRows(), (QStringList{T("Fotofilm aktiv"), T("X Color aktiv"), T("Focus-Peaking aktiv")}));
 
-    // A clear button resets its area at once.
+    // A clear button resets its area at once, and shows the picture of the areas' own reset
+    // buttons (not one that promises information).
+    const QImage resetPicture = Find<QAbstractButton>("m_pColorFilterResetButton")->icon().pixmap(16).toImage();
+    for (const char *clear : {"m_pInfoClearButton3", "m_pInfoClearButton5", "m_pInfoClearButton10"})
+        EXPECT_EQ(Find<QAbstractButton>(clear)->icon().pixmap(16).toImage(), resetPicture) << clear;
     Click("m_pInfoClearButton5");
     EXPECT_FLOAT_EQ(m_Dock->getHSLBlendValue(), 0.0f);
     Click("m_pInfoClearButton10");

@@ -10,6 +10,7 @@
 #include "support/window_input.h"
 
 #include "core/engine_buffers.h"
+#include "foundation/hdr_slider.h"
 #include "selectivepainter/mask_container.h"
 #include "selectivepainter/mask_types.h"
 #include "selectivepainter/painter_buffers.h"
@@ -17,12 +18,15 @@
 #include "selectivepainter/transfer_dialog.h"
 #include "selectivepainter/transfer_widgets.h"
 #include "selectivepainter/type_param.h"
+#include "views/focus_peaking.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -150,8 +154,7 @@ TEST_F(SePaTransferDialog, TheDocksMaskLandsInTheMaskAndReachesTheResult)
         Close(dialog);
     });
     testing::internal::CaptureStdout();
-    QTest::mouseClick(PostDock()->findChild<QPushButton *>(QStringLiteral("m_pTransferMaskButton")),
-                      Qt::LeftButton);
+    QTest::mouseClick(PostDock()->findChild<QPushButton *>(QStringLiteral("m_pTransferMaskButton")), Qt::LeftButton);
     m_Log = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(shown);
     ASSERT_TRUE(target.IsValid());
@@ -164,6 +167,63 @@ TEST_F(SePaTransferDialog, TheDocksMaskLandsInTheMaskAndReachesTheResult)
     EXPECT_EQ(block.effect_mask[target.iSubType][0], transferred[0]);
     EXPECT_NE(CurrentResult(), before);
     EXPECT_NE(m_Log.find("SelectivePainterTransfer::CTransfer::OnPaste()"), std::string::npos);
+    MP_UI_SetSelectivePainterActive(0);
+}
+
+// Focus peaking's mask button hands the sharpness mask of the shown result to the painter's
+// transfer dialog, clicked as the user clicks it in the dock.
+TEST_F(SePaTransferDialog, FocusPeakingHandsItsSharpnessMaskToThePainter)
+{
+    OpenImage(48, 32);
+    ASSERT_NE(m_Window->SelectivePainter(), nullptr);
+    // At full size the shown result is the picture the mask is made from.
+    CProgramState::Instance()->m_bPreviewMode = false;
+    HDRPostProcessingDockWidget *dock = PostDock();
+    const auto clickInDock = [dock](const char *name) {
+        auto *button = dock->findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        dock->ScrollArea()->ensureWidgetVisible(button); // the user scrolls to it
+        QApplication::processEvents();
+        qm_test::ClickInWindow(button);
+    };
+    testing::internal::CaptureStdout();
+    clickInDock("m_pFocusPeakingButton");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(dock->isFocusPeakingActive());
+    auto *transfer = dock->findChild<QPushButton *>(QStringLiteral("m_pFocusPeakingTransferMaskButton"));
+    ASSERT_NE(transfer, nullptr);
+    EXPECT_TRUE(transfer->isVisible());
+    EXPECT_TRUE(transfer->isEnabled());
+
+    // The mask the dialog should get: the sharpness of the shown result, one grey channel.
+    int width = 0, height = 0;
+    const uint16_t *shown = m_Window->GetCurrentImage(&width, &height);
+    ASSERT_NE(shown, nullptr);
+    std::vector<uint16_t> grey(size_t(width) * size_t(height) * 3);
+    const auto *threshold = dock->findChild<HDRSlider *>(QStringLiteral("m_pFocusPeakingValueSlider"));
+    MP_UI_CalcFocusPeakingMask(width, height, shown, grey.data(), int(threshold->GetRelativeValue() * 65535.0f));
+    std::vector<quint16> expected(size_t(width) * size_t(height));
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i] = grey[i * 3];
+    ASSERT_NE(*std::min_element(expected.begin(), expected.end()), *std::max_element(expected.begin(), expected.end()))
+        << "the test picture has sharp and smooth parts";
+
+    std::vector<quint16> handed;
+    QSize handedSize;
+    const auto act = qm_test::WhenModalShows([&](QWidget *dialog) {
+        ASSERT_EQ(dialog->objectName(), QStringLiteral("selective_painter_transfer"));
+        const MP_TransferBufferRecord &buffer = MP_TransferBuffer;
+        ASSERT_EQ(buffer.bitsPerPixel, 16);
+        handedSize = QSize(buffer.width, buffer.height);
+        handed.assign(buffer.data, buffer.data + size_t(buffer.width) * size_t(buffer.height));
+        Close(dialog);
+    });
+    testing::internal::CaptureStdout();
+    clickInDock("m_pFocusPeakingTransferMaskButton");
+    m_Log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(handedSize, QSize(width, height));
+    EXPECT_EQ(handed, expected);
+    EXPECT_TRUE(dock->isFocusPeakingActive());
     MP_UI_SetSelectivePainterActive(0);
 }
 
@@ -244,8 +304,7 @@ TEST_F(SePaTransferDialog, ThePainterOpensAtThePastedMaskAndUndoTakesThePasteBac
         static_cast<QDialog *>(modal)->accept();
     });
     testing::internal::CaptureStdout();
-    QTest::mouseClick(PostDock()->findChild<QPushButton *>(QStringLiteral("m_pTransferMaskButton")),
-                      Qt::LeftButton);
+    QTest::mouseClick(PostDock()->findChild<QPushButton *>(QStringLiteral("m_pTransferMaskButton")), Qt::LeftButton);
     m_Log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(act.Count(), 2);
     ASSERT_FALSE(pasted.empty());
@@ -302,7 +361,10 @@ TEST_F(SePaTransferDialog, EachModeShowsItsGroupsAndButtons)
         std::set<int> groups; // the types with visible elements
         std::set<std::string> buttons;
     } cases[] = {
-        {2, true, {0, 1, 2, 4, 5}, {"transferPaste", "transferPasteMax", "transferPasteMin", "transferPasteMaxSubMin", "transferOpen"}},
+        {2,
+         true,
+         {0, 1, 2, 4, 5},
+         {"transferPaste", "transferPasteMax", "transferPasteMin", "transferPasteMaxSubMin", "transferOpen"}},
         {2, false, {0, 1, 2, 4, 5}, combine},
         {1, true, {1}, {"transferPaste", "transferOpen"}},
         {1, false, {1}, {"transferPaste"}},
@@ -428,8 +490,8 @@ TEST_F(SePaTransferDialog, EmptyPicturesShowNothingAndEscapeNamesNoMask)
                     Press(dialog, Desc::eStandard, 1, "transferOpen");
                 }).IsValid());
     // ... does not open there again when a later one is left with Escape.
-    EXPECT_FALSE(Run(2, picture, size, true, [](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); })
-                     .IsValid());
+    EXPECT_FALSE(
+        Run(2, picture, size, true, [](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }).IsValid());
     const struct {
         QSize size;
         bool data;
@@ -445,8 +507,8 @@ TEST_F(SePaTransferDialog, EmptyPicturesShowNothingAndEscapeNamesNoMask)
                 Close(modal);
         });
         testing::internal::CaptureStdout();
-        const Desc result = Transfer().Show(2, c.data ? picture.data() : nullptr, c.size,
-                                            CSelectivePainter::eAllMaskTypes, true);
+        const Desc result =
+            Transfer().Show(2, c.data ? picture.data() : nullptr, c.size, CSelectivePainter::eAllMaskTypes, true);
         testing::internal::GetCapturedStdout();
         EXPECT_FALSE(result.IsValid());
         // Missing data is reported (one message box); an empty size shows nothing at all.

@@ -12,6 +12,7 @@
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
 #include "app/model/model_test_support.h"
+#include "support/window_input.h"
 
 #include "model/exposure_series.h"
 #include "options/options_model.h"
@@ -30,11 +31,13 @@
 #include "foundation/project_keys.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
@@ -43,7 +46,8 @@
 #include <functional>
 #include <vector>
 
-namespace main_window_projects_test {
+namespace main_window_projects_test
+{
 
 constexpr int W = 640, H = 520;
 
@@ -210,6 +214,101 @@ TEST_F(MainWindowProjects, ASavedProjectReopensWithTheSameResult)
     EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iProjectsLoaded")), 1);
 }
 
+// The special areas of the post-processing dock, set as the user sets them in the window,
+// come back with the project: the same controls and the same result pixels.
+TEST_F(MainWindowProjects, TheDocksAreasReopenWithTheProject)
+{
+    m_Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+    ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+    BuildStack(20);
+    const auto dock = [&] {
+        return m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+    };
+    const auto control = [&](const char *name) {
+        auto *widget = dock()->findChild<QWidget *>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    };
+    const auto show = [&](QWidget *widget) {
+        dock()->ScrollArea()->ensureWidgetVisible(widget); // the user scrolls to it
+        QApplication::processEvents();
+    };
+    const auto click = [&](const char *name) {
+        QWidget *button = control(name);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible()) << name;
+        show(button);
+        Quietly([&] { qm_test::ClickInWindow(button); });
+    };
+    const auto type = [&](const char *slider, const char *value) {
+        auto *spinBox = static_cast<HDRSlider *>(control(slider))->SpinBox();
+        show(spinBox);
+        Quietly([&] {
+            qm_test::ClickInWindow(spinBox);
+            qm_test::KeyInWindow(spinBox, Qt::Key_A, Qt::ControlModifier);
+            qm_test::TypeInWindow(spinBox, QLatin1String(value));
+            qm_test::KeyInWindow(spinBox, Qt::Key_Return);
+        });
+    };
+    const auto down = [&](const char *combo, int steps) {
+        QWidget *box = control(combo);
+        show(box);
+        box->setFocus(Qt::TabFocusReason); // the user tabs to it
+        Quietly([&] {
+            for (int i = 0; i < steps; ++i)
+                qm_test::KeyInWindow(box, Qt::Key_Down);
+        });
+    };
+    // What the user set, as the dock shows it.
+    const auto shown = [&] {
+        QStringList state;
+        for (const char *name : {"m_pGreyColorSpace2", "m_pColorFilterResetButton", "ColorTonesTyp3",
+                                 "m_pGrainAnalogButton", "m_pVirtualDetailCat2Button", "m_pFocusPeakingButton"})
+            state << QStringLiteral("%1 %2")
+                         .arg(QLatin1String(name))
+                         .arg(static_cast<QAbstractButton *>(control(name))->isChecked() ||
+                              (QLatin1String(name) == QLatin1String("m_pColorFilterResetButton") &&
+                               control(name)->isEnabled()));
+        for (const char *name : {"m_pGreyScaleColorSlider", "m_pGreyScaleIntensitySlider", "m_pHSLBlendSlider",
+                                 "m_pGrainAnalogISOSlider", "ColorTonesSlider1"})
+            state << QStringLiteral("%1 %2")
+                         .arg(QLatin1String(name))
+                         .arg(static_cast<HDRSlider *>(control(name))->GetValue());
+        for (const char *name : {"m_pHSLBlendComboBox", "m_pColorTonesProtectComboBox"})
+            state << QStringLiteral("%1 %2")
+                         .arg(QLatin1String(name))
+                         .arg(static_cast<QComboBox *>(control(name))->currentIndex());
+        return state.join(QLatin1Char('\n')).toStdString();
+    };
+    const std::string untouched = shown();
+
+    click("m_pGreyColorSpace2");
+    click("m_pColorFilterOrangeButton");
+    type("m_pHSLBlendSlider", "40");
+    down("m_pHSLBlendComboBox", 2);
+    click("ColorTonesTyp3");
+    down("m_pColorTonesProtectComboBox", 2);
+    click("m_pGrainAnalogButton");
+    type("m_pGrainAnalogISOSlider", "800");
+    click("m_pVirtualDetailCat2Button");
+    click("m_pFocusPeakingButton");
+    const std::string set = shown();
+    ASSERT_NE(set, untouched);
+    const std::vector<uint16_t> built = Result();
+    ASSERT_EQ(built.size(), size_t(W) * H * 3);
+
+    QDir().mkpath(QStringLiteral("work"));
+    SaveAs(m_sProject);
+    Quietly([&] { m_Window->close(); });
+    OpenWindow();
+    m_Window->show();
+    EXPECT_EQ(shown(), untouched) << "a new window starts with the areas at rest";
+    EXPECT_TRUE(OpenProject(m_sProject).isEmpty());
+    EXPECT_EQ(shown(), set);
+    EXPECT_EQ(Result(), built);
+}
+
 TEST_F(MainWindowProjects, ASaveThatFailsLeavesTheEarlierProjectAsItWas)
 {
     ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
@@ -269,11 +368,10 @@ TEST_F(MainWindowProjects, BrokenProjectsAreRefusedOrLoadedAsFarAsTheyAreSound)
     ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
     ASSERT_TRUE(Quietly([&] { return m_Window->SaveRecoveryProject(m_sProject); }));
     const QString lostImage = CExposureSeries::tr("Die Bilddaten des Projekts konnten nicht gelesen werden.");
-    const QString notWhole =
-        CExposureSeries::tr("Die Datei %1 fehlt oder enthält kein ganzes Bild von %2 x %3 Pixeln.")
-            .arg(QStringLiteral("CMap0000.dat"))
-            .arg(W)
-            .arg(H);
+    const QString notWhole = CExposureSeries::tr("Die Datei %1 fehlt oder enthält kein ganzes Bild von %2 x %3 Pixeln.")
+                                 .arg(QStringLiteral("CMap0000.dat"))
+                                 .arg(W)
+                                 .arg(H);
     const QString lostPlane = CExposureSeries::tr("Die Geisterbildkorrektur des Projekts konnte nicht gelesen werden.");
     const QString partly = T("Das Projekt wurde nicht vollständig geladen.") + QStringLiteral("\n\n");
     const QString failed = T("Das Projekt konnte nicht geladen werden.") + QStringLiteral("\n\n");
