@@ -11,6 +11,7 @@
 #include "foundation/program_state.h"
 #include "pipeline/preset_files.h"
 
+#include <QRegularExpression>
 #include <QTranslator>
 
 #include <algorithm>
@@ -464,6 +465,52 @@ TEST_F(PostProcessingDockTest, FilmTypesFromTheSettingsFolder)
     EXPECT_TRUE(graining->isHidden());
     EXPECT_FALSE(reset->isEnabled());
     EXPECT_EQ(m_Set.GetFilmType(), 0);
+}
+
+// The start-up log lays the start-up time to each step of the dock's building: one line per
+// step, in building order, indented under the main window's step that builds the dock.
+TEST_F(PostProcessingDockTest, StartUpLogTimesEveryBuildingStep)
+{
+    const char *const steps[] = {"Clear Data",
+                                 "SetupOptimizerTrends",
+                                 "InitializeEditingMode",
+                                 "InitializeExportArea",
+                                 "InitializeVideoSplitArea",
+                                 "InitializeRadarLabel",
+                                 "InitializeExpertInfoArea",
+                                 "InitializeTonemappingPostprocessList",
+                                 "InitializeGreyConversion",
+                                 "InitializeFilmtypes",
+                                 "InitializeMultipleTonemapping",
+                                 "InitializeStructureDetection",
+                                 "InitializeHSLBlendArea",
+                                 "InitializeOptimizerArea",
+                                 "InitializeColorTones",
+                                 "InitializeVirtualDetailArea",
+                                 "InitializeGrainEngine",
+                                 "InitializeSelectivePainter",
+                                 "InitializeStencilPainter",
+                                 "InitializeFocusPeakingArea",
+                                 "InitializeWebAnimArea",
+                                 "InitializeFilterStack",
+                                 "AddEffectsToStackedWidget",
+                                 "Addons AddEffectsToStackedWidget",
+                                 "AddEffectsToListWidgets",
+                                 "RecalcExpertInfoArea",
+                                 "updateListHeader",
+                                 "SetDynamicStyleSheets",
+                                 "ResetAllFilterButtons",
+                                 "SetupDockWidgetByMode"};
+    const QStringList lines = m_sOutput.split(QLatin1Char('\n'));
+    qsizetype from = 0;
+    for (const char *step : steps) {
+        const QRegularExpression line(QStringLiteral("^ \\d+ ms - %1$").arg(QRegularExpression::escape(step)));
+        const qsizetype at = lines.indexOf(line, from);
+        EXPECT_GE(at, from) << step << " is missing, misplaced or not indented";
+        from = std::max(from, at + 1);
+    }
+    const qsizetype dock = lines.indexOf(QRegularExpression(QStringLiteral("^\\d+ ms - createPostProcessingDock$")));
+    EXPECT_GE(dock, from) << "the main window's own line follows the dock's steps";
 }
 
 TEST_F(PostProcessingDockTest, PresetOpacityNoticeOnceWhileInformationIsShown)
