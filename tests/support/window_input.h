@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -74,6 +75,16 @@ inline void WheelInWindow(QWidget *widget, int delta, QPoint at = QPoint())
     // As Qt's own test functions do for keys: sendEvent() would clear the mark.
     QSpontaneKeyEvent::setSpontaneous(&wheel);
     QApplication::instance()->notify(top->windowHandle(), &wheel);
+}
+
+// The classes of the top-level windows on show: what a user would still see.
+inline QStringList VisibleWindows()
+{
+    QStringList visible;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible())
+            visible << QString::fromLatin1(widget->metaObject()->className());
+    return visible;
 }
 
 } // namespace qm_test

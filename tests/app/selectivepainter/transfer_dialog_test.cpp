@@ -176,8 +176,6 @@ TEST_F(SePaTransferDialog, FocusPeakingHandsItsSharpnessMaskToThePainter)
 {
     OpenImage(48, 32);
     ASSERT_NE(m_Window->SelectivePainter(), nullptr);
-    // At full size the shown result is the picture the mask is made from.
-    CProgramState::Instance()->m_bPreviewMode = false;
     HDRPostProcessingDockWidget *dock = PostDock();
     const auto clickInDock = [dock](const char *name) {
         auto *button = dock->findChild<QPushButton *>(QLatin1String(name));
@@ -195,23 +193,30 @@ TEST_F(SePaTransferDialog, FocusPeakingHandsItsSharpnessMaskToThePainter)
     EXPECT_TRUE(transfer->isVisible());
     EXPECT_TRUE(transfer->isEnabled());
 
-    // The mask the dialog should get: the sharpness of the shown result, one grey channel.
-    int width = 0, height = 0;
-    const uint16_t *shown = m_Window->GetCurrentImage(&width, &height);
-    ASSERT_NE(shown, nullptr);
-    std::vector<uint16_t> grey(size_t(width) * size_t(height) * 3);
+    // The mask the dialog should get: the sharpness of the full-size result, one grey channel.
     const auto *threshold = dock->findChild<HDRSlider *>(QStringLiteral("m_pFocusPeakingValueSlider"));
-    MP_UI_CalcFocusPeakingMask(width, height, shown, grey.data(), int(threshold->GetRelativeValue() * 65535.0f));
-    std::vector<quint16> expected(size_t(width) * size_t(height));
-    for (size_t i = 0; i < expected.size(); ++i)
-        expected[i] = grey[i * 3];
-    ASSERT_NE(*std::min_element(expected.begin(), expected.end()), *std::max_element(expected.begin(), expected.end()))
-        << "the test picture has sharp and smooth parts";
+    const auto sharpness = [&](QSize &size) {
+        int width = 0, height = 0;
+        const uint16_t *shown = m_Window->GetCurrentImage(&width, &height);
+        size = QSize(width, height);
+        std::vector<quint16> mask;
+        if (!shown)
+            return mask;
+        std::vector<uint16_t> grey(size_t(width) * size_t(height) * 3);
+        MP_UI_CalcFocusPeakingMask(width, height, shown, grey.data(), int(threshold->GetRelativeValue() * 65535.0f));
+        mask.resize(size_t(width) * size_t(height));
+        for (size_t i = 0; i < mask.size(); ++i)
+            mask[i] = grey[i * 3];
+        return mask;
+    };
 
-    std::vector<quint16> handed;
-    QSize handedSize;
+    // Taken while the dialog shows: the dock has left the preview mode for it, and the shown
+    // result is the full-size one (with the peaking marks of its last run).
+    std::vector<quint16> handed, expected;
+    QSize size, handedSize;
     const auto act = qm_test::WhenModalShows([&](QWidget *dialog) {
         ASSERT_EQ(dialog->objectName(), QStringLiteral("selective_painter_transfer"));
+        expected = sharpness(size);
         const MP_TransferBufferRecord &buffer = MP_TransferBuffer;
         ASSERT_EQ(buffer.bitsPerPixel, 16);
         handedSize = QSize(buffer.width, buffer.height);
@@ -221,9 +226,13 @@ TEST_F(SePaTransferDialog, FocusPeakingHandsItsSharpnessMaskToThePainter)
     testing::internal::CaptureStdout();
     clickInDock("m_pFocusPeakingTransferMaskButton");
     m_Log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(handedSize, QSize(width, height));
+    ASSERT_FALSE(expected.empty());
+    ASSERT_NE(*std::min_element(expected.begin(), expected.end()), *std::max_element(expected.begin(), expected.end()))
+        << "the test picture has sharp and smooth parts";
+    EXPECT_EQ(handedSize, size);
     EXPECT_EQ(handed, expected);
     EXPECT_TRUE(dock->isFocusPeakingActive());
+    EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode) << "the preview mode comes back";
     MP_UI_SetSelectivePainterActive(0);
 }
 

@@ -8,6 +8,7 @@
 
 #include "modal_script.h"
 #include "support/quietly.h"
+#include "support/window_input.h"
 #include "window_fixture.h"
 
 #include "app/files/file_test_support.h"
@@ -131,14 +132,6 @@ protected:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-    static QStringList VisibleWindows()
-    {
-        QStringList visible;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (widget->isVisible())
-                visible << QString::fromLatin1(widget->metaObject()->className());
-        return visible;
     }
 
     std::unique_ptr<HDRMainWindow> m_Window;
@@ -275,7 +268,7 @@ TEST_F(MainWindowOutsideRequests, FilesAndTheSessionsEndWaitForTheWorkTheyArrive
         EXPECT_TRUE(nothingAsked.m_Seen.isEmpty()) << nothingAsked.m_Seen.join('\n').toStdString();
         EXPECT_FALSE(m_Window->isVisible());
         EXPECT_TRUE(FileText(RecoveryProject()).contains(QStringLiteral("third.png")));
-        EXPECT_TRUE(VisibleWindows().isEmpty()) << VisibleWindows().join(' ').toStdString();
+        EXPECT_TRUE(qm_test::VisibleWindows().isEmpty()) << qm_test::VisibleWindows().join(' ').toStdString();
     }
 }
 
@@ -377,7 +370,7 @@ TEST_F(MainWindowRawPreviewLifetime, ThePreviewEndsBeforeTheDocumentItDevelopsGo
         ASSERT_TRUE(Quietly([&] { return QTest::qWaitFor([&] { return finished.count() == 1; }, 120000); }));
         EXPECT_FALSE(m_Window->isVisible());
         EXPECT_TRUE(FileText(RecoveryProject()).contains(QStringLiteral("raw second.png")));
-        EXPECT_TRUE(VisibleWindows().isEmpty()) << VisibleWindows().join(' ').toStdString();
+        EXPECT_TRUE(qm_test::VisibleWindows().isEmpty()) << qm_test::VisibleWindows().join(' ').toStdString();
     }
 }
 

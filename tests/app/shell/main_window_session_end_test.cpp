@@ -253,14 +253,6 @@ protected:
         const CExposureSeries *series = m_Window ? m_Window->GetExposureSeries() : nullptr;
         return series && !series->m_Exposures.isEmpty() ? series->m_Exposures.first()->GetFilePath() : QString();
     }
-    static QStringList VisibleWindows()
-    {
-        QStringList visible;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (widget->isVisible())
-                visible << QString::fromLatin1(widget->metaObject()->className());
-        return visible;
-    }
 
     // The window reported its end within the bound, once; nothing is left on the screen.
     void ExpectEnded(CSessionEndProbe &probe, const char *what)
@@ -271,7 +263,7 @@ protected:
         RecordProperty(std::string("session_end_ms ") + what, int(probe.EndMs()));
         EXPECT_LT(probe.EndMs(), kEndBoundMs) << what;
         EXPECT_FALSE(m_Window->isVisible()) << what;
-        EXPECT_TRUE(VisibleWindows().isEmpty()) << what << ": " << VisibleWindows().join(' ').toStdString();
+        EXPECT_TRUE(qm_test::VisibleWindows().isEmpty()) << what << ": " << qm_test::VisibleWindows().join(' ').toStdString();
     }
     // The next start offers the recovery project and, accepted, has the picture as its
     // document; the recovery files have served then.
