@@ -23,3 +23,13 @@ template <typename Step> void RunTimedStep(const char *name, Step &&step)
     step();
     PrintStepTime(stamp, name);
 }
+
+// A step inside one of the main window's steps (a dock building its areas): indented by
+// one blank under the step that contains it.
+template <typename Step> void RunTimedSubStep(const char *name, Step &&step)
+{
+    const double stamp = MP_GetTimeStamp();
+    step();
+    std::printf(" %d ms - %s\n", static_cast<int>(MP_GetElapsedMs(stamp)), name);
+    std::fflush(stdout);
+}

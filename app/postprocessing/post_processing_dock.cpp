@@ -32,46 +32,51 @@ HDRPostProcessingDockWidget *g_pPostProcessingDock = nullptr;
 HDRPostProcessingDockWidget::HDRPostProcessingDockWidget(const QString &title, QWidget *parent, Qt::WindowFlags flags)
     : HDRDockWidget(title, parent, flags)
 {
-    // The title bar holds the editing-mode buttons.
-    auto *titleBar = new QWidget(this);
-    titleBar->setFixedWidth(width());
-    titleBar->setLayout(m_pSpareLayout);
-    setTitleBarWidget(titleBar);
+    // Every step of the building is timed in the start-up log, so that the start-up time
+    // can be laid to the areas and the catalogue.
+    RunTimedSubStep("Clear Data", [this] {
+        // The title bar holds the editing-mode buttons.
+        auto *titleBar = new QWidget(this);
+        titleBar->setFixedWidth(width());
+        titleBar->setLayout(m_pSpareLayout);
+        setTitleBarWidget(titleBar);
 
-    m_pContentLayout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    m_pContentLayout->setSizeConstraint(QLayout::SetFixedSize);
-    m_pContentLayout->setSpacing(5);
-    m_pContentLayout->setContentsMargins(9, 11, 7, 11);
-    // The areas' slots and the pipeline may reach the dock while it is being built.
-    g_pPostProcessingDock = this;
-
-    RunTimedStep("SetupOptimizerTrends", [this] {
+        m_pContentLayout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+        m_pContentLayout->setSizeConstraint(QLayout::SetFixedSize);
+        m_pContentLayout->setSpacing(5);
+        m_pContentLayout->setContentsMargins(9, 11, 7, 11);
+        // The areas' slots and the pipeline may reach the dock while it is being built.
+        g_pPostProcessingDock = this;
+    });
+    RunTimedSubStep("SetupOptimizerTrends", [this] {
         SetupOptimizerTrends();
         for (SOptimizerControl &o : m_Optimizers)
             o.offset = o.trend;
     });
-    RunTimedStep("InitializeEditingMode", [this] { InitializeEditingMode(); });
-    RunTimedStep("InitializeExportArea", [this] { InitializeExportArea(); });
+    RunTimedSubStep("InitializeEditingMode", [this] { InitializeEditingMode(); });
+    RunTimedSubStep("InitializeExportArea", [this] { InitializeExportArea(); });
+    // The dock has no video-split area; the step stays in the log as the others.
+    RunTimedSubStep("InitializeVideoSplitArea", [] {});
     // Each area is appended below the last: the magnifier and the information assistant
     // head the dock, above the operator lists.
-    RunTimedStep("InitializeRadarLabel", [this] { InitializeRadarLabel(); });
-    RunTimedStep("InitializeExpertInfoArea", [this] { InitializeExpertInfoArea(); });
-    RunTimedStep("InitializeTonemappingPostprocessList", [this] { InitializeTonemappingPostprocessList(); });
-    RunTimedStep("InitializeGreyConversion", [this] { InitializeGreyConversion(); });
-    RunTimedStep("InitializeFilmtypes", [this] { InitializeFilmtypes(); });
-    RunTimedStep("InitializeMultipleTonemapping", [this] { InitializeMultipleTonemapping(); });
-    RunTimedStep("InitializeStructureDetection", [this] { InitializeStructureDetection(); });
-    RunTimedStep("InitializeHSLBlendArea", [this] { InitializeHSLBlendArea(); });
-    RunTimedStep("InitializeOptimizerArea", [this] { InitializeOptimizerArea(); });
-    RunTimedStep("InitializeColorTones", [this] { InitializeColorTones(); });
-    RunTimedStep("InitializeVirtualDetailArea", [this] { InitializeVirtualDetailArea(); });
-    RunTimedStep("InitializeGrainEngine", [this] { InitializeGrainEngine(); });
-    RunTimedStep("InitializeSelectivePainter", [this] { InitializeSelectivePainter(); });
-    RunTimedStep("InitializeStencilPainter", [this] { InitializeStencilPainter(); });
-    RunTimedStep("InitializeFocusPeakingArea", [this] { InitializeFocusPeakingArea(); });
-    RunTimedStep("InitializeWebAnimArea", [this] { InitializeWebAnimArea(); });
-    RunTimedStep("InitializeFilterStack", [this, parent] { InitializeFilterStack(parent); });
-    RunTimedStep("AddEffectsToStackedWidget", [this] {
+    RunTimedSubStep("InitializeRadarLabel", [this] { InitializeRadarLabel(); });
+    RunTimedSubStep("InitializeExpertInfoArea", [this] { InitializeExpertInfoArea(); });
+    RunTimedSubStep("InitializeTonemappingPostprocessList", [this] { InitializeTonemappingPostprocessList(); });
+    RunTimedSubStep("InitializeGreyConversion", [this] { InitializeGreyConversion(); });
+    RunTimedSubStep("InitializeFilmtypes", [this] { InitializeFilmtypes(); });
+    RunTimedSubStep("InitializeMultipleTonemapping", [this] { InitializeMultipleTonemapping(); });
+    RunTimedSubStep("InitializeStructureDetection", [this] { InitializeStructureDetection(); });
+    RunTimedSubStep("InitializeHSLBlendArea", [this] { InitializeHSLBlendArea(); });
+    RunTimedSubStep("InitializeOptimizerArea", [this] { InitializeOptimizerArea(); });
+    RunTimedSubStep("InitializeColorTones", [this] { InitializeColorTones(); });
+    RunTimedSubStep("InitializeVirtualDetailArea", [this] { InitializeVirtualDetailArea(); });
+    RunTimedSubStep("InitializeGrainEngine", [this] { InitializeGrainEngine(); });
+    RunTimedSubStep("InitializeSelectivePainter", [this] { InitializeSelectivePainter(); });
+    RunTimedSubStep("InitializeStencilPainter", [this] { InitializeStencilPainter(); });
+    RunTimedSubStep("InitializeFocusPeakingArea", [this] { InitializeFocusPeakingArea(); });
+    RunTimedSubStep("InitializeWebAnimArea", [this] { InitializeWebAnimArea(); });
+    RunTimedSubStep("InitializeFilterStack", [this, parent] { InitializeFilterStack(parent); });
+    RunTimedSubStep("AddEffectsToStackedWidget", [this] {
         // The built-in catalogue cannot change while the program runs: it is parsed once, and
         // every further dock of the process (the tests build hundreds) reads the same tree,
         // which nothing writes to.
@@ -84,14 +89,15 @@ HDRPostProcessingDockWidget::HDRPostProcessingDockWidget(const QString &title, Q
         }();
         AddEffectsToStackedWidget(builtIn);
     });
-    RunTimedStep("Addons AddEffectsToStackedWidget", [this] { AddAddonEffectsToStackedWidget(); });
-    AddEffectsToListWidgets();
-    updateListHeader();
+    RunTimedSubStep("Addons AddEffectsToStackedWidget", [this] { AddAddonEffectsToStackedWidget(); });
+    RunTimedSubStep("AddEffectsToListWidgets", [this] { AddEffectsToListWidgets(); });
+    RunTimedSubStep("RecalcExpertInfoArea", [this] { RecalcExpertInfoArea(); });
+    RunTimedSubStep("updateListHeader", [this] { updateListHeader(); });
     updateFilterTMList();
+    RunTimedSubStep("SetDynamicStyleSheets", [this] { RefreshButtonStyles(); });
     // All categories shown.
-    m_pFilterAllButton->click();
-    SetupDockWidgetByMode();
-    RecalcExpertInfoArea();
+    RunTimedSubStep("ResetAllFilterButtons", [this] { m_pFilterAllButton->click(); });
+    RunTimedSubStep("SetupDockWidgetByMode", [this] { SetupDockWidgetByMode(); });
 }
 
 HDRPostProcessingDockWidget::~HDRPostProcessingDockWidget()

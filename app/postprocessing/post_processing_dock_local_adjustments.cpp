@@ -101,7 +101,6 @@ void HDRPostProcessingDockWidget::selectivePainterLUTButtonClicked()
     selectivePainterOptimizerButtonClicked();
 }
 
-
 // ---- The host plug-in's export buttons
 
 void HDRPostProcessingDockWidget::InitializeExportArea()
@@ -132,7 +131,7 @@ void HDRPostProcessingDockWidget::InitializeExportArea()
     connect(m_pExportPSEButton, &QPushButton::clicked, this, &HDRPostProcessingDockWidget::exportPSEButtonClicked);
     connect(m_pExportCancelButton, &QPushButton::clicked, this,
             &HDRPostProcessingDockWidget::exportCancelButtonClicked);
-    RefreshButtonStyles();
+    // Their green and red looks come with the dock's style sheets, at the end of its building.
     for (QPushButton *button : {m_pExportLRButton, m_pExportPSButton, m_pExportPSEButton, m_pExportCancelButton})
         button->hide();
 }

@@ -302,8 +302,11 @@ void HDRPostProcessingDockWidget::selectivePainterOpen(bool bShowTransferWindow,
 
 void HDRPostProcessingDockWidget::TransferToSelectivePainter(bool mask)
 {
-    // The shown result at full size.
+    // The shown result at full size; the view comes back as the user left it before the
+    // painter takes its own note of it.
     const bool previewMode = PreviewModeSwitch::IsOn();
+    if (g_pImagePreview)
+        g_pImagePreview->saveViewState();
     if (previewMode)
         PreviewModeSwitch::Toggle();
     int width = 0, height = 0;
@@ -320,6 +323,8 @@ void HDRPostProcessingDockWidget::TransferToSelectivePainter(bool mask)
     }
     if (PreviewModeSwitch::IsOn() != previewMode)
         PreviewModeSwitch::Toggle();
+    if (g_pImagePreview)
+        g_pImagePreview->restoreViewState();
     const MP_TransferBufferRecord &buffer = MP_TransferBuffer;
     if (image && buffer.data && buffer.width > 0 && buffer.height > 0)
         selectivePainterOpen(true, true);

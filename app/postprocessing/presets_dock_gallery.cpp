@@ -92,7 +92,7 @@ void WriteGalleryPage(const QString &path, const QString &category, const QStrin
     if (hasModel || iso > 0) {
         out << "    <p align=\"center\">" << HDRPresetsDockWidget::tr("Kamera") << ": ";
         if (hasModel)
-            out << model;
+            out << model.toHtmlEscaped();
         if (hasModel && iso > 0)
             out << " - ";
         if (iso > 0)
@@ -102,16 +102,21 @@ void WriteGalleryPage(const QString &path, const QString &category, const QStrin
     out << "    <body bgcolor=\"#bebebe\">\n";
     for (int k = 0; k < pictures.size(); ++k) {
         const QString &entry = pictures[k];
+        // A preset's name may hold "#", "%", "?" or "&": the link is encoded and the texts
+        // escaped, so that every picture is found and every caption reads as the name.
+        const QString link =
+            imageFolder + QString::fromLatin1(QUrl::toPercentEncoding(entry, QByteArrayLiteral(" ()[]'!$,;=+@~")));
+        const QString text = entry.toHtmlEscaped();
         if (k % 4 == 0 && k != 0)
             out << "\n";
         if (k % 4 == 0)
             out << "        <table border=\"2\" bordercolor=\"#2e2e2e\" cellspacing=\"4\" align=\"center\">\n"
                 << "            <tr>\n";
-        out << "                <td align=\"center\">" << "<a href=\"" << imageFolder << entry << "\">"
-            << "<img border=\"0\" src=\"" << imageFolder << entry << "\" alt=\"" << entry << "\" width=\"400\">"
+        out << "                <td align=\"center\">" << "<a href=\"" << link << "\">"
+            << "<img border=\"0\" src=\"" << link << "\" alt=\"" << text << "\" width=\"400\">"
             << "</a>\n";
-        out << "                    <br/> <a href=\"" << imageFolder << entry << "\">"
-            << entry.chopped(4).mid(4) << "</a>\n";
+        out << "                    <br/> <a href=\"" << link << "\">" << entry.chopped(4).mid(4).toHtmlEscaped()
+            << "</a>\n";
         out << "                </td>\n";
         if (k % 4 == 3 || k == pictures.size() - 1)
             out << "            </tr>\n"

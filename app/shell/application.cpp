@@ -83,11 +83,21 @@ bool HDRApplication::SwallowWhileBusy(QEvent *event)
     if (MP_UI_GetRealtimePreview() != 1 && MP_UI_GetBrowseMode() <= 0)
         return false;
     switch (event->type()) {
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+    case QEvent::ShortcutOverride:
+        // A slider playback tells the user over the picture to stop it with the space bar,
+        // which is also a key of the real-time mode: the key is kept from that shortcut, so
+        // that it arrives as the key press below.
+        if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Space || MP_UI_GetRealtimePreview() != 1)
+            return false;
+        event->accept();
+        return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Escape && !(key == Qt::Key_Space && MP_UI_GetRealtimePreview() == 1))
             return false;
         MP_UI_SetEscapePressed(1);
         return true;
+    }
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

@@ -16235,6 +16235,854 @@ The full report is in %9</translation>
         <source>Struktur (Vignette)</source>
         <translation>Structure (vignette)</translation>
     </message>
+    <message>
+        <source>tooltip MP_calcPixelBasicTools</source>
+        <translation>Changes brightness, contrast and gamma of the picture in one step.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelExposureValue</source>
+        <translation>Brightens or darkens the picture in exposure values (EV), as a longer or shorter exposure would.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelColorMix</source>
+        <translation>Mixes a tint of the chosen hue into the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelColorTint</source>
+        <translation>Tones the grey picture like grey ink on paper; bleaching lightens the ink.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelmanualbwpoint</source>
+        <translation>Sets the black point and the white point by hand: tones below the black point become black, tones above the white point white.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelautomaticbwpoint</source>
+        <translation>Finds the black point and the white point of the picture and stretches its tones between them.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelQuillmere</source>
+        <translation>Converts the picture to black and white with local tone balancing over the chosen radius.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelLightShadow</source>
+        <translation>Clips and adjusts the lights and the shadows separately.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelBalanceShadowLight</source>
+        <translation>Normalises the tonal range: pulls the shadows and the lights towards full black and full white.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelBalanceRGBShadowLight</source>
+        <translation>Normalises the shadows and lights of the red, green and blue channels separately; this also removes colour casts.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelVignette</source>
+        <translation>Darkens or lightens the edges of the picture around a chosen centre.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelCenterLight</source>
+        <translation>Lightens the centre of the picture against its edges, as a spot of light would.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelHighlightRecover</source>
+        <translation>Brings back detail in bright areas that are close to white.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelGradationLagrange</source>
+        <translation>Reshapes the tones of the picture with a tone curve.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelLogGradationLagrange</source>
+        <translation>Reshapes the tones with a tone curve on a logarithmic scale, which gives finer control of the shadows.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelColorGradation</source>
+        <translation>Reshapes the red, green and blue channels with a tone curve each.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelLogColorGradation</source>
+        <translation>Reshapes the red, green and blue channels with a tone curve each, on a logarithmic scale.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelPolfilter</source>
+        <translation>Acts like a polarising filter: deeper skies, fewer reflections and stronger colours.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelPastell</source>
+        <translation>Softens the colours into pastel tones while keeping the details.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelWeighedBW</source>
+        <translation>Sets black and white points weighted by how often each tone occurs in the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelSoftContrast</source>
+        <translation>Raises the contrast of larger areas softly, without hard edges.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelSoftDetail</source>
+        <translation>Brings out fine details softly, without halos.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelSoftAstroDetail</source>
+        <translation>Adds clarity: strengthens the contrast of middle-sized structures.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelSoftContour</source>
+        <translation>Strengthens contours softly.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelSoftRGBContrast</source>
+        <translation>Lets bright areas glow intensely into their surroundings.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelSoftBorderlight</source>
+        <translation>Distributes light softly from the left, right, top and bottom edges of the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelSharpen</source>
+        <translation>Sharpens the edges of the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelAddGrain</source>
+        <translation>Adds a plain film grain.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelFractalGrain</source>
+        <translation>Adds a fractal film grain of the chosen film speed (ISO).</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelFractalHSVGrain</source>
+        <translation>Adds a fractal film grain computed in the HSV colour space.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelFractalHSLGrain</source>
+        <translation>Adds a fractal film grain computed in the HSL colour space.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelAnalogGrain</source>
+        <translation>Adds the grain of an analog film of the chosen type, speed and grain size.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelAnalogHSVGrain</source>
+        <translation>Adds the grain of an analog film, computed in the HSV colour space.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelAnalogHSLGrain</source>
+        <translation>Adds the grain of an analog film, computed in the HSL colour space.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelGaussAura</source>
+        <translation>Surrounds bright areas with a soft aura of light.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelChromaticAberration</source>
+        <translation>Removes coloured fringes at edges caused by the lens.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelImageBloom</source>
+        <translation>Lets the lights bloom softly, with a warm or cool glow.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelNeonLight</source>
+        <translation>Makes edges shine like neon tubes in the chosen colour.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelFocus</source>
+        <translation>Blurs the picture around a sharp centre point, like a shallow depth of field.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelOffset</source>
+        <translation>Shifts the picture horizontally and vertically; what leaves one edge comes in at the other.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelHorMirror</source>
+        <translation>Mirrors one half of the picture onto the other, left to right.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelVerMirror</source>
+        <translation>Mirrors one half of the picture onto the other, top to bottom.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelHorizon</source>
+        <translation>Straightens a tilted horizon by a small rotation in arc minutes.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelRotate</source>
+        <translation>Rotates the picture about a centre point, with optional twist and zoom.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelTwirl</source>
+        <translation>Twirls the picture around a centre point.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelAddFrame</source>
+        <translation>Shrinks the picture inside its frame around a centre point.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMagnet</source>
+        <translation>Pulls the picture towards a centre point or pushes it away, like a magnet.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelAirbag</source>
+        <translation>Bulges the picture out from a point, like an inflating airbag.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelTrapez</source>
+        <translation>Corrects keystone distortion and stretches the picture back into shape.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelPerspective</source>
+        <translation>Corrects converging lines vertically and horizontally.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelScissor</source>
+        <translation>Shears the picture horizontally and vertically.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStretch</source>
+        <translation>Stretches or squeezes the picture horizontally and vertically.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDissolve</source>
+        <translation>Dissolves the picture into scattered pixels.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelLensCorrection</source>
+        <translation>Corrects barrel and pincushion distortion of the lens.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelGlasStruct</source>
+        <translation>Shows the picture through a structured pane of glass.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelWaveDistort</source>
+        <translation>Distorts the picture in horizontal and vertical waves.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelAging</source>
+        <translation>Makes the picture look old: faded, stained and toned.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelTiltShift</source>
+        <translation>Keeps a line of the picture sharp and blurs the rest, which makes scenes look like miniatures.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelTiltColor</source>
+        <translation>Lays a colour gradient of the chosen hue over part of the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelTiltGamma</source>
+        <translation>Lays a brightness gradient over part of the picture, like a graduated filter.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelSoftRelief</source>
+        <translation>Embosses the picture softly, lit from the chosen light source.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelAddReflector</source>
+        <translation>Adds light from a reflector at the chosen position, in the chosen colour.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDaytime</source>
+        <translation>Changes the light of the picture to another time of day.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelWaxPaint</source>
+        <translation>Turns the picture into a wax painting.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelPlastics</source>
+        <translation>Covers the picture with a glossy plastic foil.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelPolygonize</source>
+        <translation>Breaks the picture into polygons with outlines.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelPosterize</source>
+        <translation>Reduces the picture to a few tone levels.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelKaleidoskop</source>
+        <translation>Repeats part of the picture in a kaleidoscope around a centre point.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelPointilize</source>
+        <translation>Paints the picture anew with broad brush dabs.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelUnderWater</source>
+        <translation>Makes the picture look as if it were taken under water.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelC64</source>
+        <translation>Reduces the picture to the colours and the coarse grid of an old home computer.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelBorder</source>
+        <translation>Draws a frame around the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelColorSolarize</source>
+        <translation>Solarises the picture: the brightest tones turn dark again.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelFotoMosaik</source>
+        <translation>Builds the picture as a mosaic of small photos.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelThemeMosaik</source>
+        <translation>Builds the picture as a mosaic of small photos on a theme.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelCubify</source>
+        <translation>Breaks the picture into cubes.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelOrnament</source>
+        <translation>Draws ornaments of rays over the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelBubble</source>
+        <translation>Covers the picture with bubbles, like bubble tea.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelAirBubbles</source>
+        <translation>Lets air bubbles rise from an emitter.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelSoapBubbles</source>
+        <translation>Lets soap bubbles float from an emitter.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelHalftone</source>
+        <translation>Prints the picture as a halftone of dots.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructureTone</source>
+        <translation>Tones the picture with a structure from the texture library.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructureLight</source>
+        <translation>Lays a light structure from the texture library over the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructureDouble</source>
+        <translation>Blends a second picture from the texture library in, like a double exposure.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructureGlow</source>
+        <translation>Lays a glowing structure from the texture library over the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelLightBorder</source>
+        <translation>Surrounds the picture with a frame of light.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelFaultExposure</source>
+        <translation>Adds light leaking into the camera, as on old film.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelLightWindow</source>
+        <translation>Casts light through a window onto the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructureLaser</source>
+        <translation>Lays laser beams over the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructureFilmframe</source>
+        <translation>Puts the picture into the frame of a film strip.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructureProjection</source>
+        <translation>Projects a structure onto the picture in perspective.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructureCloth</source>
+        <translation>Prints the picture onto fabric.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructureLinen</source>
+        <translation>Prints the picture onto linen.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructureCrack</source>
+        <translation>Covers the picture with cracks, like old paint.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructureStone</source>
+        <translation>Puts the picture onto stone.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructureVignette</source>
+        <translation>Frames the picture with a structured vignette.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructurePaper</source>
+        <translation>Prints the picture onto paper with a structure.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructureDust</source>
+        <translation>Scatters dust and scratches over the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructureSpot</source>
+        <translation>Casts a spot light onto the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructureFirework</source>
+        <translation>Lets fireworks burst over the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructureMetal</source>
+        <translation>Puts the picture onto metal.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructureWave</source>
+        <translation>Lays waves over the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelStructurePuzzle</source>
+        <translation>Cuts the picture into puzzle pieces.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelRain</source>
+        <translation>Lets rain fall over the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelSnow</source>
+        <translation>Lets snow fall over the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelReflection</source>
+        <translation>Mirrors the picture in water below a horizon.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelOilpaint</source>
+        <translation>Turns the picture into an oil painting.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelPainting</source>
+        <translation>Draws the picture with a brush.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelOelbild</source>
+        <translation>Turns the picture into a baroque painting with relief and brush strokes.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelPencilPaint</source>
+        <translation>Draws the picture with a pencil.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelPaintbrush</source>
+        <translation>Paints the picture anew with brush strokes in several layers.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelAquaPaintbrush</source>
+        <translation>Paints the picture anew with watercolour brush strokes.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelSoftKirlian</source>
+        <translation>Blurs the picture along its structures, like a Kirlian photograph.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelFluidKirlian</source>
+        <translation>Makes the picture flow as if it were liquid.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelLensFlare</source>
+        <translation>Adds a lens flare from a light source.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelLensGlow</source>
+        <translation>Adds a glow of the lens around a light source.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelTiltFog</source>
+        <translation>Lays a band of fog across the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelChalkPaint</source>
+        <translation>Draws the picture in chalk.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelLightPaint</source>
+        <translation>Draws the picture with light.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDirBlur</source>
+        <translation>Blurs the picture in one direction, like a movement.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelHorBlur</source>
+        <translation>Blurs the picture horizontally.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelVerBlur</source>
+        <translation>Blurs the picture vertically.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDirSharpen</source>
+        <translation>Reduces motion blur of the given direction.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelRadialBlur</source>
+        <translation>Blurs the picture in circles around its centre, like a spin.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelWarp</source>
+        <translation>Blurs the picture towards a centre point, like a jump to warp speed.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDeNoiseBanding</source>
+        <translation>Reduces banding: stripes and steps in smooth gradients.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDeNoiseRecover</source>
+        <translation>Restores details that noise reduction has smoothed away.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelColorSmooth</source>
+        <translation>Smooths the colours of areas of the chosen hue.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelRemoveArtifacts</source>
+        <translation>Reduces compression artefacts such as blocks and rings.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelLocalContrast</source>
+        <translation>Raises the contrast locally, within the chosen radius.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskLocalContrast</source>
+        <translation>Raises the local contrast only where a detail mask allows it.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelGradientHDSharpen</source>
+        <translation>Sharpens along the gradients of the picture at high quality.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelGradientSoften</source>
+        <translation>Reduces noise by softening along the gradients, keeping the contours.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelVeilingGlare</source>
+        <translation>Removes the veil of stray light that lowers the contrast.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDeNoiseAverage</source>
+        <translation>Reduces noise by averaging neighbouring pixels.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDeNoiseMedian</source>
+        <translation>Reduces noise with a median filter; removes single outliers.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDeNoiseGapfill</source>
+        <translation>Reduces noise by filling single outlying pixels from their surroundings.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelEnhance</source>
+        <translation>Enhances edges at large and small scales.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelColorEnhance</source>
+        <translation>Enhances the edges of areas of the chosen hue.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelArtworkEnhance</source>
+        <translation>Enhances edges strongly for an artistic look.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDeNoiseVariance</source>
+        <translation>Reduces noise where the picture varies little and keeps the edges.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelImageSmooth</source>
+        <translation>Smooths the picture and keeps its edges.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDeNoiseIterative</source>
+        <translation>Reduces noise in several passes.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelChannelSmooth</source>
+        <translation>Smooths the red, green and blue channels by their shares.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelGaussSmooth</source>
+        <translation>Blurs the picture evenly (Gaussian blur).</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelGaussSaturationSmooth</source>
+        <translation>Blurs the colours of the picture and keeps its brightness.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelBalanceChroma</source>
+        <translation>Balances the colour noise of the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDeNoiseMinMax</source>
+        <translation>Reduces noise by limiting each pixel to the range of its neighbours.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelErode</source>
+        <translation>Grows the dark areas of the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDilate</source>
+        <translation>Grows the bright areas of the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDoppler</source>
+        <translation>Doubles the edges: near an edge, each side takes on some of the tone of the other side.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDitherFS</source>
+        <translation>Dithers the picture (Floyd-Steinberg) to avoid banding in smooth gradients.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelLocalContour</source>
+        <translation>Strengthens the contours locally, within the chosen radius.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelColorContrast</source>
+        <translation>Raises the contrast between neighbouring colours.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelColorClouds</source>
+        <translation>Removes colour clouds: blotches of colour noise in even areas.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDeNoiseHD</source>
+        <translation>Reduces colour noise at high quality.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDeNoiseUHD</source>
+        <translation>Reduces colour noise at very high quality.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDeNoiseU2HD</source>
+        <translation>Reduces colour noise at the highest quality.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDeNoiseLumHD</source>
+        <translation>Reduces brightness noise at high quality.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDeNoiseLumUHD</source>
+        <translation>Reduces brightness noise at very high quality.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDeNoiseLumU2HD</source>
+        <translation>Reduces brightness noise at the highest quality.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDeNoiseLumIterHD</source>
+        <translation>Reduces brightness noise at high quality in several passes.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelHDLumSharpen</source>
+        <translation>Sharpens the brightness at high quality.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelUHDLumSharpen</source>
+        <translation>Sharpens the brightness at very high quality.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelU2HDLumSharpen</source>
+        <translation>Sharpens the brightness at the highest quality.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelHDSharpen</source>
+        <translation>Sharpens the colours at high quality.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskDeNoiseLumHD</source>
+        <translation>Reduces brightness noise only where a detail mask allows it.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskDeNoiseArtifactsLumHD</source>
+        <translation>Reduces brightness noise and artefacts only where a mask allows it.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskHDLumSharpen</source>
+        <translation>Sharpens the brightness only where a detail mask allows it.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelAdjustLuminance</source>
+        <translation>Adjusts eight tone ranges from the deep shadows to the brightest lights separately.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelpercentbwpoint</source>
+        <translation>Moves the shadows, midtones and lights by percentiles of the picture's tones.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelWhitebalance</source>
+        <translation>Sets the white balance by hand with a colour that should be neutral.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelBleachBypass</source>
+        <translation>Imitates the bleach bypass of film development: high contrast and pale colours.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelSinCity</source>
+        <translation>Keeps only the chosen hue in colour and turns everything else grey.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelInvSinCity</source>
+        <translation>Turns the chosen hue grey and keeps every other colour.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelComicPaint</source>
+        <translation>Draws the picture in the style of a comic.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelHatching</source>
+        <translation>Draws the picture with hatching lines.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelLightTuner</source>
+        <translation>Brightens and sharpens the light around a chosen position.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelNegative</source>
+        <translation>Turns the picture into its negative.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelSepia</source>
+        <translation>Tones the picture in sepia.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelGammaColor</source>
+        <translation>Sets the gamma of the red, green and blue channels separately.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelColorBalance</source>
+        <translation>Shifts the colours between cyan and red, magenta and green, yellow and blue.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelColorExchange</source>
+        <translation>Mixes the colour channels into each other.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelColorPalette</source>
+        <translation>Changes eight colour ranges, from red to magenta, separately.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelChromaticZoom</source>
+        <translation>Corrects green, blue and red fringes by scaling each colour channel about a centre point.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelDynamicLuminance</source>
+        <translation>Adapts the brightness of the picture dynamically to its content.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelHistogramEqualize</source>
+        <translation>Spreads the tones of the picture evenly over the whole range.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelReduceFog</source>
+        <translation>Reduces haze and mist.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelFlattenLuminance</source>
+        <translation>Evens out the brightness: uneven lighting is balanced.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelAutoRGBTransform</source>
+        <translation>Transforms the colour channels automatically to a balanced picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelBWcorrection</source>
+        <translation>Corrects the white and the other basic colours of the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelToneCalibrate</source>
+        <translation>Calibrates the tone of the picture by its red, green, blue and luminance.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskRemove</source>
+        <translation>Removes the mask, so that the following operators act on the whole picture again.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskDetail</source>
+        <translation>Masks the detailed areas of the picture for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskNonDetail</source>
+        <translation>Masks the even areas of the picture, without details, for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskLuminance</source>
+        <translation>Masks the picture by its brightness for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskSaturation</source>
+        <translation>Masks the picture by its colour saturation for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskColor</source>
+        <translation>Masks the areas of the chosen hue for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskHighlights</source>
+        <translation>Masks the lights of the picture for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskMidtones</source>
+        <translation>Masks the midtones of the picture for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskShadows</source>
+        <translation>Masks the shadows of the picture for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskChannelR</source>
+        <translation>Masks the picture by its red share for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskChannelG</source>
+        <translation>Masks the picture by its green share for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskChannelB</source>
+        <translation>Masks the picture by its blue share for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskMinMax</source>
+        <translation>Masks the tones between a black point and a white point for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskGradation</source>
+        <translation>Masks the picture by a tone curve for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskGradient</source>
+        <translation>Masks a gradient across the picture for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskVignette</source>
+        <translation>Masks a round area around a position for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskSkin</source>
+        <translation>Masks the skin tones for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskProtectSkin</source>
+        <translation>Masks everything but the skin tones for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskSky</source>
+        <translation>Masks the sky colours above the horizon for the following operators.</translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelMaskGrass</source>
+        <translation>Masks organic greens such as grass and leaves for the following operators.</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -9,6 +9,9 @@
 #include "program_session.h"
 
 #include "app/files/file_test_support.h"
+#include "app/shell/modal_script.h"
+#include "support/window_input.h"
+#include "foundation/hdr_slider.h"
 #include "postprocessing/presets_dock.h"
 #include "projects/timeline_dock.h"
 
@@ -165,6 +168,60 @@ TEST_F(FirstSession, MaskedLocalContrastAndVeilingGlareChangeThePreview)
         before = set;
     }
     ExpectViewShowsTheCurrentImage();
+}
+
+// A slider's playback tells the user over the picture to stop it with the space bar: the
+// key ends the playback at the next step, and the slider, the operator and the picture
+// keep the value it had reached.
+TEST_F(FirstSession, ASliderPlaybackStopsAtTheSpaceBarAsItsHintSays)
+{
+    const QString photo = QDir::current().absoluteFilePath(QStringLiteral("pictures/Dünen.jpg"));
+    ASSERT_TRUE(Photograph().save(photo, "JPEG", 95));
+    // The program's own keys, where the space bar is also the key of the real-time mode.
+    QDir().mkpath(QStringLiteral("settings"));
+    QFile::remove(QStringLiteral("settings/shortcuts.ini"));
+    ASSERT_TRUE(QFile::copy(TestSourceDir() + QStringLiteral("/resources/settings/shortcuts.ini"),
+                            QStringLiteral("settings/shortcuts.ini")));
+    Start({photo});
+    ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+    CProgramState::Instance()->m_bPreviewMode = true;
+    ShowCatalogue();
+    AddOperator(QStringLiteral("MP_calcPixelBasicTools"));
+    auto *pages = PostProcessingDock()->findChild<QStackedWidget *>(QStringLiteral("m_pParameterStack"));
+    ASSERT_NE(pages, nullptr);
+    QWidget *page = pages->currentWidget();
+    QPushButton *play = page->findChildren<QPushButton *>(QStringLiteral("playButton")).first();
+    HDRSlider *slider = page->findChildren<HDRSlider *>().first();
+    for (QWidget *parent = play->parentWidget(); parent; parent = parent->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(parent))
+            area->ensureWidgetVisible(play, 0, 0);
+    const QPoint at = play->mapTo(m_Window.get(), play->rect().center());
+    ASSERT_EQ(m_Window->childAt(at), play) << "the play button is out of sight";
+    const float start = slider->GetRelativeValue();
+    const std::vector<uint16_t> before = Result();
+    const bool realTime = CProgramState::Instance()->m_bRealTime;
+
+    int steps = 0, stepsAtKey = 0;
+    QObject::connect(PostProcessingDock(), &HDRPostProcessingDockWidget::updateCurrentPostProcessing,
+                     PostProcessingDock(), [&] { ++steps; });
+    QWindow *window = m_Window->windowHandle();
+    qm_test::CWhen stop([&] { return MP_UI_GetRealtimePreview() == 1 && steps >= 20; },
+                [&] {
+                    stepsAtKey = steps;
+                    QTest::keyClick(window, Qt::Key_Space);
+                });
+    qm_test::ActivateWindow(m_Window.get());
+    qm_test::Quietly([&] { QTest::mouseClick(window, Qt::LeftButton, {}, at); });
+    ASSERT_TRUE(stop.Done());
+    EXPECT_EQ(MP_UI_GetRealtimePreview(), 0);
+    EXPECT_LE(steps, stepsAtKey + 2) << "the playback went on after the space bar";
+    EXPECT_NE(slider->GetRelativeValue(), start);
+    EXPECT_FLOAT_EQ(m_Window->GetCurrentPostProcessing()->Operators().last().Parameters[0].pfValues[0],
+                    slider->GetRelativeValue());
+    EXPECT_NE(Result(), before) << "the picture went back to the start value";
+    EXPECT_EQ(CProgramState::Instance()->m_bRealTime, realTime) << "the key also switched the real-time mode";
+    m_Window.reset();
+    QFile::remove(QStringLiteral("settings/shortcuts.ini"));
 }
 
 TEST_F(FirstSession, BracketedTiffsBecomeAToneMappedHdrImage)

@@ -35,6 +35,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -143,6 +144,17 @@ inline QStringList ContextMenu(QListWidget *list, QPoint pos, const QString &cho
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos, list->viewport()->mapToGlobal(pos));
     QApplication::sendEvent(list->viewport(), &event);
     return entries;
+}
+
+// The dock scrolled so that the widget is in the window, as the user scrolls it.
+inline void ScrollIntoView(QWidget *widget)
+{
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(parent)) {
+            area->ensureWidgetVisible(widget, 0, 0);
+            break;
+        }
+    QApplication::processEvents();
 }
 
 inline QPoint RowPoint(QListWidget *list, int row)

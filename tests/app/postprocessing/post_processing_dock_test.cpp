@@ -4,9 +4,15 @@
 
 #include "app/postprocessing/post_processing_dock_fixture.h"
 
+#include "support/window_input.h"
+
 #include "addons/texture_loading.h"
 #include "core/kernel_info.h"
+#include "foundation/program_state.h"
 #include "pipeline/preset_files.h"
+
+#include <QRegularExpression>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -141,6 +147,51 @@ TEST_F(PostProcessingDockTest, CatalogueMenusAndAddingAnOperator)
     DoubleClick(list, shownRow);
     EXPECT_EQ(stack->count(), 2);
     EXPECT_EQ(m_Set.Operators().size(), 2);
+}
+
+// The pointer on a row of the filter list or of the stack shows what its operator does, in
+// the user's language, never the key it is looked up by.
+TEST_F(PostProcessingDockTest, RowsUnderThePointerDescribeTheirOperator)
+{
+    QTranslator english;
+    ASSERT_TRUE(CProgramState::LoadTranslation(english, QStringLiteral("en_GB")));
+    QCoreApplication::installTranslator(&english);
+    const auto description = [](const SPPOperator &op) {
+        return QCoreApplication::translate("PPOperators.xml", ("tooltip " + op.Kernel).toUtf8().constData());
+    };
+    const COperatorCatalogue &catalogue = m_Dock->Catalogue();
+    for (int index = 0; index < catalogue.size(); ++index) {
+        const QString text = description(catalogue[index]);
+        EXPECT_FALSE(text.isEmpty() || text.startsWith(QStringLiteral("tooltip ")))
+            << catalogue[index].Kernel.toStdString();
+    }
+
+    ExpertMode();
+    QListWidget *list = List("m_pFilterList");
+    ScrollIntoView(list);
+    for (int row : {0, 5}) {
+        qm_test::PointAt(list->viewport(), RowPoint(list, row));
+        QApplication::processEvents();
+        const SPPOperator &op = catalogue[m_Dock->findOperatorRow(list->item(row)->data(Qt::UserRole).toUInt())];
+        EXPECT_EQ(list->toolTip(), QStringLiteral("<H4><p>") + description(op) + QStringLiteral("</p></H4><p></p>"))
+            << row;
+        EXPECT_FALSE(list->toolTip().contains(QStringLiteral("tooltip MP_"))) << list->toolTip().toStdString();
+    }
+
+    // Added with a double click in the window, the row in the stack says the same.
+    QWidget *top = list->window();
+    const QPoint at = list->viewport()->mapTo(top, RowPoint(list, 5));
+    qm_test::ActivateWindow(list);
+    QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, at);
+    QListWidget *stack = List("m_pStackList");
+    ASSERT_EQ(stack->count(), 1);
+    const SPPOperator &added = catalogue[m_Dock->findOperatorRow(stack->item(0)->data(Qt::UserRole).toUInt())];
+    EXPECT_TRUE(stack->item(0)->toolTip().contains(QStringLiteral("<br/><br/>") + description(added)));
+    EXPECT_FALSE(stack->item(0)->toolTip().contains(QStringLiteral("tooltip MP_")))
+        << stack->item(0)->toolTip().toStdString();
+    QCoreApplication::removeTranslator(&english);
 }
 
 TEST_F(PostProcessingDockTest, SelectedFiltersTitleAndListHeight)
@@ -414,6 +465,52 @@ TEST_F(PostProcessingDockTest, FilmTypesFromTheSettingsFolder)
     EXPECT_TRUE(graining->isHidden());
     EXPECT_FALSE(reset->isEnabled());
     EXPECT_EQ(m_Set.GetFilmType(), 0);
+}
+
+// The start-up log lays the start-up time to each step of the dock's building: one line per
+// step, in building order, indented under the main window's step that builds the dock.
+TEST_F(PostProcessingDockTest, StartUpLogTimesEveryBuildingStep)
+{
+    const char *const steps[] = {"Clear Data",
+                                 "SetupOptimizerTrends",
+                                 "InitializeEditingMode",
+                                 "InitializeExportArea",
+                                 "InitializeVideoSplitArea",
+                                 "InitializeRadarLabel",
+                                 "InitializeExpertInfoArea",
+                                 "InitializeTonemappingPostprocessList",
+                                 "InitializeGreyConversion",
+                                 "InitializeFilmtypes",
+                                 "InitializeMultipleTonemapping",
+                                 "InitializeStructureDetection",
+                                 "InitializeHSLBlendArea",
+                                 "InitializeOptimizerArea",
+                                 "InitializeColorTones",
+                                 "InitializeVirtualDetailArea",
+                                 "InitializeGrainEngine",
+                                 "InitializeSelectivePainter",
+                                 "InitializeStencilPainter",
+                                 "InitializeFocusPeakingArea",
+                                 "InitializeWebAnimArea",
+                                 "InitializeFilterStack",
+                                 "AddEffectsToStackedWidget",
+                                 "Addons AddEffectsToStackedWidget",
+                                 "AddEffectsToListWidgets",
+                                 "RecalcExpertInfoArea",
+                                 "updateListHeader",
+                                 "SetDynamicStyleSheets",
+                                 "ResetAllFilterButtons",
+                                 "SetupDockWidgetByMode"};
+    const QStringList lines = m_sOutput.split(QLatin1Char('\n'));
+    qsizetype from = 0;
+    for (const char *step : steps) {
+        const QRegularExpression line(QStringLiteral("^ \\d+ ms - %1$").arg(QRegularExpression::escape(step)));
+        const qsizetype at = lines.indexOf(line, from);
+        EXPECT_GE(at, from) << step << " is missing, misplaced or not indented";
+        from = std::max(from, at + 1);
+    }
+    const qsizetype dock = lines.indexOf(QRegularExpression(QStringLiteral("^\\d+ ms - createPostProcessingDock$")));
+    EXPECT_GE(dock, from) << "the main window's own line follows the dock's steps";
 }
 
 TEST_F(PostProcessingDockTest, PresetOpacityNoticeOnceWhileInformationIsShown)

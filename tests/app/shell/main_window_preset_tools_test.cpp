@@ -24,6 +24,8 @@
 #include "selectivepainter/painter_buffers.h"
 #include "selectivepainter/selective_painter.h"
 #include "selectivepainter/transfer_dialog.h"
+#include "views/image_preview.h"
+#include "views/preview_label.h"
 #include "views/variant_browser.h"
 
 #include <QApplication>
@@ -39,9 +41,11 @@
 #include <QListWidget>
 #include <QPoint>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QUrl>
 
@@ -133,6 +137,20 @@ protected:
         return std::vector<uint16_t>(result, result + size_t(width) * height * 3);
     }
 
+    // The gallery button clicked in the window, the folder dialog answered with the folder.
+    void MakeGallery(const QString &folder)
+    {
+        const auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(folder);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        testing::internal::CaptureStdout();
+        qm_test::ClickInWindow(Dock()->findChild<QPushButton *>(QStringLiteral("galleryButton")));
+        testing::internal::GetCapturedStdout();
+    }
+
     QTemporaryDir m_Folder;
     UrlCatcher m_Urls;
     std::unique_ptr<HDRMainWindow> m_Window;
@@ -146,17 +164,7 @@ TEST_F(MainWindowPresetTools, GalleryWritesOnePictureAPresetAndAPageOfFourToARow
     ASSERT_EQ(shown.size(), 5);
     HDRPresetGroupBox *highlighted = Dock()->getSelectedPresetBox();
     QTemporaryDir target;
-    {
-        const auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            ASSERT_NE(dialog, nullptr);
-            dialog->setDirectory(target.path());
-            static_cast<QDialog *>(dialog)->accept();
-        });
-        testing::internal::CaptureStdout();
-        QTest::mouseClick(Dock()->findChild<QPushButton *>(QStringLiteral("galleryButton")), Qt::LeftButton);
-        testing::internal::GetCapturedStdout();
-    }
+    MakeGallery(target.path());
     const QStringList galleries = QDir(target.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(galleries.size(), 1);
     EXPECT_TRUE(galleries[0].contains(QLatin1String(" Gallery "))) << galleries[0].toStdString();
@@ -194,23 +202,58 @@ TEST_F(MainWindowPresetTools, GalleryPictureNamesLeaveOutWhatAFileNameCannotHold
     const QStringList shown = ShownNames();
     ASSERT_EQ(shown.size(), 1);
     QTemporaryDir target;
-    {
-        const auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            ASSERT_NE(dialog, nullptr);
-            dialog->setDirectory(target.path());
-            static_cast<QDialog *>(dialog)->accept();
-        });
-        testing::internal::CaptureStdout();
-        QTest::mouseClick(Dock()->findChild<QPushButton *>(QStringLiteral("galleryButton")), Qt::LeftButton);
-        testing::internal::GetCapturedStdout();
-    }
+    MakeGallery(target.path());
     const QStringList galleries = QDir(target.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(galleries.size(), 1);
     QString expected = QStringLiteral("001_") + shown[0] + QStringLiteral(".jpg");
     expected.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char(':'), QLatin1Char('_'));
     EXPECT_TRUE(QFile::exists(target.filePath(galleries[0] + QStringLiteral("/images/gallery/") + expected)))
         << expected.toStdString();
+}
+
+// A preset named with "#", "%" and "&" (a copy, named in its dialog): the page shows its
+// picture and reads its name as it was typed.
+TEST_F(MainWindowPresetTools, GalleryPageShowsEveryPictureWhateverItsPresetIsCalled)
+{
+    OpenImage(32, 24);
+    const QString name = QStringLiteral("Look #2 & 100%");
+    {
+        const auto typeName = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *edit = modal->findChild<QLineEdit *>();
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            qm_test::TypeInWindow(edit, name);
+            qm_test::KeyInWindow(edit, Qt::Key_Return);
+        });
+        testing::internal::CaptureStdout();
+        qm_test::ClickInWindow(Dock()->boxAt(0)->copyButton);
+        testing::internal::GetCapturedStdout();
+    }
+    auto *search = Dock()->findChild<QLineEdit *>(QStringLiteral("presetSearchLineEdit"));
+    qm_test::ClickInWindow(search);
+    testing::internal::CaptureStdout();
+    qm_test::TypeInWindow(search, QStringLiteral("Look #2"));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(ShownNames().size(), 1);
+    const QString shown = ShownNames()[0];
+    ASSERT_TRUE(shown.endsWith(name)) << shown.toStdString();
+
+    QTemporaryDir target;
+    MakeGallery(target.path());
+    ASSERT_EQ(m_Urls.urls.size(), 1);
+    const QUrl page = m_Urls.urls[0];
+    QFile file(page.toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString html = QString::fromUtf8(file.readAll());
+    int links = 0;
+    static const QRegularExpression link(QStringLiteral("(?:src|href)=\"(images/[^\"]*)\""));
+    for (const QRegularExpressionMatch &match : link.globalMatch(html)) {
+        ++links;
+        const QString picture = page.resolved(QUrl(match.captured(1))).toLocalFile();
+        EXPECT_TRUE(QFile::exists(picture)) << match.captured(1).toStdString();
+    }
+    EXPECT_EQ(links, 6) << "two pictures, each with its image and two links";
+    EXPECT_TRUE(QTextDocumentFragment::fromHtml(html).toPlainText().contains(shown)) << html.toStdString();
 }
 
 TEST_F(MainWindowPresetTools, PresetBrowserShowsTheFilteredPresetsAndAppliesThePick)
@@ -484,6 +527,40 @@ TEST_F(MainWindowPresetTools, SelectivePainterOpensPlainlyWithThePaintersPassesO
     MP_UI_SetSelectivePainterActive(0);
     MP_UI_SetStencilActive(0);
     MP_UI_SetPainterFlagA(0);
+}
+
+// Handing the shown result to the painter switches to full size and back: the view comes
+// back at the zoom and place the user had, for the picture and for the mask alike.
+TEST_F(MainWindowPresetTools, TransfersToThePainterGiveTheViewBackAsTheUserLeftIt)
+{
+    OpenImage(1600, 1200);
+    auto *view = m_Window->findChild<HDRImagePreview *>(QStringLiteral("imagePreview"));
+    ASSERT_NE(view, nullptr);
+    QApplication::processEvents();
+    const float zoom = view->zoomSlider()->GetRelativeValue();
+    const QSize shown = view->previewLabel()->size();
+    ASSERT_LT(shown.width(), 1600) << "the picture is shown fitted, smaller than it is";
+    for (const char *name : {"m_pSelectivePainterTransferImageButton", "m_pSelectivePainterTransferMaskButton"}) {
+        SCOPED_TRACE(name);
+        auto *button = PostDock()->findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_NE(button, nullptr);
+        for (QWidget *w = button; w; w = w->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(w))
+                scroll->ensureWidgetVisible(button, 0, 0);
+        QApplication::processEvents();
+        bool transferShown = false;
+        const auto close = qm_test::WhenModalShows([&](QWidget *modal) {
+            transferShown = modal->objectName() == QLatin1String("selective_painter_transfer");
+            static_cast<QDialog *>(modal)->reject();
+        });
+        testing::internal::CaptureStdout();
+        qm_test::ClickInWindow(button);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(transferShown);
+        EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode);
+        EXPECT_FLOAT_EQ(view->zoomSlider()->GetRelativeValue(), zoom);
+        EXPECT_EQ(view->previewLabel()->size(), shown);
+    }
 }
 
 TEST_F(MainWindowPresetTools, TransferredMaskBecomesTheChosenSubMaskAndOpensThePainterOnIt)
