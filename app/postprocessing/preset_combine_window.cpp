@@ -15,6 +15,7 @@
 #include "pipeline/post_processing.h"
 
 #include <QTextBrowser>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -30,6 +31,19 @@ void ShowInfoInPanel(HDRInfoDialog *dialog)
 {
     if (g_InfoDock)
         dialog->InfoPanel()->setHtml(g_InfoDock->GetInfoText());
+}
+
+// A preset without a name would stand in the dock as an empty title: the dialog's OK is
+// available only while the name holds more than blanks.
+void RequireCombinedName(QInputDialog &input)
+{
+    const auto *buttons = input.findChild<QDialogButtonBox *>();
+    QPushButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+    if (!ok)
+        return;
+    const auto update = [ok](const QString &name) { ok->setEnabled(!name.trimmed().isEmpty()); };
+    QObject::connect(&input, &QInputDialog::textValueChanged, ok, update);
+    update(input.textValue());
 }
 
 } // namespace
@@ -221,7 +235,8 @@ void HDRPresetCombineWindow::confirmClicked()
                          resultBox->postProcessing->GetDisplayName(), tr("OK"), tr("Abbrechen"));
     input.setObjectName(QStringLiteral("combineNameDialog"));
     input.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::TextInput));
-    if (input.exec() != QDialog::Accepted)
+    RequireCombinedName(input);
+    if (input.exec() != QDialog::Accepted || input.textValue().trimmed().isEmpty())
         return;
     resultBox->postProcessing->SetName(input.textValue());
     // Not written: the window stays open with the combination, and the user is told why.

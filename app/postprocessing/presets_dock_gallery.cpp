@@ -14,6 +14,7 @@
 #include "core/engine_timer.h"
 #include "foundation/GUI/metrics.h"
 #include "foundation/GUI/push_buttons.h"
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/document_work.h"
 #include "foundation/file_dialog_memory.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <QTime>
 #include <QUrl>
@@ -34,7 +36,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 namespace
 {
@@ -66,12 +70,10 @@ void RestoreViewState()
 }
 
 // The gallery page: the pictures four to a row, each linked to its file with its caption.
-void WriteGalleryPage(const QString &path, const QString &category, const QStringList &pictures)
+QByteArray GalleryPage(const QString &category, const QStringList &pictures)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
-        return;
-    QTextStream out(&file);
+    QByteArray page;
+    QTextStream out(&page, QIODevice::WriteOnly);
     const QString title = ProductTitle();
     const QString imageFolder = QStringLiteral("images/") + category + QLatin1Char('/');
     out << "<!DOCTYPE html>\n"
@@ -130,6 +132,48 @@ void WriteGalleryPage(const QString &path, const QString &category, const QStrin
         << "\n";
     out << "</font>\n"
         << "</html>\n";
+    out.flush();
+    return page;
+}
+
+// Creates the folder with its parents; the system's reason when it cannot.
+QString CreateGalleryFolder(const QString &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+    return error ? QString::fromLocal8Bit(error.message()) : QString();
+}
+
+// Why a picture could not be written into the folder, as the system says it: a small file
+// is tried there. Empty when that works (the writer then failed for a reason of its own).
+QString GalleryWriteCause(const QString &folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral(".gallery-XXXXXX"));
+    if (!probe.open())
+        return probe.errorString();
+    const QByteArray block(4096, '\0');
+    if (probe.write(block) != block.size() || !probe.flush())
+        return probe.errorString();
+    return QString();
+}
+
+// The gallery was not made: the folder the user chose and why, as the system says it.
+void ShowGalleryFailure(QWidget *parent, const QString &folder, const QString &cause)
+{
+    QString text = HDRPresetsDockWidget::tr("Die Galerie konnte im Ordner %1 nicht gespeichert werden.")
+                       .arg(QDir::toNativeSeparators(folder));
+    if (!cause.isEmpty())
+        text += QLatin1Char('\n') + HDRPresetsDockWidget::tr("Ursache: %1").arg(cause);
+    std::printf("Gallery not written: %s\n", qPrintable(text));
+    std::fflush(stdout);
+    // At the end of the session nobody reads it: the log line is what stays.
+    if (CSessionEnd::IsEnding())
+        return;
+    HDRMessageBox box(parent, QMessageBox::Warning, HDRPresetsDockWidget::tr("Galerie"), text, QString(),
+                      HDRPresetsDockWidget::tr("Ok"));
+    box.setObjectName(QStringLiteral("galleryFailed"));
+    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
+    box.exec();
 }
 
 } // namespace
@@ -192,7 +236,13 @@ void HDRPresetsDockWidget::galleryButtonClicked()
     if (category.size() < 2)
         category = QStringLiteral("gallery");
     const QString imageFolder = galleryFolder + QStringLiteral("/images/") + category + QLatin1Char('/');
-    QDir().mkpath(imageFolder);
+    // A folder that cannot be written is said before any preset is rendered for it.
+    if (const QString cause = CreateGalleryFolder(imageFolder); !cause.isEmpty()) {
+        if (PreviewModeSwitch::IsOn() != previewMode)
+            PreviewModeSwitch::Toggle();
+        ShowGalleryFailure(this, folder, cause);
+        return;
+    }
 
     pausePreviews();
     MP_UI_SetBrowseMode(2);
@@ -208,6 +258,9 @@ void HDRPresetsDockWidget::galleryButtonClicked()
     const QVector<int> filtered = FilteredBoxIndexes();
 
     QStringList pictures;
+    // Set when a picture could not be written: the run ends there, and the user is told.
+    QString writeCause;
+    bool writeFailed = false;
     const auto writePicture = [&](int number, const QString &name, const uint16_t *image, int width, int height) {
         // A preset's name may hold characters that a file name cannot.
         QString fileName = name;
@@ -215,8 +268,12 @@ void HDRPresetsDockWidget::galleryButtonClicked()
             if (QStringLiteral("/\\:*?\"<>|").contains(c))
                 c = QLatin1Char('_');
         const QString file = QString::asprintf("%03d_", number) + fileName + QStringLiteral(".jpg");
-        if (g_MainWindowHooks)
-            g_MainWindowHooks->SaveImageFile(imageFolder + file, image, width, height, 100);
+        if (image && g_MainWindowHooks &&
+            !g_MainWindowHooks->SaveImageFile(imageFolder + file, image, width, height, 100)) {
+            writeFailed = true;
+            writeCause = GalleryWriteCause(imageFolder);
+            return;
+        }
         pictures.append(file);
     };
     {
@@ -229,6 +286,8 @@ void HDRPresetsDockWidget::galleryButtonClicked()
     double pausedMs = 0.0;
     int done = 0;
     for (int index : filtered) {
+        if (writeFailed)
+            break;
         MP_UI_SetBrowseProgress(float(done) / float(filtered.size()));
         ++done;
         HDRPresetGroupBox *box = m_PresetBoxes[index];
@@ -240,6 +299,8 @@ void HDRPresetsDockWidget::galleryButtonClicked()
         int width = 0, height = 0;
         const uint16_t *result = g_MainWindowHooks ? g_MainWindowHooks->GetCurrentImage(&width, &height) : nullptr;
         writePicture(done, box->postProcessing->GetFullDisplayName(), result, width, height);
+        if (writeFailed)
+            break;
         QCoreApplication::processEvents();
         MP_UI_SetBrowseStepTime(float(MP_GetElapsedMs(start) - pausedMs));
         if (CSessionEnd::IsEnding())
@@ -264,8 +325,16 @@ void HDRPresetsDockWidget::galleryButtonClicked()
     restartPreviews(); // made as the pause ends
     resumePreviews();
 
+    // No page is opened that does not hold what the user asked for, or does not exist.
+    if (writeFailed) {
+        ShowGalleryFailure(this, folder, writeCause);
+        return;
+    }
     const QString page = galleryFolder + QLatin1Char('/') + category + QStringLiteral(".html");
-    WriteGalleryPage(page, category, pictures);
+    if (QString cause; !Helper::WriteFileAtomically(page, GalleryPage(category, pictures), &cause)) {
+        ShowGalleryFailure(this, folder, cause);
+        return;
+    }
     // The page holds the pictures written so far; at the end of the session no browser
     // is started for it.
     if (!CSessionEnd::IsEnding())

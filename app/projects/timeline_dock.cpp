@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -73,11 +74,21 @@ QString HDRTimelineDockWidget::ShortCaption(const QString &caption)
     return caption.size() > 25 ? caption.left(22) + QStringLiteral("...") : caption;
 }
 
+// The frame's title may be cut short, and two points a few minutes apart then read the
+// same: the whole caption shows when the pointer rests on the frame. As plain text, since
+// a note may hold anything.
+static void ShowTimelineCaption(QGroupBox *group, const QString &caption)
+{
+    group->setTitle(HDRTimelineDockWidget::ShortCaption(caption));
+    group->setToolTip(caption.isEmpty() ? QString() : Qt::convertFromPlainText(caption, Qt::WhiteSpaceNormal));
+}
+
 void HDRTimelineDockWidget::AddEntry(const uint16_t *thumbnail, int level, const QString &caption, bool refreshTitle)
 {
     SEntry entry;
     entry.caption = caption;
-    entry.group = new QGroupBox(ShortCaption(caption), this);
+    entry.group = new QGroupBox(this);
+    ShowTimelineCaption(entry.group, caption);
     auto *groupLayout = new QHBoxLayout(entry.group);
     groupLayout->setContentsMargins(1, GUI::IsLargeScreen() ? 11 : 6, 1, 1);
     m_pRowLayout->addWidget(entry.group);
@@ -329,7 +340,7 @@ void HDRTimelineDockWidget::noteButtonClicked()
     }
     SEntry &entry = m_Entries[size_t(index)];
     entry.caption = note;
-    entry.group->setTitle(ShortCaption(note));
+    ShowTimelineCaption(entry.group, note);
     UpdateToolTips();
 }
 

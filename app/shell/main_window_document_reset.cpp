@@ -238,6 +238,10 @@ bool HDRMainWindow::ResetDocument(bool askSave)
             m_pPostProcessingDockWidget->ResetRadarState();
             m_pPostProcessingDockWidget->ResetRadarPicture();
             m_pPostProcessingDockWidget->ResetSelectivePainterButtons();
+            // Focus peaking is a look at one picture, not a setting: whatever the options
+            // say, the next one starts without the marks, which would otherwise be in
+            // every result saved or sent from it.
+            m_pPostProcessingDockWidget->resetFocusPeaking();
         }
     });
     Step("m_pHDROperatorDock->ResetPreset()", [this] {

@@ -34,6 +34,8 @@ void HDRMainWindow::printResultImage()
     // A result shown at preview size is printed at full size; the mode, the view and the
     // preset previews are left as they were found.
     const bool previewAtStart = CProgramState::Instance()->m_bPreviewMode;
+    // A picture fitted to the window stays fitted, and refits as the window changes size.
+    const bool fitted = m_pImagePreview && m_pImagePreview->fitButton()->isChecked();
     if (m_pImagePreview)
         m_pImagePreview->saveViewState();
     const bool switchPreview = previewAtStart && MP_UI_GetPreviewScalingFactor() < 1.0f;
@@ -63,6 +65,8 @@ void HDRMainWindow::printResultImage()
         m_pPresetsDockWidget->restartPreviews(true);
     if (switchPreview && !CProgramState::Instance()->m_bPreviewMode)
         TogglePreviewModeButton();
-    if (m_pImagePreview)
+    if (fitted)
+        m_pImagePreview->enableFitToScreen();
+    else if (m_pImagePreview)
         m_pImagePreview->restoreViewState();
 }

@@ -22,10 +22,12 @@
 
 #include <QAction>
 #include <QDataStream>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QToolBar>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace
@@ -207,20 +209,26 @@ void HDRMainWindow::restoreDefaultWindowState()
     if (m_pImagePreview)
         m_pImagePreview->toolsButton()->setChecked(false);
 
-    // 80 percent of the screen, centred on the part the task bars leave free.
-    const QRect screen = Helper::GetScreenGeometry();
-    resize(screen.width() * 8 / 10, screen.height() * 8 / 10);
-    const QRect available = Helper::GetAvailableScreenGeometry();
+    // 80 percent of the screen, centred on the part the task bars leave free. On a screen
+    // smaller than the window's least size the window cannot fit: its title bar and
+    // menus stay on the screen that shows it, and it reaches out to the right and bottom.
+    const QScreen *shownOn = screen();
+    const QRect screenArea = shownOn ? shownOn->geometry() : Helper::GetScreenGeometry();
+    const QRect available = shownOn ? shownOn->availableGeometry() : Helper::GetAvailableScreenGeometry();
+    resize(screenArea.width() * 8 / 10, screenArea.height() * 8 / 10);
     QRect frame = frameGeometry();
     frame.moveCenter(QPoint((available.left() + available.right()) / 2, (available.top() + available.bottom()) / 2));
+    frame.moveTopLeft(QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
     move(frame.topLeft());
 
-    // The EXIF dock near the right edge, the histogram just below it.
+    // The EXIF dock near the right edge, the histogram just below it; the edge the user
+    // sees, where the window reaches beyond the screen.
     const QPoint at = pos();
+    const int rightEdge = std::min(at.x() + width(), available.right() + 1);
     if (m_pExifDock)
-        m_pExifDock->move(at.x() + width() - m_pExifDock->width() - 40, at.y() + 120);
+        m_pExifDock->move(rightEdge - m_pExifDock->width() - 40, at.y() + 120);
     if (m_pHistogramDock)
-        m_pHistogramDock->move(at.x() + width() - m_pHistogramDock->width() - 40,
+        m_pHistogramDock->move(rightEdge - m_pHistogramDock->width() - 40,
                                at.y() + ((m_pExifDock ? m_pExifDock->height() : 0) - 1) + 171);
     if (m_pCompareDock) {
         floatLeft(m_pCompareDock, compareWindowAct);
