@@ -238,9 +238,9 @@ bool HDRMainWindow::ResetDocument(bool askSave)
             m_pPostProcessingDockWidget->ResetRadarState();
             m_pPostProcessingDockWidget->ResetRadarPicture();
             m_pPostProcessingDockWidget->ResetSelectivePainterButtons();
-            // Focus peaking is a look at one picture, not a setting: whatever the options
-            // say, the next one starts without the marks, which would otherwise be in
-            // every result saved or sent from it.
+            // Focus peaking is a look at one picture, not a setting of it: whatever the
+            // options say, the next picture starts without the marks, which would
+            // otherwise be in every result saved, sent or shown in a gallery.
             m_pPostProcessingDockWidget->resetFocusPeaking();
         }
     });

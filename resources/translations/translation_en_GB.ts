@@ -12254,6 +12254,18 @@ The full report is in %9</translation>
         <source>Aktuell sind sehr viele Voreinstellungen für den Browser aktiv. Wollen Sie diese wirklich berechnen lassen?</source>
         <translation>A great many presets are active for the browser. Do you really want to calculate them all?</translation>
     </message>
+    <message>
+        <source>Die Galerie konnte im Ordner %1 nicht gespeichert werden.</source>
+        <translation>The gallery could not be saved in the folder %1.</translation>
+    </message>
+    <message>
+        <source>Ursache: %1</source>
+        <translation>Cause: %1</translation>
+    </message>
+    <message>
+        <source>Galerie</source>
+        <translation>Gallery</translation>
+    </message>
 </context>
 <context>
     <name>HDRProgressThread</name>

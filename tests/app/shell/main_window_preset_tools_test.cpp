@@ -4,8 +4,11 @@
 
 #include "window_fixture.h"
 
+#include "box_script.h"
+
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
+#include "support/small_disk.h"
 #include "support/window_input.h"
 
 #include "model/exposure_series.h"
@@ -31,7 +34,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -49,8 +54,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include <sys/mount.h>
 
 namespace main_window_preset_tools_test {
 
@@ -256,6 +264,43 @@ TEST_F(MainWindowPresetTools, GalleryPageShowsEveryPictureWhateverItsPresetIsCal
     EXPECT_TRUE(QTextDocumentFragment::fromHtml(html).toPlainText().contains(shown)) << html.toStdString();
 }
 
+// A gallery into a folder that takes no files: the user is told the folder and what the
+// system said, before any preset is rendered (a read-only folder) or at the first picture
+// refused (a full disk); no page is written, and none is handed to the browser.
+TEST_F(MainWindowPresetTools, AGalleryThatCannotBeWrittenIsReportedAndOpensNoPage)
+{
+    OpenImage(64, 48);
+    ShowCategory("tone");
+    const struct {
+        const char *name;
+        int error;
+    } cases[] = {{"read-only", EROFS}, {"full", ENOSPC}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = m_Folder.filePath(QLatin1String(c.name));
+        qm_test::ScopedSmallDisk disk(folder);
+        QM_SKIP_UNLESS_MOUNTED(disk);
+        if (c.error == EROFS)
+            ASSERT_EQ(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
+                              MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr),
+                      0);
+        else
+            disk.Fill();
+        m_Urls.urls.clear();
+        qm_test::BoxScript boxes({HDRPresetsDockWidget::tr("Ok")});
+        MakeGallery(folder);
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        const QString told = boxes.Shown()[0];
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(folder))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromLocal8Bit(std::strerror(c.error)))) << told.toStdString();
+        EXPECT_TRUE(m_Urls.urls.isEmpty()) << "no page handed to the browser";
+        QDirIterator pages(folder, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
+        EXPECT_FALSE(pages.hasNext()) << "no page written";
+        EXPECT_EQ(MP_UI_GetBrowseMode(), 0);
+        EXPECT_FALSE(PresetPreviewsPaused(*m_Window)) << "the preset previews run again";
+    }
+}
+
 TEST_F(MainWindowPresetTools, PresetBrowserShowsTheFilteredPresetsAndAppliesThePick)
 {
     OpenImage(48, 32);
@@ -404,6 +449,59 @@ TEST_F(MainWindowPresetTools, CombiningTwoPresetsGivesTheirStacksInOrderAsANewUs
     EXPECT_FALSE(QFile::exists(HDRPresetCombineWindow::TempFilePath('A')));
     EXPECT_FALSE(QFile::exists(HDRPresetCombineWindow::TempFilePath('B')));
     EXPECT_EQ(m_Window->GetCurrentPostProcessing(), made->postProcessing) << "the new preset is applied";
+}
+
+// A combination needs a name: with the suggested name cleared, or only blanks typed, the
+// name dialog's OK is unavailable and Return stores nothing; no preset without a name is
+// written, and the dock keeps its boxes.
+TEST_F(MainWindowPresetTools, ACombinationWithoutANameIsNotStored)
+{
+    OpenImage(40, 30);
+    HDRPresetCombineWindow *window = m_Window->PresetCombineWindow();
+    ASSERT_NE(window, nullptr);
+    const int boxesBefore = Dock()->boxCount();
+    QString resultPath;
+    bool okWithSuggestion = false, okWhileEmpty = true, okWhileBlank = true, openAfterReturn = false;
+    {
+        const auto combine = qm_test::WhenModalShows([&](QWidget *modal) {
+            ASSERT_EQ(modal, window);
+            resultPath = window->ResultFilePath();
+            QTimer::singleShot(0, window, [&] {
+                const auto name = qm_test::WhenModalShows([&](QWidget *dialog) {
+                    auto *input = qobject_cast<QInputDialog *>(dialog);
+                    ASSERT_NE(input, nullptr);
+                    auto *edit = input->findChild<QLineEdit *>();
+                    auto *buttons = input->findChild<QDialogButtonBox *>();
+                    ASSERT_TRUE(edit && buttons);
+                    const QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+                    okWithSuggestion = ok->isEnabled();
+                    qm_test::KeyInWindow(edit, Qt::Key_A, Qt::ControlModifier);
+                    qm_test::KeyInWindow(edit, Qt::Key_Backspace);
+                    okWhileEmpty = ok->isEnabled();
+                    qm_test::KeyInWindow(edit, Qt::Key_Return);
+                    QCoreApplication::processEvents();
+                    openAfterReturn = input->isVisible();
+                    qm_test::TypeInWindow(edit, QStringLiteral("   "));
+                    okWhileBlank = ok->isEnabled();
+                    qm_test::ClickInWindow(buttons->button(QDialogButtonBox::Cancel));
+                });
+                qm_test::ClickInWindow(window->findChild<QPushButton *>(QStringLiteral("combineButton")));
+                // The combine window stays open after the name dialog; the user closes it.
+                qm_test::ClickInWindow(window->findChild<QPushButton *>(QStringLiteral("cancelButton")));
+            });
+        });
+        testing::internal::CaptureStdout();
+        qm_test::ClickInWindow(Dock()->findChild<QPushButton *>(QStringLiteral("combineButton")));
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_TRUE(okWithSuggestion) << "the suggested name can be taken";
+    EXPECT_FALSE(okWhileEmpty);
+    EXPECT_TRUE(openAfterReturn) << "Return with no name does not close the dialog";
+    EXPECT_FALSE(okWhileBlank);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Dock()->boxCount(), boxesBefore);
+    ASSERT_FALSE(resultPath.isEmpty());
+    EXPECT_FALSE(QFile::exists(resultPath)) << "no preset file stays behind";
 }
 
 TEST_F(MainWindowPresetTools, CopyToSourceMakesTheResultTheSourceAndSwitchesTheStackOff)

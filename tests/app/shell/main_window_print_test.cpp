@@ -5,10 +5,13 @@
 
 #include "send_to_support.h"
 
+#include "support/window_input.h"
+
 #include "views/image_preview.h"
 #include "views/preview_label.h"
 
 #include "core/engine_state.h"
+#include "foundation/GUI/push_buttons.h"
 #include "foundation/program_state.h"
 #include "pipeline/post_processing.h"
 
@@ -20,6 +23,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <zlib.h>
 
@@ -190,6 +194,38 @@ TEST_F(MainWindowPrint, ASquareResultStaysPortraitAndACancelPrintsNothing)
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode);
     EXPECT_FALSE(PresetPreviewsPaused(*m_Window)) << "the preset previews run again";
+}
+
+// A picture fitted to the window stays fitted after printing: the preview switch of the
+// print shows the full-size picture for a while, and the view then refits the picture
+// as before, also when the window changes size afterwards.
+TEST_F(MainWindowPrint, AFittedPictureStaysFittedAfterPrinting)
+{
+    OpenWithSeries(960, 640, 2);
+    m_Window->resize(1800, 1100);
+    m_Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+    auto *view = m_Window->findChild<HDRImagePreview *>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(g_pPreviewLabel, nullptr);
+    QTest::qWait(50);
+    if (view->fitButton()->isChecked())
+        qm_test::ClickInWindow(view->fitButton());
+    qm_test::ClickInWindow(view->fitButton());
+    ASSERT_TRUE(view->fitButton()->isChecked());
+    const QSize fitted = g_pPreviewLabel->size();
+
+    PrintThroughDialog(QDir::current().absoluteFilePath(QStringLiteral("fitted.pdf")));
+    EXPECT_EQ(ReadPdfPrint(QStringLiteral("fitted.pdf")).picture, QSize(960, 640));
+    EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode);
+    EXPECT_TRUE(view->fitButton()->isChecked());
+    EXPECT_EQ(g_pPreviewLabel->size(), fitted);
+
+    m_Window->resize(1400, 800);
+    QTest::qWait(50);
+    EXPECT_TRUE(view->fitButton()->isChecked());
+    EXPECT_LT(g_pPreviewLabel->width(), fitted.width()) << "the picture refits the smaller window";
+    EXPECT_LT(g_pPreviewLabel->height(), fitted.height());
 }
 
 } // namespace main_window_print_test

@@ -17,7 +17,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace main_window_reset_test
 {
@@ -51,6 +57,31 @@ protected:
         (m_Window.get()->*command)();
         m_sOutput = QString::fromStdString(testing::internal::GetCapturedStdout());
         return script.Shown();
+    }
+
+    // The entries clicked one after the other, from the menu bar down through the
+    // submenus, in the windows the menus open in.
+    void ChooseFromMenu(const QStringList &path)
+    {
+        const auto entry = [](const QList<QAction *> &actions, const QString &text) -> QAction * {
+            for (QAction *action : actions)
+                if (action->text() == text)
+                    return action;
+            return nullptr;
+        };
+        QMenuBar *bar = m_Window->menuBar();
+        QAction *action = entry(bar->actions(), path.first());
+        ASSERT_NE(action, nullptr) << path.first().toStdString();
+        QTest::mouseClick(m_Window->windowHandle(), Qt::LeftButton, {},
+                          bar->mapTo(m_Window.get(), bar->actionGeometry(action).center()));
+        for (const QString &text : path.mid(1)) {
+            QMenu *menu = action->menu();
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            action = entry(menu->actions(), text);
+            ASSERT_NE(action, nullptr) << text.toStdString();
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        }
     }
 
     QVariant Stored(const QString &file, const QString &key) const
@@ -95,6 +126,39 @@ TEST_F(MainWindowReset, InterfaceResetAsksThenRestoresTheDefaultStyleAndLayout)
     EXPECT_EQ(Stored(QStringLiteral("stylecode.ini"), QStringLiteral("stylefontsize")).toInt(), 2);
     EXPECT_EQ(Stored(QStringLiteral("stylecode.ini"), QStringLiteral("stylecolor")).toInt(), 0x5F5F5F);
     EXPECT_EQ(layoutResets.count(), 1);
+}
+
+// On a screen narrower than the window's least size (the offscreen screen is 800 pixels
+// wide), the interface reset leaves the window's left edge with its title bar and menus on
+// the screen, wherever the user had moved it, centred as far as it fits, and the EXIF dock
+// within the screen's width.
+TEST_F(MainWindowReset, TheInterfaceResetKeepsTheWindowOnASmallScreen)
+{
+    SetOptions({{QStringLiteral("automatics/m_pAutoSafeBoxCheckBox"), true}});
+    m_Window = Open();
+    m_Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+    const QRect available = m_Window->screen()->availableGeometry();
+    ASSERT_LT(available.width(), m_Window->minimumWidth()) << "a screen narrower than the window";
+    m_Window->move(available.left() + 300, available.top() + 200);
+    QApplication::processEvents();
+    {
+        qm_test::BoxScript script({T("Ja")});
+        testing::internal::CaptureStdout();
+        ChooseFromMenu({T("Extras"), T("Zurücksetzen"), T("Interface")});
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(script.Shown().size(), 1) << "the reset ran, after its question";
+    }
+    QApplication::processEvents();
+    const QRect frame = m_Window->frameGeometry();
+    EXPECT_EQ(frame.left(), available.left());
+    // Down, it fits: centred.
+    EXPECT_NEAR(frame.top(), available.top() + (available.height() - frame.height()) / 2, 1);
+    EXPECT_GE(m_Window->size().width(), m_Window->minimumWidth());
+    auto *exif = m_Window->findChild<QDockWidget *>(QStringLiteral("m_pExifDock"));
+    ASSERT_NE(exif, nullptr);
+    EXPECT_GE(exif->x(), available.left());
+    EXPECT_LE(exif->x() + exif->width(), available.right() + 1);
 }
 
 TEST_F(MainWindowReset, CalculationResetWithoutQuestionRestoresTheOptionsAndRecalculates)

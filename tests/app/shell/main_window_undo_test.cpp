@@ -36,6 +36,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMessageBox>
@@ -44,7 +45,9 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <optional>
@@ -735,6 +738,53 @@ TEST(TimelineDock, LongCaptionsAreShortenedInTheEntryFrame)
 {
     EXPECT_EQ(HDRTimelineDockWidget::ShortCaption(QString(25, 'a')), QString(25, 'a'));
     EXPECT_EQ(HDRTimelineDockWidget::ShortCaption(QString(26, 'a')), QString(22, 'a') + QStringLiteral("..."));
+}
+
+// The entry's frame shows at most 25 characters of its caption; the pointer resting on the
+// frame shows the whole caption, the date and time with its seconds or a note as it was
+// typed, so that two points a few minutes apart can be told apart.
+TEST_F(MainWindowUndo, TheWholeCaptionShowsOverTheEntrysFrame)
+{
+    Edit(30);
+    Trigger("Undopunkt setzen");
+    ShowWindow();
+    HDRTimelineDockWidget *timeline = m_Window->TimelineDock();
+    QWidget *picture = timeline->findChild<QWidget *>(QStringLiteral("timelineLabel0"));
+    ASSERT_NE(picture, nullptr);
+    auto *frame = qobject_cast<QGroupBox *>(picture->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const auto hoverText = [&] {
+        QToolTip::hideText();
+        QTest::qWait(20);
+        // On the frame's title, where no part of the entry lies.
+        const QPoint at(frame->width() / 2, 2);
+        EXPECT_EQ(frame->childAt(at), nullptr);
+        qm_test::ActivateWindow(frame);
+        qm_test::PointAt(frame, at);
+        for (int wait = 0; wait < 200 && !QToolTip::isVisible(); ++wait)
+            QTest::qWait(10);
+        return QToolTip::isVisible() ? QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText() : QString();
+    };
+
+    const QString stamp = timeline->Caption(0);
+    ASSERT_GT(stamp.size(), 25) << stamp.toStdString();
+    EXPECT_EQ(frame->title(), HDRTimelineDockWidget::ShortCaption(stamp));
+    EXPECT_EQ(hoverText(), stamp);
+
+    const QString note = QStringLiteral("Sky <darker> & the crop kept at 3:2");
+    {
+        auto answer = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QInputDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setTextValue(note);
+            dialog->accept();
+        });
+        qm_test::ClickInWindow(timeline->findChild<QPushButton *>(QStringLiteral("timelineNote0")));
+    }
+    ASSERT_EQ(timeline->Caption(0), note);
+    EXPECT_EQ(frame->title(), HDRTimelineDockWidget::ShortCaption(note));
+    EXPECT_EQ(hoverText(), note);
+    QToolTip::hideText();
 }
 
 TEST_F(MainWindowUndo, APointThatIsNotWholeIsNeitherOfferedNorTakenBack)
