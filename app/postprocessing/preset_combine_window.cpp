@@ -14,7 +14,6 @@
 #include "hdr/exposure_label.h"
 #include "pipeline/post_processing.h"
 
-#include <QTextBrowser>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QHBoxLayout>
@@ -22,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace

@@ -25,7 +25,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
-#include <QTextDocument>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -75,12 +74,14 @@ QString HDRTimelineDockWidget::ShortCaption(const QString &caption)
 }
 
 // The frame's title may be cut short, and two points a few minutes apart then read the
-// same: the whole caption shows when the pointer rests on the frame. As plain text, since
-// a note may hold anything.
+// same: the whole caption shows when the pointer rests on the frame, on one line as the
+// title has it, and as plain text, since a note may hold anything.
 static void ShowTimelineCaption(QGroupBox *group, const QString &caption)
 {
     group->setTitle(HDRTimelineDockWidget::ShortCaption(caption));
-    group->setToolTip(caption.isEmpty() ? QString() : Qt::convertFromPlainText(caption, Qt::WhiteSpaceNormal));
+    group->setToolTip(caption.isEmpty()
+                          ? QString()
+                          : QStringLiteral("<p style='white-space:pre'>%1</p>").arg(caption.toHtmlEscaped()));
 }
 
 void HDRTimelineDockWidget::AddEntry(const uint16_t *thumbnail, int level, const QString &caption, bool refreshTitle)

@@ -18,8 +18,8 @@
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/preset_group_box.h"
 #include "postprocessing/presets_dock.h"
-#include "views/preview_label.h"
 #include "tools/crop_window.h"
+#include "views/preview_label.h"
 
 #include "foundation/GUI/combo_box.h"
 #include "foundation/hdr_slider.h"
