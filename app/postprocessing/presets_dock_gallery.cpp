@@ -160,8 +160,8 @@ QString GalleryWriteCause(const QString &folder)
 // The gallery was not made: the folder the user chose and why, as the system says it.
 void ShowGalleryFailure(QWidget *parent, const QString &folder, const QString &cause)
 {
-    QString text = HDRPresetsDockWidget::tr("Die Galerie konnte im Ordner %1 nicht gespeichert werden.")
-                       .arg(QDir::toNativeSeparators(folder));
+    QString text = HDRPresetsDockWidget::tr("Die Galerie konnte nicht gespeichert werden.") + QLatin1Char('\n') +
+                   HDRPresetsDockWidget::tr("Ordner: %1").arg(QDir::toNativeSeparators(folder));
     if (!cause.isEmpty())
         text += QLatin1Char('\n') + HDRPresetsDockWidget::tr("Ursache: %1").arg(cause);
     std::printf("Gallery not written: %s\n", qPrintable(text));

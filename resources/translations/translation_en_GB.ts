@@ -12255,16 +12255,20 @@ The full report is in %9</translation>
         <translation>A great many presets are active for the browser. Do you really want to calculate them all?</translation>
     </message>
     <message>
-        <source>Die Galerie konnte im Ordner %1 nicht gespeichert werden.</source>
-        <translation>The gallery could not be saved in the folder %1.</translation>
-    </message>
-    <message>
         <source>Ursache: %1</source>
         <translation>Cause: %1</translation>
     </message>
     <message>
         <source>Galerie</source>
         <translation>Gallery</translation>
+    </message>
+    <message>
+        <source>Die Galerie konnte nicht gespeichert werden.</source>
+        <translation>The gallery could not be saved.</translation>
+    </message>
+    <message>
+        <source>Ordner: %1</source>
+        <translation>Folder: %1</translation>
     </message>
 </context>
 <context>
