@@ -2,8 +2,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -49,9 +49,28 @@ private:
 
 } // namespace
 
+// The folder's path after every link: two names of one folder (a home folder reached
+// through a symbolic link) give one path. A part of the path that does not exist yet is
+// kept as written below the real path of the part that does.
+static QString realFolderPath(const QString &folder)
+{
+    QString existing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString rest;
+    while (true) {
+        const QString real = QFileInfo(existing).canonicalFilePath();
+        if (!real.isEmpty())
+            return QDir::cleanPath(real + rest);
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return QDir::cleanPath(existing + rest);
+        rest.prepend(existing.mid(slash));
+        existing.truncate(slash);
+    }
+}
+
 QString SingleInstance::KeyForDataFolder(const QString &key, const QString &dataFolder)
 {
-    const QString path = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
+    const QString path = realFolderPath(dataFolder);
     const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha1);
     return key + QLatin1Char('_') + QString::fromLatin1(digest.toHex().left(16));
 }

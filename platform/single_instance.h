@@ -41,7 +41,8 @@ public:
 
     // The key of one user data folder: the same system user may run the program twice with
     // two home folders (a second display, a second session), and the runtime folder both
-    // share must not join them. The key gains a digest of the folder's absolute path.
+    // share must not join them. The key gains a digest of the folder's real path, so that
+    // a home folder reached through a link is the same folder.
     static QString KeyForDataFolder(const QString &key, const QString &dataFolder);
     ~SingleInstance();
 

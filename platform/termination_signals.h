@@ -15,9 +15,18 @@ class TerminationSignals : public QObject
 {
     Q_OBJECT
 public:
-    // Installs the handlers; at most one object may exist at a time.
+    // Catches the signals from now on, before any Qt object exists: a request that comes
+    // while the program starts is kept (lastSignal) and reaches the object once it is
+    // built and its thread's event loop runs. Async-signal-safe code only; needs no
+    // application object. Calling it again changes nothing.
+    static void catchSignals();
+    // The last signal caught since the handlers were installed; 0 for none.
+    static int lastSignal();
+
+    // Installs the handlers unless catchSignals() did; at most one object may exist at a
+    // time.
     explicit TerminationSignals(QObject *parent = nullptr);
-    // Puts the previous handlers back.
+    // Puts the handlers from before catchSignals() back.
     ~TerminationSignals() override;
 
 signals:

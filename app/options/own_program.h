@@ -8,5 +8,7 @@
 
 // True when program is the running executable: the same file, however the path reaches
 // it (links, ".." steps, a letter case that the file system does not tell apart), or the
-// path the program was started from; or a desktop entry whose command starts that file.
+// path the program was started from; or a desktop entry whose command starts that file,
+// also through "env" (with its options and assignments) or "sh -c", "bash -c" or "dash -c"
+// with a plain command line.
 bool IsOwnProgram(const QString &program);

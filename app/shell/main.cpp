@@ -1,7 +1,8 @@
 // The program's entry: from the process start to the event loop around the main window
 // and back. A second start hands its command line to the running instance and ends; an
 // installer's language-only run stores the language and ends. Every other start logs
-// its steps to "startup.log" in the user folder until the event loop runs.
+// its steps to "startup.log" in the user folder until the event loop runs. A logout or
+// Ctrl+C at any moment of it ends the start in order.
 
 #include "foundation/program_version.h"
 #include "foundation/timed_steps.h"
@@ -22,19 +23,21 @@
 #include "foundation/global_state.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
+#include "foundation/session_end.h"
 #include "opencl/opencl_manager.h"
 #include "platform/tsan_child_processes.h"
 
 #include "platform/termination_signals.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
-#include <QSessionManager>
 #include <QSplashScreen>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -58,13 +61,33 @@ void StartEngine(const QString &programFolder)
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
 }
 
+// A termination request that came while the program started: nothing of the user's is
+// open yet, so the start ends where it is, with a line in the log; the recovery project
+// of an earlier run stays for the next start.
+bool EndsDuringStartUp()
+{
+    const int signalNumber = qm::platform::TerminationSignals::lastSignal();
+    if (signalNumber == 0)
+        return false;
+    std::printf("Termination requested during start-up (signal %d): the program ends\n", signalNumber);
+    std::fflush(stdout);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const double startStamp = MP_GetTimeStamp();
+    // A file-size limit makes a write fail like a full disk, which every writer reports
+    // and survives, instead of ending the program on the spot.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // A logout or Ctrl+C from now on is the program's to handle: caught before anything
+    // is set up, it waits until the start-up can end in order.
+    qm::platform::TerminationSignals::catchSignals();
     const QString key = SingleInstanceKey();
     HDRApplication app(argc, argv, key);
+    qm::platform::TerminationSignals termination;
     QCoreApplication::setOrganizationName(QLatin1String(kOrganisationName));
     QCoreApplication::setApplicationName(QLatin1String(kProductName));
 
@@ -93,6 +116,28 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    // From here on every way out tears down what was set up, in this order; the window
+    // ends the calculations that run beside it (the RAW module's preview, the preset
+    // pictures) before the engine and OpenCL they use are torn down.
+    std::unique_ptr<HDRMainWindow> window;
+    const auto tearDown = [&window] {
+        window.reset();
+        MP_SetProgressReporter(nullptr);
+        MP_UI_Exit();
+        OpenCLManager::releaseInstance();
+        CProgramState::Destroy();
+        CGlobalState::Release();
+        ReleaseApplicationCursors();
+    };
+    const auto endStartUp = [&] {
+        QObject::disconnect(&termination, nullptr, nullptr, nullptr);
+        closeStartupLog();
+        tearDown();
+        return 0;
+    };
+    if (EndsDuringStartUp())
+        return endStartUp();
+
     Helper::UserFolder();
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     const QString programFolder = QDir::currentPath();
@@ -105,10 +150,27 @@ int main(int argc, char **argv)
     std::printf("\n");
 
     QSplashScreen splash(SplashPicture(programFolder));
+    // Until the window is built a request only marks the session as ending: a question the
+    // window's building shows (the recovery project's offer) closes unanswered, and the
+    // start-up ends once the window stands. Afterwards the window ends the session.
+    bool windowBuilt = false;
+    QObject::connect(&termination, &qm::platform::TerminationSignals::terminationRequested, &app, [&] {
+        splash.close();
+        if (windowBuilt) {
+            if (window)
+                window->RequestTermination();
+            return;
+        }
+        CSessionEnd::Begin();
+        if (auto *question = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            question->reject();
+    });
     splash.show();
     splash.showMessage(QCoreApplication::translate("SplashScreen", "Initialisiere System") + QLatin1Char('\n'),
                        Qt::AlignHCenter | Qt::AlignBottom, QColor(255, 255, 255, 255));
     QCoreApplication::processEvents();
+    if (EndsDuringStartUp())
+        return endStartUp();
 
     // This system reports no Windows version value.
     const QString windowsVersion = WindowsVersionText(0);
@@ -117,28 +179,28 @@ int main(int argc, char **argv)
 
     StartEngine(programFolder);
     InstallImageLibraryMessages();
+    if (EndsDuringStartUp())
+        return endStartUp();
     const bool openCLFailed = SetUpCalculationModes(programFolder);
     std::printf("Argc: %d Argv: %s\n", argc, qPrintable(argumentText));
     registerProjectFileType();
+    if (EndsDuringStartUp())
+        return endStartUp();
 
-    auto window = std::make_unique<HDRMainWindow>(openCLFailed, argumentText, windowsVersion);
+    window = std::make_unique<HDRMainWindow>(openCLFailed, argumentText, windowsVersion);
+    // The window was never shown: it goes without its close, whose save question and
+    // layout are for a window the user has worked in.
+    if (EndsDuringStartUp())
+        return endStartUp();
+    windowBuilt = true;
     QObject::connect(app.Messages(), &CSecondStartMessages::messageAvailable, window.get(),
                      &HDRMainWindow::receiveMessage);
     QTimer::singleShot(kSplashMs, &splash, &QWidget::close);
     QTimer::singleShot(kSplashMs, window.get(), &QWidget::show);
     // A logout or Ctrl+C closes the window as the user would, so the layout is saved, once
     // the work under way has ended; the unsaved work goes into the recovery project. The
-    // program then ends, whatever other window is still open.
-    const auto endSession = [&] {
-        splash.close();
-        window->RequestTermination();
-    };
-    qm::platform::TerminationSignals termination;
-    QObject::connect(&termination, &qm::platform::TerminationSignals::terminationRequested, window.get(), endSession);
-#ifndef QT_NO_SESSIONMANAGER
-    // The desktop's session manager asks before a logout: the same end as a signal's.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, window.get(), [&](QSessionManager &) { endSession(); });
-#endif
+    // program then ends, whatever other window is still open. The session manager's own
+    // requests reach the window directly (its commit-data request, its end of the session).
     QObject::connect(window.get(), &HDRMainWindow::terminationFinished, &app, [] { QCoreApplication::exit(0); });
 
     PrintStepSeparator();
@@ -148,15 +210,8 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     const int result = app.exec();
-
-    // The window ends the calculations that run beside it (the RAW module's preview, the
-    // preset pictures) before the engine and OpenCL they use are torn down.
-    window.reset();
-    MP_SetProgressReporter(nullptr);
-    MP_UI_Exit();
-    OpenCLManager::releaseInstance();
-    CProgramState::Destroy();
-    CGlobalState::Release();
-    ReleaseApplicationCursors();
+    // The session has ended; a request during the teardown finds nothing left to end.
+    QObject::disconnect(&termination, nullptr, nullptr, nullptr);
+    tearDown();
     return result;
 }

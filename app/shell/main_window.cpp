@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QIcon>
+#include <QSessionManager>
 
 #include <utility>
 
@@ -98,6 +99,9 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     PrintStepTime(initStamp, "MainWindow Init");
     qApp->installEventFilter(this);
 
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { CommitSessionData(); });
+#endif
     LoadStartDocument(arguments);
     StartDownloads();
 }

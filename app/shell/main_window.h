@@ -244,7 +244,8 @@ public:
 
     // ---- Projects
     // Saves the work as a project at path when there is work to save (the save-as
-    // action is enabled); false when nothing was saved.
+    // action is enabled); false when nothing was saved. The project file the work belongs
+    // to is noted in the data folder, so that the recovered work saves back into it.
     bool SaveRecoveryProject(const QString &path);
     // Writes the project to the current project path: the header keys and every project
     // participant. The project file and data folder are replaced only together, once the
@@ -320,6 +321,12 @@ public:
     // second request meanwhile changes nothing; none is needed.
     void RequestTermination();
     bool IsTerminationRequested() const { return m_bTerminationRequested; }
+    // The session manager's commit-data request before a logout: the unsaved work goes into
+    // the recovery project without a question (once the work under way has ended), and the
+    // window stays as it was, the work still unsaved under its own project name, as the
+    // logout may yet be cancelled. Ending the program is left to the session manager (a
+    // signal, or its quit, which the window takes as RequestTermination).
+    void CommitSessionData();
     // A plug-in's hand-over file ".lif": checked, and its images loaded as one series; the
     // hand-over state is kept only when they loaded. A "FILTER" file only with
     // allowFilterPluginMode. True when the images were loaded.
@@ -842,6 +849,13 @@ private:
     // Offers the recovery project when there are no arguments, then hands the text to
     // the load dispatcher.
     void LoadStartDocument(const QString &arguments);
+    // The project file whose work the recovery project holds, as SaveRecoveryProject noted
+    // it; empty when there is none or the file is gone.
+    QString RecoveredProjectFile() const;
+    // A recovery project of CommitSessionData's that the work has since outgrown (the window
+    // closes with the work saved or discarded) is removed, so that the next start does not
+    // offer older work.
+    void DropSessionRecoveryProject();
 
     // Enables a command, unless what it calls is not built yet: such commands stay
     // disabled rather than do nothing.
@@ -1120,6 +1134,7 @@ private:
     bool m_bServingOutsideRequest = false;
     bool m_bTerminationRequested = false;
     bool m_bFinishingTermination = false; // the recovery project and the close under way
+    bool m_bSessionRecoveryWritten = false; // CommitSessionData wrote the recovery project
     double m_dTerminationStamp = 0.0;     // when the end of the session was asked for
     // A tool window that refused the close at the end of the session, and since when.
     QPointer<QWidget> m_pRefusingTool;

@@ -20,6 +20,7 @@
 #include "foundation/dialog_bases.h"
 #include "foundation/document_work.h"
 #include "foundation/progress_service.h"
+#include "foundation/session_end.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -50,6 +51,13 @@ void HDRMainWindow::LoadStartDocument(const QString &arguments)
         question.SetYesButtonDefault();
         question.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
         question.exec();
+        // The session ended while the program started (a logout): the question closed
+        // unanswered, nothing is loaded and the recovery files stay for the next start.
+        if (CSessionEnd::IsEnding()) {
+            std::printf("The session ends during the start: the recovery project is kept\n");
+            std::fflush(stdout);
+            return;
+        }
         accepted = question.IsYesClicked();
         if (accepted)
             text = recoveryProject;
@@ -65,14 +73,16 @@ void HDRMainWindow::LoadStartDocument(const QString &arguments)
     const bool loaded = m_pExposureSeries != nullptr;
     if (accepted && !loaded)
         return;
+    const QString ownProject = accepted ? RecoveredProjectFile() : QString();
     QFile::remove(recoveryProject);
     removeDir(m_sUserDataPath + QStringLiteral("Recover") + QLatin1String(kProjectDataExtension));
     if (accepted) {
-        // Saving asks for a new name.
-        m_sProjectPath.clear();
-        UpdateWindowTitle();
+        // The work is back, not saved: under the project it belongs to, which saving
+        // writes; without one, saving asks for a name.
+        m_sProjectPath = ownProject;
         if (saveProjectAct)
             saveProjectAct->setEnabled(true);
+        UpdateWindowTitle();
     }
 }
 

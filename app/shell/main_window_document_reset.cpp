@@ -388,5 +388,8 @@ void HDRMainWindow::closeEvent(QCloseEvent *event)
     if (m_pPostProcessingDockWidget)
         m_pPostProcessingDockWidget->SaveCollapsibleStates();
     clearUndo();
+    // The work is saved or discarded now (at the end of a session: in a recovery project of
+    // its own).
+    DropSessionRecoveryProject();
     event->accept();
 }

@@ -17,6 +17,16 @@
 bool HDRMainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Quit:
+        // The session manager ends the program after a logout it asked about (its commit-data
+        // request): as at a termination signal, the work under way ends and the window
+        // closes without its save question, which nobody is there to answer any more. A
+        // quit once the window has closed is the program's own.
+        if (watched == QCoreApplication::instance() && isVisible()) {
+            RequestTermination();
+            return true;
+        }
+        break;
     case QEvent::ToolTip:
         if (!m_pOptionsModel || !m_pOptionsModel->Values().toolTips)
             return true;

@@ -20,10 +20,12 @@
 #include "foundation/progress_service.h"
 #include "foundation/session_end.h"
 #include "postprocessing/presets_dock.h"
+#include "projects/project_files.h"
 #include "raw/raw_module.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -227,6 +229,9 @@ void HDRMainWindow::FinishTermination()
             LogLine(qPrintable(QStringLiteral("Recovery project written: ") + path));
         else
             LogLine(qPrintable(QStringLiteral("Recovery project not written, the unsaved work is lost: ") + path));
+        // What the session manager's request wrote stays unless this one replaced it: older
+        // work is better than none.
+        m_bSessionRecoveryWritten = false;
     }
     MP_UI_SetAskSaveProject(0);
     if (!close())
@@ -235,4 +240,41 @@ void HDRMainWindow::FinishTermination()
     std::printf("Termination finished %.0f ms after the request\n", MP_GetElapsedMs(m_dTerminationStamp));
     std::fflush(stdout);
     emit terminationFinished();
+}
+
+void HDRMainWindow::CommitSessionData()
+{
+    // The end under way writes the recovery project itself.
+    if (m_bTerminationRequested)
+        return;
+    if (IsDocumentBusy()) {
+        DeferOutsideRequest("CommitSessionData", [this] { CommitSessionData(); });
+        return;
+    }
+    if (!HasUnsavedChanges()) {
+        LogLine("The session manager asks to save: no unsaved work");
+        return;
+    }
+    const QString projectPath = m_sProjectPath;
+    const QString path = RecoveryProjectPath();
+    if (SaveRecoveryProject(path)) {
+        m_bSessionRecoveryWritten = true;
+        LogLine(qPrintable(QStringLiteral("The session manager asks to save: recovery project written: ") + path));
+    } else {
+        LogLine(qPrintable(QStringLiteral("The session manager asks to save: recovery project not written: ") + path));
+    }
+    // The work stays the user's, under its own project and still unsaved there.
+    m_sProjectPath = projectPath;
+    SetCommandEnabled(saveProjectAct, true);
+    UpdateWindowTitle();
+}
+
+void HDRMainWindow::DropSessionRecoveryProject()
+{
+    if (!std::exchange(m_bSessionRecoveryWritten, false))
+        return;
+    const QString path = RecoveryProjectPath();
+    QFile::remove(path);
+    removeDir(ProjectPathsFor(path).dataFolder);
+    LogLine(qPrintable(QStringLiteral("Recovery project of the session manager's request removed: ") + path));
 }

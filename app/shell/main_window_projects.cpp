@@ -48,6 +48,8 @@ namespace
 
 // Undo folders are numbered from 0 without gaps; a project cannot hold more.
 constexpr int kMaxUndoFolders = 50000;
+// In the recovery project's data folder: the project file its work belongs to.
+constexpr char kRecoveredProjectNote[] = "recovered_project.ini";
 
 QString UndoFolderName(int level)
 {
@@ -485,13 +487,46 @@ bool HDRMainWindow::SaveRecoveryProject(const QString &path)
 {
     if (!saveProjectAsAct || !saveProjectAsAct->isEnabled())
         return false;
+    // The project the work belongs to: not an example, which is never overwritten, nor an
+    // undo point's or the recovery project's own.
+    const bool ownProject = !m_sProjectPath.isEmpty() && !m_bExampleProject && !m_bIsActualProjectUndo &&
+                            QFileInfo(m_sProjectPath) != QFileInfo(path);
+    const QString projectFile = ownProject ? m_sProjectPath : QString();
     m_sProjectPath = path;
     // The work of an example goes into the recovery project all the same.
     const bool example = std::exchange(m_bExampleProject, false);
     // Nobody may be there to answer a window: a failure goes to the log only.
     const bool saved = WriteProject(EProjectWriteReport::LogOnly);
     m_bExampleProject = example;
+    if (saved && !projectFile.isEmpty()) {
+        // Beside the project's own files, in the data folder that goes with it. Without the
+        // note the recovered work only asks for a name when saved.
+        const QString note = ProjectPathsFor(path).dataFolder + QLatin1Char('/') + QLatin1String(kRecoveredProjectNote);
+        QString cause;
+        if (!Helper::WriteIniFileAtomically(
+                note, [&](QSettings &settings) { settings.setValue(QStringLiteral("ProjectFile"), projectFile); },
+                &cause)) {
+            std::printf("Recovery project: its project file is not noted (%s): %s\n", qPrintable(note),
+                        qPrintable(cause));
+            std::fflush(stdout);
+        }
+    }
     return saved;
+}
+
+QString HDRMainWindow::RecoveredProjectFile() const
+{
+    const QString note = ProjectPathsFor(RecoveryProjectPath()).dataFolder + QLatin1Char('/') +
+                         QLatin1String(kRecoveredProjectNote);
+    if (!QFileInfo::exists(note))
+        return QString();
+    const QString path = QSettings(note, QSettings::IniFormat).value(QStringLiteral("ProjectFile")).toString();
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        std::printf("The recovered work's project is gone (%s): saving asks for a name\n", qPrintable(path));
+        std::fflush(stdout);
+        return QString();
+    }
+    return path;
 }
 
 // ---- Folders

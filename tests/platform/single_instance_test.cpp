@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/ipc.h>
@@ -108,6 +109,39 @@ TEST(SingleInstance, CrashedOwnersSegmentIsTakenOverWithoutItsMessage)
         ASSERT_TRUE(second.sendMessage(QStringLiteral("fresh")));
         EXPECT_EQ(first.pendingMessage(), QStringLiteral("fresh"));
     }
+}
+
+// One data folder has one key, whatever name reaches it: a home folder through a symbolic
+// link (the folder made or not yet), ".." steps, a trailing slash. Another folder has
+// another key.
+TEST(SingleInstance, TheKeyOfADataFolderIsTakenFromItsRealPath)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("real/home/Quillmere 7"))));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("real/new home"))));
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("real/home")), root.filePath(QStringLiteral("linked"))));
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("real")), root.filePath(QStringLiteral("linked parent"))));
+    const auto key = [&](const char *folder) {
+        return SingleInstance::KeyForDataFolder(QStringLiteral("KEY"), root.filePath(QLatin1String(folder)));
+    };
+    const QString made = key("real/home/Quillmere 7/");
+    const struct {
+        const char *folder;
+        bool same;
+    } cases[] = {
+        {"real/home/Quillmere 7", true},
+        {"linked/Quillmere 7/", true},
+        {"linked parent/home/Quillmere 7/", true},
+        {"real/new home/../home/Quillmere 7/", true},
+        {"real/new home/Quillmere 7/", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(key(c.folder) == made, c.same) << c.folder;
+    // A folder that does not exist yet (the first start) keys by the real path of the part
+    // that does.
+    EXPECT_EQ(key("linked parent/new home/Quillmere 7/"), key("real/new home/Quillmere 7/"));
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("real/new home/Quillmere 7"))));
+    EXPECT_TRUE(made.startsWith(QStringLiteral("KEY_")));
 }
 
 } // namespace single_instance_test

@@ -87,13 +87,18 @@ protected:
     // An application entry for images that starts program.
     static QString ApplicationEntry(const QString &id, const QString &program)
     {
+        return ApplicationEntryWithCommand(id, QStringLiteral("\"%1\" %f").arg(program));
+    }
+    // An application entry for images with the command line as the entry's file holds it.
+    static QString ApplicationEntryWithCommand(const QString &id, const QString &exec)
+    {
         const QString entry = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/") + id;
         QDir().mkpath(QFileInfo(entry).absolutePath());
         QFile file(entry);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Quillmere Again\nExec=\"%1\" %f\n"
+        file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Quillmere Again\nExec=%1\n"
                                   "MimeType=image/tiff;image/jpeg;\n")
-                       .arg(program)
+                       .arg(exec)
                        .toUtf8());
         return entry;
     }
@@ -235,6 +240,46 @@ TEST_F(OwnProgram, AStoredPathIsDroppedAtStart)
     qm_test::ModalScript script({}); // the chooser is cancelled
     Command(HDRMainWindow::tr("Ergebnisbild extern öffnen"))->trigger();
     EXPECT_EQ(script.m_Seen, QStringList{"CExternalProgramChooser"});
+}
+
+// An entry that starts the program through a wrapper is the program too: env with its
+// options and assignments, sh or bash with a command line (in the entry's double quotes,
+// or in the single quotes of a shell, which entries do not know). The same wrappers
+// around another program keep their slot.
+TEST_F(OwnProgram, AnEntryThatStartsItThroughAWrapperIsDroppedFromItsSlot)
+{
+    qm_test::RecordingEditor editor(QDir::currentPath(), QStringLiteral("editor"));
+    const struct {
+        const char *exec; // %1: the program through a link, %2: another program
+        bool own;
+    } cases[] = {
+        {"env QM_TRACE=1 %1 %f", true},
+        {"/usr/bin/env -i -u LANG --chdir /tmp PATH=/usr/bin -- \"%1\" %f", true},
+        {"env -S \"LC_ALL=C %1\" %f", true},
+        {"sh -c \"\\\\\"%1\\\\\" \\\\\"\\\\$1\\\\\"\" sh %f", true},
+        {"bash -lc \"cd /tmp && exec env X=1 %1 \\\\\"\\\\$@\\\\\"\" bash %f", true},
+        {"sh -c '%1 \"$1\"' sh %f", true},
+        {"dash -e -c \"%2 first; %1\"", true},
+        {"env QM_TRACE=1 %2 %f", false},
+        {"sh -c \"exec \\\\\"%2\\\\\" \\\\\"\\\\$1\\\\\"\" sh %f", false},
+        {"sh %1", false}, // a script file, not the program
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.exec);
+        const QString entry = ApplicationEntryWithCommand(QStringLiteral("wrapped-%1.desktop").arg(i),
+                                                          QString::fromUtf8(c.exec)
+                                                              .replace(QStringLiteral("%1"), m_sLink)
+                                                              .replace(QStringLiteral("%2"), editor.Program()));
+        SetOptions({{QStringLiteral("external/editor5"), entry}, {QStringLiteral("external/index"), 4}});
+        m_Window.reset();
+        m_Window = Open();
+        EXPECT_EQ(m_sOutput.contains(QStringLiteral("external/editor5 names this program itself: dropped")), c.own)
+            << m_sOutput.toStdString();
+        EXPECT_EQ(Values().editorPaths[4].isEmpty(), c.own);
+        if (c.own)
+            ExpectNoSlotNamesThisProgram({entry});
+    }
 }
 
 } // namespace own_program_test

@@ -5,11 +5,13 @@
 // reported its end, which leaves the program's event loop, how long that took from the
 // signal (reported; only a generous bound is asserted), that no window was left over and
 // what was written. Files from outside that arrive during work wait in the order they came
-// and are all carried out afterwards.
+// and are all carried out afterwards. The session manager's request before a logout saves
+// the work and leaves it open; the recovered work of a saved project is that project's.
 
 #include "modal_script.h"
 #include "support/quietly.h"
 #include "support/window_input.h"
+#include "shipped_shortcuts.h"
 #include "window_fixture.h"
 
 #include "app/batch/batch_test_support.h"
@@ -17,6 +19,8 @@
 #include "app/foundation/modal_helpers.h"
 #include "app/model/model_test_support.h"
 #include "support/small_disk.h"
+
+#include "foundation/program_version.h"
 
 #include "addons/painter_texture_files.h"
 #include "addons/painter_textures.h"
@@ -57,7 +61,9 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSessionManager>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -276,6 +282,69 @@ protected:
                                               "dieses einladen?")});
         EXPECT_EQ(DocumentPath().toStdString(), picture.toStdString());
         EXPECT_FALSE(QFile::exists(RecoveryProject()));
+    }
+
+    // Saves the document as the project of that name below the working folder, through
+    // Ctrl+Shift+S and the save dialog (the shipped keys are needed).
+    QString SaveProjectAs(const char *name)
+    {
+        const QString path = QDir::current().absoluteFilePath(QLatin1String(name)) + QLatin1String(kProjectExtension);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ModalScript dialog({[&](QWidget *modal) {
+            auto *files = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(files, nullptr);
+            files->selectFile(path);
+            static_cast<QDialog *>(files)->accept();
+        }});
+        Quietly([&] { qm_test::KeyInWindow(m_Window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); });
+        EXPECT_EQ(m_Window->GetProjectPath(), path);
+        EXPECT_FALSE(m_Window->HasUnsavedChanges());
+        return path;
+    }
+    // A change of the work that recalculates the result.
+    void ChangeTheWork()
+    {
+        Quietly([&] { AddOperator("MP_calcPixelBasicTools"); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_Window->IsDocumentBusy(); }, 60000));
+        ASSERT_TRUE(m_Window->HasUnsavedChanges());
+    }
+    // What Qt's session management delivers before a logout: the application's commit-data
+    // request with its session manager; no window may show for it.
+    void CommitDataRequest()
+    {
+        auto *manager = qApp->findChild<QSessionManager *>();
+        ASSERT_NE(manager, nullptr);
+        ModalScript none({});
+        emit qGuiApp->commitDataRequest(*manager);
+        EXPECT_TRUE(none.m_Seen.isEmpty()) << none.m_Seen.join('\n').toStdString();
+    }
+    // The session manager's end of the session after its request: the application's quit.
+    void SessionManagerQuits(const char *what)
+    {
+        QSignalSpy finished(m_Window.get(), &HDRMainWindow::terminationFinished);
+        QEvent quit(QEvent::Quit);
+        Quietly([&] { QCoreApplication::sendEvent(qApp, &quit); });
+        ASSERT_TRUE(finished.count() == 1 || Quietly([&] { return finished.wait(int(kEndBoundMs)); })) << what;
+        EXPECT_EQ(finished.count(), 1) << what;
+        EXPECT_FALSE(m_Window->isVisible()) << what;
+        EXPECT_TRUE(qm_test::VisibleWindows().isEmpty())
+            << what << ": " << qm_test::VisibleWindows().join(' ').toStdString();
+    }
+    // The project file's and its data folder's bytes.
+    static QMap<QString, QByteArray> ProjectFiles(const QString &project)
+    {
+        QMap<QString, QByteArray> files =
+            qm_test::FolderSnapshot(QString(project).replace(QLatin1String(kProjectExtension),
+                                                             QLatin1String(kProjectDataExtension)));
+        files.insert(project, qm_test::FileBytes(project));
+        return files;
+    }
+    // The document's title names the project, marked unsaved or not.
+    void ExpectTitleNames(const QString &project, bool unsaved) const
+    {
+        const QString title = m_Window->windowTitle();
+        EXPECT_TRUE(title.endsWith(QStringLiteral(" - ") + (unsaved ? QStringLiteral("*") : QString()) + project))
+            << title.toStdString();
     }
 
     CUrlCatcher m_Urls;
@@ -630,6 +699,95 @@ TEST_F(MainWindowSessionEnd, RequestsFromOutsideWaitInTheirOrderAndAreAllCarried
     EXPECT_EQ(cancelled.m_Seen, QStringList{question});
     ExpectEnded(probe, "requests waiting");
     EXPECT_EQ(DocumentPath(), third);
+}
+
+// The work of a saved project, changed and not saved again when the session ended, comes
+// back at the next start as that project's unsaved work: the title marks it, and Ctrl+S
+// saves it into the project file without asking for a name. The session ends by a
+// termination signal, or by the session manager, which asks the program to save before
+// the logout and then ends it.
+TEST_F(MainWindowSessionEnd, TheRecoveredWorkOfAProjectIsThatProjectsUnsavedWork)
+{
+    const qm_test::ShippedShortcuts shortcuts;
+    for (const bool sessionManager : {false, true}) {
+        const char *what = sessionManager ? "the session manager's logout" : "a termination signal";
+        SCOPED_TRACE(what);
+        OpenWindow();
+        const QString picture = WritePicture("harbour.png");
+        LoadForPostProcessing(picture);
+        const QString project = SaveProjectAs(sessionManager ? "work/harbour 2" : "work/harbour 1");
+        const auto saved = ProjectFiles(project);
+        ChangeTheWork();
+        ExpectTitleNames(project, true);
+        if (sessionManager) {
+            CommitDataRequest();
+            SessionManagerQuits(what);
+        } else {
+            CSessionEndProbe probe(m_Window.get());
+            probe.Send();
+            ExpectEnded(probe, what);
+        }
+        EXPECT_TRUE(ProjectFiles(project) == saved) << "the project stays as the user saved it";
+
+        ExpectRecoveryOpens(picture);
+        EXPECT_EQ(m_Window->GetProjectPath(), project);
+        EXPECT_TRUE(m_Window->HasUnsavedChanges());
+        ExpectTitleNames(project, true);
+        {
+            ModalScript none({});
+            Quietly([&] { qm_test::KeyInWindow(m_Window.get(), Qt::Key_S, Qt::ControlModifier); });
+            EXPECT_TRUE(none.m_Seen.isEmpty()) << none.m_Seen.join('\n').toStdString();
+        }
+        EXPECT_FALSE(m_Window->HasUnsavedChanges());
+        ExpectTitleNames(project, false);
+
+        // The project file holds the recovered work.
+        m_Window.reset();
+        m_Window = Open(project);
+        const CPostProcessing *settings = m_Window->GetCurrentPostProcessing();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_FALSE(settings->Operators().isEmpty());
+        EXPECT_EQ(settings->Operators().last().Kernel.toStdString(), "MP_calcPixelBasicTools");
+    }
+}
+
+// The session manager asks the program to save before a logout that the user then
+// cancels: the work went into the recovery project without a question and stays open as
+// the project's unsaved work, which Ctrl+S saves into the project file. Ended later with
+// the work saved, the program leaves no recovery project for the next start to offer.
+TEST_F(MainWindowSessionEnd, ACancelledLogoutLeavesTheWorkOpenAndUnsaved)
+{
+    const qm_test::ShippedShortcuts shortcuts;
+    OpenWindow();
+    const QString picture = WritePicture("harbour.png");
+    LoadForPostProcessing(picture);
+    const QString project = SaveProjectAs("work/harbour");
+    const auto saved = ProjectFiles(project);
+    ChangeTheWork();
+
+    testing::internal::CaptureStdout();
+    CommitDataRequest();
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(log.contains(QStringLiteral("recovery project written: ") + RecoveryProject())) << log.toStdString();
+    EXPECT_TRUE(QFile::exists(RecoveryProject()));
+    EXPECT_TRUE(m_Window->isVisible());
+    EXPECT_EQ(m_Window->GetProjectPath(), project);
+    EXPECT_TRUE(m_Window->HasUnsavedChanges());
+    ExpectTitleNames(project, true);
+    EXPECT_TRUE(ProjectFiles(project) == saved);
+
+    Quietly([&] { qm_test::KeyInWindow(m_Window.get(), Qt::Key_S, Qt::ControlModifier); });
+    EXPECT_FALSE(m_Window->HasUnsavedChanges());
+    EXPECT_FALSE(ProjectFiles(project) == saved);
+
+    CSessionEndProbe probe(m_Window.get());
+    probe.Send();
+    ExpectEnded(probe, "after a cancelled logout");
+    EXPECT_FALSE(QFile::exists(RecoveryProject()));
+    EXPECT_FALSE(QFileInfo::exists(m_sUserFolder + QStringLiteral("Recover.quillmeredata")));
+    ModalScript none({});
+    OpenWindow();
+    EXPECT_TRUE(none.m_Seen.isEmpty()) << none.m_Seen.join('\n').toStdString();
 }
 
 } // namespace main_window_session_end_test

@@ -1,6 +1,7 @@
 // The built program, started as processes of its own in a home folder of their own:
 // start-up and shutdown, the hand-over of a second start's command line, the recovery
-// from a crashed first instance and the installer's language-only run.
+// from a crashed first instance, a logout during the start and one without room for the
+// recovery project, and the installer's language-only run.
 
 #include "platform/single_instance.h"
 
@@ -15,13 +16,21 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "support/small_disk.h"
 #include "support/build_paths.h"
 #include <map>
 #include <memory>
+#include <optional>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
 namespace program_test {
 
@@ -49,30 +58,48 @@ public:
     }
 
     // A picture large enough to be loaded as it is.
-    QString WritePicture(const QString &relativePath, QSize size = QSize(600, 520)) const
+    // noisy: pixels that no compression makes small, for a project of the picture's size.
+    QString WritePicture(const QString &relativePath, QSize size = QSize(600, 520), bool noisy = false) const
     {
         const QString path = m_Root.path() + QLatin1Char('/') + relativePath;
         QDir().mkpath(QFileInfo(path).absolutePath());
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(QColor(90, 140, 200));
+        quint32 noise = 12345;
+        for (int y = 0; noisy && y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                noise = noise * 1664525u + 1013904223u;
+                picture.setPixel(x, y, noise >> 8);
+            }
         EXPECT_TRUE(picture.save(path, "PNG"));
         return path;
     }
     QString Root() const { return m_Root.path(); }
 
-    // runtime: the runtime folder the program is given, this sandbox's own when empty.
+    // runtime: the runtime folder the program is given, this sandbox's own when empty;
+    // home: the home folder, this sandbox's own when empty (another name of it, say).
     std::unique_ptr<QProcess> Start(const QStringList &arguments, const QString &folder = QString(),
-                                    const QString &runtime = QString()) const
+                                    const QString &runtime = QString(), const QString &home = QString()) const
     {
+        const QString homeFolder = home.isEmpty() ? Home() : home;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), Home());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Home() + QStringLiteral("/.config"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), Home() + QStringLiteral("/.local/share"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), Home() + QStringLiteral("/.cache"));
+        environment.insert(QStringLiteral("HOME"), homeFolder);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), homeFolder + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), homeFolder + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), homeFolder + QStringLiteral("/.cache"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.isEmpty() ? Runtime() : runtime);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment);
+        if (m_iFileSizeLimit > 0) {
+            const rlim_t limit = rlim_t(m_iFileSizeLimit);
+            process->setChildProcessModifier([limit] {
+                const struct rlimit bytes = {limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &bytes);
+                // The test ignores the signal of the limit; the program is to do so itself.
+                ::signal(SIGXFSZ, SIG_DFL);
+            });
+        }
         process->setProcessChannelMode(QProcess::MergedChannels);
         if (!folder.isEmpty())
             process->setWorkingDirectory(folder);
@@ -96,6 +123,14 @@ public:
     }
 
     std::string Output(QProcess &process) { return m_Output[&process].toStdString(); }
+    // Everything the process wrote, read to the end.
+    QString AllOutput(QProcess &process)
+    {
+        m_Output[&process] += QString::fromLocal8Bit(process.readAll());
+        return m_Output[&process];
+    }
+    // The starts from now on may write files up to this size only (RLIMIT_FSIZE).
+    void SetFileSizeLimit(qint64 bytes) { m_iFileSizeLimit = bytes; }
 
     QString ReadUserFile(const QString &name) const
     {
@@ -117,7 +152,20 @@ public:
 private:
     QTemporaryDir m_Root;
     std::map<QProcess *, QString> m_Output;
+    qint64 m_iFileSizeLimit = 0;
 };
+
+// Whether the process handles the signal itself by now (its mask of caught signals).
+bool CatchesSignal(qint64 pid, int signalNumber)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
+    return false;
+}
 
 void Terminate(QProcess &process)
 {
@@ -204,32 +252,116 @@ TEST(Program, SecondStartHandsItsFilesToTheFirstAndShutdownLeavesOnlyItsFiles)
     EXPECT_FALSE(QFile::exists(sandbox.SegmentFile()));
 }
 
-TEST(Program, TheEndOfTheSessionWithAFullUserFolderEndsTheProgramAndOnlyLogs)
+// The recovery project cannot be written at the end of the session: the user folder is
+// full, or the session gives its programs a file-size limit, under which a write the limit
+// cuts short is an error like any other. The program ends all the same, in order, and its
+// log says why the work was not kept.
+TEST(Program, TheEndOfTheSessionWithoutRoomForTheRecoveryProjectEndsTheProgramAndOnlyLogs)
 {
-    ProgramSandbox sandbox;
-    const QString picture = sandbox.WritePicture(QStringLiteral("pictures/unsaved.png"));
-    auto program = sandbox.Start({picture});
-    // The window loads the picture before the start-up ends.
-    ASSERT_TRUE(sandbox.WaitForOutput(*program, QStringLiteral("Startup-Time: ")));
-    ASSERT_TRUE(sandbox.ReadUserFile(QStringLiteral("startup.log")).contains(QStringLiteral("Command Line Load:")));
-    // The picture is unsaved work; the user folder is full when the logout comes.
-    qm_test::ScopedSmallDisk full(sandbox.UserFile(QString()));
-    QM_SKIP_UNLESS_MOUNTED(full);
-    full.Fill();
-    QElapsedTimer clock;
-    clock.start();
-    program->terminate();
-    ASSERT_TRUE(program->waitForFinished(60000));
-    const qint64 endMs = clock.elapsed();
-    std::fprintf(stderr, "[ session end ] the program with a full user folder: %lld ms\n",
-                 static_cast<long long>(endMs));
-    EXPECT_LT(endMs, 30000);
-    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program->exitCode(), 0);
-    const QString output =
-        QString::fromStdString(sandbox.Output(*program)) + QString::fromLocal8Bit(program->readAll());
-    EXPECT_TRUE(output.contains(QStringLiteral("Recovery project not written"))) << output.toStdString();
-    EXPECT_FALSE(QFile::exists(sandbox.UserFile(QStringLiteral("Recover.quillmereProject"))));
+    const struct {
+        const char *what;
+        bool fullFolder;
+        qint64 fileSizeLimit;
+        int error;
+    } cases[] = {
+        // Above the start's own files, below each of the picture's data files in the project.
+        {"a file-size limit", false, 512 * 1024, EFBIG},
+        // Last: a machine that cannot mount the small disk skips it.
+        {"a full user folder", true, 0, ENOSPC},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramSandbox sandbox;
+        sandbox.SetFileSizeLimit(c.fileSizeLimit);
+        const QString picture = sandbox.WritePicture(QStringLiteral("pictures/unsaved.png"), QSize(1200, 1000), true);
+        auto program = sandbox.Start({picture});
+        // The window loads the picture before the start-up ends.
+        ASSERT_TRUE(sandbox.WaitForOutput(*program, QStringLiteral("Startup-Time: "))) << sandbox.Output(*program);
+        ASSERT_TRUE(sandbox.ReadUserFile(QStringLiteral("startup.log")).contains(QStringLiteral("Command Line Load:")));
+        // The picture is unsaved work; the user folder is full when the logout comes.
+        std::optional<qm_test::ScopedSmallDisk> full;
+        if (c.fullFolder) {
+            full.emplace(sandbox.UserFile(QString()));
+            QM_SKIP_UNLESS_MOUNTED(*full);
+            full->Fill();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        program->terminate();
+        ASSERT_TRUE(program->waitForFinished(60000));
+        const qint64 endMs = clock.elapsed();
+        std::fprintf(stderr, "[ session end ] the program with %s: %lld ms\n", c.what, static_cast<long long>(endMs));
+        EXPECT_LT(endMs, 30000);
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0);
+        const QString output = sandbox.AllOutput(*program);
+        EXPECT_TRUE(output.contains(QStringLiteral("Recovery project not written")) &&
+                    output.contains(QString::fromLocal8Bit(std::strerror(c.error))) &&
+                    output.contains(QStringLiteral("Termination finished")))
+            << output.toStdString();
+        EXPECT_FALSE(QFile::exists(sandbox.UserFile(QStringLiteral("Recover.quillmereProject"))))
+            << sandbox.HomeFiles().join('\n').toStdString();
+    }
+}
+
+// A logout or Ctrl+C while the program starts, at any step of it: the start ends in order
+// (status 0, the reason in the start-up log, the single-instance segment gone with the
+// program), and the recovery project an earlier run left is kept as it was for the next
+// start, also when its offer is on the screen.
+TEST(Program, ATerminationDuringTheStartEndsItInOrderAndKeepsTheEarlierRecoveryProject)
+{
+    const struct {
+        const char *moment;
+        const char *logged; // the start-up log line that marks the moment; none: the signal's handler
+        int signalNumber;
+        const char *alsoLogged;
+    } moments[] = {
+        {"as soon as the program handles the signal", nullptr, SIGTERM, nullptr},
+        {"while the start-up log is written", "Programm-ID: ", SIGTERM, nullptr},
+        {"while the calculation methods are checked", "Checking availability of calculation methods", SIGINT,
+         nullptr},
+        {"at the recovery project's offer", " ms - MainWindow Init", SIGTERM,
+         "The session ends during the start: the recovery project is kept"},
+    };
+    for (const auto &m : moments) {
+        SCOPED_TRACE(m.moment);
+        ProgramSandbox sandbox;
+        // What an earlier run left at its end.
+        const std::map<QString, QByteArray> recovery = {
+            {QStringLiteral("Recover.quillmereProject"), QByteArrayLiteral("[General]\nVersion=200\n")},
+            {QStringLiteral("Recover.quillmeredata/CMap0000.dat"), QByteArray(4096, '\x5a')},
+        };
+        for (const auto &[name, bytes] : recovery) {
+            QDir().mkpath(QFileInfo(sandbox.UserFile(name)).absolutePath());
+            QFile file(sandbox.UserFile(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        auto program = sandbox.Start({});
+        QElapsedTimer clock;
+        clock.start();
+        const auto reached = [&] {
+            return m.logged ? sandbox.ReadUserFile(QStringLiteral("startup.log")).contains(QLatin1String(m.logged))
+                            : CatchesSignal(program->processId(), m.signalNumber);
+        };
+        while (!reached() && program->state() == QProcess::Running && clock.elapsed() < kStartTimeoutMs)
+            QThread::msleep(m.logged ? 20 : 1);
+        ASSERT_TRUE(reached()) << sandbox.AllOutput(*program).toStdString();
+        ASSERT_EQ(::kill(pid_t(program->processId()), m.signalNumber), 0);
+        ASSERT_TRUE(program->waitForFinished(60000));
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit) << "ended by the signal";
+        EXPECT_EQ(program->exitCode(), 0);
+        const QString log = sandbox.ReadUserFile(QStringLiteral("startup.log"));
+        EXPECT_TRUE(log.contains(QStringLiteral("Termination requested during start-up (signal %1): the program ends")
+                                     .arg(m.signalNumber)))
+            << log.toStdString() << sandbox.AllOutput(*program).toStdString();
+        if (m.alsoLogged)
+            EXPECT_TRUE(log.contains(QLatin1String(m.alsoLogged))) << log.toStdString();
+        for (const auto &[name, bytes] : recovery) {
+            QFile file(sandbox.UserFile(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == bytes) << name.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(sandbox.SegmentFile()));
+    }
 }
 
 TEST(Program, CrashedFirstInstanceDoesNotBlockLaterStarts)
@@ -272,8 +404,11 @@ TEST(Program, AStartWithAnotherHomeFolderRunsOnItsOwnBesideTheFirst)
     EXPECT_TRUE(QFile::exists(there.UserFile(QStringLiteral("History/index.ini"))));
     EXPECT_FALSE(QFile::exists(here.UserFile(QStringLiteral("History/index.ini"))));
 
-    // A start with the first one's home folder still reaches the first.
-    auto third = here.Start({QStringLiteral("z.unknown")}, QString(), here.Runtime());
+    // A start with the first one's home folder, reached through a symbolic link, still
+    // reaches the first: one data folder has one instance, whatever its name.
+    const QString linkedHome = there.Root() + QStringLiteral("/linked home");
+    ASSERT_TRUE(QFile::link(here.Home(), linkedHome));
+    auto third = here.Start({QStringLiteral("z.unknown")}, QString(), here.Runtime(), linkedHome);
     ASSERT_TRUE(third->waitForFinished(kStartTimeoutMs));
     EXPECT_TRUE(here.ReadUserFile(QStringLiteral("startup.log")).contains(QStringLiteral("already running")));
     EXPECT_TRUE(here.WaitForOutput(*first, QStringLiteral("Message received: "), 10000));
