@@ -99,6 +99,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     qApp->installEventFilter(this);
 
     LoadStartDocument(arguments);
+    RemoveLeftoversOfCrashedWrites();
     StartDownloads();
 }
 

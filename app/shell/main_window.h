@@ -842,6 +842,9 @@ private:
     // Offers the recovery project when there are no arguments, then hands the text to
     // the load dispatcher.
     void LoadStartDocument(const QString &arguments);
+    // What writes of an earlier run that never ended left in the program's folders; called
+    // once the recovery project has been offered (and loaded) as the crash left it.
+    void RemoveLeftoversOfCrashedWrites();
 
     // Enables a command, unless what it calls is not built yet: such commands stay
     // disabled rather than do nothing.
