@@ -34,6 +34,16 @@ void writeLeftoversIn(const QString &folder, const QDateTime &before, const QStr
 {
     for (const QString &name : qm::platform::removeAtomicWriteLeftovers(folder, before, targets))
         removed << QDir(folder).filePath(name);
+    if (!targets.isEmpty())
+        return;
+    // The picture writer's (thumbnails, undo previews): ".<name>.<hex number>.part".
+    static const QRegularExpression picture(QStringLiteral("^\\..+\\.[0-9a-f]{1,8}\\.part$"));
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QString path = dir.filePath(name);
+        if (picture.match(name).hasMatch() && writeLeftoverChanged(path) < before && QFile::remove(path))
+            removed << path;
+    }
 }
 
 } // namespace

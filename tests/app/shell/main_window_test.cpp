@@ -175,7 +175,8 @@ TEST_F(MainWindowTest, TheStartRemovesWhatCrashedWritesLeftAfterOfferingTheRecov
     QDir().mkpath(m_sUserFolder + QStringLiteral("Recover.quillmeredata/temp0"));
     const QStringList leftovers = {
         QStringLiteral(".options.ini.Ab12Cd"), QStringLiteral(".options.ini.Ab12Cd.lock"),
-        QStringLiteral("History/.index.ini.Qw12Er"), QStringLiteral("temp0/.datetime.ini.Zx12Cv"),
+        QStringLiteral("History/.index.ini.Qw12Er"), QStringLiteral("History/.image_000000001.pn8.9f3a01.part"),
+        QStringLiteral("temp0/.datetime.ini.Zx12Cv"),
         QStringLiteral("options.ini.new"), QStringLiteral(".Recover.quillmereProject.writing-1a"),
         QStringLiteral("movieframes-Ab12Cd/frame0000.png"), QStringLiteral(".Recover.quillmereProject.saving-1a/x.dat")};
     const QStringList usersOwn = {QStringLiteral("Mine/.photo.jpg.Ab12Cd"), QStringLiteral(".notes.ini.Ab12Cd")};
