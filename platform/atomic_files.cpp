@@ -104,15 +104,14 @@ bool atomicFileMayReplace(const SAtomicTarget &target, QString *cause)
 }
 
 // The replacement takes the replaced file's owner and group (where the process may set
-// them: a user keeps at least a group of theirs) and its mode. The owner goes first, as a
-// change of owner clears the set-id bits of the mode.
-bool atomicFileTakeOver(int handle, const SAtomicTarget &target, QString *cause)
+// them: a user keeps at least a group of theirs) and its mode (where the file system keeps
+// modes: a memory stick's may refuse any change). The owner goes first, as a change of owner
+// clears the set-id bits of the mode.
+void atomicFileTakeOver(int handle, const SAtomicTarget &target)
 {
     if (::fchown(handle, target.info.st_uid, target.info.st_gid) != 0)
         (void)!::fchown(handle, uid_t(-1), target.info.st_gid);
-    if (::fchmod(handle, target.info.st_mode & 07777) != 0)
-        return atomicFileFailWith(cause, errno);
-    return true;
+    (void)!::fchmod(handle, target.info.st_mode & 07777);
 }
 
 // The file's data on the disk itself, not only in the system's cache: a disk that takes
@@ -176,15 +175,14 @@ public:
         return m_iHandle >= 0 || atomicFileFailWith(cause, errno);
     }
 
-    // Gives the file what the target had, or the mode it was made with, and flushes it.
+    // Gives the file what the target had, or the mode it was made with (Qt's settings writer
+    // puts a file of its own in its place), and flushes it.
     bool Settle(const SAtomicTarget &target, QString *cause)
     {
-        if (target.exists) {
-            if (!atomicFileTakeOver(m_iHandle, target, cause))
-                return false;
-        } else if (::fchmod(m_iHandle, m_Mode) != 0) {
-            return atomicFileFailWith(cause, errno);
-        }
+        if (target.exists)
+            atomicFileTakeOver(m_iHandle, target);
+        else
+            (void)!::fchmod(m_iHandle, m_Mode);
         return atomicFileSync(m_iHandle, cause);
     }
 
@@ -367,9 +365,9 @@ bool adoptReplacedFileAttributes(const QString &replacement, const QString &targ
     const int handle = ::open(QFile::encodeName(replacement).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (handle < 0)
         return atomicFileFailWith(cause, errno);
-    const bool taken = atomicFileTakeOver(handle, replaced, cause);
+    atomicFileTakeOver(handle, replaced);
     ::close(handle);
-    return taken;
+    return true;
 }
 
 namespace

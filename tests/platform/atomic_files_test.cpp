@@ -365,6 +365,8 @@ TEST(AtomicFiles, AReplacedFileKeepsWhatItsOwnerSetOnIt)
 // what the next start removes; with the signal ignored, the caller gets the cause.
 TEST(AtomicFiles, AFileSizeLimitKeepsTheEarlierFileAndItsLeftoversAreRemovable)
 {
+    // The child goes on from here, in this process's folders.
+    const std::string savedStyle = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "fast");
     const QString folder = QDir::currentPath() + QStringLiteral("/limit");
     QDir().mkpath(folder);
@@ -406,6 +408,7 @@ TEST(AtomicFiles, AFileSizeLimitKeepsTheEarlierFileAndItsLeftoversAreRemovable)
         EXPECT_EQ(Bytes(path), before);
         EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("settings.ini")});
     }
+    GTEST_FLAG_SET(death_test_style, savedStyle);
 }
 
 TEST(AtomicFiles, OnlyTheWritersOwnLeftoversAreRemoved)
