@@ -179,10 +179,13 @@ protected:
         const QString noSpace = QString::fromLocal8Bit(std::strerror(readOnly ? EACCES : ENOSPC));
         boxes.clear();
         const QByteArray targetName = QFile::encodeName(target);
-        if (readOnly)
+        struct stat writable = {};
+        if (readOnly) {
+            ASSERT_EQ(::stat(targetName.constData(), &writable), 0);
             ASSERT_EQ(::chmod(targetName.constData(), 0444), 0);
-        else
+        } else {
             m_pDisk->Fill(room);
+        }
         const QMap<QString, QByteArray> before = DiskSnapshot();
         m_sCause.clear();
         QStringList progress;
@@ -234,7 +237,7 @@ protected:
             struct stat info = {};
             EXPECT_EQ(::stat(targetName.constData(), &info), 0);
             EXPECT_EQ(info.st_mode & 07777, 0444u);
-            ::chmod(targetName.constData(), 0644);
+            ::chmod(targetName.constData(), writable.st_mode & 07777);
         } else {
             m_pDisk->Free();
         }
