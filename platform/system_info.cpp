@@ -2,8 +2,10 @@
 
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -119,6 +121,39 @@ std::string systemErrorText(int errorNumber)
         return buffer;
     }
     return text;
+}
+
+std::optional<int64_t> processStartTime()
+{
+    // The start in clock ticks after the boot is the 22nd field of /proc/self/stat; the
+    // second field (the program's name in brackets) may hold spaces, so the count begins
+    // after its closing bracket.
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return std::nullopt;
+    const size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(line.substr(nameEnd + 1));
+    std::string field;
+    for (int index = 3; index < 22 && fields >> field;)
+        ++index;
+    unsigned long long startTicks = 0;
+    if (!(fields >> startTicks))
+        return std::nullopt;
+
+    std::ifstream system("/proc/stat");
+    long long bootTime = -1;
+    while (std::getline(system, line))
+        if (line.rfind("btime ", 0) == 0) {
+            bootTime = std::atoll(line.c_str() + 6);
+            break;
+        }
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    if (bootTime < 0 || ticksPerSecond <= 0)
+        return std::nullopt;
+    return int64_t(bootTime) + int64_t(startTicks / (unsigned long long)ticksPerSecond);
 }
 
 } // namespace qm::platform

@@ -34,4 +34,8 @@ int64_t highResolutionFrequency();
 // The system's text for an error number (errno), e.g. "No such file or directory".
 std::string systemErrorText(int errorNumber);
 
+// When this process started, in whole seconds since 1970 (never later than the real start),
+// or nothing when the system cannot tell.
+std::optional<int64_t> processStartTime();
+
 } // namespace qm::platform

@@ -42,7 +42,8 @@ bool UserRegistry::setValue(const QString &keyPath, const QString &valueName, co
     const QString path = filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     return updateIniFileAtomically(
-        path, [&](QSettings &store) { store.setValue(settingsKey(keyPath, valueName), value); }, cause);
+        path, [&](QSettings &store) { store.setValue(settingsKey(keyPath, valueName), value); }, cause,
+        FileAccess::Private);
 }
 
 std::optional<QString> UserRegistry::value(const QString &keyPath, const QString &valueName)

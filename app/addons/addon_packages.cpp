@@ -393,9 +393,8 @@ SInstallOutcome Install(const QString &descriptionPath, const SAddonInfo &info, 
         }
     }
 
-    // The record is written beside its place and renamed into it, so that a link
-    // standing in its place is replaced rather than written through, and a record that
-    // cannot be written whole leaves the earlier one as it was.
+    // A record that cannot be written whole leaves the earlier one as it was; a link the
+    // user put in its place stays, and the file it points to takes the record.
     const QString recordPath = addons + recordName;
     QString cause;
     const bool recordWritten = Helper::WriteIniFileAtomically(
@@ -410,7 +409,7 @@ SInstallOutcome Install(const QString &descriptionPath, const SAddonInfo &info, 
                 record.setValue(QStringLiteral("checksize%1").arg(k), !preset);
             }
         },
-        &cause);
+        &cause, Helper::FileAccess::Private);
     if (!recordWritten) {
         swap.RollBack();
         return {EInstall::CopyFailed, recordPath + QStringLiteral(": ") + cause};

@@ -212,7 +212,8 @@ void HDRBatchWindow::WriteLogFile(const QStringList &lines)
     // A log that cannot be written costs the run nothing: the window shows the same, and the
     // log of the run before stays as it was.
     QString cause;
-    if (!Helper::WriteFileAtomically(LogFilePath(), (log.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), &cause))
+    if (!Helper::WriteFileAtomically(LogFilePath(), (log.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), &cause,
+                                     Helper::FileAccess::Private))
         std::printf("Batch log not written: %s: %s\n", qPrintable(LogFilePath()), qPrintable(cause));
 }
 

@@ -2,6 +2,8 @@
 
 #include "files/image_metadata.h"
 
+#include "platform/atomic_files.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -487,6 +489,11 @@ bool FreeImageSave(FREE_IMAGE_FORMAT format, FIBITMAP *bitmap, const QString &pa
     QFile file;
     if (!createTemporaryBeside(target, file))
         return false;
+    // A replaced picture keeps its mode, owner and group; one the user made read-only stays.
+    if (!qm::platform::adoptReplacedFileAttributes(file.fileName(), finalPath)) {
+        file.remove();
+        return false;
+    }
 
     SWriteHandle handle{&file, false};
     FreeImageIO io{readProc, writeProc, seekProc, tellProc};
@@ -499,8 +506,6 @@ bool FreeImageSave(FREE_IMAGE_FORMAT format, FIBITMAP *bitmap, const QString &pa
     bool written = FreeImage_SaveToHandle(format, bitmap, &io, &handle, flags) && !handle.failed &&
                    (iptcBlock.isEmpty() || tiffAddIptcBlock(nativePath(file.fileName()), iptcBlock)) &&
                    ::fdatasync(file.handle()) == 0 && file.error() == QFileDevice::NoError;
-    if (written && target.exists())
-        file.setPermissions(QFile::permissions(finalPath));
     file.close();
     written = written && std::rename(nativePath(file.fileName()).constData(), nativePath(finalPath).constData()) == 0;
     if (!written)

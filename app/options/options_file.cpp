@@ -9,15 +9,12 @@
 #include "core/types.h"
 #include "foundation/Helper/atomic_files.h"
 #include "pipeline/guarded_ini.h"
-#include "platform/system_info.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -89,24 +86,6 @@ constexpr int kChecked = 2;
 QString Key(const char *key)
 {
     return QString::fromLatin1(key);
-}
-
-// Why no file of about `bytes` bytes can be written at path: the system's answer when a
-// block of that size is written there. The settings writer says only that it failed, and
-// after a full disk cut its file short not even that.
-QString OptionsWriteFailure(const QString &path, qint64 bytes)
-{
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return probe.errorString();
-    const QByteArray block(std::max<qint64>(bytes, 4096), '\n');
-    const bool written = probe.write(block) == block.size() && probe.flush();
-    QString reason = written ? QString() : probe.errorString();
-    probe.close();
-    probe.remove();
-    if (reason.isEmpty())
-        reason = QCoreApplication::translate("HDROptionsWindow", "Die Datei wurde nicht vollständig geschrieben.");
-    return reason;
 }
 
 // Reads single keys; every reader returns whether the key was there at all, so the
@@ -339,98 +318,96 @@ bool COptionsModel::applyClicked()
     COptionsEnvironment &engine = *m_pEnvironment;
     m_bApplied = true;
 
-    // Start from an empty file, so it holds exactly the keys below whatever it held. Qt's
-    // writer would first read the old file with its own value decoding, which a damaged
-    // file can make allocate without bound: the keys go into a new file that then takes
-    // the old one's place.
-    const QString path = FilePath();
-    const QString newPath = path + QStringLiteral(".new");
-    QFile::remove(newPath);
-    QSettings settings(newPath, QSettings::IniFormat);
+    // The file holds exactly the keys below whatever it held: they go into a new file that
+    // takes the old one's place only when whole (Qt's writer would first read the old file
+    // with its own value decoding, which a damaged file can make allocate without bound).
+    // The keys are gathered first, as the engine takes its values on the way whether or not
+    // the file can be written.
+    QList<std::pair<QString, QVariant>> keys;
+    const auto set = [&keys](const QString &key, const QVariant &value) { keys.append({key, value}); };
 
     DropOwnPrograms("applyClicked");
     for (int folder = 0; folder < OptionValues::kFolderCount; ++folder)
-        settings.setValue(Key(kFolderKeys[folder]), v.folders[folder]);
-    settings.setValue(QStringLiteral("external/useoriginalpath"), v.useOriginalPath);
-    settings.setValue(QStringLiteral("external/saveformat"), v.saveFormat);
+        set(Key(kFolderKeys[folder]), v.folders[folder]);
+    set(QStringLiteral("external/useoriginalpath"), v.useOriginalPath);
+    set(QStringLiteral("external/saveformat"), v.saveFormat);
     for (int slot = 0; slot < OptionValues::kSlotCount; ++slot)
-        settings.setValue(Key(kEditorPathKeys[slot]), v.editorPaths[slot]);
+        set(Key(kEditorPathKeys[slot]), v.editorPaths[slot]);
     for (int slot = 0; slot < OptionValues::kSlotCount; ++slot)
-        settings.setValue(Key(kEditorNameKeys[slot]), v.editorNames[slot]);
+        set(Key(kEditorNameKeys[slot]), v.editorNames[slot]);
     if (v.selectedSlot < 0 || v.selectedSlot >= OptionValues::kSlotCount)
         v.selectedSlot = 0;
-    settings.setValue(QStringLiteral("external/index"), v.selectedSlot);
-    settings.setValue(QStringLiteral("external/exportprefix"), v.exportPrefix);
-    settings.setValue(QStringLiteral("external/exportsuffix"), v.exportSuffix);
+    set(QStringLiteral("external/index"), v.selectedSlot);
+    set(QStringLiteral("external/exportprefix"), v.exportPrefix);
+    set(QStringLiteral("external/exportsuffix"), v.exportSuffix);
 
     engine.SetGamma(float(v.gamma.value));
-    settings.setValue(QStringLiteral("gamma/value"), v.gamma.value);
-    settings.setValue(QStringLiteral("gamma/view"), v.gammaView);
+    set(QStringLiteral("gamma/value"), v.gamma.value);
+    set(QStringLiteral("gamma/view"), v.gammaView);
 
     // The language is kept by the program state and takes effect at the next start.
     if (v.languageIndex >= 0 && v.languageIndex < v.languageLocales.size())
         engine.SetLocale(v.languageLocales.at(v.languageIndex));
 
     engine.SetCalcForceMode(v.openCL ? MP_CALCMODE_NONE : MP_CALCMODE_CPU);
-    settings.setValue(QStringLiteral("OpenCL/activated"), v.openCL ? kChecked : kUnchecked);
+    set(QStringLiteral("OpenCL/activated"), v.openCL ? kChecked : kUnchecked);
 
     engine.SetCompressionLevel(int(v.compression.Position() * 5.0f));
-    settings.setValue(QStringLiteral("compression/level"), v.compression.Position());
-    settings.setValue(QStringLiteral("compression/multithreadcompression"), v.multithreadCompression);
-    settings.setValue(QStringLiteral("compression/undosave"), v.undoSave);
+    set(QStringLiteral("compression/level"), v.compression.Position());
+    set(QStringLiteral("compression/multithreadcompression"), v.multithreadCompression);
+    set(QStringLiteral("compression/undosave"), v.undoSave);
     engine.SetUndoSave(v.undoSave ? 1 : 0);
     emit anythingChanged();
-    settings.setValue(QStringLiteral("compression/undoamountindex"), v.undoAmountIndex);
-    settings.setValue(QStringLiteral("compression/undosafetymem"), v.undoSafetyMem.value);
+    set(QStringLiteral("compression/undoamountindex"), v.undoAmountIndex);
+    set(QStringLiteral("compression/undosafetymem"), v.undoSafetyMem.value);
 
     if (v.previewMode != 1 && v.previewMode != 2)
         v.previewMode = 0;
     engine.SetPreviewSize(float(v.previewSize.value));
     engine.SetPreviewSizeMode(v.previewMode);
-    settings.setValue(QStringLiteral("previewsize/value"), v.previewSize.value);
-    settings.setValue(QStringLiteral("previewsize/mode"), v.previewMode);
+    set(QStringLiteral("previewsize/value"), v.previewSize.value);
+    set(QStringLiteral("previewsize/mode"), v.previewMode);
 
-    settings.setValue(QStringLiteral("ToolTips/enabled"), v.toolTips ? kChecked : kUnchecked);
-    settings.setValue(QStringLiteral("ProgressBar/m_pProgressBarComboBox"), v.progressBar);
+    set(QStringLiteral("ToolTips/enabled"), v.toolTips ? kChecked : kUnchecked);
+    set(QStringLiteral("ProgressBar/m_pProgressBarComboBox"), v.progressBar);
 
     // The default quality position gives a kernel multiplier of about 0.5.
     const float quality = v.quality.Position();
     engine.SetUnitKernelMultiplier(std::pow(quality * 0.75f + 0.25f, 1.464f));
-    settings.setValue(QStringLiteral("quality/quality"), quality);
+    set(QStringLiteral("quality/quality"), quality);
     const float kernelShape = v.kernelShape.Position();
     engine.SetKernelExponent((1.0f - kernelShape) * 7.0f);
-    settings.setValue(QStringLiteral("quality/kernelexp"), kernelShape);
+    set(QStringLiteral("quality/kernelexp"), kernelShape);
     const bool rateChosen = v.sampleRateIndex >= 0 && v.sampleRateIndex < OptionValues::kSampleRateCount;
     const float sampleRate = rateChosen ? kSampleRates[v.sampleRateIndex] : 0.65f;
-    settings.setValue(QStringLiteral("quality/samplerate"), sampleRate);
+    set(QStringLiteral("quality/samplerate"), sampleRate);
     engine.SetSampleRate(sampleRate);
 
     // The file gets the engine's normalised weights, the sliders their truncated form.
-    settings.setValue(QStringLiteral("luminance/preset"), v.luminancePreset);
+    set(QStringLiteral("luminance/preset"), v.luminancePreset);
     ApplyLuminanceWeights();
     float weights[3] = {LuminanceWeight(LuminanceRed), LuminanceWeight(LuminanceGreen), LuminanceWeight(LuminanceBlue)};
     engine.GetLuminanceWeights(&weights[0], &weights[1], &weights[2]);
     for (int channel = 0; channel < 3; ++channel) {
         v.luminance[channel].SetPosition(weights[channel]);
-        settings.setValue(Key(kLuminanceKeys[channel]), weights[channel]);
+        set(Key(kLuminanceKeys[channel]), weights[channel]);
     }
 
     for (const ChoiceKey &choice : kPlainChoices)
-        settings.setValue(Key(choice.key), v.*choice.member);
-    settings.setValue(QStringLiteral("fileformat/m_pFFjpgQualitySlider"), v.jpgQuality.Position());
+        set(Key(choice.key), v.*choice.member);
+    set(QStringLiteral("fileformat/m_pFFjpgQualitySlider"), v.jpgQuality.Position());
     for (const FlagKey &flag : kPlainFlags)
-        settings.setValue(Key(flag.key), v.*flag.member);
+        set(Key(flag.key), v.*flag.member);
 
-    settings.sync();
-    if (settings.status() != QSettings::NoError || !Helper::IniFileIsWhole(newPath, settings.allKeys().size())) {
-        m_sWriteProblem = OptionsWriteFailure(newPath, QFileInfo(path).size());
-        QFile::remove(newPath);
-    } else if (std::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        // One rename puts the new file in the old one's place: at every moment one whole
-        // file is there, whatever stops the program in between.
-        m_sWriteProblem = QString::fromStdString(qm::platform::systemErrorText(errno));
-        QFile::remove(newPath);
-    } else {
+    const QString path = FilePath();
+    const bool written = Helper::WriteIniFileAtomically(
+        path,
+        [&keys](QSettings &settings) {
+            for (const auto &[key, value] : std::as_const(keys))
+                settings.setValue(key, value);
+        },
+        &m_sWriteProblem, Helper::FileAccess::Private);
+    if (written) {
         m_sWriteProblem.clear();
         return true;
     }

@@ -1,5 +1,6 @@
 #include "options/welcome_window.h"
 
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/GUI/tool_tips.h"
 
 #include <QCheckBox>
@@ -62,8 +63,12 @@ void HDRWelcomeWindow::LoadShowAlways()
 
 void HDRWelcomeWindow::SaveShowAlways()
 {
-    QSettings settings(IniFilePath(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("ShowAlways"), m_pShowAlways->isChecked());
+    // The other keys of the file (the main window's) stay; a file that cannot be written is
+    // reported and keeps what it held, never an empty file that reads as "show always".
+    const bool showAlways = m_pShowAlways->isChecked();
+    GUI::UpdateSettingsFile(
+        IniFilePath(), [showAlways](QSettings &settings) { settings.setValue(QStringLiteral("ShowAlways"), showAlways); },
+        this);
 }
 
 void HDRWelcomeWindow::ResetShowAlways()

@@ -263,7 +263,7 @@ bool HDRPresetGroupBox::setFavourite(bool add, const QString &filePath)
     for (const QString &entry : std::as_const(entries))
         content += entry.toUtf8() + '\n';
     QString cause;
-    if (Helper::WriteFileAtomically(FavouritesFilePath(), content, &cause))
+    if (Helper::WriteFileAtomically(FavouritesFilePath(), content, &cause, Helper::FileAccess::Private))
         return true;
     GUI::ShowWriteFailure(nullptr, FavouritesFilePath(), cause);
     return false;

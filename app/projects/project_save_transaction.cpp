@@ -125,10 +125,12 @@ bool CProjectSaveTransaction::Begin()
     if (!probe.open(QIODevice::WriteOnly))
         return Fail(m_sProjectFile, probe.errorString());
     probe.close();
-    // A replaced project file keeps its permissions, a new one gets the usual ones.
-    QFile::setPermissions(m_sTemporaryFile, QFile::exists(m_sProjectFile) ? QFile::permissions(m_sProjectFile)
-                                                                          : QFile::ReadOwner | QFile::WriteOwner |
-                                                                                QFile::ReadGroup | QFile::ReadOther);
+    // A replaced project file keeps its mode, owner and group, and one the user made
+    // read-only is not replaced; a new one keeps what the system gave the probe (0666 less
+    // the umask).
+    QString cause;
+    if (!qm::platform::adoptReplacedFileAttributes(m_sTemporaryFile, m_sProjectFile, &cause))
+        return Fail(m_sProjectFile, cause);
     return true;
 }
 

@@ -41,6 +41,7 @@ void AddRecentProject(const QString &projectPath)
     projects = projects.mid(0, kMaxRecentProjects);
     QString cause;
     if (!Helper::WriteIniFileAtomically(
-            ListFile(), [&](QSettings &settings) { settings.setValue(QStringLiteral("Projects"), projects); }, &cause))
+            ListFile(), [&](QSettings &settings) { settings.setValue(QStringLiteral("Projects"), projects); }, &cause,
+            Helper::FileAccess::Private))
         GUI::ShowWriteFailure(nullptr, ListFile(), cause);
 }

@@ -116,7 +116,7 @@ void WindowsRegistryHelper::registerFileType(const QString &progId, const QStrin
     type.mimeType = QLatin1String(kProjectMimeType);
     type.extension = extension;
     type.description = description;
-    type.applicationId = QStringLiteral("quillmere");
+    type.applicationId = QLatin1String(kDesktopApplicationId);
     type.applicationName = QLatin1String(kProductName);
     type.executable = m_sExecutable;
     const qm::platform::DesktopRegistrationResult result = qm::platform::registerDesktopFileType(type);

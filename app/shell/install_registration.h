@@ -46,3 +46,5 @@ private:
 
 // The shared-mime-info type of project files.
 inline constexpr char kProjectMimeType[] = "application/x-quillmere-project";
+// The base name of the desktop entry and of the type's file in the user's data folder.
+inline constexpr char kDesktopApplicationId[] = "quillmere";

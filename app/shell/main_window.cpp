@@ -103,6 +103,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { CommitSessionData(); });
 #endif
     LoadStartDocument(arguments);
+    RemoveLeftoversOfCrashedWrites();
     StartDownloads();
 }
 

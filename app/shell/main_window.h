@@ -856,6 +856,9 @@ private:
     // closes with the work saved or discarded) is removed, so that the next start does not
     // offer older work.
     void DropSessionRecoveryProject();
+    // What writes of an earlier run that never ended left in the program's folders; called
+    // once the recovery project has been offered (and loaded) as the crash left it.
+    void RemoveLeftoversOfCrashedWrites();
 
     // Enables a command, unless what it calls is not built yet: such commands stay
     // disabled rather than do nothing.

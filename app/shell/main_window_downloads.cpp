@@ -84,7 +84,8 @@ void HDRMainWindow::getDownloadedVersionText()
         if (log)
             std::printf("Writing File: %s\n", qPrintable(path));
         QString cause;
-        if (!Helper::WriteFileAtomically(path, m_sDownloadedVersionText.toLatin1() + '\n', &cause))
+        if (!Helper::WriteFileAtomically(path, m_sDownloadedVersionText.toLatin1() + '\n', &cause,
+                                         Helper::FileAccess::Private))
             GUI::ShowWriteFailure(this, path, cause);
     }
 

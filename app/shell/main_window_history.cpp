@@ -354,7 +354,7 @@ void HDRMainWindow::AddHistoryEntry(bool isProject)
                 }
             }
         },
-        &cause);
+        &cause, Helper::FileAccess::Private);
     if (!written)
         GUI::ShowWriteFailure(this, GetHistoryEntryPath(number), cause);
 

@@ -14,6 +14,7 @@
 #include "files/send_to.h"
 #include "files/sibling_programs.h"
 #include "foundation/GUI/combo_box.h"
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/program_state.h"
@@ -85,10 +86,13 @@ void HDRMainWindow::SaveSelectedSorvaneProgram()
 {
     if (!sorvaneComboBox)
         return;
-    QSettings settings(Helper::UserFilePath(kSelectedExternalFile), QSettings::IniFormat);
     const int index = sorvaneComboBox->currentIndex();
-    if (index >= 0 && index < m_sFamilyProgramNames.size())
-        settings.setValue(kSelectedKey, m_sFamilyProgramNames[index]);
+    if (index < 0 || index >= m_sFamilyProgramNames.size())
+        return;
+    const QString selected = m_sFamilyProgramNames[index];
+    GUI::UpdateSettingsFile(
+        Helper::UserFilePath(kSelectedExternalFile),
+        [&selected](QSettings &settings) { settings.setValue(kSelectedKey, selected); }, this);
 }
 
 void HDRMainWindow::SelectedSorvaneComboBoxChanged(int)

@@ -1,5 +1,6 @@
 // The services the main window sets up for everybody: usage statistics and the start
-// time, the options, the start screen's texts and the file-dialog filters.
+// time, the options, the start screen's texts, the file-dialog filters and the removal of
+// what writes of an earlier run that never ended left behind.
 
 #include "shell/main_window.h"
 
@@ -11,7 +12,11 @@
 #include "foundation/dialog_bases.h"
 #include "options/options_model.h"
 #include "options/options_window.h"
+#include "shell/write_leftovers.h"
 
+#include "platform/system_info.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QSettings>
 #include <QShowEvent>
@@ -47,6 +52,10 @@ void HDRMainWindow::CreateOptions()
     // calculation settings to the engine.
     m_pOptionsModel = new COptionsModel(nullptr, this);
     m_pOptionsModel->InitializeFromFile();
+    // A file the start could not write (a full disk, a file the user made read-only) keeps
+    // what it held; the user is told once the window is up.
+    if (const QString problem = m_pOptionsModel->WriteProblem(); !problem.isEmpty())
+        QTimer::singleShot(0, this, [this, problem] { GUI::ShowWriteFailure(this, COptionsModel::FilePath(), problem); });
     // The start has rewritten a damaged file whole: this is the one start that knows.
     m_sOptionsFileDamage = m_pOptionsModel->FileProblem();
     // The language choice's entries, which applying the options reads, are known before
@@ -168,4 +177,14 @@ void HDRMainWindow::CreateFileDialogFilters()
     m_sSaveProjectFileFilter = projectFile + QStringLiteral("(*") + QLatin1String(kProjectExtension) + QLatin1Char(')');
     m_sOpenProjectFileFilter =
         m_sSaveProjectFileFilter + QStringLiteral(";;") + projectFile + QStringLiteral("(*.velquinProject)");
+}
+
+void HDRMainWindow::RemoveLeftoversOfCrashedWrites()
+{
+    // What this run writes is newer than its start, whichever thread or helper writes it.
+    const std::optional<int64_t> started = qm::platform::processStartTime();
+    const QDateTime before = QDateTime::fromSecsSinceEpoch(started ? *started : qint64(m_uStartTime));
+    for (const QString &path : RemoveWriteLeftovers(m_sUserDataPath, before))
+        std::printf("Removed what a write of an earlier run left: %s\n", qPrintable(path));
+    std::fflush(stdout);
 }

@@ -69,7 +69,8 @@ bool OpenCLManager::readKernelSwitches()
     // The switches are measured again when the file is lost: a failure is only logged.
     QString cause;
     if (!qm::platform::updateIniFileAtomically(
-            path, [&](QSettings &file) { file.setValue(kCounterKey, m_startCounter); }, &cause))
+            path, [&](QSettings &file) { file.setValue(kCounterKey, m_startCounter); }, &cause,
+            qm::platform::FileAccess::Private))
         std::printf("ERROR writing %s: %s\n", qPrintable(QDir::toNativeSeparators(path)), qPrintable(cause));
 
     MP_LoadKernelSwitches();
@@ -90,7 +91,7 @@ void OpenCLManager::writeKernelSwitches()
             for (int i = 0; i < MP_KERNEL_SWITCH_COUNT; ++i)
                 file.setValue(switchKey(i), MP_GetKernelSwitch(MP_GetKernelSwitchName(i)));
         },
-        &cause);
+        &cause, qm::platform::FileAccess::Private);
     if (!written)
         std::printf("ERROR writing %s: %s\n", qPrintable(QDir::toNativeSeparators(path)), qPrintable(cause));
 }

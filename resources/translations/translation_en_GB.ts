@@ -9222,10 +9222,6 @@ The full report is in %9</translation>
         <translation>Caution: sample rate level 6 needs very much time and memory.</translation>
     </message>
     <message>
-        <source>Die Datei wurde nicht vollständig geschrieben.</source>
-        <translation>The file was not written completely.</translation>
-    </message>
-    <message>
         <source>Die Einstellungen konnten nicht gespeichert werden:</source>
         <translation>The settings could not be saved:</translation>
     </message>

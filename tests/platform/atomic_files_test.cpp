@@ -1,7 +1,9 @@
 // Files written whole or not at all: on a real full disk (a small file system the test
 // mounts and fills) every writer reports the failure with the system's cause, and the
-// earlier file is left byte for byte, with no temporary file beside it; a write that works
-// replaces the file, keeps its permissions and replaces a link rather than writing through.
+// earlier file is left byte for byte, with no temporary file beside it. A replaced file keeps
+// its mode, owner and group, a new one gets the mode of its kind less the umask, a link stays
+// and the file it points to is replaced, a read-only file is refused; a write killed by a
+// file-size limit leaves the earlier file whole and only leftovers the next start removes.
 
 #include "platform/atomic_files.h"
 
@@ -15,9 +17,13 @@
 #include <QSettings>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace atomic_files_test
 {
@@ -114,9 +120,6 @@ TEST(AtomicFiles, AWriteThatWorksReplacesTheFileAsAWhole)
         s.setValue(QStringLiteral("Version"), 1);
         s.setValue(QStringLiteral("Old"), true);
     }));
-    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther),
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
-    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
 
     // A writer that fails half-way leaves the earlier file and nothing else.
     EXPECT_THROW(writeIniFileAtomically(path,
@@ -129,26 +132,14 @@ TEST(AtomicFiles, AWriteThatWorksReplacesTheFileAsAWhole)
     EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("project.ini")});
     EXPECT_EQ(QSettings(path, QSettings::IniFormat).value(QStringLiteral("Version")).toInt(), 1);
 
-    // An update keeps the keys it does not touch; a write keeps none of the old ones; both
-    // keep the file's permissions.
+    // An update keeps the keys it does not touch; a write keeps none of the old ones.
     ASSERT_TRUE(updateIniFileAtomically(path, [](QSettings &s) { s.setValue(QStringLiteral("Version"), 3); }));
     EXPECT_TRUE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("Old")).toBool());
     ASSERT_TRUE(writeIniFileAtomically(path, [](QSettings &s) { s.setValue(QStringLiteral("Version"), 4); }));
     const QSettings written(path, QSettings::IniFormat);
     EXPECT_EQ(written.value(QStringLiteral("Version")).toInt(), 4);
     EXPECT_FALSE(written.contains(QStringLiteral("Old")));
-    EXPECT_EQ(QFileInfo(path).permissions() & QFile::ReadOther, QFile::Permissions());
     EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("project.ini")});
-
-    // A link in the target's place is replaced; the file it pointed to stays.
-    const QString elsewhere = folder + QStringLiteral("/elsewhere.dat");
-    ASSERT_TRUE(writeFileAtomically(elsewhere, QByteArray("theirs")));
-    const QString link = folder + QStringLiteral("/link.dat");
-    ASSERT_TRUE(QFile::link(elsewhere, link));
-    ASSERT_TRUE(writeFileAtomically(link, QByteArray("ours")));
-    EXPECT_FALSE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(Bytes(link), QByteArray("ours"));
-    EXPECT_EQ(Bytes(elsewhere), QByteArray("theirs"));
 
     QString cause;
     EXPECT_FALSE(writeIniFileAtomically(
@@ -183,6 +174,270 @@ TEST(AtomicFiles, AnIniFileCutShortIsNotWhole)
         write(c.bytes);
         EXPECT_EQ(iniFileIsWhole(path, c.keys), c.whole);
     }
+}
+
+// The writers as the table below calls them: each leaves "Written=<its name>" in the file,
+// written with the given kind of access.
+struct SAccessWriter {
+    const char *name;
+    std::function<bool(const QString &path, QString *cause, FileAccess access)> write;
+};
+
+const SAccessWriter kAccessWriters[] = {
+    {"bytes",
+     [](const QString &path, QString *cause, FileAccess access) {
+         return writeFileAtomically(path, QByteArray("[General]\nWritten=bytes\n"), cause, access);
+     }},
+    {"device",
+     [](const QString &path, QString *cause, FileAccess access) {
+         return writeFileAtomically(
+             path, [](QIODevice &device) { return device.write("[General]\nWritten=device\n") > 0; }, cause, access);
+     }},
+    {"ini",
+     [](const QString &path, QString *cause, FileAccess access) {
+         return writeIniFileAtomically(
+             path, [](QSettings &s) { s.setValue(QStringLiteral("Written"), QStringLiteral("ini")); }, cause, access);
+     }},
+    {"ini update",
+     [](const QString &path, QString *cause, FileAccess access) {
+         return updateIniFileAtomically(
+             path, [](QSettings &s) { s.setValue(QStringLiteral("Written"), QStringLiteral("ini update")); }, cause,
+             access);
+     }},
+};
+
+struct stat Status(const QString &path)
+{
+    struct stat info = {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info;
+}
+
+// Owner and group numbers that no file of the test's own has; only the superuser may give
+// them to a file.
+constexpr uid_t kOtherOwner = 12345;
+constexpr gid_t kOtherGroup = 23456;
+constexpr gid_t kFolderGroup = 34567;
+
+struct SReplaceCase {
+    const char *name;
+    mode_t umask;
+    FileAccess access;
+    // What stands at "<folder>/target" before the write; the file the write goes to (the
+    // target itself or, behind a link, the file it points to), and whether the test can set
+    // the case up (false: skipped, with the reason).
+    std::function<QString(const QString &folder, std::string *skip)> setUp;
+    bool written;
+    mode_t mode;               // of the file written to, afterwards
+    uid_t owner = uid_t(-1);   // where the case checks it
+    gid_t group = gid_t(-1);
+};
+
+QString MakeFile(const QString &path, mode_t mode)
+{
+    EXPECT_TRUE(writeFileAtomically(path, QByteArray("[General]\nWritten=before\n")));
+    EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    return path;
+}
+
+bool IsSuperuser(std::string *skip)
+{
+    if (::geteuid() == 0)
+        return true;
+    *skip = "only the superuser gives a file another owner or group";
+    return false;
+}
+
+TEST(AtomicFiles, AReplacedFileKeepsWhatItsOwnerSetOnIt)
+{
+    const auto target = [](const QString &folder) { return folder + QStringLiteral("/target"); };
+    const SReplaceCase cases[] = {
+        {"new file, umask 022", 022, FileAccess::Ordinary, [&](const QString &f, std::string *) { return target(f); },
+         true, 0644},
+        {"new file, umask 077", 077, FileAccess::Ordinary, [&](const QString &f, std::string *) { return target(f); },
+         true, 0600},
+        {"new settings file, umask 022", 022, FileAccess::Private,
+         [&](const QString &f, std::string *) { return target(f); }, true, 0600},
+        {"new settings file, umask 027", 027, FileAccess::Private,
+         [&](const QString &f, std::string *) { return target(f); }, true, 0600},
+        {"replaced 0600 file, umask 022", 022, FileAccess::Ordinary,
+         [&](const QString &f, std::string *) { return MakeFile(target(f), 0600); }, true, 0600},
+        {"replaced 0664 settings file, umask 077", 077, FileAccess::Private,
+         [&](const QString &f, std::string *) { return MakeFile(target(f), 0664); }, true, 0664},
+        {"read-only 0444 file", 022, FileAccess::Ordinary,
+         [&](const QString &f, std::string *) { return MakeFile(target(f), 0444); }, false, 0444},
+        {"link into another folder", 022, FileAccess::Private,
+         [&](const QString &f, std::string *) {
+             const QString other = f + QStringLiteral("-elsewhere");
+             QDir().mkpath(other);
+             const QString linked = MakeFile(other + QStringLiteral("/linked.ini"), 0640);
+             // A relative link, as dotfile managers make them.
+             EXPECT_TRUE(QFile::link(QStringLiteral("../") + QFileInfo(other).fileName() +
+                                         QStringLiteral("/linked.ini"),
+                                     target(f)));
+             return linked;
+         },
+         true, 0640},
+        {"link to a read-only file", 022, FileAccess::Ordinary,
+         [&](const QString &f, std::string *) {
+             const QString linked = MakeFile(f + QStringLiteral("/linked.ini"), 0444);
+             EXPECT_TRUE(QFile::link(linked, target(f)));
+             return linked;
+         },
+         false, 0444},
+        {"file of another owner and group in a setgid folder", 022, FileAccess::Ordinary,
+         [&](const QString &f, std::string *skip) {
+             if (!IsSuperuser(skip))
+                 return QString();
+             EXPECT_EQ(::chown(QFile::encodeName(f).constData(), uid_t(-1), kFolderGroup), 0);
+             EXPECT_EQ(::chmod(QFile::encodeName(f).constData(), 02775), 0);
+             const QString path = MakeFile(target(f), 0640);
+             EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kOtherOwner, kOtherGroup), 0);
+             EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+             return path;
+         },
+         true, 0640, kOtherOwner, kOtherGroup},
+        {"new file in a setgid folder", 022, FileAccess::Ordinary,
+         [&](const QString &f, std::string *skip) {
+             if (!IsSuperuser(skip))
+                 return QString();
+             EXPECT_EQ(::chown(QFile::encodeName(f).constData(), uid_t(-1), kFolderGroup), 0);
+             EXPECT_EQ(::chmod(QFile::encodeName(f).constData(), 02775), 0);
+             return target(f);
+         },
+         true, 0644, ::geteuid(), kFolderGroup},
+    };
+    const mode_t umaskBefore = ::umask(022);
+    int run = 0;
+    for (const SReplaceCase &c : cases) {
+        for (const SAccessWriter &writer : kAccessWriters) {
+            SCOPED_TRACE(std::string(c.name) + ", " + writer.name);
+            const QString folder = QDir::currentPath() + QStringLiteral("/replace%1").arg(run++);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            std::string skip;
+            const QString file = c.setUp(folder, &skip);
+            if (!skip.empty()) {
+                std::printf("skipped: %s\n", skip.c_str());
+                continue;
+            }
+            const bool existed = QFileInfo::exists(file);
+            const QByteArray before = Bytes(file);
+            const QStringList entries = Entries(folder);
+            const QString linkedFolder = QFileInfo(file).absolutePath();
+            const QStringList linkedEntries = Entries(linkedFolder);
+
+            ::umask(c.umask);
+            QString cause;
+            const bool written = writer.write(folder + QStringLiteral("/target"), &cause, c.access);
+            ::umask(022);
+
+            EXPECT_EQ(written, c.written) << cause.toStdString();
+            if (c.written) {
+                EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(QStringLiteral("Written")).toString(),
+                          QString::fromLatin1(writer.name));
+            } else {
+                EXPECT_EQ(cause, QString::fromLocal8Bit(std::strerror(EACCES)));
+                EXPECT_EQ(Bytes(file), before);
+            }
+            const struct stat info = Status(file);
+            EXPECT_TRUE(S_ISREG(info.st_mode));
+            EXPECT_EQ(info.st_mode & 07777, c.mode) << std::oct << (info.st_mode & 07777);
+            if (c.owner != uid_t(-1))
+                EXPECT_EQ(info.st_uid, c.owner);
+            if (c.group != gid_t(-1))
+                EXPECT_EQ(info.st_gid, c.group);
+            // A link stays where it was, and no temporary file is left in either folder.
+            const QString targetPath = folder + QStringLiteral("/target");
+            EXPECT_EQ(QFileInfo(targetPath).isSymLink(), targetPath != file);
+            QStringList expected = entries;
+            if (!existed && linkedFolder == folder)
+                expected = QStringList{QStringLiteral("target")} + entries, expected.sort();
+            EXPECT_EQ(Entries(folder), expected);
+            if (linkedFolder != folder)
+                EXPECT_EQ(Entries(linkedFolder), linkedEntries);
+        }
+    }
+    ::umask(umaskBefore);
+}
+
+// A file-size limit that ends the process (the signal at its default handling) in the
+// middle of a write leaves the earlier file whole, and what the write had made beside it is
+// what the next start removes; with the signal ignored, the caller gets the cause.
+TEST(AtomicFiles, AFileSizeLimitKeepsTheEarlierFileAndItsLeftoversAreRemovable)
+{
+    // The child goes on from here, in this process's folders.
+    const std::string savedStyle = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QString folder = QDir::currentPath() + QStringLiteral("/limit");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/settings.ini");
+    rlimit hard = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &hard), 0);
+    for (const SWriter &writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        ASSERT_TRUE(writeIniFileAtomically(path, [](QSettings &s) { s.setValue(QStringLiteral("Kept"), 1); }));
+        const QByteArray before = Bytes(path);
+
+        const auto killedWrite = [&] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit = {1000, hard.rlim_max};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            writer.write(path, nullptr);
+            std::_Exit(0);
+        };
+        EXPECT_EXIT(killedWrite(), testing::KilledBySignal(SIGXFSZ), "");
+        EXPECT_EQ(Bytes(path), before);
+        QStringList leftovers = Entries(folder);
+        leftovers.removeAll(QStringLiteral("settings.ini"));
+        EXPECT_FALSE(leftovers.isEmpty()) << "the killed write left its temporary file";
+        for (const QString &name : std::as_const(leftovers))
+            EXPECT_TRUE(name.startsWith(QStringLiteral(".settings.ini."))) << name.toStdString();
+        // Made before the next start, removed by it.
+        EXPECT_EQ(removeAtomicWriteLeftovers(folder, QDateTime::currentDateTime().addSecs(1)), leftovers);
+        EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("settings.ini")});
+
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {1000, hard.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        QString cause;
+        const bool written = writer.write(path, &cause);
+        ::setrlimit(RLIMIT_FSIZE, &hard);
+        std::signal(SIGXFSZ, handler);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(cause, QString::fromLocal8Bit(std::strerror(EFBIG)));
+        EXPECT_EQ(Bytes(path), before);
+        EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("settings.ini")});
+    }
+    GTEST_FLAG_SET(death_test_style, savedStyle);
+}
+
+TEST(AtomicFiles, OnlyTheWritersOwnLeftoversAreRemoved)
+{
+    const QString folder = QDir::currentPath() + QStringLiteral("/leftovers");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // The writer's own, of any target, and those of the writer Qt uses beneath it.
+    const QStringList leftovers = {QStringLiteral("..Recover.quillmereProject.writing-3k.aaaaaa"),
+                                   QStringLiteral(".options.ini.Ab12Cd"), QStringLiteral(".options.ini.Ab12Cd.lock"),
+                                   QStringLiteral(".window.ini.zzzzzz.Q1w2E3")};
+    QStringList others = {QStringLiteral("options.ini"),         QStringLiteral(".options.ini"),
+                          QStringLiteral(".options.ini.Ab12C"),  QStringLiteral(".options.ini.Ab12Cd.old"),
+                          QStringLiteral(".options.ini.Ab-2Cd"), QStringLiteral(".Ab12Cd"),
+                          QStringLiteral("options.ini.Ab12Cd")};
+    for (const QString &name : leftovers + others)
+        ASSERT_TRUE(writeFileAtomically(folder + QLatin1Char('/') + name, QByteArray("x")));
+    // A folder or a link of such a name is not the writer's.
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/.folder.ini.Ab12Cd")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/options.ini"), folder + QStringLiteral("/.linked.ini.Ab12Cd")));
+    others << QStringLiteral(".folder.ini.Ab12Cd") << QStringLiteral(".linked.ini.Ab12Cd");
+    others.sort();
+    const QDateTime later = QDateTime::currentDateTime().addSecs(1);
+
+    // A write under way (changed after the given time) stays; with targets, only theirs go.
+    EXPECT_EQ(removeAtomicWriteLeftovers(folder, QDateTime::currentDateTime().addSecs(-60)), QStringList());
+    EXPECT_EQ(removeAtomicWriteLeftovers(folder, later, {QStringLiteral("window.ini"), QStringLiteral("options")}),
+              QStringList{leftovers.last()});
+    EXPECT_EQ(removeAtomicWriteLeftovers(folder, later), leftovers.mid(0, 3));
+    EXPECT_EQ(Entries(folder), others);
 }
 
 } // namespace atomic_files_test

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace system_info_test {
 
@@ -46,6 +49,33 @@ TEST(SystemInfo, ErrorTexts)
     EXPECT_FALSE(missing.empty());
     EXPECT_NE(missing, systemErrorText(EACCES));
     EXPECT_FALSE(systemErrorText(987654).empty());
+}
+
+// The start of a process in seconds since 1970: not later than now, and a child started
+// now starts no earlier than this process.
+TEST(SystemInfo, ProcessStartTime)
+{
+    const std::optional<int64_t> start = processStartTime();
+    ASSERT_TRUE(start.has_value());
+    const int64_t now = int64_t(std::time(nullptr));
+    EXPECT_LE(*start, now);
+    EXPECT_GT(*start, now - 24 * 3600);
+
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int64_t childStart = processStartTime().value_or(-1);
+        _exit(write(channel[1], &childStart, sizeof childStart) == sizeof childStart ? 0 : 1);
+    }
+    close(channel[1]);
+    int64_t childStart = -1;
+    EXPECT_EQ(read(channel[0], &childStart, sizeof childStart), ssize_t(sizeof childStart));
+    close(channel[0]);
+    waitpid(child, nullptr, 0);
+    EXPECT_GE(childStart, *start);
+    EXPECT_LE(childStart, int64_t(std::time(nullptr)));
 }
 
 } // namespace system_info_test

@@ -137,7 +137,7 @@ void ShowWriteFailure(QWidget *parent, const QString &path, const QString &cause
 bool UpdateSettingsFile(const QString &path, const std::function<void(QSettings &)> &fill, QWidget *parent)
 {
     QString cause;
-    if (Helper::UpdateIniFileAtomically(path, fill, &cause))
+    if (Helper::UpdateIniFileAtomically(path, fill, &cause, Helper::FileAccess::Private))
         return true;
     ShowWriteFailure(parent, path, cause);
     return false;

@@ -158,7 +158,7 @@ bool WriteRawDevelopmentSettings(const QString &path, const QVariantMap &values,
                     settings.setValue(found.key(), *found);
             }
         },
-        cause);
+        cause, Helper::FileAccess::Private);
     if (!written) {
         std::printf("WriteRawDevelopmentSettings() -> Could not write: %s\n", qPrintable(path));
         std::fflush(stdout);

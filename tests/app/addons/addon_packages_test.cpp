@@ -231,10 +231,10 @@ TEST_F(AddonPackageFiles, FailedReimportLeavesTheEarlierInstallWhole)
     }
 }
 
-TEST_F(AddonPackageFiles, InstallRecordReplacesALinkInItsPlace)
+TEST_F(AddonPackageFiles, InstallRecordIsWrittenThroughALinkInItsPlace)
 {
-    // A link where the record goes, to a file of the user's elsewhere: the record takes
-    // the link's place and the file stays as it was.
+    // A link the user put where the record goes (a synced folder, say): the link stays,
+    // and the file it points to holds the record.
     const QString elsewhere = m_sUser + QStringLiteral("notes.ini");
     writeFile(elsewhere, "[General]\nmine=1\n");
     QDir().mkpath(Addons());
@@ -242,10 +242,10 @@ TEST_F(AddonPackageFiles, InstallRecordReplacesALinkInItsPlace)
 
     const SAddonInfo info = WritePackage({}, {QStringLiteral("wood.dat")});
     ASSERT_EQ(Install(info), AddonPackages::EInstall::Installed);
-    EXPECT_EQ(readFile(elsewhere), "[General]\nmine=1\n");
     const QFileInfo record(Addons() + QStringLiteral("studio.ini"));
-    EXPECT_FALSE(record.isSymLink());
-    EXPECT_EQ(QSettings(record.filePath(), QSettings::IniFormat).value(QStringLiteral("Amount")).toInt(), 3);
+    EXPECT_TRUE(record.isSymLink());
+    EXPECT_EQ(QSettings(elsewhere, QSettings::IniFormat).value(QStringLiteral("Amount")).toInt(), 3);
+    EXPECT_FALSE(QSettings(elsewhere, QSettings::IniFormat).contains(QStringLiteral("mine")));
 }
 
 TEST_F(AddonPackageFiles, ImportNeedsTheProductAndAWholeVersion)

@@ -92,9 +92,12 @@ TEST_F(FreeImageFiles, AFailedSaveLeavesTheOldFileAndNothingElse)
         {"disk full while the encoder retries", path(QStringLiteral("existing.jp2")), FIF_JP2, large.get(), true},
         {"encoder refuses", path(QStringLiteral("existing.jp2")), FIF_JP2, tiny.get(), false},
         {"bad name", path(QString(300, QLatin1Char('x'))), FIF_PNG, large.get(), false},
+        {"file the user made read-only", path(QStringLiteral("kept.png")), FIF_PNG, large.get(), false},
     };
     writeText(path(QStringLiteral("existing.tiff")), "the user's work");
     writeText(path(QStringLiteral("existing.jp2")), "more of the user's work");
+    writeText(path(QStringLiteral("kept.png")), "a picture the user keeps");
+    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("kept.png")), QFile::ReadOwner | QFile::ReadOther));
     const QStringList before = folderEntries(m_Folder.path());
     for (const Case &c : cases) {
         bool saved = true;
@@ -109,6 +112,7 @@ TEST_F(FreeImageFiles, AFailedSaveLeavesTheOldFileAndNothingElse)
     }
     EXPECT_EQ(readAll(path(QStringLiteral("existing.tiff"))), QByteArray("the user's work"));
     EXPECT_EQ(readAll(path(QStringLiteral("existing.jp2"))), QByteArray("more of the user's work"));
+    EXPECT_EQ(readAll(path(QStringLiteral("kept.png"))), QByteArray("a picture the user keeps"));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("a-folder.tiff"))).isDir());
 }
 

@@ -7,7 +7,10 @@
 
 #include <QSettings>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <sys/stat.h>
 #include <functional>
 
 namespace options_file_test {
@@ -444,12 +447,48 @@ TEST_F(OptionsTest, AFailedWriteLeavesTheFileAsItWas)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     file.close();
-    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList({QStringLiteral("options.ini.new*")}, QDir::Files),
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath())
+                  .entryList({QStringLiteral("options.ini.*"), QStringLiteral(".options.ini.*")},
+                             QDir::Files | QDir::Hidden),
               QStringList());
 
     // With room again, the new values take the old file's place.
     EXPECT_TRUE(model->applyClicked());
     EXPECT_DOUBLE_EQ(QSettings(COptionsModel::FilePath(), QSettings::IniFormat).value("gamma/value").toDouble(), 3.0);
+}
+
+// The file holds the user's own settings: made for the user alone, whatever the umask, and
+// a mode the user gave it stays; one the user made read-only is not replaced, and the window
+// has the reason to tell.
+TEST_F(OptionsTest, TheFileKeepsItsModeAndAReadOnlyFileIsRefused)
+{
+    const QString path = COptionsModel::FilePath();
+    const auto mode = [&] {
+        struct stat info = {};
+        stat(QFile::encodeName(path).constData(), &info);
+        return info.st_mode & 07777;
+    };
+    const mode_t umaskBefore = umask(022);
+    auto model = MakeModel();
+    model->InitializeFromFile();
+    EXPECT_EQ(mode(), 0600u);
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0640), 0);
+    model->Values().gamma.SetValue(3.0);
+    EXPECT_TRUE(model->applyClicked());
+    EXPECT_EQ(mode(), 0640u);
+
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    model->Values().gamma.SetValue(1.5);
+    EXPECT_FALSE(model->applyClicked());
+    EXPECT_EQ(model->WriteProblem(), QString::fromLocal8Bit(strerror(EACCES)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(mode(), 0444u);
+    umask(umaskBefore);
 }
 
 TEST_F(OptionsTest, ApplyReportsAFileThatCannotBeWritten)

@@ -5,6 +5,7 @@
 // failure to its caller, and tells the user which file and why: the project save in its
 // progress window with the unsaved mark kept, the settings files in a notice that does not
 // wait, the preset in its box; the recovery project at the end of a session only in the log.
+// A file the user made read-only is refused by every writer and told in the same way.
 
 #include "window_fixture.h"
 
@@ -36,12 +37,14 @@
 #include "platform/user_registry.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <cerrno>
@@ -168,12 +171,21 @@ protected:
         return m_pUserPreset;
     }
 
-    // The second write of the case on a disk with `room` bytes left, and what it did.
-    void WriteOnFullDisk(const SWriterCase &c, const QString &target, qint64 room, QStringList &boxes)
+    // The second write of the case on a disk with `room` bytes left (or, with `readOnly`, on
+    // a disk with room but the target made read-only), and what it did.
+    void WriteOnFullDisk(const SWriterCase &c, const QString &target, qint64 room, QStringList &boxes,
+                         bool readOnly = false)
     {
-        const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        const QString noSpace = QString::fromLocal8Bit(std::strerror(readOnly ? EACCES : ENOSPC));
         boxes.clear();
-        m_pDisk->Fill(room);
+        const QByteArray targetName = QFile::encodeName(target);
+        struct stat writable = {};
+        if (readOnly) {
+            ASSERT_EQ(::stat(targetName.constData(), &writable), 0);
+            ASSERT_EQ(::chmod(targetName.constData(), 0444), 0);
+        } else {
+            m_pDisk->Fill(room);
+        }
         const QMap<QString, QByteArray> before = DiskSnapshot();
         m_sCause.clear();
         QStringList progress;
@@ -190,7 +202,7 @@ protected:
 
         QStringList changed = Changed(before, DiskSnapshot());
         // Commands count their use: with room on the disk the counters may be written, whole.
-        if (room > 0 && target != m_Window->Statistic()->FilePath())
+        if ((room > 0 || readOnly) && target != m_Window->Statistic()->FilePath())
             changed.removeIf(
                 [](const QString &file) { return file.startsWith(QStringLiteral("Quillmere 7/statistic.ini")); });
         EXPECT_TRUE(changed.isEmpty()) << "every file as it was, nothing temporary left: "
@@ -221,7 +233,14 @@ protected:
             break;
         }
         CloseNotices();
-        m_pDisk->Free();
+        if (readOnly) {
+            struct stat info = {};
+            EXPECT_EQ(::stat(targetName.constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, 0444u);
+            ::chmod(targetName.constData(), writable.st_mode & 07777);
+        } else {
+            m_pDisk->Free();
+        }
     }
 
     std::unique_ptr<qm_test::ScopedSmallDisk> m_pDisk;
@@ -307,6 +326,15 @@ TEST_F(MainWindowFullDisk, NoWriterReplacesAFileByAShortOneAndEveryFailureIsTold
                                .value(QStringLiteral("DisplayName"))
                                .toString(),
                            m_sPresetName);
+             return std::nullopt;
+         }},
+        {"welcome page choice", ETold::Notice, [&] { return UserFile("welcome.ini"); },
+         [&](int) -> std::optional<bool> {
+             auto *welcome = m_Window->findChild<QDialog *>(QStringLiteral("m_pWelcomeWindow"));
+             welcome->show();
+             auto *box = welcome->findChild<QCheckBox *>(QStringLiteral("welcomeShowAlways"));
+             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+             welcome->hide();
              return std::nullopt;
          }},
         {"window layout", ETold::Notice, [&] { return UserFile("window.ini"); },
@@ -426,6 +454,11 @@ TEST_F(MainWindowFullDisk, NoWriterReplacesAFileByAShortOneAndEveryFailureIsTold
         for (const qint64 room : rooms) {
             SCOPED_TRACE(room == 0 ? "full disk" : "room for part of the file");
             WriteOnFullDisk(c, target, room, boxes);
+        }
+        // A writer that writes a file of its own each time is not stopped by the first one.
+        if (!c.named) {
+            SCOPED_TRACE("read-only file");
+            WriteOnFullDisk(c, target, 0, boxes, true);
         }
     }
 }

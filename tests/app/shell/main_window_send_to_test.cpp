@@ -398,10 +398,29 @@ TEST_F(MainWindowSendTo, SiblingProgramsAreListedRememberedAndSentTo)
     EXPECT_EQ(programs[0]->Arguments(), sent.toStdString());
 
     box()->setCurrentIndex(0);
-    const QSettings remembered(m_sUserFolder + QStringLiteral("selectedexternal.ini"), QSettings::IniFormat);
+    const QString rememberedPath = m_sUserFolder + QStringLiteral("selectedexternal.ini");
+    const QSettings remembered(rememberedPath, QSettings::IniFormat);
     EXPECT_EQ(remembered.value(QStringLiteral("Selected")).toString(), QStringLiteral("Alpha"));
     Run([&] { send->trigger(); });
     EXPECT_EQ(programs[1]->Arguments(), sent.toStdString());
+
+    // A file the user made read-only keeps the earlier choice, and the user is told.
+    ASSERT_TRUE(QFile::setPermissions(rememberedPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    box()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QStringList notices;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("writeFailureNotice") && widget->isVisible()) {
+            notices << static_cast<QMessageBox *>(widget)->text();
+            delete widget;
+        }
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(QDir::toNativeSeparators(rememberedPath)) &&
+                notices[0].contains(QString::fromLocal8Bit(std::strerror(EACCES))))
+        << notices[0].toStdString();
+    EXPECT_EQ(QSettings(rememberedPath, QSettings::IniFormat).value(QStringLiteral("Selected")).toString(),
+              QStringLiteral("Alpha"));
+    ASSERT_TRUE(QFile::setPermissions(rememberedPath, QFile::ReadOwner | QFile::WriteOwner));
 
     // A remembered program that is no longer installed leaves the first one chosen.
     m_Window.reset();

@@ -11,7 +11,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QSettings>
+
+#include <ctime>
+#include <utime.h>
 
 #include <memory>
 
@@ -157,6 +163,66 @@ TEST_F(MainWindowTest, RecoveryProjectIsOfferedOnlyWithoutArguments)
         EXPECT_FALSE(window->SaveRecoveryProject(m_sUserFolder + QStringLiteral("Other.quillmereProject")));
         EXPECT_FALSE(QFile::exists(m_sUserFolder + QStringLiteral("Other.quillmereProject")));
     }
+}
+
+// At the start, what writes of an earlier run that never ended left in the program's folders
+// goes, once the recovery project has been offered as the crash left it; what this run wrote,
+// and anything in folders that are not the program's, stays.
+TEST_F(MainWindowTest, TheStartRemovesWhatCrashedWritesLeftAfterOfferingTheRecoveryProject)
+{
+    const QString recovery = m_sUserFolder + QStringLiteral("Recover.quillmereProject");
+    QSettings(recovery, QSettings::IniFormat).setValue(QStringLiteral("Version"), 200);
+    QDir().mkpath(m_sUserFolder + QStringLiteral("Recover.quillmeredata/temp0"));
+    const QStringList leftovers = {
+        QStringLiteral(".options.ini.Ab12Cd"), QStringLiteral(".options.ini.Ab12Cd.lock"),
+        QStringLiteral("History/.index.ini.Qw12Er"), QStringLiteral("History/.image_000000001.pn8.9f3a01.part"),
+        QStringLiteral("temp0/.datetime.ini.Zx12Cv"),
+        QStringLiteral("options.ini.new"), QStringLiteral(".Recover.quillmereProject.writing-1a"),
+        QStringLiteral("movieframes-Ab12Cd/frame0000.png"), QStringLiteral(".Recover.quillmereProject.saving-1a/x.dat")};
+    const QStringList usersOwn = {QStringLiteral("Mine/.photo.jpg.Ab12Cd"), QStringLiteral(".notes.ini.Ab12Cd")};
+    const time_t hourAgo = time(nullptr) - 3600;
+    const utimbuf aged = {hourAgo, hourAgo};
+    for (const QString &name : leftovers + usersOwn) {
+        const QString path = m_sUserFolder + name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        // Written by an earlier run, all but the last, which this run wrote.
+        if (name != usersOwn.last()) {
+            ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &aged), 0);
+            ASSERT_EQ(::utime(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &aged), 0);
+        }
+    }
+    const auto present = [&](const QStringList &names) {
+        QStringList found;
+        for (const QString &name : names)
+            if (QFileInfo::exists(m_sUserFolder + name))
+                found << name;
+        return found;
+    };
+
+    QStringList atTheQuestion;
+    auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return;
+        atTheQuestion = present(leftovers);
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == HDRMainWindow::tr("Nein"))
+                button->click();
+    });
+    auto window = Open();
+    answer.reset();
+    EXPECT_EQ(atTheQuestion, leftovers) << "the recovery project is offered as the crash left it";
+    EXPECT_FALSE(QFile::exists(recovery));
+    EXPECT_EQ(present(leftovers), QStringList());
+    for (const char *folder : {"movieframes-Ab12Cd", ".Recover.quillmereProject.saving-1a"})
+        EXPECT_FALSE(QFileInfo::exists(m_sUserFolder + QLatin1String(folder))) << folder;
+    EXPECT_EQ(present(usersOwn), usersOwn);
+    EXPECT_TRUE(m_sOutput.contains(QStringLiteral("Removed what a write of an earlier run left: ") + m_sUserFolder +
+                                   QStringLiteral(".options.ini.Ab12Cd\n")))
+        << m_sOutput.toStdString();
 }
 
 TEST(MainWindowTitle, FollowsTheDocument)
