@@ -15,6 +15,8 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QSplashScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -86,6 +88,15 @@ void ShowWriteFailureNotice(const SWriteFailureNotice &notice)
     // At the end of the session nobody reads it: the log line is what stays.
     if (shown.contains(notice.path) || CSessionEnd::IsEnding())
         return;
+    // At start-up the splash screen stands where the main window will show: a box shown now
+    // would end up beneath that window. It waits for the window.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *window) {
+            return window->isVisible() && qobject_cast<const QSplashScreen *>(window);
+        })) {
+        QTimer::singleShot(250, QCoreApplication::instance(), [notice] { ShowWriteFailureNotice(notice); });
+        return;
+    }
     // A progress window is modal and deletes what is made above it when it goes: the
     // notice waits for it (the service shows it then) and comes above the main window.
     if (g_ProgressThread) {
@@ -156,7 +167,7 @@ void Critical(QWidget *parent, const QString &title, const QString &text, const 
 QString WriteFailureText(const QString &path, const QString &cause, bool earlierKept)
 {
     // A file that is not there had no earlier version to keep.
-    return WriteFailureNoticeText(path, cause, earlierKept && QFileInfo::exists(path));
+    return WriteFailureNoticeText(path, cause, earlierKept && QFileInfo(path).isFile());
 }
 
 void ShowWriteFailure(QWidget *parent, const QString &path, const QString &cause)
@@ -166,7 +177,7 @@ void ShowWriteFailure(QWidget *parent, const QString &path, const QString &cause
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
     // The writer failed as a whole: a file there now is the earlier one, unchanged.
-    const SWriteFailureNotice notice{QPointer<QWidget>(parent), path, cause, QFileInfo::exists(path)};
+    const SWriteFailureNotice notice{QPointer<QWidget>(parent), path, cause, QFileInfo(path).isFile()};
     // Shown from the event loop, also when raised on the GUI thread: at start-up that is
     // after the user's language is loaded (the texts are translated when the box is made),
     // and a worker thread never makes a widget.
