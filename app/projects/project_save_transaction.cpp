@@ -280,11 +280,16 @@ bool CProjectSaveTransaction::SyncNewPair()
                          QDirIterator::Subdirectories);
     while (entries.hasNext()) {
         const QString entry = entries.next();
+        // Folders as far as the file system flushes them (some refuse it for folders).
+        if (entries.fileInfo().isDir()) {
+            SyncSaveFolder(entry);
+            continue;
+        }
+        // Named as the user will look for it.
         if (!qm::platform::syncFileToDisk(entry, &cause))
             return Fail(m_sDataFolder + entry.mid(m_sTemporaryFolder.size()), cause);
     }
-    if (!qm::platform::syncFileToDisk(m_sTemporaryFolder, &cause))
-        return Fail(m_sDataFolder, cause);
+    SyncSaveFolder(m_sTemporaryFolder);
     if (!qm::platform::syncFileToDisk(m_sTemporaryFile, &cause))
         return Fail(m_sProjectFile, cause);
     return true;

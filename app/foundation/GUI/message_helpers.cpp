@@ -79,8 +79,9 @@ QList<SWriteFailureNotice> &HeldBackWriteFailures()
     return notices;
 }
 
-// On the GUI thread.
-void ShowWriteFailureNotice(const SWriteFailureNotice &notice)
+// On the GUI thread. A notice held back for a progress window goes above the main window,
+// which stays: a modal window in front may be one that is deleted as it closes.
+void ShowWriteFailureNotice(const SWriteFailureNotice &notice, bool heldBack = false)
 {
     // A file written again and again (a counter, a remembered folder) gets one box, not one
     // per attempt, until the user closes it.
@@ -94,7 +95,8 @@ void ShowWriteFailureNotice(const SWriteFailureNotice &notice)
     if (std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *window) {
             return window->isVisible() && qobject_cast<const QSplashScreen *>(window);
         })) {
-        QTimer::singleShot(250, QCoreApplication::instance(), [notice] { ShowWriteFailureNotice(notice); });
+        QTimer::singleShot(250, QCoreApplication::instance(),
+                           [notice, heldBack] { ShowWriteFailureNotice(notice, heldBack); });
         return;
     }
     // A progress window is modal and deletes what is made above it when it goes: the
@@ -108,7 +110,9 @@ void ShowWriteFailureNotice(const SWriteFailureNotice &notice)
         return;
     }
     // Above a modal window, whose input block would otherwise hold the box's button too.
-    QWidget *owner = QApplication::activeModalWidget();
+    QWidget *owner = heldBack && g_MainWindowHooks ? g_MainWindowHooks->MainWindowWidget() : nullptr;
+    if (!owner)
+        owner = QApplication::activeModalWidget();
     if (!owner)
         owner = notice.parent;
     if (!owner && g_MainWindowHooks)
@@ -189,7 +193,7 @@ void ShowWriteFailuresHeldBack()
 {
     const QList<SWriteFailureNotice> notices = std::exchange(HeldBackWriteFailures(), {});
     for (const SWriteFailureNotice &notice : notices)
-        ShowWriteFailureNotice(notice);
+        ShowWriteFailureNotice(notice, true);
 }
 
 bool UpdateSettingsFile(const QString &path, const std::function<void(QSettings &)> &fill, QWidget *parent)
