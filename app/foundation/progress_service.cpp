@@ -3,6 +3,7 @@
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
 #include "core/tsan_annotations.h"
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/GUI/metrics.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/style_tags.h"
@@ -362,6 +363,8 @@ HDRProgressThread::~HDRProgressThread()
         std::printf("ProgressBar->hide(): %f ms\n", MP_GetElapsedMs(stamp));
         std::fflush(stdout);
     }
+    // What could not be written meanwhile is told now, above the window behind.
+    GUI::ShowWriteFailuresHeldBack();
 }
 
 void HDRProgressThread::run()

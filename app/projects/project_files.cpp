@@ -2,10 +2,29 @@
 
 #include "foundation/program_version.h"
 
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/project_keys.h"
 #include "foundation/project_participants.h"
 
+#include "pipeline/guarded_ini.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
+
+namespace
+{
+
+// A stamp file is a few dozen bytes; anything much larger is not one of ours.
+constexpr qint64 kMaxDataFolderStampBytes = 4096;
+
+QString ProjectFilesText(const char *text)
+{
+    return QCoreApplication::translate("ProjectFiles", text);
+}
+
+} // namespace
 
 SProjectPaths ProjectPathsFor(const QString &projectPath)
 {
@@ -45,6 +64,8 @@ void WriteProjectHeader(QSettings &settings, const SProjectHeader &header)
     settings.setValue(QStringLiteral("VideoFilePath"), header.videoFilePath);
     settings.setValue(QStringLiteral("VideoFrameNr"), header.videoFrameNr);
     settings.setValue(QStringLiteral("VideoDuration"), header.videoDuration);
+    if (!header.saveStamp.isEmpty())
+        settings.setValue(QStringLiteral("SaveStamp"), header.saveStamp);
 }
 
 SProjectHeader ReadProjectHeader(const QSettings &settings)
@@ -61,6 +82,7 @@ SProjectHeader ReadProjectHeader(const QSettings &settings)
     // Stored data does not carry its packing mode: a mode that cannot be read leaves it
     // unreadable (kUnknownSaveMode), where a guess would hand on wrong pixels as good.
     const qsizetype problemsBefore = IProject::LoadProblems().size();
+    header.hasSaveMode = keys.Has(QStringLiteral("SaveMode"));
     header.saveMode = keys.Int(QStringLiteral("SaveMode"), kProjectDefaultSaveMode);
     if (IProject::LoadProblems().size() != problemsBefore) {
         header.saveMode = kUnknownSaveMode;
@@ -72,7 +94,79 @@ SProjectHeader ReadProjectHeader(const QSettings &settings)
     header.videoFilePath = keys.String(QStringLiteral("VideoFilePath"));
     header.videoFrameNr = keys.Int(QStringLiteral("VideoFrameNr"), 0, CProjectKeys::Optional, 0);
     header.videoDuration = keys.Float(QStringLiteral("VideoDuration"), 1.0f, CProjectKeys::Optional, 0.0f);
+    header.saveStamp = keys.String(QStringLiteral("SaveStamp"));
     return header;
+}
+
+bool IsProjectSaveStamp(const QString &stamp)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-z]{1,16}$"));
+    return pattern.match(stamp).hasMatch();
+}
+
+SDataFolderStamp ReadDataFolderStamp(const QString &dataFolder)
+{
+    SDataFolderStamp result;
+    const QString path = IProject::DataFilePath(dataFolder, QLatin1String(kDataFolderStampFile));
+    const QFileInfo file(path);
+    // A link that leads out of the folder is there, but is not the folder's own record.
+    result.present = path.isEmpty() || file.exists() || file.isSymLink();
+    if (path.isEmpty() || !file.isFile() || file.size() > kMaxDataFolderStampBytes)
+        return result;
+    // Read past the settings library, whose cache of parsed files can take a stamp file
+    // that a save has just replaced by one of the same size for the one before.
+    QSettings::SettingsMap keys;
+    QStringList damage;
+    if (!ReadGuardedIniKeys(path, keys, damage) || !damage.isEmpty())
+        return result;
+    bool modeRead = false;
+    const int mode = keys.value(QStringLiteral("SaveMode")).toInt(&modeRead);
+    const QString stamp = keys.value(QStringLiteral("SaveStamp")).toString();
+    if (!modeRead || !IsKnownPackMode(mode) || !IsProjectSaveStamp(stamp))
+        return result;
+    result.stamp = stamp;
+    result.saveMode = mode;
+    return result;
+}
+
+bool WriteDataFolderStamp(const QString &dataFolder, const QString &stamp, int saveMode, QString *cause)
+{
+    return Helper::WriteIniFileAtomically(
+        dataFolder + QLatin1Char('/') + QLatin1String(kDataFolderStampFile),
+        [&](QSettings &settings) {
+            settings.setValue(QStringLiteral("SaveStamp"), stamp);
+            settings.setValue(QStringLiteral("SaveMode"), saveMode);
+        },
+        cause);
+}
+
+QString ProjectDataFolderProblem(const SProjectHeader &header, const QString &dataFolder)
+{
+    const SDataFolderStamp data = ReadDataFolderStamp(dataFolder);
+    if (header.saveStamp.isEmpty() && !data.present)
+        return QString();
+    if (data.stamp.isEmpty() || data.stamp != header.saveStamp)
+        return ProjectFilesText(QT_TRANSLATE_NOOP("ProjectFiles",
+                                                  "Die Projektdatei und der Datenordner %1 gehören nicht zur selben "
+                                                  "Speicherung; die Daten des Ordners würden zu falschen Bildern "
+                                                  "gelesen."))
+            .arg(QDir::toNativeSeparators(dataFolder));
+    // The stored image data does not say how it was packed; read with another mode it
+    // gives an image all the same, of wrong pixels. An unreadable mode is reported with
+    // the project's other damaged keys.
+    if (!header.hasSaveMode)
+        return ProjectFilesText(QT_TRANSLATE_NOOP("ProjectFiles",
+                                                  "Der Projektdatei fehlt der Packmodus (SaveMode) ihrer Bilddaten; "
+                                                  "diese wurden mit dem Packmodus %1 gespeichert und würden mit einem "
+                                                  "anderen zu falschen Pixeln gelesen."))
+            .arg(data.saveMode);
+    if (header.saveMode != kUnknownSaveMode && header.saveMode != data.saveMode)
+        return ProjectFilesText(QT_TRANSLATE_NOOP("ProjectFiles", "Die Projektdatei nennt den Packmodus %1, ihre "
+                                                                  "Bilddaten wurden aber mit dem Packmodus %2 "
+                                                                  "gespeichert."))
+            .arg(header.saveMode)
+            .arg(data.saveMode);
+    return QString();
 }
 
 int64_t ComposedProgramVersion(int major, int minor, int build)

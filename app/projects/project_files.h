@@ -7,8 +7,16 @@
 // Header keys: "Version" (the format, 200), "VersionMajor", "VersionMinor",
 // "VersionBuild" (the program that wrote it), "PostProcessing" (the work was in the
 // post-processing stage), "SaveMode" (the packing mode of the stored exposure data),
-// "IsActualProjectUndo", "VideoIsLoaded", "VideoFilePath", "VideoFrameNr" and
-// "VideoDuration" (a single-precision float in the settings library's variant form).
+// "IsActualProjectUndo", "VideoIsLoaded", "VideoFilePath", "VideoFrameNr",
+// "VideoDuration" (a single-precision float in the settings library's variant form) and
+// "SaveStamp".
+//
+// "SaveStamp" ties the project file to the data folder written with it: the data folder
+// holds the same stamp in "savestamp.ini", with the packing mode its image data was
+// written with. Projects saved before the stamp existed have neither and open as they
+// always did; a project whose file and data folder name different stamps is refused, as
+// its keys would be read with another save's pieces (see project_save_transaction.h for
+// how a save keeps the two matching).
 
 #include <QCoreApplication>
 #include <QString>
@@ -39,6 +47,9 @@ struct SProjectPaths {
     bool oldFormat = false;
 };
 
+// The data folder's record of the save that wrote it.
+inline constexpr char kDataFolderStampFile[] = "savestamp.ini";
+
 // The paths of the project at `projectPath` ("\" taken as "/"). A path that contains
 // ".velquinProject" has the old data folder extension.
 SProjectPaths ProjectPathsFor(const QString &projectPath);
@@ -50,11 +61,13 @@ struct SProjectHeader {
     int versionBuild = 0;
     bool postProcessing = false;
     int saveMode = kProjectDefaultSaveMode;
+    bool hasSaveMode = false; // the key was there
     bool isActualProjectUndo = false;
     bool videoIsLoaded = false;
     QString videoFilePath;
     int videoFrameNr = 0;
     float videoDuration = 1.0f;
+    QString saveStamp; // empty: written before stamps, or by the older program
 };
 
 // This program's header for a project being written (version keys of this program).
@@ -64,6 +77,23 @@ void WriteProjectHeader(QSettings &settings, const SProjectHeader &header);
 // unusable values are reported as problems of the project and read as missing, except an
 // unusable "SaveMode", which reads as kUnknownSaveMode.
 SProjectHeader ReadProjectHeader(const QSettings &settings);
+
+// A stamp as this program makes them: a few lowercase letters and digits, so that it can
+// stand in a file name.
+bool IsProjectSaveStamp(const QString &stamp);
+
+struct SDataFolderStamp {
+    bool present = false; // the folder has a stamp file
+    QString stamp;        // empty when the file is damaged
+    int saveMode = kUnknownSaveMode;
+};
+SDataFolderStamp ReadDataFolderStamp(const QString &dataFolder);
+// False, with the system's text in *cause, when the file could not be written whole.
+bool WriteDataFolderStamp(const QString &dataFolder, const QString &stamp, int saveMode, QString *cause = nullptr);
+
+// Why the data folder does not hold the data the project file was saved with; empty when
+// it does, or when neither carries a stamp (an older project).
+QString ProjectDataFolderProblem(const SProjectHeader &header, const QString &dataFolder);
 
 enum class EProjectCompatibility {
     Compatible,

@@ -5,6 +5,7 @@
 
 #include "foundation/program_version.h"
 
+#include "pipeline/guarded_ini.h"
 #include "platform/atomic_files.h"
 #include "platform/system_info.h"
 
@@ -14,40 +15,215 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 
 namespace
 {
 
-// A hidden name of its own beside the project, so that the user's folder shows no trace
-// while a save runs and two saves never meet.
-QString SiblingName(const QString &folder, const QString &name, const char *role)
+CProjectSaveTransaction::StepHook g_SaveStepHook = nullptr;
+
+void SaveStep(const char *step)
 {
-    return folder + QStringLiteral("/.") + name + QLatin1Char('.') + QLatin1String(role) + QLatin1Char('-') +
-           QString::number(QRandomGenerator::global()->generate64(), 36);
+    if (g_SaveStepHook)
+        g_SaveStepHook(step);
 }
 
-bool Rename(const QString &from, const QString &to)
+QString NewSaveId()
+{
+    return QString::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+// ".<project file name>.<role>-<id>" beside the project: hidden, so that the user's folder
+// shows no trace while a save runs, and of the one shape the start-up clean-up knows.
+QString SaveSiblingName(const QString &folder, const QString &projectName, const char *role, const QString &id)
+{
+    return folder + QStringLiteral("/.") + projectName + QLatin1Char('.') + QLatin1String(role) + QLatin1Char('-') + id;
+}
+
+bool SaveRename(const QString &from, const QString &to)
 {
     // One system call: a file replaces its target at once, a folder takes a free name.
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-QString SystemText(int error)
+QString SaveSystemText(int error)
 {
     return QString::fromLocal8Bit(qm::platform::systemErrorText(error).c_str());
 }
 
-bool Exists(const QString &path)
+bool SaveEntryExists(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
 
+// A rename is on the disk only once its folder is.
+void SyncSaveFolder(const QString &folder)
+{
+    QString ignored;
+    qm::platform::syncFileToDisk(folder, &ignored);
+}
+
+// Read past the settings library, whose cache of parsed files would hand the opening that
+// follows a file without its damage.
+QString ProjectFileStamp(const QString &projectFile)
+{
+    QSettings::SettingsMap keys;
+    QStringList damage;
+    if (!ReadGuardedIniKeys(projectFile, keys, damage) || !damage.isEmpty())
+        return QString();
+    const QString stamp = keys.value(QStringLiteral("SaveStamp")).toString();
+    return IsProjectSaveStamp(stamp) ? stamp : QString();
+}
+
+// Recreates the folder `source` as `target`: its folders anew, its files as hard links to
+// the same data (copies where the file system has no links), its links with the same
+// text; nothing behind a link is touched. On failure *failedPath is what could not be
+// made and *cause why.
+bool LinkSaveFolderTree(const QString &source, const QString &target, QString *failedPath, QString *cause)
+{
+    const auto fail = [&](const QString &path, int error) {
+        *failedPath = path;
+        *cause = error != 0 ? SaveSystemText(error) : QString();
+        return false;
+    };
+    struct stat sourceInfo = {};
+    const mode_t mode =
+        ::lstat(QFile::encodeName(source).constData(), &sourceInfo) == 0 ? sourceInfo.st_mode & 07777 : 0777;
+    if (::mkdir(QFile::encodeName(target).constData(), mode) != 0)
+        return fail(target, errno);
+    const QFileInfoList entries =
+        QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const QString to = target + QLatin1Char('/') + entry.fileName();
+        const QByteArray from8 = QFile::encodeName(entry.filePath());
+        const QByteArray to8 = QFile::encodeName(to);
+        if (entry.isSymLink()) {
+            char text[PATH_MAX];
+            const ssize_t length = ::readlink(from8.constData(), text, sizeof text - 1);
+            if (length < 0)
+                return fail(to, errno);
+            text[length] = '\0';
+            if (::symlink(text, to8.constData()) != 0)
+                return fail(to, errno);
+        } else if (entry.isDir()) {
+            if (!LinkSaveFolderTree(entry.filePath(), to, failedPath, cause))
+                return false;
+        } else if (entry.isFile()) {
+            if (::link(from8.constData(), to8.constData()) == 0)
+                continue;
+            QFile file(entry.filePath());
+            if (!file.copy(to)) {
+                *failedPath = to;
+                *cause = file.errorString();
+                return false;
+            }
+        }
+        // Pipes, sockets and devices are no part of a project.
+    }
+    return true;
+}
+
+// Steps 4 and 5 of a save (see the header) for the project file `projectName` in
+// `folder`, whose stamp is `stamp`. *error is the system's error of a failure.
+EInterruptedSave PutStagedDataInPlace(const QString &folder, const QString &projectName, const QString &dataFolder,
+                                      const QString &stamp, int *error)
+{
+    *error = 0;
+    const QString staged = SaveSiblingName(folder, projectName, "staged", stamp);
+    const QFileInfo stagedInfo(staged);
+    if (!stagedInfo.isDir() || stagedInfo.isSymLink() || ReadDataFolderStamp(staged).stamp != stamp)
+        return EInterruptedSave::None;
+    QString aside;
+    if (SaveEntryExists(dataFolder)) {
+        aside = SaveSiblingName(folder, projectName, "replaced", NewSaveId());
+        if (!SaveRename(dataFolder, aside)) {
+            *error = errno;
+            return EInterruptedSave::Failed;
+        }
+        SaveStep("set aside");
+    }
+    if (!SaveRename(staged, dataFolder)) {
+        *error = errno;
+        if (!aside.isEmpty())
+            SaveRename(aside, dataFolder);
+        return EInterruptedSave::Failed;
+    }
+    SyncSaveFolder(folder);
+    SaveStep("in place");
+    if (!aside.isEmpty())
+        RemoveProjectFolder(aside);
+    return EInterruptedSave::Completed;
+}
+
+// What saves of the project left behind, but the staged data folder of `keptStamp`.
+void RemoveSaveLeftovers(const QString &folder, const QString &projectName, const QString &keptStamp)
+{
+    const QString prefix = QLatin1Char('.') + projectName + QLatin1Char('.');
+    const QStringList roles = {QStringLiteral("saving-"), QStringLiteral("writing-"), QStringLiteral("replaced-"),
+                               QStringLiteral("staged-")};
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (!name.startsWith(prefix))
+            continue;
+        const QString rest = name.mid(prefix.size());
+        for (const QString &role : roles) {
+            if (!rest.startsWith(role) || !IsProjectSaveStamp(rest.mid(role.size())))
+                continue;
+            if (role == QLatin1String("staged-") && rest.mid(role.size()) == keptStamp)
+                break;
+            const QString path = folder + QLatin1Char('/') + name;
+            const QFileInfo leftover(path);
+            if (leftover.isDir() && !leftover.isSymLink())
+                RemoveProjectFolder(path);
+            else
+                QFile::remove(path);
+            break;
+        }
+    }
+}
+
 } // namespace
 
-CProjectSaveTransaction::CProjectSaveTransaction(const QString &projectPath)
+void CProjectSaveTransaction::SetStepHook(StepHook hook)
+{
+    g_SaveStepHook = hook;
+}
+
+EInterruptedSave CompleteInterruptedProjectSave(const QString &projectPath)
+{
+    const SProjectPaths paths = ProjectPathsFor(projectPath);
+    if (paths.oldFormat || !QFileInfo(paths.projectFile).isFile())
+        return EInterruptedSave::None;
+    const QString stamp = ProjectFileStamp(paths.projectFile);
+    if (stamp.isEmpty())
+        return EInterruptedSave::None;
+    const QString folder = paths.folder.isEmpty() ? QStringLiteral(".") : paths.folder;
+    const QString projectName = QFileInfo(paths.projectFile).fileName();
+    EInterruptedSave result = EInterruptedSave::None;
+    if (ReadDataFolderStamp(paths.dataFolder).stamp != stamp) {
+        int error = 0;
+        result = PutStagedDataInPlace(folder, projectName, paths.dataFolder, stamp, &error);
+        if (result == EInterruptedSave::Completed)
+            std::printf("Completed the interrupted save of %s\n", qPrintable(paths.projectFile));
+        else if (result == EInterruptedSave::Failed)
+            std::printf("Could not complete the interrupted save of %s: %s\n", qPrintable(paths.projectFile),
+                        qPrintable(SaveSystemText(error)));
+        std::fflush(stdout);
+    }
+    // After a failure the folders stay as they are for the next attempt.
+    if (result != EInterruptedSave::Failed)
+        RemoveSaveLeftovers(folder, projectName, stamp);
+    return result;
+}
+
+CProjectSaveTransaction::CProjectSaveTransaction(const QString &projectPath) : m_sStamp(NewSaveId())
 {
     const SProjectPaths paths = ProjectPathsFor(projectPath);
     m_sProjectFile = paths.projectFile;
@@ -74,19 +250,46 @@ bool CProjectSaveTransaction::FailWithErrno(const QString &path)
 {
     // Taken before the clean-up can set another error.
     const int error = errno;
-    return Fail(path, error != 0 ? SystemText(error) : QString());
+    return Fail(path, error != 0 ? SaveSystemText(error) : QString());
+}
+
+bool CProjectSaveTransaction::KeepSubfolders()
+{
+    const QFileInfo data(m_sDataFolder);
+    // A data folder that is a link is not the project's own: nothing is taken from behind it.
+    if (!data.isDir() || data.isSymLink())
+        return true;
+    const QFileInfoList folders = QDir(m_sDataFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &folder : folders) {
+        if (folder.isSymLink())
+            continue;
+        QString failed, cause;
+        if (!LinkSaveFolderTree(folder.filePath(), m_sTemporaryFolder + QLatin1Char('/') + folder.fileName(), &failed,
+                                &cause))
+            // Named as the user will look for it.
+            return Fail(m_sDataFolder + failed.mid(m_sTemporaryFolder.size()), cause);
+    }
+    return true;
 }
 
 bool CProjectSaveTransaction::SyncNewPair()
 {
     QString cause;
-    QDirIterator files(m_sTemporaryFolder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
+    QDirIterator entries(m_sTemporaryFolder,
+                         QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString entry = entries.next();
+        // Folders as far as the file system flushes them (some refuse it for folders).
+        if (entries.fileInfo().isDir()) {
+            SyncSaveFolder(entry);
+            continue;
+        }
         // Named as the user will look for it.
-        if (!qm::platform::syncFileToDisk(file, &cause))
-            return Fail(m_sDataFolder + file.mid(m_sTemporaryFolder.size()), cause);
+        if (!qm::platform::syncFileToDisk(entry, &cause))
+            return Fail(m_sDataFolder + entry.mid(m_sTemporaryFolder.size()), cause);
     }
+    SyncSaveFolder(m_sTemporaryFolder);
     if (!qm::platform::syncFileToDisk(m_sTemporaryFile, &cause))
         return Fail(m_sProjectFile, cause);
     return true;
@@ -102,25 +305,28 @@ void CProjectSaveTransaction::Discard()
     m_sTemporaryFolder.clear();
 }
 
-bool CProjectSaveTransaction::Begin()
+bool CProjectSaveTransaction::Begin(int saveMode)
 {
     const QString name = QFileInfo(m_sProjectFile).fileName();
     errno = 0;
     if (!QDir().mkpath(m_sFolder))
         return FailWithErrno(m_sProjectFile);
     if (QFileInfo(m_sProjectFile).isDir())
-        return Fail(m_sProjectFile, SystemText(EISDIR));
+        return Fail(m_sProjectFile, SaveSystemText(EISDIR));
     // Something else where the data folder must go is not the project's to replace.
     const QFileInfo data(m_sDataFolder);
     if (data.exists() && !data.isDir())
-        return Fail(m_sDataFolder, SystemText(ENOTDIR));
-    m_sTemporaryFolder = SiblingName(m_sFolder, name, "saving");
+        return Fail(m_sDataFolder, SaveSystemText(ENOTDIR));
+    // An earlier save cut short is finished first: its data folder is the one whose
+    // subfolders this save keeps.
+    CompleteInterruptedProjectSave(m_sProjectFile);
+    m_sTemporaryFolder = SaveSiblingName(m_sFolder, name, "saving", m_sStamp);
     // A folder that refuses writing: the user is told of the project they asked for.
     if (!QDir().mkdir(m_sTemporaryFolder)) {
         m_sTemporaryFolder.clear();
         return FailWithErrno(m_sProjectFile);
     }
-    m_sTemporaryFile = SiblingName(m_sFolder, name, "writing");
+    m_sTemporaryFile = SaveSiblingName(m_sFolder, name, "writing", m_sStamp);
     QFile probe(m_sTemporaryFile);
     if (!probe.open(QIODevice::WriteOnly))
         return Fail(m_sProjectFile, probe.errorString());
@@ -131,6 +337,12 @@ bool CProjectSaveTransaction::Begin()
     QString cause;
     if (!qm::platform::adoptReplacedFileAttributes(m_sTemporaryFile, m_sProjectFile, &cause))
         return Fail(m_sProjectFile, cause);
+    if (!KeepSubfolders())
+        return false;
+    // As for the probe: a disk without room is told of the project asked for.
+    if (!WriteDataFolderStamp(m_sTemporaryFolder, m_sStamp, saveMode, &cause))
+        return Fail(m_sProjectFile, cause);
+    SaveStep("begun");
     return true;
 }
 
@@ -138,35 +350,33 @@ bool CProjectSaveTransaction::Commit()
 {
     if (m_sTemporaryFile.isEmpty() || m_sTemporaryFolder.isEmpty())
         return false;
+    SaveStep("written");
+    // A disk that takes its blocks late fails the save here, while the earlier pair is in
+    // place; and no rename below reaches the disk before the data it names.
     if (!SyncNewPair())
         return false;
+    SaveStep("flushed");
     const QString project = QFileInfo(m_sProjectFile).fileName();
-    QString aside;
-    if (Exists(m_sDataFolder)) {
-        aside = SiblingName(m_sFolder, project, "replaced");
-        if (!Rename(m_sDataFolder, aside))
-            return FailWithErrno(m_sDataFolder);
-    }
-    if (!Rename(m_sTemporaryFolder, m_sDataFolder)) {
-        const int error = errno;
-        if (!aside.isEmpty())
-            Rename(aside, m_sDataFolder);
-        errno = error;
+    const QString staged = SaveSiblingName(m_sFolder, project, "staged", m_sStamp);
+    if (!SaveRename(m_sTemporaryFolder, staged))
         return FailWithErrno(m_sDataFolder);
-    }
-    if (!Rename(m_sTemporaryFile, m_sProjectFile)) {
-        const int error = errno;
-        // The new folder goes back to its temporary name, to be discarded.
-        Rename(m_sDataFolder, m_sTemporaryFolder);
-        if (!aside.isEmpty())
-            Rename(aside, m_sDataFolder);
-        errno = error;
+    m_sTemporaryFolder = staged;
+    SyncSaveFolder(m_sFolder);
+    SaveStep("staged");
+    if (!SaveRename(m_sTemporaryFile, m_sProjectFile))
         return FailWithErrno(m_sProjectFile);
-    }
+    // From here on the project is the new one: the staged folder is its data until it takes
+    // the data folder's name, and is no longer this save's to discard.
     m_bCommitted = true;
     m_sTemporaryFile.clear();
     m_sTemporaryFolder.clear();
-    if (!aside.isEmpty())
-        RemoveProjectFolder(aside);
+    SyncSaveFolder(m_sFolder);
+    SaveStep("committed");
+    int error = 0;
+    if (PutStagedDataInPlace(m_sFolder, project, m_sDataFolder, m_sStamp, &error) != EInterruptedSave::Completed) {
+        errno = error;
+        return FailWithErrno(m_sDataFolder);
+    }
+    SaveStep("done");
     return true;
 }

@@ -1,26 +1,45 @@
 #pragma once
-// Saving a project never damages the one it replaces. The new project file and data
-// folder are written under temporary names beside it; only when both are complete do
-// they take the project's names, and the old pair is removed after that. A save that
-// fails on the way (a full disk, a folder without permission, a participant whose files
-// could not be written) leaves the earlier project exactly as it was, and no temporary
-// file or folder behind.
+// Saving a project never damages the one it replaces, and a save cut short at any instant
+// (a crash, a kill, a power cut) leaves a whole project: the earlier one or the new one.
 //
 //   CProjectSaveTransaction save(projectPath);
-//   if (!save.Begin())                   // save.FailedPath() names what could not be made
+//   if (!save.Begin(saveMode))           // save.FailedPath() names what could not be made
 //       ...;
 //   Helper::WriteIniFileAtomically(save.ProjectFile(), [&](QSettings &settings) {
-//       ... keys, and the participants' files into save.DataFolder() ...
+//       ... "SaveStamp" = save.Stamp(), the keys, and the participants' files into
+//       save.DataFolder() ...
 //   });
 //   if (!save.Commit())                  // swaps the new pair in
 //       ...;
 //
-// Commit first flushes every new file to the disk: a disk that takes its blocks late
-// fails the save there, while the earlier pair is still in place.
+// A project is two names, the project file and the data folder beside it, and no system
+// call replaces two names at once. So every save has a stamp of its own, written into the
+// project file ("SaveStamp") and into the data folder (project_files.h), and the pair is
+// replaced in this order, each step one rename:
+//   1. the new data folder and project file are written under hidden names
+//      (".<project>.saving-<stamp>", ".<project>.writing-<stamp>") and flushed to the disk;
+//   2. the data folder is renamed to ".<project>.staged-<stamp>";
+//   3. the new project file replaces the old one: from here on the project is the new one;
+//   4. the old data folder is renamed to ".<project>.replaced-<id>" and the staged folder
+//      takes the data folder's name;
+//   5. the old data folder is removed.
+// Until step 3 the old pair stands untouched. From step 3 until step 4 is done the project
+// file names a stamp that its data folder does not carry; the folder that does is the
+// staged one beside it, whole since step 1. CompleteInterruptedProjectSave finds that
+// state and finishes step 4; every open and every save of the project runs it first. A
+// reader that finds a mismatch without the staged folder refuses the project rather than
+// read its keys with another save's data.
 //
-// Between the two renames of Commit the new data folder stands beside the old project
-// file for an instant; a reader then finds data that does not match its keys and refuses
-// it as damaged rather than reading the wrong image.
+// Leftovers of a save that was cut short: ".saving-", ".writing-" and ".replaced-" are never
+// needed again and may be removed by anyone; ".<project>.staged-<stamp>" is the project's
+// data while the project file names <stamp>, and may only be removed once it does not.
+//
+// The subfolders of the earlier data folder (undo points, the RAW module's and the
+// painter's folders, and whatever else a user keeps there) are kept: the new folder gets
+// them as hard links (copies where the file system has none) before anything is written,
+// so that the earlier data folder stays whole until it is replaced. Writers into the data
+// folder replace files, never write into them, so a linked file is never changed for both.
+// The loose files of the earlier folder are not taken: the participants write theirs anew.
 
 #include <QString>
 
@@ -33,13 +52,20 @@ public:
     CProjectSaveTransaction(const CProjectSaveTransaction &) = delete;
     CProjectSaveTransaction &operator=(const CProjectSaveTransaction &) = delete;
 
-    // Creates the project's folder when missing and the empty temporary data folder.
-    bool Begin();
+    // Finishes an interrupted earlier save of the project, creates the project's folder
+    // when missing and the temporary data folder with the earlier one's subfolders, stamped
+    // with this save and the packing mode its image data is written with.
+    bool Begin(int saveMode);
     // Where the new project is written until Commit.
     QString ProjectFile() const { return m_sTemporaryFile; }
     QString DataFolder() const { return m_sTemporaryFolder; }
-    // Gives the new pair the project's names and removes the old pair.
+    // The stamp of this save, for the project file's "SaveStamp".
+    QString Stamp() const { return m_sStamp; }
+    // Gives the new pair the project's names and removes the old pair. After a failure
+    // once the project file was replaced, the new project stands all the same and is
+    // finished by the next open or save; Committed() then says so.
     bool Commit();
+    bool Committed() const { return m_bCommitted; }
     // After a failure: the file or folder that could not be made or replaced, and why (the
     // system's text).
     QString FailedPath() const { return m_sFailedPath; }
@@ -49,18 +75,37 @@ public:
     QString TargetProjectFile() const { return m_sProjectFile; }
     QString TargetDataFolder() const { return m_sDataFolder; }
 
+    // For tests of a save cut short: called with the name of each step of Begin and
+    // Commit as it is reached ("begun", "written", "flushed", "staged", "committed",
+    // "set aside", "in place", "done").
+    using StepHook = void (*)(const char *step);
+    static void SetStepHook(StepHook hook);
+
 private:
     bool Fail(const QString &path, const QString &cause);
     bool FailWithErrno(const QString &path);
+    bool KeepSubfolders();
     bool SyncNewPair();
     void Discard();
 
     QString m_sProjectFile;
     QString m_sDataFolder;
     QString m_sFolder;
+    QString m_sStamp;
     QString m_sTemporaryFile;
     QString m_sTemporaryFolder;
     QString m_sFailedPath;
     QString m_sFailureCause;
     bool m_bCommitted = false;
 };
+
+enum class EInterruptedSave {
+    None,      // nothing was pending: the project is as its last save left it
+    Completed, // a save cut short after its project file was replaced is finished now
+    Failed,    // such a save was found, but its data folder could not be put in place
+};
+
+// Brings the data folder of a project whose save was cut short into place (step 4 above)
+// and removes the project's save leftovers that are no longer needed. Projects without a
+// stamp are left alone.
+EInterruptedSave CompleteInterruptedProjectSave(const QString &projectPath);

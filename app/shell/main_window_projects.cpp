@@ -146,7 +146,7 @@ bool HDRMainWindow::WriteProject(EProjectWriteReport report)
     };
 
     CProjectSaveTransaction save(m_sProjectPath);
-    if (!save.Begin())
+    if (!save.Begin(m_iSaveMode))
         return fail(save.FailedPath(), save.FailureCause(), {});
     const QString dataFolder = save.DataFolder();
     bool participantsSaved = false;
@@ -164,6 +164,7 @@ bool HDRMainWindow::WriteProject(EProjectWriteReport report)
             header.videoFilePath = m_sVideoFilePath;
             header.videoFrameNr = MP_UI_GetVideoFrame();
             header.videoDuration = MP_UI_GetVideoDuration();
+            header.saveStamp = save.Stamp();
             WriteProjectHeader(settings, header);
             participantsSaved = IProject::SaveAllParticipants(&settings, dataFolder);
 
@@ -172,10 +173,21 @@ bool HDRMainWindow::WriteProject(EProjectWriteReport report)
                     const QString source = m_sUserDataPath + UndoFolderName(level);
                     const QString destination = dataFolder + QLatin1Char('/') + UndoFolderName(level);
                     std::printf("copyDir: %s -> %s\n", qPrintable(source), qPrintable(destination));
+                    // The data folder keeps its subfolders from the save before: a point of
+                    // the same number is replaced whole.
+                    removeDir(destination);
                     if (!copyDir(source, destination, true))
                         IProject::ReportSaveFailure(FileError(destination));
                     HDRProgressThread::SetProgress(ProgressSteps::kSaveProject,
                                                    float(level + 1) / float(m_iUndoLevel + 1) * 0.25f + 0.75f);
+                }
+                // Points above the level, kept from a save with more of them, are gone.
+                for (int level = m_iUndoLevel + 1; level < kMaxUndoFolders; ++level) {
+                    const QString stale = dataFolder + QLatin1Char('/') + UndoFolderName(level);
+                    if (!QFileInfo::exists(stale))
+                        break;
+                    std::printf("removeDir: %s\n", qPrintable(stale));
+                    removeDir(stale);
                 }
                 const QString timelineFile = dataFolder + QStringLiteral("/timeline.ini");
                 QString timelineCause;
@@ -191,8 +203,23 @@ bool HDRMainWindow::WriteProject(EProjectWriteReport report)
         return fail(save.TargetProjectFile(), projectWritten ? QString() : projectCause, IProject::SaveFailures());
     if (!projectWritten)
         return fail(save.TargetProjectFile(), projectCause, {});
-    if (!save.Commit())
-        return fail(save.FailedPath(), save.FailureCause(), {});
+    if (!save.Commit()) {
+        if (!save.Committed())
+            return fail(save.FailedPath(), save.FailureCause(), {});
+        // The new project file stands; its data folder lies whole beside it under a name of
+        // its own and is put in place when the project is next opened or saved.
+        std::printf("WriteProject: %s not renamed: %s\n", qPrintable(save.FailedPath()),
+                    qPrintable(save.FailureCause()));
+        std::fflush(stdout);
+        if (toUser) {
+            HDRProgressThread::AddMessage(ProgressSteps::kSaveProject, FileError(save.FailedPath()), 1);
+            if (!save.FailureCause().isEmpty())
+                HDRProgressThread::AddMessage(ProgressSteps::kSaveProject, CauseLine(save.FailureCause()), 1);
+            HDRProgressThread::AddMessage(
+                ProgressSteps::kSaveProject,
+                tr("Das Projekt wurde gespeichert; sein Datenordner kommt beim nächsten Öffnen an seinen Platz."), 1);
+        }
+    }
 
     HDRProgressThread::SetProgress(ProgressSteps::kSaveProject, 1.0f);
     if (m_sProjectPath != RecoveryProjectPath() && !m_bIsActualProjectUndo)
@@ -247,6 +274,8 @@ bool HDRMainWindow::ReadProject()
     case EProjectCompatibility::Compatible:
         break;
     }
+    if (const QString mismatch = ProjectDataFolderProblem(header, paths.dataFolder); !mismatch.isEmpty())
+        return refuse(tr("Das Projekt konnte nicht geladen werden.") + QStringLiteral("\n\n") + mismatch);
     m_iSaveMode = header.saveMode;
     std::printf("Loading with Mode: %d\n", m_iSaveMode);
     m_bVideoLoaded = header.videoIsLoaded;
@@ -414,6 +443,8 @@ void HDRMainWindow::openProject(QString FilePath)
     }
     if (FilePath.isEmpty())
         return;
+    // A save of this project cut short is finished before anything of it is read.
+    const EInterruptedSave interrupted = CompleteInterruptedProjectSave(FilePath);
     const QString refusal = ProjectOpenRefusal(FilePath);
     // The project's reading, its textures and its first result let the event loop run.
     const CDocumentWorkScope loading;
@@ -431,7 +462,11 @@ void HDRMainWindow::openProject(QString FilePath)
             return;
     }
     m_sProjectPath = FilePath;
-    ReadProject();
+    if (ReadProject() && interrupted == EInterruptedSave::Completed)
+        GUI::Information(this, tr("Projekt laden"),
+                         tr("Das letzte Speichern dieses Projekts wurde unterbrochen, nachdem die Projektdatei "
+                            "geschrieben war; es wurde jetzt abgeschlossen."),
+                         tr("Ok"), true, false);
 }
 
 QString HDRMainWindow::ProjectOpenRefusal(const QString &path) const
@@ -442,7 +477,8 @@ QString HDRMainWindow::ProjectOpenRefusal(const QString &path) const
     const QSettings settings(paths.projectFile, GuardedIniFormat());
     if (settings.status() != QSettings::NoError)
         return tr("Projektdateien sind nicht kompatibel.");
-    switch (CheckProjectCompatibility(ReadProjectHeader(settings))) {
+    const SProjectHeader header = ReadProjectHeader(settings);
+    switch (CheckProjectCompatibility(header)) {
     case EProjectCompatibility::FormatTooNew:
         return tr("Projektdateien sind nicht kompatibel.");
     case EProjectCompatibility::ProgramTooNew:
@@ -454,6 +490,9 @@ QString HDRMainWindow::ProjectOpenRefusal(const QString &path) const
     if (!imageProblem.isEmpty())
         return tr("Das Projekt konnte nicht geladen werden.") + QStringLiteral("\n\n") + imageProblem +
                QLatin1Char('\n') + tr("Das Projekt enthält keine Bilddaten.");
+    // Image data of the size the keys name can still be another save's.
+    if (const QString mismatch = ProjectDataFolderProblem(header, paths.dataFolder); !mismatch.isEmpty())
+        return tr("Das Projekt konnte nicht geladen werden.") + QStringLiteral("\n\n") + mismatch;
     return QString();
 }
 

@@ -307,8 +307,11 @@ bool HDRMainWindow::UndoPointReadable(int level) const
     if (!QFileInfo(paths.projectFile).isFile() || !QFileInfo(paths.dataFolder).isDir())
         return false;
     const QSettings settings(paths.projectFile, GuardedIniFormat());
-    return settings.status() == QSettings::NoError &&
-           CheckProjectCompatibility(ReadProjectHeader(settings)) == EProjectCompatibility::Compatible &&
+    if (settings.status() != QSettings::NoError)
+        return false;
+    const SProjectHeader header = ReadProjectHeader(settings);
+    return CheckProjectCompatibility(header) == EProjectCompatibility::Compatible &&
+           ProjectDataFolderProblem(header, paths.dataFolder).isEmpty() &&
            SeriesProjectImageProblem(settings, paths.dataFolder).isEmpty();
 }
 

@@ -7448,6 +7448,14 @@ The full report is in %9</translation>
         <source>Der aktuelle Stand konnte nicht als Undo-Punkt gesichert werden. Der Timeline-Punkt wurde nicht geladen, damit keine Arbeit verloren geht.</source>
         <translation>The current state could not be kept as an undo point. The timeline point was not loaded, so that no work is lost.</translation>
     </message>
+    <message>
+        <source>Das Projekt wurde gespeichert; sein Datenordner kommt beim nächsten Öffnen an seinen Platz.</source>
+        <translation>The project was saved; its data folder is put in place when the project is next opened.</translation>
+    </message>
+    <message>
+        <source>Das letzte Speichern dieses Projekts wurde unterbrochen, nachdem die Projektdatei geschrieben war; es wurde jetzt abgeschlossen.</source>
+        <translation>The last save of this project was interrupted after the project file had been written; it has now been completed.</translation>
+    </message>
 </context>
 <context>
     <name>HDROperatorDockWidget</name>
@@ -16929,7 +16937,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>tooltip MP_calcPixelpercentbwpoint</source>
-        <translation>Moves the shadows, midtones and lights by percentiles of the picture's tones.</translation>
+        <translation>Moves the shadows, midtones and lights by percentiles of the picture&apos;s tones.</translation>
     </message>
     <message>
         <source>tooltip MP_calcPixelWhitebalance</source>
@@ -17474,6 +17482,21 @@ The full report is in %9</translation>
     <message>
         <source>Undo recovery</source>
         <translation>Restoring undo points</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectFiles</name>
+    <message>
+        <source>Die Projektdatei und der Datenordner %1 gehören nicht zur selben Speicherung; die Daten des Ordners würden zu falschen Bildern gelesen.</source>
+        <translation>The project file and the data folder %1 do not come from the same save; the folder&apos;s data would be read as the wrong pictures.</translation>
+    </message>
+    <message>
+        <source>Der Projektdatei fehlt der Packmodus (SaveMode) ihrer Bilddaten; diese wurden mit dem Packmodus %1 gespeichert und würden mit einem anderen zu falschen Pixeln gelesen.</source>
+        <translation>The project file lacks the packing mode (SaveMode) of its image data; the data was saved with packing mode %1 and would be read as wrong pixels with any other.</translation>
+    </message>
+    <message>
+        <source>Die Projektdatei nennt den Packmodus %1, ihre Bilddaten wurden aber mit dem Packmodus %2 gespeichert.</source>
+        <translation>The project file names packing mode %1, but its image data was saved with packing mode %2.</translation>
     </message>
 </context>
 <context>

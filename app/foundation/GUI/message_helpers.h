@@ -23,13 +23,18 @@ void Information(QWidget *parent, const QString &title, const QString &text, con
 void Critical(QWidget *parent, const QString &title, const QString &text, const QString &buttonCaption,
               bool show = true);
 // The file that could not be written, why (the system's text; may be empty) and, unless the
-// file is a part of something larger that says so itself, that an earlier version of it is
-// unchanged.
+// file is a part of something larger that says so itself or there is no such file, that an
+// earlier version of it is unchanged.
 QString WriteFailureText(const QString &path, const QString &cause, bool earlierKept = true);
 // Tells the user of a file that could not be written, in a box that does not wait for an
 // answer (so that a write at the end of a session or from a worker thread never blocks),
-// above the window in front or the parent; never suppressed. The line goes to the log too.
+// above the window in front or the parent; never suppressed. The line goes to the log at
+// once; the box comes from the event loop, in the user's language also at start-up. While a
+// progress window is up the box waits for its end and then shows above the main window.
 void ShowWriteFailure(QWidget *parent, const QString &path, const QString &cause);
+// Shows the notices held back while a progress window was up; the progress service calls
+// it when its window is gone.
+void ShowWriteFailuresHeldBack();
 // Changes keys of one of the program's own settings files, keeping its other keys: the
 // file is replaced whole or not at all, and a failure is shown as above. False then.
 bool UpdateSettingsFile(const QString &path, const std::function<void(QSettings &)> &fill, QWidget *parent = nullptr);

@@ -32,13 +32,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -416,6 +419,49 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
         window.open([&](QWidget *widget) { Check(window.name, widget); });
         EXPECT_EQ(m_iChecked, before + 1) << window.name << " was not checked";
     }
+}
+
+// At start-up the files of the user folder are written before the user's language is
+// loaded: a notice of one that could not be written is shown in that language all the same,
+// and says that an earlier version is unchanged only where there was one.
+TEST(EnglishTranslation, ANoticeRaisedBeforeTheLanguageIsLoadedIsShownInIt)
+{
+    CProgramState::Destroy();
+    QFile::remove(CProgramState::LanguageFilePath());
+    const QString written = QDir::current().absoluteFilePath(QStringLiteral("written.ini"));
+    const QString neverWritten = QDir::current().absoluteFilePath(QStringLiteral("never written.ini"));
+    {
+        QFile file(written);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nkey=1\n");
+    }
+    testing::internal::CaptureStdout(); // the log lines
+    GUI::ShowWriteFailure(nullptr, written, QStringLiteral("No space left on device"));
+    GUI::ShowWriteFailure(nullptr, neverWritten, QStringLiteral("No space left on device"));
+    CProgramState::Instance()->InitLanguage(QStringLiteral("en_GB"));
+    testing::internal::GetCapturedStdout();
+    QCoreApplication::installTranslator(CProgramState::Instance()->Translator());
+    QCoreApplication::processEvents();
+
+    QMap<QString, QString> shown; // the file named, the notice's title and text
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *notice = qobject_cast<QMessageBox *>(widget);
+        if (!notice || notice->objectName() != QLatin1String("writeFailureNotice") || !notice->isVisible())
+            continue;
+        shown.insert(notice->text().contains(QStringLiteral("never written")) ? neverWritten : written,
+                     notice->windowTitle() + QLatin1Char('\n') + notice->text());
+        delete notice;
+    }
+    QCoreApplication::removeTranslator(CProgramState::Instance()->Translator());
+    CProgramState::Destroy();
+    QFile::remove(CProgramState::LanguageFilePath());
+
+    const QString cause = QStringLiteral("\nCause: No space left on device");
+    EXPECT_EQ(shown.value(written), QStringLiteral("File not written\nThe file ") + written +
+                                        QStringLiteral(" could not be written.") + cause +
+                                        QStringLiteral("\nA version of the file saved before is unchanged."));
+    EXPECT_EQ(shown.value(neverWritten),
+              QStringLiteral("File not written\nThe file ") + neverWritten + QStringLiteral(" could not be written.") + cause);
 }
 
 } // namespace english_translation_test

@@ -188,11 +188,12 @@ protected:
     bool Save(const QString &project, const QByteArray &content, bool commit = true)
     {
         CProjectSaveTransaction save(project);
-        if (!save.Begin())
+        if (!save.Begin(kProjectDefaultSaveMode))
             return false;
         {
             QSettings settings(save.ProjectFile(), QSettings::IniFormat);
             settings.setValue(QStringLiteral("Content"), QString::fromLatin1(content));
+            settings.setValue(QStringLiteral("SaveStamp"), save.Stamp());
         }
         WriteText(save.DataFolder() + QStringLiteral("/data.dat"), content);
         return commit && save.Commit();
@@ -209,26 +210,103 @@ TEST_F(ProjectSaveTransaction, ANewProjectReplacesTheOldOneOnlyWhenComplete)
     ASSERT_TRUE(Save(project, "first"));
     EXPECT_EQ(Content(project), QStringLiteral("first"));
     EXPECT_EQ(Tree(QStringLiteral("work")),
-              (QStringList{"trip.quillmereProject", "trip.quillmeredata", "trip.quillmeredata/data.dat"}));
+              (QStringList{"trip.quillmereProject", "trip.quillmeredata", "trip.quillmeredata/data.dat",
+                           "trip.quillmeredata/savestamp.ini"}));
 
     // Abandoned before the swap: the old pair stays, nothing temporary is left.
     ASSERT_FALSE(Save(project, "abandoned", false));
     EXPECT_EQ(Content(project), QStringLiteral("first"));
     EXPECT_EQ(ReadText(QStringLiteral("work/trip.quillmeredata/data.dat")), "first");
-    EXPECT_EQ(Tree(QStringLiteral("work")).size(), 3);
+    EXPECT_EQ(Tree(QStringLiteral("work")).size(), 4);
 
     // Replaced: the old data folder's files are gone with it.
     WriteText(QStringLiteral("work/trip.quillmeredata/stale.dat"), "old");
     ASSERT_TRUE(Save(project, "second"));
     EXPECT_EQ(Content(project), QStringLiteral("second"));
     EXPECT_EQ(Tree(QStringLiteral("work")),
-              (QStringList{"trip.quillmereProject", "trip.quillmeredata", "trip.quillmeredata/data.dat"}));
+              (QStringList{"trip.quillmereProject", "trip.quillmeredata", "trip.quillmeredata/data.dat",
+                           "trip.quillmeredata/savestamp.ini"}));
     EXPECT_EQ(ReadText(QStringLiteral("work/trip.quillmeredata/data.dat")), "second");
 
     // An old project's name is saved as the new pair beside it.
     ASSERT_TRUE(Save(QDir::current().absoluteFilePath(QStringLiteral("work/trip.velquinProject")), "old"));
     EXPECT_TRUE(QFileInfo(QStringLiteral("work/trip.velquinProject")).isFile());
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("work/trip.velquindata")));
+}
+
+TEST_F(ProjectSaveTransaction, TheSubfoldersOfTheDataFolderAreKeptAndItsLooseFilesGo)
+{
+    const QString project = QDir::current().absoluteFilePath(QStringLiteral("work/trip.quillmereProject"));
+    ASSERT_TRUE(Save(project, "first"));
+    WriteText(QStringLiteral("work/trip.quillmeredata/notes/deep/keep.txt"), "mine");
+    WriteText(QStringLiteral("work/trip.quillmeredata/.hidden/h.txt"), "hidden");
+    WriteText(QStringLiteral("work/trip.quillmeredata/stale.dat"), "old");
+    WriteText(QStringLiteral("outside/precious.txt"), "keep me");
+    // A link inside a subfolder stays the link it was; a link in the data folder itself is
+    // no subfolder of the project's, and nothing behind it is taken or touched.
+    ASSERT_TRUE(QFile::link(QStringLiteral("deep/keep.txt"), QStringLiteral("work/trip.quillmeredata/notes/link")));
+    ASSERT_TRUE(QFile::link(QDir::current().absoluteFilePath(QStringLiteral("outside")),
+                            QStringLiteral("work/trip.quillmeredata/linked")));
+    const QStringList before = Tree(QStringLiteral("work"));
+
+    // Abandoned: the earlier folder is untouched, nothing of the save is left.
+    ASSERT_FALSE(Save(project, "abandoned", false));
+    EXPECT_EQ(Tree(QStringLiteral("work")), before);
+
+    ASSERT_TRUE(Save(project, "second"));
+    EXPECT_EQ(Tree(QStringLiteral("work/trip.quillmeredata")),
+              (QStringList{".hidden", ".hidden/h.txt", "data.dat", "notes", "notes/deep", "notes/deep/keep.txt",
+                           "notes/link", "savestamp.ini"}));
+    EXPECT_EQ(ReadText(QStringLiteral("work/trip.quillmeredata/notes/deep/keep.txt")), "mine");
+    EXPECT_EQ(ReadText(QStringLiteral("work/trip.quillmeredata/notes/link")), "mine");
+    EXPECT_EQ(ReadText(QStringLiteral("work/trip.quillmeredata/.hidden/h.txt")), "hidden");
+    EXPECT_EQ(ReadText(QStringLiteral("work/trip.quillmeredata/data.dat")), "second");
+    EXPECT_EQ(Tree(QStringLiteral("outside")), QStringList{"precious.txt"});
+    // Only the project's two names: the earlier folder and every hidden step are gone.
+    EXPECT_EQ(QDir(QStringLiteral("work")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"trip.quillmeredata", "trip.quillmereProject"}));
+}
+
+TEST(ProjectFiles, AProjectFileAndADataFolderOfAnotherSaveDoNotGoTogether)
+{
+    const QString mismatch = QStringLiteral("gehören nicht zur selben Speicherung");
+    const QString modeMissing = QStringLiteral("fehlt der Packmodus");
+    const QString otherMode = QStringLiteral("nennt den Packmodus 3");
+    const struct {
+        const char *name;
+        const char *projectStamp; // nullptr: none
+        const char *folderStamp;  // the stamp file's text; nullptr: none
+        int saveMode;             // -2: no "SaveMode" key
+        QString problem;          // a part of the text; empty: none
+    } cases[] = {
+        {"an older project: neither has a stamp", nullptr, nullptr, 3, QString()},
+        {"one save", "k2x9", "SaveStamp=k2x9\nSaveMode=19\n", 19, QString()},
+        {"the data folder of another save", "k2x9", "SaveStamp=p001\nSaveMode=19\n", 19, mismatch},
+        {"a stamped file beside an unstamped folder", "k2x9", nullptr, 19, mismatch},
+        {"an unstamped file beside a stamped folder", nullptr, "SaveStamp=k2x9\nSaveMode=19\n", 19, mismatch},
+        {"a damaged stamp file", "k2x9", "SaveStamp=../../k2x9\nSaveMode=19\n", 19, mismatch},
+        {"a stamp file without a mode", "k2x9", "SaveStamp=k2x9\n", 19, mismatch},
+        {"the packing mode missing", "k2x9", "SaveStamp=k2x9\nSaveMode=19\n", -2, modeMissing},
+        {"another packing mode", "k2x9", "SaveStamp=k2x9\nSaveMode=19\n", 3, otherMode},
+        // Reported with the project's other damaged keys.
+        {"an unreadable packing mode", "k2x9", "SaveStamp=k2x9\nSaveMode=19\n", kUnknownSaveMode, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(QStringLiteral("data")).removeRecursively();
+        QDir().mkpath(QStringLiteral("data"));
+        if (c.folderStamp)
+            WriteText(QStringLiteral("data/savestamp.ini"), c.folderStamp);
+        SProjectHeader header;
+        header.saveStamp = c.projectStamp ? QString::fromLatin1(c.projectStamp) : QString();
+        header.hasSaveMode = c.saveMode != -2;
+        header.saveMode = c.saveMode == -2 ? kProjectDefaultSaveMode : c.saveMode;
+        const QString problem = ProjectDataFolderProblem(header, QStringLiteral("data"));
+        if (c.problem.isEmpty())
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.contains(c.problem)) << problem.toStdString();
+    }
 }
 
 TEST_F(ProjectSaveTransaction, WhatCannotBeMadeIsNamedAndTheOldProjectStays)
@@ -252,14 +330,14 @@ TEST_F(ProjectSaveTransaction, WhatCannotBeMadeIsNamedAndTheOldProjectStays)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.project.toStdString());
         CProjectSaveTransaction save(c.project);
-        EXPECT_FALSE(save.Begin());
+        EXPECT_FALSE(save.Begin(kProjectDefaultSaveMode));
         EXPECT_EQ(save.FailedPath(), c.failed);
     }
     EXPECT_EQ(ReadText(QStringLiteral("blocked/blocked.quillmeredata")), "in the way");
     EXPECT_EQ(Content(folder + QStringLiteral("/kept.quillmereProject")), QStringLiteral("kept"));
     EXPECT_EQ(Tree(QStringLiteral("blocked")),
               (QStringList{"blocked.quillmeredata", "folder.quillmereProject", "kept.quillmereProject",
-                           "kept.quillmeredata", "kept.quillmeredata/data.dat"}));
+                           "kept.quillmeredata", "kept.quillmeredata/data.dat", "kept.quillmeredata/savestamp.ini"}));
 }
 
 } // namespace project_files_test

@@ -1,9 +1,10 @@
 // Projects in the real main window: an opened image with a stack built in the
 // post-processing dock is saved, the window closed, and the project opened again in a new
 // window gives the same result pixels; a save that fails on the way says so and leaves
-// the earlier project as it was; broken project files are refused or loaded as far as
-// they are sound, with a clear message; and what reaches the window from outside (the
-// command line, a second start, a drop) is opened as a project or image.
+// the earlier project as it was, and one killed at any step leaves the earlier or the new
+// project whole; broken project files are refused or loaded as far as they are sound, with
+// a clear message; and what reaches the window from outside (the command line, a second
+// start, a drop) is opened as a project or image.
 
 #include "modal_script.h"
 #include "stack_editing.h"
@@ -12,6 +13,8 @@
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
 #include "app/model/model_test_support.h"
+#include "support/build_paths.h"
+#include "support/small_disk.h"
 #include "support/window_input.h"
 
 #include "model/exposure_series.h"
@@ -21,14 +24,18 @@
 #include "postprocessing/presets_dock.h"
 
 #include "hdr/exposure_label.h"
+#include "projects/project_folders.h"
+#include "projects/project_save_transaction.h"
 #include "projects/recent_projects.h"
 
 #include "core/engine_state.h"
 #include "foundation/GUI/spin_boxes.h"
+#include "foundation/Helper/user_folder.h"
 #include "foundation/hdr_slider.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
 #include "foundation/project_keys.h"
+#include "foundation/shortcut_manager.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -37,14 +44,20 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMimeData>
+#include <QProcess>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
 #include <QUrl>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace main_window_projects_test
 {
@@ -59,6 +72,46 @@ QString T(const char *text)
 std::vector<uint16_t> Pixels(const uint16_t *image, int width, int height)
 {
     return image ? std::vector<uint16_t>(image, image + size_t(width) * height * 3) : std::vector<uint16_t>();
+}
+
+// Set only for the process the crash test starts: the step at which its save is killed,
+// the project it saves and the picture it saves in it.
+constexpr char kKillStepVariable[] = "QM_TEST_SAVE_KILLED_AT";
+constexpr char kProjectVariable[] = "QM_TEST_SAVE_PROJECT";
+constexpr char kPictureVariable[] = "QM_TEST_SAVE_PICTURE";
+
+// Every step a save reports, in order; from "committed" on the project is the new one.
+const char *const kSaveSteps[] = {"begun", "written", "flushed", "staged", "committed", "set aside", "in place", "done"};
+constexpr int kFirstStepOfTheNewProject = 4;
+
+void KillAtTheNamedStep(const char *step)
+{
+    static const QByteArray named = qgetenv(kKillStepVariable);
+    if (named == step)
+        ::kill(::getpid(), SIGKILL);
+}
+
+// A picture unlike the gradient in every sample.
+std::vector<uint16_t> OtherPicture()
+{
+    std::vector<uint16_t> picture = qm_test::gradientImage(W, H);
+    for (uint16_t &sample : picture)
+        sample ^= 0x5A5A;
+    return picture;
+}
+
+QStringList EntriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QList<QMessageBox *> WriteFailureNotices()
+{
+    QList<QMessageBox *> notices;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("writeFailureNotice") && widget->isVisible())
+            notices << static_cast<QMessageBox *>(widget);
+    return notices;
 }
 
 using qm_test::FileBytes;
@@ -109,6 +162,14 @@ protected:
         int width = 0, height = 0;
         const uint16_t *result = m_Window->GetPostProcessingResult(&width, &height);
         return Pixels(result, width, height);
+    }
+
+    // The picture the document was made of.
+    std::vector<uint16_t> Master() const
+    {
+        int width = 0, height = 0;
+        const uint16_t *master = m_Window->GetMasterImage(&width, &height);
+        return Pixels(master, width, height);
     }
 
     QAction *Command(const char *text) const
@@ -419,6 +480,13 @@ TEST_F(MainWindowProjects, BrokenProjectsAreRefusedOrLoadedAsFarAsTheyAreSound)
          [&](auto &project, auto &) { key(project, "Exposure0000/AvgLuminance", "bright"); },
          partly + CProjectKeys::InvalidText(QStringLiteral("Exposure0000/AvgLuminance")), true},
         // Without its packing mode the stored image cannot be told from noise: refused.
+        // Image data of the right size, but of another save.
+        {"the data folder of another save", [&](auto &project, auto &) { key(project, "SaveStamp", "other1"); },
+         failed + QCoreApplication::translate("ProjectFiles",
+                                              "Die Projektdatei und der Datenordner %1 gehören nicht zur selben "
+                                              "Speicherung; die Daten des Ordners würden zu falschen Bildern gelesen.")
+                      .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("case/p.quillmeredata")))),
+         false},
         {"packing mode of text", [&](auto &project, auto &) { key(project, "SaveMode", "exact"); },
          failed + CProjectKeys::InvalidText(QStringLiteral("SaveMode")) + QLatin1Char('\n') + lostImage +
              QLatin1Char('\n') + T("Das Projekt enthält keine Bilddaten."),
@@ -620,6 +688,15 @@ TEST_F(MainWindowProjects, AProjectThatCannotBeOpenedLeavesTheWorkAsItWas)
     const QString brokenData = QDir::current().absoluteFilePath(QStringLiteral("broken/p.quillmeredata"));
     QDir().mkpath(brokenData);
     QFile::copy(m_sProject, broken);
+    // Whole, but without the key that says how its image data was packed: read with the
+    // mode a missing key stands for, the picture would come out as other pixels.
+    const QString unpacked = QDir::current().absoluteFilePath(QStringLiteral("unpacked/p.quillmereProject"));
+    const QString unpackedData = QDir::current().absoluteFilePath(QStringLiteral("unpacked/p.quillmeredata"));
+    QDir().mkpath(unpackedData);
+    QFile::copy(m_sProject, unpacked);
+    for (const QString &name : QDir(m_sData).entryList(QDir::Files))
+        QFile::copy(m_sData + QLatin1Char('/') + name, unpackedData + QLatin1Char('/') + name);
+    QSettings(unpacked, QSettings::IniFormat).remove(QStringLiteral("SaveMode"));
     BuildStack(40);
     CExposureSeries *work = m_Window->GetExposureSeries();
     const std::vector<uint16_t> edited = Result();
@@ -658,6 +735,14 @@ TEST_F(MainWindowProjects, AProjectThatCannotBeOpenedLeavesTheWorkAsItWas)
          T("Projektdateien unvollständig."), [&](const QString &path) { m_Window->openProject(path); }},
         {"no image data, from the menu", broken, noImage, fromMenu},
         {"no image data, dropped", broken, noImage, byDrop},
+        {"no packing mode, from the menu", unpacked,
+         T("Das Projekt konnte nicht geladen werden.") + QStringLiteral("\n\n") +
+             QCoreApplication::translate("ProjectFiles",
+                                         "Der Projektdatei fehlt der Packmodus (SaveMode) ihrer Bilddaten; diese "
+                                         "wurden mit dem Packmodus %1 gespeichert und würden mit einem anderen zu "
+                                         "falschen Pixeln gelesen.")
+                 .arg(MP_PACKMODE_STORAGE),
+         fromMenu},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -681,6 +766,166 @@ TEST_F(MainWindowProjects, AProjectThatCannotBeOpenedLeavesTheWorkAsItWas)
         EXPECT_TRUE(m_Window->HasUnsavedChanges());
         EXPECT_EQ(Result(), edited);
     }
+}
+
+TEST_F(MainWindowProjects, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewProjectWhole)
+{
+    // In the process this test starts below: the window saves the other picture into the
+    // project and is killed on the way.
+    if (qEnvironmentVariableIsSet(kKillStepVariable)) {
+        ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(qEnvironmentVariable(kPictureVariable), true); }));
+        CProjectSaveTransaction::SetStepHook(&KillAtTheNamedStep);
+        // The save command on the project's path.
+        Quietly([&] { m_Window->SaveRecoveryProject(qEnvironmentVariable(kProjectVariable)); });
+        FAIL() << "the save ended without reaching the step " << qgetenv(kKillStepVariable).constData();
+    }
+
+    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("projects"));
+    const QString project = folder + QStringLiteral("/trip.quillmereProject");
+    const QString data = folder + QStringLiteral("/trip.quillmeredata");
+    const QString newPicture = QDir::current().absoluteFilePath(QStringLiteral("pictures/new.png"));
+    qm_test::writePng16(newPicture, OtherPicture(), W, H);
+    ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+    ASSERT_TRUE(Quietly([&] { return m_Window->SaveRecoveryProject(project); }));
+    QDir().mkpath(data + QStringLiteral("/notes"));
+    {
+        QFile note(data + QStringLiteral("/notes/keep.txt"));
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+        note.write("mine");
+    }
+    const QString pristine = QDir::current().absoluteFilePath(QStringLiteral("pristine"));
+    ASSERT_TRUE(CopyProjectFolder(folder, pristine, true));
+    // The children's sandboxes go with this test's.
+    const QString childTemp = QDir::current().absoluteFilePath(QStringLiteral("children"));
+    QDir().mkpath(childTemp);
+
+    const auto killedAt = [&](const char *step) {
+        ASSERT_TRUE(RemoveProjectFolder(folder));
+        ASSERT_TRUE(CopyProjectFolder(pristine, folder, true));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kKillStepVariable), QLatin1String(step));
+        environment.insert(QLatin1String(kProjectVariable), project);
+        environment.insert(QLatin1String(kPictureVariable), newPicture);
+        environment.insert(QStringLiteral("TMPDIR"), childTemp);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=MainWindowProjects."
+                                    "ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewProjectWhole")});
+        ASSERT_TRUE(child.waitForFinished(300000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+    };
+
+    const QString completed = HDRMainWindow::tr("Das letzte Speichern dieses Projekts wurde unterbrochen, nachdem die "
+                                                "Projektdatei geschrieben war; es wurde jetzt abgeschlossen.");
+    for (int i = 0; i < int(std::size(kSaveSteps)); ++i) {
+        const char *step = kSaveSteps[i];
+        SCOPED_TRACE(step);
+        killedAt(step);
+        if (HasFatalFailure())
+            return;
+        const bool isNew = i >= kFirstStepOfTheNewProject;
+        const QStringList shown = OpenProject(project);
+        // Finished by the open where the project file was new and its data folder was not
+        // in place yet; no word otherwise.
+        const bool unfinished = isNew && (QByteArray(step) == "committed" || QByteArray(step) == "set aside");
+        EXPECT_EQ(shown, unfinished ? QStringList{completed} : QStringList{});
+        EXPECT_EQ(m_Window->GetProjectPath(), project);
+        EXPECT_TRUE(Master() == (isNew ? OtherPicture() : qm_test::gradientImage(W, H)))
+            << (isNew ? "the new project" : "the earlier project");
+        EXPECT_EQ(FileBytes(data + QStringLiteral("/notes/keep.txt")), QByteArray("mine"));
+        // Nothing of the save is left beside the project.
+        EXPECT_EQ(EntriesOf(folder), (QStringList{"trip.quillmereProject", "trip.quillmeredata"}));
+    }
+
+    // The new project file, and the data folder it names lost: the earlier data folder is
+    // another save's, and is refused; the picture on screen stays.
+    killedAt("committed");
+    for (const QString &name : EntriesOf(folder)) {
+        if (name.startsWith(QStringLiteral(".trip.quillmereProject.staged-")))
+            ASSERT_TRUE(RemoveProjectFolder(folder + QLatin1Char('/') + name));
+    }
+    const std::vector<uint16_t> onScreen = Master();
+    ASSERT_FALSE(onScreen.empty());
+    const QStringList shown = OpenProject(project);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(HDRMainWindow::tr("Das Projekt konnte nicht geladen werden.")));
+    EXPECT_TRUE(shown.first().contains(QDir::toNativeSeparators(data))) << shown.first().toStdString();
+    EXPECT_TRUE(Master() == onScreen);
+}
+
+TEST_F(MainWindowProjects, AFileNotWrittenDuringASaveIsToldOnceTheProgressWindowIsGone)
+{
+    // The project lies outside the home folder, which fills up: the save itself succeeds.
+    const QString project = QDir::current().absoluteFilePath(QStringLiteral("projects/harbour.quillmereProject"));
+    QDir().mkpath(QStringLiteral("projects"));
+    qm_test::ScopedSmallDisk disk(QDir::homePath(), qint64(16) << 20);
+    QM_SKIP_UNLESS_MOUNTED(disk);
+    m_sUserFolder = Helper::UserFolder();
+    // The keys the program ships: Ctrl+S saves the project.
+    QDir().mkpath(QStringLiteral("settings"));
+    QFile::copy(CShortcutManager::DefaultFilePath(TestProgramDir()), QStringLiteral("settings/shortcuts.ini"));
+    OpenWindow();
+    m_Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+    ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+    const QString list = m_sUserFolder + QStringLiteral("recentprojects.ini");
+    const QString earlierKept = QCoreApplication::translate("GUI", "Eine vorher gespeicherte Fassung der Datei ist "
+                                                                   "unverändert.");
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+
+    const struct {
+        const char *name;
+        bool listBefore; // the list of recent projects was written before
+    } cases[] = {{"the first save, with no list yet", false}, {"a later save", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        disk.Free();
+        if (c.listBefore) {
+            Quietly([&] { AddRecentProject(QStringLiteral("/elsewhere/other.quillmereProject")); });
+            ASSERT_TRUE(QFileInfo(list).isFile());
+        }
+        ASSERT_EQ(QFileInfo::exists(list), c.listBefore);
+        // What the user was told before is closed: the main window is in front.
+        QCoreApplication::processEvents();
+        for (QMessageBox *shown : WriteFailureNotices())
+            delete shown;
+        disk.Fill();
+        static_cast<IMainWindowHooks &>(*m_Window).CountResultChange();
+        // Ctrl+S: the first time through the save dialog.
+        auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                dialog->selectFile(project);
+                static_cast<QDialog *>(dialog)->accept();
+            }
+        });
+        Quietly([&] { qm_test::KeyInWindow(m_Window.get(), Qt::Key_S, Qt::ControlModifier); });
+        answer.reset();
+        EXPECT_TRUE(QFileInfo(project).isFile());
+        EXPECT_FALSE(m_Window->HasUnsavedChanges()) << "the project itself was saved";
+
+        QMessageBox *notice = nullptr;
+        const auto findNotice = [&] {
+            for (QMessageBox *shown : WriteFailureNotices())
+                if (shown->text().contains(QDir::toNativeSeparators(list)))
+                    notice = shown;
+            return notice != nullptr;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(findNotice, 5000)) << "no notice of " << list.toStdString();
+        EXPECT_EQ(notice->parentWidget(), m_Window.get());
+        EXPECT_TRUE(notice->text().contains(noSpace)) << notice->text().toStdString();
+        // Only a file that was there can have stayed as it was.
+        EXPECT_EQ(notice->text().contains(earlierKept), c.listBefore) << notice->text().toStdString();
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            EXPECT_FALSE(window->isVisible() &&
+                         QString::fromLatin1(window->metaObject()->className()) == QLatin1String("HDRProgressWindow"));
+        }
+        for (QMessageBox *shown : WriteFailureNotices())
+            delete shown;
+    }
+    disk.Free();
+    m_Window.reset();
 }
 
 } // namespace main_window_projects_test
