@@ -7253,10 +7253,6 @@ The full report is in %9</translation>
         <translation>The undo point is incomplete and cannot be loaded. The image stays as it is.</translation>
     </message>
     <message>
-        <source>Der Undo-Punkt konnte nicht gelöscht werden.</source>
-        <translation>The undo point could not be deleted.</translation>
-    </message>
-    <message>
         <source>Velquin Sorvane Einzelbild laden</source>
         <translation>Load image</translation>
     </message>
@@ -7447,6 +7443,10 @@ The full report is in %9</translation>
     <message>
         <source>Der aktuelle Stand konnte nicht als Undo-Punkt gesichert werden. Der Timeline-Punkt wurde nicht geladen, damit keine Arbeit verloren geht.</source>
         <translation>The current state could not be kept as an undo point. The timeline point was not loaded, so that no work is lost.</translation>
+    </message>
+    <message>
+        <source>Der Undo-Punkt %1 konnte nicht gelöscht werden.</source>
+        <translation>Undo point %1 could not be deleted.</translation>
     </message>
 </context>
 <context>
@@ -16917,7 +16917,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>tooltip MP_calcPixelpercentbwpoint</source>
-        <translation>Moves the shadows, midtones and lights by percentiles of the picture's tones.</translation>
+        <translation>Moves the shadows, midtones and lights by percentiles of the picture&apos;s tones.</translation>
     </message>
     <message>
         <source>tooltip MP_calcPixelWhitebalance</source>
