@@ -164,14 +164,14 @@ TEST(Program, SecondStartHandsItsFilesToTheFirstAndShutdownLeavesOnlyItsFiles)
     // The logout comes while the second picture loads: the program ends once the load has,
     // and does not stay behind without a window.
     Terminate(*first);
-    // Both pictures were opened; the work on the second went into the recovery project,
-    // as no one answers a question at a logout.
+    // Both pictures were opened. The second, loaded and not worked on, holds nothing to
+    // save, so no recovery project is written for it (work that was changed is, as the
+    // window's session-end tests show).
     EXPECT_EQ(QSettings(sandbox.UserFile(QStringLiteral("statistic.ini")), QSettings::IniFormat)
                   .value(QStringLiteral("m_iSingleImagesLoaded"))
                   .toInt(),
               2);
-    EXPECT_TRUE(QFile::exists(sandbox.UserFile(QStringLiteral("Recover.quillmereProject"))));
-    EXPECT_TRUE(QFile::exists(sandbox.UserFile(QStringLiteral("Recover.quillmeredata/CMap0000.dat"))));
+    EXPECT_FALSE(QFile::exists(sandbox.UserFile(QStringLiteral("Recover.quillmereProject"))));
 
     const QStringList expected = {
         QStringLiteral("ProjectData/Quillmere 7.ini"),
@@ -212,7 +212,9 @@ TEST(Program, TheEndOfTheSessionWithAFullUserFolderEndsTheProgramAndOnlyLogs)
     // The window loads the picture before the start-up ends.
     ASSERT_TRUE(sandbox.WaitForOutput(*program, QStringLiteral("Startup-Time: ")));
     ASSERT_TRUE(sandbox.ReadUserFile(QStringLiteral("startup.log")).contains(QStringLiteral("Command Line Load:")));
-    // The picture is unsaved work; the user folder is full when the logout comes.
+    // The user folder is full when the logout comes. The picture is untouched, so the
+    // recovery project is not tried (the window's session-end tests try it on changed
+    // work); the settings files of the end fail and are only logged.
     qm_test::ScopedSmallDisk full(sandbox.UserFile(QString()));
     QM_SKIP_UNLESS_MOUNTED(full);
     full.Fill();
@@ -228,7 +230,9 @@ TEST(Program, TheEndOfTheSessionWithAFullUserFolderEndsTheProgramAndOnlyLogs)
     EXPECT_EQ(program->exitCode(), 0);
     const QString output =
         QString::fromStdString(sandbox.Output(*program)) + QString::fromLocal8Bit(program->readAll());
-    EXPECT_TRUE(output.contains(QStringLiteral("Recovery project not written"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Write failed: ") + sandbox.UserFile(QStringLiteral("window.ini"))))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Termination finished"))) << output.toStdString();
     EXPECT_FALSE(QFile::exists(sandbox.UserFile(QStringLiteral("Recover.quillmereProject"))));
 }
 
