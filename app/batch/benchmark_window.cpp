@@ -518,9 +518,8 @@ void HDRBenchmarkWindow::UpdateReport()
         m_strReport += QStringLiteral(" - ") + openCLVersion;
     else
         m_strReport += QStringLiteral(" - %1 logical cores").arg(MP_UI_GetThreadCount());
-    m_strReport += QStringLiteral("<br/>") + BenchmarkDate(QDate::currentDate()) +
-                   QStringLiteral(" - ") + QTime::currentTime().toString(Qt::TextDate) +
-                   QStringLiteral("<br/><br/></font>");
+    m_strReport += QStringLiteral("<br/>") + BenchmarkDate(QDate::currentDate()) + QStringLiteral(" - ") +
+                   QTime::currentTime().toString(Qt::TextDate) + QStringLiteral("<br/><br/></font>");
 
     for (int k = 1; k <= kPhaseCount; ++k) {
         const SPhaseStat &stat = m_aPhaseStats[size_t(k - 1)];

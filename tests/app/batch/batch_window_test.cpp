@@ -523,8 +523,7 @@ TEST_F(MainWindowBatchRun, AStatusThatNamesManyFilesGoesOnInAFurtherLineInsteadO
     ASSERT_EQ(script.m_iWalks, 1);
 
     ASSERT_TRUE(status.contains(BT("Beschädigt: %1").arg(damaged))) << status.toStdString();
-    ASSERT_GT(needed.height(), lineSpacing * 3 / 2)
-        << "the status is longer than the window is wide";
+    ASSERT_GT(needed.height(), lineSpacing * 3 / 2) << "the status is longer than the window is wide";
     // Every line of it inside the label, and the label inside the window.
     EXPECT_LE(needed.width(), label.width());
     EXPECT_LE(needed.height(), label.height()) << status.toStdString();

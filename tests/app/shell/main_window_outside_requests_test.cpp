@@ -3,8 +3,9 @@
 // and a drop during the save question, wait until that work has ended and then open. A
 // close and the end of the session during a calculation, or while the RAW module develops
 // its preview, close the window only after the work; at the end of the session the
-// unsaved work goes into the recovery project, and a picture just loaded is no such work. The RAW module's preview ends before the
-// document it develops goes. Under the sanitizers a freed series read fails the test.
+// unsaved work goes into the recovery project, and a picture just loaded is no such work.
+// The RAW module's preview ends before the document it develops goes. Under the
+// sanitizers a freed series read fails the test.
 
 #include "modal_script.h"
 #include "stack_editing.h"

@@ -603,8 +603,8 @@ TEST_F(MainWindowSessionEnd, RequestsFromOutsideWaitInTheirOrderAndAreAllCarried
         ClickButton(question, T("Abbrechen"));
     };
     // Gone before the end of the session below, which asks a question of its own.
-    auto script = std::make_unique<ModalScript>(
-        std::vector<ModalScript::Step>{duringTheQuestion, answer("Nein"), answer("Ok")});
+    auto script =
+        std::make_unique<ModalScript>(std::vector<ModalScript::Step>{duringTheQuestion, answer("Nein"), answer("Ok")});
     EXPECT_FALSE(Quietly([&] { return m_Window->loadImage(first, true); }));
     ASSERT_TRUE(Quietly(
         [&] { return QTest::qWaitFor([&] { return DocumentPath() == third && script->Answered() == 3; }, 120000); }));

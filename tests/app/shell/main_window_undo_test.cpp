@@ -104,13 +104,13 @@ protected:
     // in the timeline from 1, its caption, the folder and the system's reason.
     QString NotDeleted(int level, const QString &caption) const
     {
-        const QString point = caption.isEmpty() ? QString::number(level + 1)
-                                                : QStringLiteral("%1 (\"%2\")").arg(level + 1).arg(caption);
+        const QString point =
+            caption.isEmpty() ? QString::number(level + 1) : QStringLiteral("%1 (\"%2\")").arg(level + 1).arg(caption);
         QString folder = Folder(level);
         folder.chop(1);
         return HDRMainWindow::tr("Der Undo-Punkt %1 konnte nicht gelöscht werden.").arg(point) + QLatin1Char('\n') +
-               HDRMainWindow::tr("Ursache: %1").arg(folder + QStringLiteral(": ") +
-                                                    QString::fromLocal8Bit(std::strerror(EPERM)));
+               HDRMainWindow::tr("Ursache: %1")
+                   .arg(folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EPERM)));
     }
     // The undo folders of the user folder, with any a removal left behind.
     QStringList UndoFolders() const

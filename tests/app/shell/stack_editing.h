@@ -6,9 +6,9 @@
 
 #include "shell/main_window.h"
 
+#include "hdr/exposure_label.h"
 #include "pipeline/post_processing.h"
 #include "postprocessing/post_processing_dock.h"
-#include "hdr/exposure_label.h"
 #include "postprocessing/preset_group_box.h"
 #include "postprocessing/presets_dock.h"
 
