@@ -309,8 +309,10 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
     main->addSpacing(4);
     m_pStatusLabel = new QLabel(this);
     m_pStatusLabel->setObjectName(QStringLiteral("batch_status"));
-    // A long status (many files named) is cut at the window's edge rather than widening it.
+    // A long status (the files the scan could not take, by name) goes on in a further
+    // line rather than widening the window or being cut at its edge.
     m_pStatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_pStatusLabel->setWordWrap(true);
     main->addWidget(m_pStatusLabel);
     m_pProgressBar = new QProgressBar(this);
     m_pProgressBar->setRange(0, 100);

@@ -7,6 +7,7 @@
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/tool_tips.h"
 #include "foundation/main_window_hooks.h"
+#include "foundation/program_state.h"
 #include "foundation/thread_safe_pixmap.h"
 
 #include "core/color_math.h"
@@ -21,6 +22,7 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTextBrowser>
@@ -84,6 +86,21 @@ int BenchmarkRunKernel(const char *kernel, int side, uint16_t *image, MP_Params 
 QString BenchmarkProgramName()
 {
     return QString::fromLatin1(kProductName);
+}
+
+// The day, the month's name and the year, written as the interface language writes a
+// date ("17 December 2026"): a fixed pattern gave English month names the German day's
+// dot and no space ("17.December 2026").
+QString BenchmarkDate(const QDate &date)
+{
+    const QLocale locale(CProgramState::Instance()->GetLocale());
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.remove(QStringLiteral("dddd"));
+    while (!format.isEmpty() && (format.front() == QLatin1Char(',') || format.front().isSpace()))
+        format.remove(0, 1);
+    while (!format.isEmpty() && (format.back() == QLatin1Char(',') || format.back().isSpace()))
+        format.chop(1);
+    return locale.toString(date, format);
 }
 
 } // namespace
@@ -501,9 +518,8 @@ void HDRBenchmarkWindow::UpdateReport()
         m_strReport += QStringLiteral(" - ") + openCLVersion;
     else
         m_strReport += QStringLiteral(" - %1 logical cores").arg(MP_UI_GetThreadCount());
-    m_strReport += QStringLiteral("<br/>") + QDate::currentDate().toString(QStringLiteral("dd.MMMM yyyy")) +
-                   QStringLiteral(" - ") + QTime::currentTime().toString(Qt::TextDate) +
-                   QStringLiteral("<br/><br/></font>");
+    m_strReport += QStringLiteral("<br/>") + BenchmarkDate(QDate::currentDate()) + QStringLiteral(" - ") +
+                   QTime::currentTime().toString(Qt::TextDate) + QStringLiteral("<br/><br/></font>");
 
     for (int k = 1; k <= kPhaseCount; ++k) {
         const SPhaseStat &stat = m_aPhaseStats[size_t(k - 1)];

@@ -4,6 +4,7 @@
 
 #include "foundation/project_keys.h"
 #include "pipeline/guarded_ini.h"
+#include "platform/system_info.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,7 +14,9 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 
 namespace UndoPoints
 {
@@ -104,29 +107,41 @@ QString AsideFolderName(int level)
     return QStringLiteral("temp%1.removed").arg(level);
 }
 
-bool RemoveLevel(const QString &userFolder, int level, int highest)
+bool RemoveLevel(const QString &userFolder, int level, int highest, QString *cause)
 {
     const auto unslashed = [&](int number) {
         QString folder = Folder(userFolder, number);
         folder.chop(1);
         return folder;
     };
+    const auto rename = [](const QString &from, const QString &to) {
+        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    // Read at once, before any other call of the system can change it.
+    const auto fail = [cause](const QString &folder) {
+        const int error = errno;
+        if (cause)
+            *cause = QDir::toNativeSeparators(folder) + QStringLiteral(": ") +
+                     QString::fromLocal8Bit(qm::platform::systemErrorText(error).c_str());
+        return false;
+    };
     // The point is first moved out of the row: a point that cannot be moved is kept
     // whole, and the row is closed only when every folder above it moved down.
     const QString aside = userFolder + AsideFolderName(level);
     if (!RemoveProjectFolder(aside))
-        return false;
+        return fail(aside);
     const bool present = QFileInfo::exists(unslashed(level));
-    if (present && !QDir().rename(unslashed(level), aside))
-        return false;
+    if (present && !rename(unslashed(level), aside))
+        return fail(unslashed(level));
     for (int above = level + 1; above <= highest; ++above) {
-        if (!QFileInfo::exists(unslashed(above)) || QDir().rename(unslashed(above), unslashed(above - 1)))
+        if (!QFileInfo::exists(unslashed(above)) || rename(unslashed(above), unslashed(above - 1)))
             continue;
+        fail(unslashed(above));
         for (int back = above - 2; back >= level; --back)
             if (QFileInfo::exists(unslashed(back)))
-                QDir().rename(unslashed(back), unslashed(back + 1));
+                rename(unslashed(back), unslashed(back + 1));
         if (present)
-            QDir().rename(aside, unslashed(level));
+            rename(aside, unslashed(level));
         return false;
     }
     RemoveProjectFolder(aside);

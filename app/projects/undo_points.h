@@ -52,9 +52,10 @@ int CountPointsToRemove(int highest, int maxLevels, double minFreeGB, double use
 
 // Deletes the folder of the level and moves every folder above it down by one, up to
 // highest. False when a folder could not be moved: the folders are then as they were,
-// so that every level still names its own point. A folder that is out of the row but
-// could not be deleted is left under AsideFolderName's name for the close to remove.
-bool RemoveLevel(const QString &userFolder, int level, int highest);
+// so that every level still names its own point, and cause (when given) names the
+// folder and what the system said of it. A folder that is out of the row but could not
+// be deleted is left under AsideFolderName's name for the close to remove.
+bool RemoveLevel(const QString &userFolder, int level, int highest, QString *cause = nullptr);
 // The name a deleted level's folder has while it is taken out of the row.
 QString AsideFolderName(int level);
 

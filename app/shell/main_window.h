@@ -1015,8 +1015,9 @@ private:
     QString ProjectOpenRefusal(const QString &path) const;
     void ShowProjectRefusal(const QString &text);
     // Removes the point of the level without a word; false, with the folders and the
-    // levels as they were, when its folder could not be taken out of the row.
-    bool TakeOutUndoPoint(int level);
+    // levels as they were, when its folder could not be taken out of the row: refusal
+    // (when given) then tells the user which point stayed and why.
+    bool TakeOutUndoPoint(int level, QString *refusal = nullptr);
 
     // ---- What the document model asks of the window
     void enableSaveProject() override { SetCommandEnabled(saveProjectAct, true); }

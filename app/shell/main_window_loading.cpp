@@ -268,6 +268,12 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
     m_bFitToScreenPending = true;
     TakeExposureSeries(series.release(), false);
     SetupViewsAfterLoad(false, false);
+    // The series' first HDR image and first post-processing result count as new results,
+    // but they only show the pictures as loaded: an untouched document has nothing to
+    // save, and replacing it asks nothing.
+    SetCommandEnabled(saveProjectAct, false);
+    m_iChangeCount = 0;
+    UpdateWindowTitle();
     RecordLoadInHistory();
     return true;
 }

@@ -174,9 +174,10 @@ void HDRMainWindow::CreateFileDialogFilters()
                                               ";;TIFF 32-Bit (*.tif32 *.tif)"
                                               ";;Portable Floatmap 32-Bit (*.pfm)");
     const QString projectFile = tr("Velquin-Sorvane Projektdatei");
-    m_sSaveProjectFileFilter = projectFile + QStringLiteral("(*") + QLatin1String(kProjectExtension) + QLatin1Char(')');
+    m_sSaveProjectFileFilter =
+        projectFile + QStringLiteral(" (*") + QLatin1String(kProjectExtension) + QLatin1Char(')');
     m_sOpenProjectFileFilter =
-        m_sSaveProjectFileFilter + QStringLiteral(";;") + projectFile + QStringLiteral("(*.velquinProject)");
+        m_sSaveProjectFileFilter + QStringLiteral(";;") + projectFile + QStringLiteral(" (*.velquinProject)");
 }
 
 void HDRMainWindow::RemoveLeftoversOfCrashedWrites()

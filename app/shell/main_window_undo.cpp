@@ -61,6 +61,18 @@ QString UndoCaption()
     return now.date().toString(Qt::TextDate) + QStringLiteral(" - ") + now.time().toString(Qt::TextDate);
 }
 
+// The point by its place in the timeline, counted from 1 at the oldest, and its caption.
+QString UndoPointRefusal(int level, const QString &caption, const QString &cause)
+{
+    QString point = QString::number(level + 1);
+    if (!caption.isEmpty())
+        point += QStringLiteral(" (\"%1\")").arg(caption);
+    QString text = HDRMainWindow::tr("Der Undo-Punkt %1 konnte nicht gelöscht werden.").arg(point);
+    if (!cause.isEmpty())
+        text += QLatin1Char('\n') + HDRMainWindow::tr("Ursache: %1").arg(cause);
+    return text;
+}
+
 void StoreLittleEndian(std::vector<uint16_t> &samples)
 {
     if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian)
@@ -92,15 +104,20 @@ void HDRMainWindow::ConnectUndoCommands()
     connectCommand(timelineWindowAct, &HDRMainWindow::OnTimelineWindowAct);
 }
 
-bool HDRMainWindow::TakeOutUndoPoint(int level)
+bool HDRMainWindow::TakeOutUndoPoint(int level, QString *refusal)
 {
     if (level < 0 || level > m_iUndoLevel)
         return false;
-    if (!UndoPoints::RemoveLevel(m_sUserDataPath, level, m_iUndoLevel)) {
+    const QString caption = UndoPoints::ReadCaption(UndoPoints::Folder(m_sUserDataPath, level));
+    QString cause;
+    if (!UndoPoints::RemoveLevel(m_sUserDataPath, level, m_iUndoLevel, &cause)) {
         // The folders stay in their row; lowering the level now would leave every entry
         // above this one naming the folder of its neighbour.
-        std::printf("removeDir: %s\n", qPrintable(UndoPoints::Folder(m_sUserDataPath, level)));
+        std::printf("removeDir: %s failed: %s\n", qPrintable(UndoPoints::Folder(m_sUserDataPath, level)),
+                    qPrintable(cause));
         std::fflush(stdout);
+        if (refusal)
+            *refusal = UndoPointRefusal(level, caption, cause);
         return false;
     }
     SetUndoLevel(m_iUndoLevel - 1);
@@ -114,8 +131,9 @@ void HDRMainWindow::RemoveUndoPoint(int level)
 {
     if (level < 0 || level > m_iUndoLevel)
         return;
-    if (!TakeOutUndoPoint(level))
-        ShowProjectRefusal(tr("Der Undo-Punkt konnte nicht gelöscht werden."));
+    QString refusal;
+    if (!TakeOutUndoPoint(level, &refusal))
+        ShowProjectRefusal(refusal);
 }
 
 void HDRMainWindow::LoadTimelineEntry(int level)
@@ -417,24 +435,25 @@ void HDRMainWindow::CheckUndoSpace(bool ask)
     // every point is tried at most once, so the clean-up ends.
     int removed = 0;
     int oldest = 0;
-    bool kept = false;
+    QStringList refusals;
     {
         HDRProgressThread progress(1, 0);
         HDRProgressThread::RegisterStep(kCleanUpStep, 0);
         HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Undo-Daten bereinigen"));
         while (oldest < m_iUndoLevel && CountUndoPointsToRemove(maxLevels, minFreeGB) >= 0) {
-            if (TakeOutUndoPoint(oldest)) {
+            QString refusal;
+            if (TakeOutUndoPoint(oldest, &refusal)) {
                 ++removed;
             } else {
-                kept = true;
+                refusals << refusal;
                 ++oldest;
             }
             HDRProgressThread::SetProgress(kCleanUpStep, std::min(1.0f, float(removed + oldest) / float(estimate)));
         }
         HDRProgressThread::SetProgress(kCleanUpStep, 1.0f);
     }
-    if (kept)
-        ShowProjectRefusal(tr("Der Undo-Punkt konnte nicht gelöscht werden."));
+    if (!refusals.isEmpty())
+        ShowProjectRefusal(refusals.join(QStringLiteral("\n\n")));
 }
 
 void HDRMainWindow::clearUndo()

@@ -7253,10 +7253,6 @@ The full report is in %9</translation>
         <translation>The undo point is incomplete and cannot be loaded. The image stays as it is.</translation>
     </message>
     <message>
-        <source>Der Undo-Punkt konnte nicht gelöscht werden.</source>
-        <translation>The undo point could not be deleted.</translation>
-    </message>
-    <message>
         <source>Velquin Sorvane Einzelbild laden</source>
         <translation>Load image</translation>
     </message>
@@ -7455,6 +7451,10 @@ The full report is in %9</translation>
     <message>
         <source>Das letzte Speichern dieses Projekts wurde unterbrochen, nachdem die Projektdatei geschrieben war; es wurde jetzt abgeschlossen.</source>
         <translation>The last save of this project was interrupted after the project file had been written; it has now been completed.</translation>
+    </message>
+    <message>
+        <source>Der Undo-Punkt %1 konnte nicht gelöscht werden.</source>
+        <translation>Undo point %1 could not be deleted.</translation>
     </message>
 </context>
 <context>

@@ -177,6 +177,23 @@ void HDRWhiteBalanceSpinBox::focusInEvent(QFocusEvent *event)
     emit gotFocus();
 }
 
+void HDRWhiteBalanceSpinBox::SetAutomatic(bool automatic)
+{
+    m_bAutomatic = automatic;
+    // Sets the field's text anew from the value, without a signal.
+    setValue(value());
+}
+
+QString HDRWhiteBalanceSpinBox::textFromValue(int value) const
+{
+    return m_bAutomatic ? QString() : GUI::CSpinBox::textFromValue(value);
+}
+
+QAbstractSpinBox::StepEnabled HDRWhiteBalanceSpinBox::stepEnabled() const
+{
+    return m_bAutomatic ? StepNone : GUI::CSpinBox::stepEnabled();
+}
+
 HDRRAWDevelopmentWindow::HDRRAWDevelopmentWindow(QWidget *parent) : HDRInfoDialog(parent)
 {
     m_bLarge = MP_UI_GetScreenWidth() >= 3840;
@@ -688,8 +705,10 @@ void HDRRAWDevelopmentWindow::ConnectControls()
         if (!m_bSettingWhiteBalanceNumber)
             m_bWhiteBalanceNumberEdited = true;
     });
+    // A typed number counts also when it equals the field's value; an unfinished or
+    // out-of-range one, which the field puts back, is no entry.
     connect(m_pWhiteBalanceSpinBox->Editor(), &QLineEdit::textEdited, this,
-            [this] { m_bWhiteBalanceNumberEdited = true; });
+            [this] { m_bWhiteBalanceNumberEdited = m_pWhiteBalanceSpinBox->hasAcceptableInput(); });
 
     const std::pair<ERawCheck, QObject *> watched[] = {
         {ERawCheck::RAWjpgprvlum, m_pRAWjpgprvlumCheckBox},
@@ -746,6 +765,7 @@ void HDRRAWDevelopmentWindow::whiteBalanceSelected(int row)
         return;
     const float kelvin = float(m_pWhiteBalanceListWidget->item(row)->data(Qt::UserRole).toInt());
     UpdateTemperatureStrip(kelvin);
+    m_pWhiteBalanceSpinBox->SetAutomatic(row == 0);
     SetWhiteBalanceNumber(int(kelvin));
     SetWhiteBalanceNumberStyle(row == 0);
 }
@@ -771,6 +791,7 @@ void HDRRAWDevelopmentWindow::whiteBalanceSelected(float fValue)
     const float kelvin = std::clamp(fValue, kRawDevKelvinLow, kRawDevKelvinHigh);
     UpdateTemperatureStrip(kelvin);
     m_pWhiteBalanceListWidget->setCurrentRow(m_pWhiteBalanceListWidget->count() - 1);
+    m_pWhiteBalanceSpinBox->SetAutomatic(false);
     SetWhiteBalanceNumber(int(kelvin));
 }
 
@@ -783,6 +804,7 @@ void HDRRAWDevelopmentWindow::whiteBalanceSpinboxUpdated()
         return;
     }
     m_bWhiteBalanceNumberEdited = false;
+    m_pWhiteBalanceSpinBox->SetAutomatic(false);
     UpdateTemperatureStrip(float(m_pWhiteBalanceSpinBox->value()));
     m_pWhiteBalanceListWidget->setCurrentRow(m_pWhiteBalanceListWidget->count() - 1);
 }

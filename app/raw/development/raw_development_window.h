@@ -55,12 +55,21 @@ public:
     using GUI::CSpinBox::CSpinBox;
     // The text field, whose textEdited() comes only from the user's typing.
     QLineEdit *Editor() const { return lineEdit(); }
+    // While "automatisch" is chosen the field holds no temperature: it shows no number,
+    // not even while it has the focus, and takes no step from the range's edge; a number
+    // typed into it is taken as usual.
+    void SetAutomatic(bool automatic);
 
 signals:
     void gotFocus();
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    QString textFromValue(int value) const override;
+    StepEnabled stepEnabled() const override;
+
+private:
+    bool m_bAutomatic = false;
 };
 
 class HDRRAWDevelopmentWindow : public HDRInfoDialog, public IRawImportSettings

@@ -489,4 +489,46 @@ TEST_F(MainWindowBatchRun, ARunNamesWhatItWroteAndWhatItCouldNotInTheWindowAndIt
     EXPECT_EQ(progress.count(RT("fehlgeschlagen") + QStringLiteral(": ")), 3) << progress.toStdString();
 }
 
+TEST_F(MainWindowBatchRun, AStatusThatNamesManyFilesGoesOnInAFurtherLineInsteadOfBeingCut)
+{
+    WriteBatchPicture(m_Shots + QStringLiteral("/IMG_1.jpg"), FIF_JPEG, 1);
+    const QString damaged = QStringLiteral("a_picture_whose_end_was_lost_on_the_way.jpg");
+    WriteBatchPicture(m_Shots + QLatin1Char('/') + damaged, FIF_JPEG, 2);
+    qm_test::CutShort(m_Shots + QLatin1Char('/') + damaged, 0.5);
+    for (const char *name : {"an_empty_file_with_a_long_name.jpg", "another_empty_file_with_a_long_name.jpg"})
+        qm_test::writeBytes(m_Shots + QLatin1Char('/') + QLatin1String(name), QByteArray());
+
+    QString status;
+    QRect label, window, needed;
+    int lineSpacing = 0;
+    CBatchDriver script(m_Batch, [&] {
+        // The folder typed into the source field, ended with Return.
+        auto *source = Child<QLineEdit>("batch_source");
+        qm_test::ClickInWindow(source);
+        qm_test::TypeInWindow(source, m_Shots);
+        qm_test::KeyInWindow(source, Qt::Key_Return);
+        auto *shown = Child<QLabel>("batch_status");
+        ASSERT_TRUE(WaitFor([&] { return shown->text().startsWith(BT("Bilder anpassen oder Berechnung starten")); }))
+            << shown->text().toStdString();
+        QCoreApplication::processEvents();
+        status = shown->text();
+        label = QRect(shown->mapTo(m_Batch, shown->contentsRect().topLeft()), shown->contentsRect().size());
+        window = m_Batch->rect();
+        needed = shown->fontMetrics().boundingRect(QRect(0, 0, label.width(), 100000), Qt::TextWordWrap, status);
+        lineSpacing = shown->fontMetrics().lineSpacing();
+    });
+    testing::internal::CaptureStdout();
+    QMetaObject::invokeMethod(m_Window.get(), "batchProcessing", Qt::DirectConnection);
+    ReleaseLog();
+    ASSERT_EQ(script.m_iWalks, 1);
+
+    ASSERT_TRUE(status.contains(BT("Beschädigt: %1").arg(damaged))) << status.toStdString();
+    ASSERT_GT(needed.height(), lineSpacing * 3 / 2) << "the status is longer than the window is wide";
+    // Every line of it inside the label, and the label inside the window.
+    EXPECT_LE(needed.width(), label.width());
+    EXPECT_LE(needed.height(), label.height()) << status.toStdString();
+    EXPECT_TRUE(window.contains(label)) << "label " << label.x() << "," << label.y() << " " << label.width() << "x"
+                                        << label.height();
+}
+
 } // namespace batch_window_test

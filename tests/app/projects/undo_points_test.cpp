@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+
 namespace undo_points_test {
 
 TEST(UndoPoints, ThePreviewShrinksOnBothSidesUntilItFitsAndIsNeverEnlarged)
@@ -108,7 +111,10 @@ TEST(UndoPoints, ALevelWhoseRowCannotCloseLeavesEveryFolderWhereItWas)
         qm_test::ScopedReadOnlyFolder fixed(UndoPoints::Folder(folder, 3));
         if (!fixed.Holds())
             GTEST_SKIP() << "the folder stays writable here";
-        EXPECT_FALSE(UndoPoints::RemoveLevel(folder, 1, 3));
+        QString cause;
+        EXPECT_FALSE(UndoPoints::RemoveLevel(folder, 1, 3, &cause));
+        // The folder that would not move, and why.
+        EXPECT_EQ(cause, folder + QStringLiteral("temp3: ") + QString::fromLocal8Bit(std::strerror(EPERM)));
     }
     EXPECT_EQ(marks(), QByteArray("0123"));
     EXPECT_FALSE(QFileInfo::exists(folder + UndoPoints::AsideFolderName(1)));

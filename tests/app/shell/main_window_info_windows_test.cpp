@@ -15,10 +15,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -133,6 +135,11 @@ TEST_F(MainWindowInfoWindows, ShortcutsStyleAndBenchmarkFromTheirCommands)
     QAction *benchmark = Command("Benchmark");
     ASSERT_TRUE(benchmark && benchmark->isEnabled());
     QString report;
+    // The day of the run, as an English reader writes it.
+    const auto dated = [](const QDate &day) {
+        return QStringLiteral("%1 %2 %3").arg(day.day()).arg(QLocale::c().monthName(day.month())).arg(day.year());
+    };
+    const QDate before = QDate::currentDate();
     auto leave = qm_test::WhenModalShows([&](QWidget *modal) {
         auto *browser = modal->findChild<QTextBrowser *>(QStringLiteral("benchmarkReport"));
         QTRY_VERIFY_WITH_TIMEOUT(browser->toPlainText().contains(QStringLiteral("Megapixel/Sekunde")), 20000);
@@ -141,6 +148,9 @@ TEST_F(MainWindowInfoWindows, ShortcutsStyleAndBenchmarkFromTheirCommands)
     });
     benchmark->trigger();
     EXPECT_TRUE(report.contains(QStringLiteral("Strukturbeleuchtung"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(dated(before) + QStringLiteral(" - ")) ||
+                report.contains(dated(QDate::currentDate()) + QStringLiteral(" - ")))
+        << report.toStdString();
     EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iBenchmarkOpened")), 1);
     EXPECT_FALSE(m_Window->findChild<HDRBenchmarkWindow *>()->isVisible());
 }

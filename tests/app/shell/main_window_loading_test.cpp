@@ -21,7 +21,9 @@
 #include "views/image_preview.h"
 #include "views/preview_label.h"
 
+#include "foundation/hdr_slider.h"
 #include "foundation/program_state.h"
+#include "selectivepainter/painter_canvas.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -29,6 +31,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
 #include <QTest>
 
 #include <vector>
@@ -99,6 +103,14 @@ protected:
         QStringList images;
         m_Window->CreateHistoryLists(nullptr, &images, false, true, false);
         return int(images.size());
+    }
+
+    // Scrolls the panels around the widget until it shows, as the user does before clicking.
+    static void BringIntoView(QWidget *widget)
+    {
+        for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(parent))
+                area->ensureWidgetVisible(widget);
     }
 
     QImage ShownPicture() const
@@ -418,6 +430,96 @@ TEST_F(MainWindowLoading, ANewPictureStartsWithoutTheLastOnesGrainWhileTheOption
         EXPECT_EQ(grain->isChecked(), !reset);
         if (grain->isChecked())
             qm_test::Quietly([&] { QTest::mouseClick(grain, Qt::LeftButton); });
+    }
+}
+
+TEST_F(MainWindowLoading, OnlyWorkOnAPictureMakesTheNextLoadAskToSaveIt)
+{
+    m_Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+    dynamic_cast<COptionsModel &>(*g_OptionSwitches).Values().autoSafeBox = true;
+    ASSERT_EQ(MP_UI_GetAskSaveProject(), 1);
+    QAction *save = nullptr;
+    for (QAction *action : m_Window->findChildren<QAction *>())
+        if (action->text() == HDRMainWindow::tr("Projekt speichern"))
+            save = action;
+    ASSERT_NE(save, nullptr);
+    const QString path = WriteScene(QStringLiteral("scene.png"), FIF_PNG, 0);
+    const QStringList question{HDRMainWindow::tr("Warnung") + QStringLiteral(" | ") +
+                               HDRMainWindow::tr("Projekt nicht gespeichert. Speichern?")};
+    bool loaded = false;
+    EXPECT_EQ(Load(path, {}, &loaded), QStringList());
+    ASSERT_TRUE(loaded);
+    const QString title = m_Window->windowTitle();
+
+    // Looked at only: the picture is replaced without a question, and the new one is
+    // untouched as well.
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(Load(path, {}, &loaded), QStringList());
+    EXPECT_TRUE(loaded);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(m_Window->windowTitle(), title);
+
+    const auto dock = [&] {
+        return m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+    };
+    const struct {
+        const char *what;
+        std::function<void()> edit;
+    } edits[] = {
+        {"a slider moved",
+         [&] {
+             auto *slider = dock()->findChild<HDRSlider *>(QStringLiteral("m_pGreyScaleIntensitySlider"));
+             ASSERT_TRUE(slider && slider->isVisible());
+             auto *groove = slider->findChild<QSlider *>();
+             ASSERT_NE(groove, nullptr);
+             BringIntoView(groove);
+             const float before = slider->GetRelativeValue();
+             qm_test::Quietly(
+                 [&] { qm_test::ClickInWindow(groove, QPoint(groove->width() * 3 / 4, groove->height() / 2)); });
+             ASSERT_NE(slider->GetRelativeValue(), before);
+         }},
+        {"a preset chosen",
+         [&] {
+             auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
+             ASSERT_GT(presets->boxCount(), 1);
+             BringIntoView(presets->boxAt(1)->previewLabel);
+             qm_test::Quietly([&] { qm_test::ClickInWindow(presets->boxAt(1)->previewLabel); });
+         }},
+        {"a stroke of the selective painter",
+         [&] {
+             bool painted = false;
+             const auto paint = qm_test::WhenModalShows([&](QWidget *modal) {
+                 ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+                 auto *canvas = modal->findChild<CSePa_Image *>(QStringLiteral("SePa_Image"));
+                 ASSERT_NE(canvas, nullptr);
+                 QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("PaintMode0")), Qt::LeftButton);
+                 const QRect shown = canvas->GetDisplayRect();
+                 const QPoint from = shown.center() - QPoint(shown.width() / 4, 0);
+                 QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+                 for (int step = 1; step <= 10; ++step) {
+                     const QPoint at = from + QPoint(shown.width() / 2 * step / 10, 0);
+                     QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(canvas->mapToGlobal(at)), Qt::NoButton,
+                                      Qt::LeftButton, Qt::NoModifier);
+                     QApplication::sendEvent(canvas, &move);
+                 }
+                 QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, from + QPoint(shown.width() / 2, 0));
+                 painted = true;
+                 static_cast<QDialog *>(modal)->accept();
+             });
+             auto *open = dock()->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton"));
+             BringIntoView(open);
+             qm_test::Quietly([&] { qm_test::ClickInWindow(open); });
+             ASSERT_TRUE(painted);
+         }},
+    };
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.what);
+        e.edit();
+        EXPECT_TRUE(save->isEnabled());
+        EXPECT_EQ(Load(path, {HDRMainWindow::tr("Nein")}, &loaded), question);
+        EXPECT_TRUE(loaded);
+        EXPECT_FALSE(save->isEnabled()) << "the picture loaded anew is untouched";
     }
 }
 

@@ -3,10 +3,12 @@
 // and a drop during the save question, wait until that work has ended and then open. A
 // close and the end of the session during a calculation, or while the RAW module develops
 // its preview, close the window only after the work; at the end of the session the
-// unsaved work goes into the recovery project. The RAW module's preview ends before the
-// document it develops goes. Under the sanitizers a freed series read fails the test.
+// unsaved work goes into the recovery project, and a picture just loaded is no such work.
+// The RAW module's preview ends before the document it develops goes. Under the
+// sanitizers a freed series read fails the test.
 
 #include "modal_script.h"
+#include "stack_editing.h"
 #include "support/quietly.h"
 #include "support/window_input.h"
 #include "window_fixture.h"
@@ -197,6 +199,7 @@ TEST_F(MainWindowOutsideRequests, FilesAndTheSessionsEndWaitForTheWorkTheyArrive
     {
         SCOPED_TRACE("a drop during the save question, answered \"Abbrechen\"");
         Options().Values().autoSafeBox = true;
+        qm_test::ChooseAnotherPreset(m_Window.get());
         ASSERT_TRUE(m_Window->HasUnsavedChanges());
         CExposureSeries *kept = m_Window->GetExposureSeries();
         // The cancelled load keeps the work; the dropped file then asks for itself.
@@ -261,13 +264,14 @@ TEST_F(MainWindowOutsideRequests, FilesAndTheSessionsEndWaitForTheWorkTheyArrive
         EXPECT_FALSE(closedInside);
         EXPECT_FALSE(savedInside);
         EXPECT_TRUE(m_Window->isVisible());
-        // The calculation has ended: the work goes into the recovery project, the window
-        // closes without a question, and no window is left over.
+        // The calculation has ended: the window closes without a question, and no window is
+        // left over. The picture it loaded is untouched, so no recovery project is written
+        // for it (unsaved work is kept at the end of a session by the suite of that end).
         ModalScript nothingAsked({});
         ASSERT_TRUE(Quietly([&] { return QTest::qWaitFor([&] { return finished.count() == 1; }, 120000); }));
         EXPECT_TRUE(nothingAsked.m_Seen.isEmpty()) << nothingAsked.m_Seen.join('\n').toStdString();
         EXPECT_FALSE(m_Window->isVisible());
-        EXPECT_TRUE(FileText(RecoveryProject()).contains(QStringLiteral("third.png")));
+        EXPECT_FALSE(QFile::exists(RecoveryProject()));
         EXPECT_TRUE(qm_test::VisibleWindows().isEmpty()) << qm_test::VisibleWindows().join(' ').toStdString();
     }
 }
@@ -352,6 +356,7 @@ TEST_F(MainWindowRawPreviewLifetime, ThePreviewEndsBeforeTheDocumentItDevelopsGo
     {
         SCOPED_TRACE("the end of the session while the preview develops");
         ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(second, true); }));
+        qm_test::ChooseAnotherPreset(m_Window.get());
         ASSERT_TRUE(m_Window->HasUnsavedChanges());
         m_Window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));

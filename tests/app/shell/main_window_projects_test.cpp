@@ -188,12 +188,23 @@ protected:
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             ASSERT_NE(dialog, nullptr);
             offered = dialog->selectedFiles().value(0);
+            m_OfferedTypes = FileTypes(dialog);
             dialog->selectFile(path);
             static_cast<QDialog *>(dialog)->accept();
         });
         Quietly([&] { Command("Projekt speichern unter...")->trigger(); });
         m_sOfferedName = QFileInfo(offered).fileName();
         m_sOfferedFolder = QFileInfo(offered).absolutePath();
+    }
+
+    // The file types the dialog lists, as the user reads them in its type field.
+    static QStringList FileTypes(QWidget *dialog)
+    {
+        QStringList types;
+        if (auto *field = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+            for (int i = 0; i < field->count(); ++i)
+                types << field->itemText(i);
+        return types;
     }
 
     // Opens the project, answering every box with its only button and noting its text.
@@ -215,6 +226,7 @@ protected:
     std::unique_ptr<HDRMainWindow> m_Window;
     qm_test::NeutralRawSettings m_Settings;
     QString m_sImagePath, m_sProject, m_sData, m_sOfferedName, m_sOfferedFolder;
+    QStringList m_OfferedTypes;
     bool m_bStackBuilt = false;
 };
 
@@ -233,6 +245,8 @@ TEST_F(MainWindowProjects, ASavedProjectReopensWithTheSameResult)
     SaveAs(QDir::current().absoluteFilePath(QStringLiteral("work/trip")));
     EXPECT_EQ(m_sOfferedName, QStringLiteral("IMG 0101"));
     EXPECT_EQ(m_sOfferedFolder, QFileInfo(m_sImagePath).absolutePath());
+    const QString type = HDRMainWindow::tr("Velquin-Sorvane Projektdatei");
+    EXPECT_EQ(m_OfferedTypes, QStringList{type + QStringLiteral(" (*.quillmereProject)")});
     EXPECT_EQ(m_Window->GetProjectPath(), m_sProject);
     EXPECT_TRUE(QFileInfo(m_sProject).isFile());
     EXPECT_TRUE(QFileInfo(m_sData + QStringLiteral("/CMap0000.dat")).isFile());
@@ -264,13 +278,17 @@ TEST_F(MainWindowProjects, ASavedProjectReopensWithTheSameResult)
     EXPECT_EQ(m_Window->GetExposureSeries(), nullptr);
     EXPECT_TRUE(m_Window->GetProjectPath().isEmpty());
     EXPECT_FALSE(Command("Projekt speichern unter...")->isEnabled());
+    QStringList openTypes;
     auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         ASSERT_NE(dialog, nullptr);
+        openTypes = FileTypes(dialog);
         dialog->selectFile(m_sProject);
         static_cast<QDialog *>(dialog)->accept();
     });
     Quietly([&] { Command("Projekt öffnen...")->trigger(); });
+    EXPECT_EQ(openTypes, (QStringList{type + QStringLiteral(" (*.quillmereProject)"),
+                                      type + QStringLiteral(" (*.velquinProject)")}));
     EXPECT_EQ(Result(), built);
     EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iProjectsLoaded")), 1);
 }

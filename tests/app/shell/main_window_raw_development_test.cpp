@@ -249,6 +249,67 @@ TEST_F(MainWindowRAWDevelopment, TheTemperatureChangesOnlyWithANumberTheUserEnte
     EXPECT_TRUE(readable);
 }
 
+TEST_F(MainWindowRAWDevelopment, TheHiddenNumberOfTheAutomaticWhiteBalanceTakesNoStep)
+{
+    m_Window = Open();
+    m_Window->show();
+    struct SVisit {
+        float temperature = 0.0f;
+        int row = -1;
+        QString shownWhileFocused, shownAfter;
+    };
+    // Into the field, the keys and wheel notches given, then out with Tab.
+    const auto visit = [](HDRRAWDevelopmentWindow *raw, const std::function<void(QWidget *)> &keys) {
+        auto *number = raw->findChild<HDRWhiteBalanceSpinBox *>(QStringLiteral("m_pWhiteBalanceSpinBox"));
+        SVisit seen;
+        qm_test::ClickInWindow(number);
+        seen.shownWhileFocused = number->Editor()->displayText();
+        keys(number);
+        qm_test::KeyInWindow(raw, Qt::Key_Tab);
+        seen.temperature = raw->GetWhiteBalanceTemperature();
+        seen.row = raw->findChild<QListWidget *>(QStringLiteral("m_pWhiteBalanceListWidget"))->currentRow();
+        seen.shownAfter = number->Editor()->displayText();
+        return seen;
+    };
+    const auto steps = [](QWidget *number) {
+        qm_test::KeyInWindow(number, Qt::Key_Up);
+        qm_test::KeyInWindow(number, Qt::Key_PageUp);
+        qm_test::WheelInWindow(number, 120);
+    };
+    SVisit automatic, unfinished, candle;
+    {
+        auto work = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *raw = static_cast<HDRRAWDevelopmentWindow *>(modal);
+            modal->findChild<QGroupBox *>(QStringLiteral("m_pWhiteBalanceGroupBox"))->setChecked(true);
+            automatic = visit(raw, steps);
+            // A number cut short is put back by the field: no entry either.
+            unfinished = visit(raw, [](QWidget *number) { qm_test::TypeInWindow(number, QStringLiteral("5")); });
+            // With a preset's number on show, the steps start from it.
+            auto *list = modal->findChild<QListWidget *>(QStringLiteral("m_pWhiteBalanceListWidget"));
+            qm_test::ClickInWindow(list->viewport(), list->visualItemRect(list->item(1)).center());
+            candle = visit(raw, [](QWidget *number) {
+                qm_test::KeyInWindow(number, Qt::Key_Up);
+                qm_test::WheelInWindow(number, 120);
+            });
+            qm_test::KeyInWindow(modal, Qt::Key_Escape);
+        });
+        const QString text = QCoreApplication::translate("HDRMainWindow", "RAW-Entwicklung Velquin...");
+        for (QAction *action : m_Window->findChildren<QAction *>())
+            if (action->text() == text)
+                action->trigger();
+    }
+    for (const SVisit *seen : {&automatic, &unfinished}) {
+        EXPECT_LT(seen->temperature, 0.0f) << "still \"automatisch\"";
+        EXPECT_EQ(seen->row, 0);
+        EXPECT_EQ(seen->shownWhileFocused, QString()) << "no number stands for \"automatisch\"";
+        EXPECT_EQ(seen->shownAfter, QString());
+    }
+    EXPECT_EQ(candle.shownWhileFocused, QStringLiteral("1500"));
+    EXPECT_FLOAT_EQ(candle.temperature, 1502.0f);
+    EXPECT_EQ(candle.shownAfter, QStringLiteral("1502"));
+    EXPECT_FLOAT_EQ(RawImportSettings().GetWhiteBalanceTemperature(), 1502.0f) << "what later developments use";
+}
+
 TEST_F(MainWindowRAWDevelopment, TheCalculationResetWritesTheFactorySettingsAtOnce)
 {
     SetOptions({{QStringLiteral("automatics/m_pAutoSafeBoxCheckBox"), false}});

@@ -9,6 +9,7 @@
 // the work and leaves it open; the recovered work of a saved project is that project's.
 
 #include "modal_script.h"
+#include "stack_editing.h"
 #include "support/quietly.h"
 #include "support/window_input.h"
 #include "shipped_shortcuts.h"
@@ -358,6 +359,7 @@ TEST_F(MainWindowSessionEnd, AnUnwritableRecoveryProjectIsOnlyLoggedAndTheProgra
         OpenWindow();
         const QString picture = WritePicture(readOnly ? "read-only.png" : "full.png");
         ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(picture, true); }));
+        qm_test::ChooseAnotherPreset(m_Window.get());
         ASSERT_TRUE(m_Window->HasUnsavedChanges());
         qm_test::ScopedSmallDisk folder(m_sUserFolder);
         QM_SKIP_UNLESS_MOUNTED(folder);
@@ -643,6 +645,7 @@ TEST_F(MainWindowSessionEnd, RequestsFromOutsideWaitInTheirOrderAndAreAllCarried
     const QString addon = QDir::current().absoluteFilePath(QStringLiteral("textures.praddon"));
     qm_test::writeBytes(addon, "[Addon]\n");
     ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(first, true); }));
+    qm_test::ChooseAnotherPreset(m_Window.get());
     const auto drop = [&](const QString &path) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
@@ -652,8 +655,9 @@ TEST_F(MainWindowSessionEnd, RequestsFromOutsideWaitInTheirOrderAndAreAllCarried
     QStringList documents;
     // During the save question of a load: a second start's file, a dropped addon and a
     // dropped file. The load is cancelled; then each request runs as it would alone: the
-    // files with their own save question, the addon with its import (which refuses this
-    // one with its message).
+    // second start's file with its own save question for the changed work, the addon with
+    // its import (which refuses this one with its message), the dropped file without a
+    // question, as the picture before it is untouched.
     const auto answer = [&](const char *button) {
         return [&, button](QWidget *modal) {
             documents << QFileInfo(DocumentPath()).fileName();
@@ -668,26 +672,26 @@ TEST_F(MainWindowSessionEnd, RequestsFromOutsideWaitInTheirOrderAndAreAllCarried
         ClickButton(question, T("Abbrechen"));
     };
     // Gone before the end of the session below, which asks a question of its own.
-    auto script = std::make_unique<ModalScript>(
-        std::vector<ModalScript::Step>{duringTheQuestion, answer("Nein"), answer("Ok"), answer("Nein")});
+    auto script =
+        std::make_unique<ModalScript>(std::vector<ModalScript::Step>{duringTheQuestion, answer("Nein"), answer("Ok")});
     EXPECT_FALSE(Quietly([&] { return m_Window->loadImage(first, true); }));
     ASSERT_TRUE(Quietly(
-        [&] { return QTest::qWaitFor([&] { return DocumentPath() == third && script->Answered() == 4; }, 120000); }));
+        [&] { return QTest::qWaitFor([&] { return DocumentPath() == third && script->Answered() == 3; }, 120000); }));
     const QString question = T("Warnung");
-    ASSERT_EQ(script->m_Seen.size(), 4) << script->m_Seen.join('\n').toStdString();
+    ASSERT_EQ(script->m_Seen.size(), 3) << script->m_Seen.join('\n').toStdString();
     EXPECT_EQ(script->m_Seen[0], question);
     EXPECT_EQ(script->m_Seen[1], question);
     EXPECT_TRUE(script->m_Seen[2].startsWith(T("Dieses Addon ist nicht kompatibel zu")))
         << script->m_Seen[2].toStdString();
-    EXPECT_EQ(script->m_Seen[3], question);
     // What was the document when each question came: the second start's file before the
-    // dropped one replaced it.
-    EXPECT_EQ(documents, (QStringList{"first.png", "second.png", "second.png"}));
+    // addon, and the dropped file after it.
+    EXPECT_EQ(documents, (QStringList{"first.png", "second.png"}));
     EXPECT_EQ(DocumentPath(), third);
     script.reset();
 
     // Requests that wait when the session ends are not carried out any more.
     ASSERT_TRUE(Quietly([&] { return QTest::qWaitFor([&] { return !m_Window->IsDocumentBusy(); }, 60000); }));
+    qm_test::ChooseAnotherPreset(m_Window.get());
     ASSERT_TRUE(m_Window->HasUnsavedChanges());
     Options().Values().autoSafeBox = true;
     CSessionEndProbe probe(m_Window.get());

@@ -50,6 +50,8 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -101,6 +103,18 @@ protected:
     }
     void Trigger(const char *text) { Quietly([&] { Command(text)->trigger(); }); }
     QString Folder(int level) const { return m_sUserFolder + QStringLiteral("temp%1/").arg(level); }
+    // What the user is told of a point whose folder the system would not move: its place
+    // in the timeline from 1, its caption, the folder and the system's reason.
+    QString NotDeleted(int level, const QString &caption) const
+    {
+        const QString point =
+            caption.isEmpty() ? QString::number(level + 1) : QStringLiteral("%1 (\"%2\")").arg(level + 1).arg(caption);
+        QString folder = Folder(level);
+        folder.chop(1);
+        return HDRMainWindow::tr("Der Undo-Punkt %1 konnte nicht gelöscht werden.").arg(point) + QLatin1Char('\n') +
+               HDRMainWindow::tr("Ursache: %1")
+                   .arg(folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EPERM)));
+    }
     // The undo folders of the user folder, with any a removal left behind.
     QStringList UndoFolders() const
     {
@@ -502,7 +516,7 @@ TEST_F(MainWindowUndo, ANoteOrADeletionThatCannotBeWrittenChangesNoEntry)
         qm_test::ModalScript script({[](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); }});
         Quietly([&] { QTest::mouseClick(button("timelineDelete", 1), Qt::LeftButton); });
         QCoreApplication::processEvents();
-        EXPECT_EQ(script.m_Seen, QStringList{HDRMainWindow::tr("Der Undo-Punkt konnte nicht gelöscht werden.")});
+        EXPECT_EQ(script.m_Seen, QStringList{NotDeleted(1, QString())}) << "its caption could not be kept";
     }
     EXPECT_EQ(m_Window->GetUndoLevel(), level);
     EXPECT_EQ(timeline->getEntryCount(), 3);
@@ -530,6 +544,8 @@ TEST_F(MainWindowUndo, TheCleanUpPassesOverAPointItCannotRemoveAndEnds)
     // same point be reported again and again, its folder gives way after the third
     // report, so that the test fails rather than hangs.
     Options().Values().undoAmountIndex = 0;
+    const QString caption = m_Window->TimelineDock()->Caption(0);
+    ASSERT_FALSE(caption.isEmpty());
     QStringList shown;
     {
         auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
@@ -544,7 +560,7 @@ TEST_F(MainWindowUndo, TheCleanUpPassesOverAPointItCannotRemoveAndEnds)
         Trigger("Undopunkt setzen");
     }
     fixed.reset();
-    EXPECT_EQ(shown, QStringList{HDRMainWindow::tr("Der Undo-Punkt konnte nicht gelöscht werden.")});
+    EXPECT_EQ(shown, QStringList{NotDeleted(0, caption)});
     ASSERT_EQ(m_Window->GetUndoLevel(), 1);
     EXPECT_EQ(UndoFolders(), (QStringList{QStringLiteral("temp0"), QStringLiteral("temp1")}));
     EXPECT_EQ(m_Window->TimelineDock()->getEntryCount(), 2);

@@ -212,14 +212,14 @@ TEST(Program, SecondStartHandsItsFilesToTheFirstAndShutdownLeavesOnlyItsFiles)
     // The logout comes while the second picture loads: the program ends once the load has,
     // and does not stay behind without a window.
     Terminate(*first);
-    // Both pictures were opened; the work on the second went into the recovery project,
-    // as no one answers a question at a logout.
+    // Both pictures were opened. The second, loaded and not worked on, holds nothing to
+    // save, so no recovery project is written for it (work that was changed is, as the
+    // window's session-end tests show).
     EXPECT_EQ(QSettings(sandbox.UserFile(QStringLiteral("statistic.ini")), QSettings::IniFormat)
                   .value(QStringLiteral("m_iSingleImagesLoaded"))
                   .toInt(),
               2);
-    EXPECT_TRUE(QFile::exists(sandbox.UserFile(QStringLiteral("Recover.quillmereProject"))));
-    EXPECT_TRUE(QFile::exists(sandbox.UserFile(QStringLiteral("Recover.quillmeredata/CMap0000.dat"))));
+    EXPECT_FALSE(QFile::exists(sandbox.UserFile(QStringLiteral("Recover.quillmereProject"))));
 
     const QStringList expected = {
         QStringLiteral("ProjectData/Quillmere 7.ini"),

@@ -1,12 +1,15 @@
 #pragma once
 // Editing the post-processing stack as a user does, for the window tests: a preset chosen
 // in its dock, then the brightness of a "BasicTools" entry added to that preset's stack.
+// A picture just loaded is untouched and has nothing to save: a test that needs work to
+// save changes it first.
 
 #include "shell/main_window.h"
 
+#include "hdr/exposure_label.h"
 #include "pipeline/post_processing.h"
 #include "postprocessing/post_processing_dock.h"
-#include "hdr/exposure_label.h"
+#include "postprocessing/preset_group_box.h"
 #include "postprocessing/presets_dock.h"
 
 #include "foundation/GUI/spin_boxes.h"
@@ -51,6 +54,16 @@ inline void EditBrightnessOfStack(HDRMainWindow *window, bool &stackBuilt, int b
     const QList<HDRSlider *> sliders = pages->currentWidget()->findChildren<HDRSlider *>();
     ASSERT_FALSE(sliders.isEmpty());
     Quietly([&] { sliders.first()->SpinBox()->setValue(brightness); });
+}
+
+// Another preset than the one shown, chosen in the presets dock: a change of the work.
+inline void ChooseAnotherPreset(HDRMainWindow *window)
+{
+    auto *presets = window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
+    ASSERT_NE(presets, nullptr);
+    ASSERT_GT(presets->boxCount(), 1);
+    HDRPresetGroupBox *box = presets->boxAt(presets->boxAt(0)->isHighlighted() ? 1 : 0);
+    Quietly([&] { QTest::mouseClick(box->previewLabel, Qt::LeftButton); });
 }
 
 } // namespace qm_test
