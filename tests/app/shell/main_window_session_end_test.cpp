@@ -80,6 +80,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace main_window_session_end_test
 {
@@ -354,31 +355,50 @@ protected:
 
 TEST_F(MainWindowSessionEnd, AnUnwritableRecoveryProjectIsOnlyLoggedAndTheProgramEnds)
 {
-    for (const bool readOnly : {true, false}) {
-        SCOPED_TRACE(readOnly ? "read-only user folder" : "full user folder");
+    enum EFolder { eReadOnly, eFull, eFileSizeLimit };
+    const struct {
+        const char *what;
+        EFolder folder;
+        int error;
+    } cases[] = {
+        {"read-only user folder", eReadOnly, EROFS},
+        {"full user folder", eFull, ENOSPC},
+        // The program ignores the limit's signal as this process does here: the write that
+        // meets it fails like one on a full disk. Below the picture's data in the project.
+        {"file-size limit", eFileSizeLimit, EFBIG},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
         OpenWindow();
-        const QString picture = WritePicture(readOnly ? "read-only.png" : "full.png");
+        const QString picture = WritePicture("unwritable.png");
         ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(picture, true); }));
         qm_test::ChooseAnotherPreset(m_Window.get());
         ASSERT_TRUE(m_Window->HasUnsavedChanges());
-        qm_test::ScopedSmallDisk folder(m_sUserFolder);
-        QM_SKIP_UNLESS_MOUNTED(folder);
-        if (readOnly)
-            ASSERT_EQ(::mount("tmpfs", QFile::encodeName(m_sUserFolder).constData(), "tmpfs",
-                              MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr),
-                      0);
-        else
-            folder.Fill();
+        std::optional<qm_test::ScopedSmallDisk> folder;
+        std::optional<qm_test::ScopedFileSizeLimit> limit;
+        if (c.folder == eFileSizeLimit) {
+            limit.emplace(16 * 1024);
+        } else {
+            folder.emplace(m_sUserFolder);
+            QM_SKIP_UNLESS_MOUNTED(*folder);
+            if (c.folder == eReadOnly)
+                ASSERT_EQ(::mount("tmpfs", QFile::encodeName(m_sUserFolder).constData(), "tmpfs",
+                                  MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr),
+                          0);
+            else
+                folder->Fill();
+        }
         CSessionEndProbe probe(m_Window.get());
         testing::internal::CaptureStdout();
         probe.Send();
         const bool ended = probe.WaitForEnd();
         const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
+        limit.reset();
         ASSERT_TRUE(ended) << log.toStdString();
-        ExpectEnded(probe, readOnly ? "recovery project on a read-only folder" : "recovery project on a full folder");
+        ExpectEnded(probe, c.what);
         // The save's error was logged with its cause, not shown for a user to go on from.
         EXPECT_TRUE(log.contains(QStringLiteral("Recovery project not written")) &&
-                    log.contains(QString::fromLocal8Bit(std::strerror(readOnly ? EROFS : ENOSPC))))
+                    log.contains(QString::fromLocal8Bit(std::strerror(c.error))))
             << log.toStdString();
         EXPECT_FALSE(QFile::exists(RecoveryProject()));
     }

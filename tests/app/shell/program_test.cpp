@@ -58,19 +58,12 @@ public:
     }
 
     // A picture large enough to be loaded as it is.
-    // noisy: pixels that no compression makes small, for a project of the picture's size.
-    QString WritePicture(const QString &relativePath, QSize size = QSize(600, 520), bool noisy = false) const
+    QString WritePicture(const QString &relativePath, QSize size = QSize(600, 520)) const
     {
         const QString path = m_Root.path() + QLatin1Char('/') + relativePath;
         QDir().mkpath(QFileInfo(path).absolutePath());
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(QColor(90, 140, 200));
-        quint32 noise = 12345;
-        for (int y = 0; noisy && y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x) {
-                noise = noise * 1664525u + 1013904223u;
-                picture.setPixel(x, y, noise >> 8);
-            }
         EXPECT_TRUE(picture.save(path, "PNG"));
         return path;
     }
@@ -252,11 +245,13 @@ TEST(Program, SecondStartHandsItsFilesToTheFirstAndShutdownLeavesOnlyItsFiles)
     EXPECT_FALSE(QFile::exists(sandbox.SegmentFile()));
 }
 
-// The recovery project cannot be written at the end of the session: the user folder is
-// full, or the session gives its programs a file-size limit, under which a write the limit
-// cuts short is an error like any other. The program ends all the same, in order, and its
-// log says why the work was not kept.
-TEST(Program, TheEndOfTheSessionWithoutRoomForTheRecoveryProjectEndsTheProgramAndOnlyLogs)
+// The end of the session finds no room for what it writes: the user folder is full, or the
+// session gives its programs a file-size limit, under which a write the limit cuts short is
+// an error like any other (not a signal that ends the program on the spot). The picture is
+// untouched, so there is no recovery project to write (the window's session-end tests write
+// one into such a folder); the window's layout fails, and the program ends all the same, in
+// order, with the cause in its log.
+TEST(Program, TheEndOfTheSessionWithoutRoomForItsFilesEndsTheProgramAndOnlyLogs)
 {
     const struct {
         const char *what;
@@ -264,8 +259,9 @@ TEST(Program, TheEndOfTheSessionWithoutRoomForTheRecoveryProjectEndsTheProgramAn
         qint64 fileSizeLimit;
         int error;
     } cases[] = {
-        // Above the start's own files, below each of the picture's data files in the project.
-        {"a file-size limit", false, 512 * 1024, EFBIG},
+        // Below the window's layout (a few kilobytes), so that the limit is met at the latest
+        // there; the start-up log meets it earlier.
+        {"a file-size limit", false, 1024, EFBIG},
         // Last: a machine that cannot mount the small disk skips it.
         {"a full user folder", true, 0, ENOSPC},
     };
@@ -273,14 +269,14 @@ TEST(Program, TheEndOfTheSessionWithoutRoomForTheRecoveryProjectEndsTheProgramAn
         SCOPED_TRACE(c.what);
         ProgramSandbox sandbox;
         sandbox.SetFileSizeLimit(c.fileSizeLimit);
-        const QString picture = sandbox.WritePicture(QStringLiteral("pictures/unsaved.png"), QSize(1200, 1000), true);
+        const QString picture = sandbox.WritePicture(QStringLiteral("pictures/unsaved.png"));
         auto program = sandbox.Start({picture});
         // The window loads the picture before the start-up ends.
         ASSERT_TRUE(sandbox.WaitForOutput(*program, QStringLiteral("Startup-Time: "))) << sandbox.Output(*program);
-        ASSERT_TRUE(sandbox.ReadUserFile(QStringLiteral("startup.log")).contains(QStringLiteral("Command Line Load:")));
-        // The picture is unsaved work; the user folder is full when the logout comes.
         std::optional<qm_test::ScopedSmallDisk> full;
         if (c.fullFolder) {
+            ASSERT_TRUE(
+                sandbox.ReadUserFile(QStringLiteral("startup.log")).contains(QStringLiteral("Command Line Load:")));
             full.emplace(sandbox.UserFile(QString()));
             QM_SKIP_UNLESS_MOUNTED(*full);
             full->Fill();
@@ -295,10 +291,10 @@ TEST(Program, TheEndOfTheSessionWithoutRoomForTheRecoveryProjectEndsTheProgramAn
         EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program->exitCode(), 0);
         const QString output = sandbox.AllOutput(*program);
-        EXPECT_TRUE(output.contains(QStringLiteral("Recovery project not written")) &&
-                    output.contains(QString::fromLocal8Bit(std::strerror(c.error))) &&
-                    output.contains(QStringLiteral("Termination finished")))
+        EXPECT_TRUE(output.contains(QStringLiteral("Write failed: ") + sandbox.UserFile(QStringLiteral("window.ini")) +
+                                    QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(c.error))))
             << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("Termination finished"))) << output.toStdString();
         EXPECT_FALSE(QFile::exists(sandbox.UserFile(QStringLiteral("Recover.quillmereProject"))))
             << sandbox.HomeFiles().join('\n').toStdString();
     }
