@@ -7,6 +7,7 @@
 #include "app/foundation/fake_main_window.h"
 #include "support/quietly.h"
 
+#include "foundation/GUI/push_buttons.h"
 #include "raw/raw_module.h"
 #include "raw/raw_module_controls.h"
 #include "raw/raw_module_custom_controls.h"

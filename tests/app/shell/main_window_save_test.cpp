@@ -16,6 +16,7 @@
 
 #include "core/engine_state.h"
 #include "foundation/GUI/push_buttons.h"
+#include "foundation/GUI/spin_boxes.h"
 #include "foundation/hdr_slider.h"
 #include "foundation/program_state.h"
 #include "model/exposure_series.h"
