@@ -119,10 +119,11 @@ void CExposureMetadata::LoadExifFromFile(const QString &path)
             flags = RAW_PREVIEW;
         if (flags >= 0) {
             if (FIBITMAP *bitmap = FreeImageLoad(format, path, flags)) {
-                // FreeImage's RAW loader brings no shooting data; a RAW file built as a
-                // TIFF (a DNG) holds them in its directories.
-                if (format == FIF_RAW && FreeImage_GetMetadataCount(FIMD_EXIF_MAIN, bitmap) == 0 &&
-                    FreeImage_GetMetadataCount(FIMD_EXIF_EXIF, bitmap) == 0)
+                // FreeImage's RAW loader brings no shooting data, and its TIFF loader none
+                // when the system's TIFF library gives up on a damaged EXIF directory; a
+                // RAW file built as a TIFF (a DNG) holds them in its directories, which
+                // are read as far as they hold.
+                if ((format == FIF_RAW || format == FIF_TIFF) && FreeImage_GetMetadataCount(FIMD_EXIF_EXIF, bitmap) == 0)
                     ReadTiffExifTags(path, bitmap);
                 ReadExifModels(bitmap);
                 FreeImage_Unload(bitmap);
@@ -168,7 +169,9 @@ void CExposureMetadata::ReadExifModel(FIBITMAP *bitmap, const QString &title, FR
             const QString value = held.value_or(QStringLiteral("---"));
             const QString key = text(FreeImage_GetTagKey(tag));
             const QString shown = held ? TakeKnownValue(key, value) : value;
-            // Texts from the file are shown as text, never read as markup.
+            // Texts from the file are shown as text, never read as markup. A time is shown
+            // by the one rule for times also where FreeImage has no description of its
+            // tag (the tags of a DNG's own directories).
             const char *description = FreeImage_GetTagDescription(tag);
             if (description)
                 table += QStringLiteral("<TR><TD width=\"125\">%1</TD><TD width=\"200\">%2</TD><TD "
@@ -177,7 +180,7 @@ void CExposureMetadata::ReadExifModel(FIBITMAP *bitmap, const QString &title, FR
             else
                 table += QStringLiteral("<TR><TD width=\"125\">%1</TD><TD width=\"200\">%2</TD><TD "
                                         "width=\"200\">&nbsp;</TD></TR>")
-                             .arg(key.toHtmlEscaped(), value.toHtmlEscaped());
+                             .arg(key.toHtmlEscaped(), shown.toHtmlEscaped());
         } while (FreeImage_FindNextMetadata(search, &tag));
         table += QStringLiteral("</table>");
         FreeImage_FindCloseMetadata(search);

@@ -107,9 +107,8 @@ TEST(MetadataValueText, HostileValuesHaveNoTextAndTheRestReadAsFreeImageWritesTh
         {"latitude beyond an int", FIMD_EXIF_GPS, 0x0002, FIDT_RATIONAL, 3,
          Words({kMinusOne, 1, kMinusOne, 1, kMinusOne, 1}), nullptr},
         {"latitude as bytes", FIMD_EXIF_GPS, 0x0002, FIDT_BYTE, 24, QByteArray(24, '\1'), nullptr},
-        // Any other tag is written component by component.
-        {"maker note fraction", FIMD_EXIF_MAKERNOTE, 0x0001, FIDT_SRATIONAL, 1, Words({kMinInt, kMinusOne}),
-         "-2147483648/-1"},
+        // Any other tag is written component by component, a fraction as it stands.
+        {"maker note fraction", FIMD_EXIF_MAKERNOTE, 0x0001, FIDT_RATIONAL, 2, Words({1, 0, 3, 4}), "1/0 3/4"},
         {"text", FIMD_EXIF_MAIN, 0x010F, FIDT_ASCII, 4, QByteArray("Cam", 4), "Cam"},
     };
     for (const auto &c : cases) {

@@ -561,6 +561,14 @@ TEST_F(MainWindowViewInput, DamagedShootingDataShowWhatHoldsAndDashesForTheRest)
     for (const auto &c : cases) {
         const QString name = QStringLiteral("camera%1.dng").arg(++index);
         qm_test::writeBytes(QDir::current().absoluteFilePath(name), c.bytes);
+        // The system's TIFF library finds the directory of 65535 entries damaged: the
+        // picture is loaded as the user accepts it.
+        auto acceptDamaged = qm_test::WhenEachModalShows([](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == HDRMainWindow::tr("Ja"))
+                        button->click();
+        });
         Load(QDir::current().absoluteFilePath(name));
         ASSERT_NE(m_Window->GetExposureSeries(), nullptr) << c.name;
         auto *exif = m_Window->findChild<HDRExifDockwidget *>(QStringLiteral("m_pExifDock"));

@@ -1,7 +1,7 @@
 #pragma once
 // What the EXIF dock shows: the key and value of every row of its open sections, and
-// whether a row's value ends inside the part of the dock that is on show (a value cut at
-// the dock's edge, "18:42:0", is not).
+// whether each place in a row's value lies inside the part of the dock that is on show (a
+// value cut at the dock's edge, "18:42:0", does not).
 
 #include "views/info_docks.h"
 
@@ -27,7 +27,7 @@ inline QString CellText(const QTextTableCell &cell)
 
 struct SExifDockRow {
     QString value;
-    bool whole = false; // the value's end lies within the dock's visible width
+    bool whole = false; // every line of the value lies within the dock's visible width
 };
 
 // The rows of the dock's visible sections by key.
@@ -45,11 +45,16 @@ inline std::map<QString, SExifDockRow> ExifDockRows(const HDRExifDockwidget &doc
                 continue;
             for (int row = 0; row < table->rows(); ++row) {
                 const QTextTableCell valueCell = table->cellAt(row, 1);
-                const QRect end = browser->cursorRect(valueCell.lastCursorPosition());
-                const QPoint endInDock = browser->viewport()->mapTo(visible, QPoint(end.right(), end.center().y()));
-                rows[CellText(table->cellAt(row, 0))] = {CellText(valueCell),
-                                                         noSideways && endInDock.x() >= 0 &&
-                                                             endInDock.x() <= visible->width()};
+                bool whole = noSideways;
+                QTextCursor at = valueCell.firstCursorPosition();
+                for (; at.position() <= valueCell.lastCursorPosition().position(); at.movePosition(QTextCursor::NextCharacter)) {
+                    const QRect place = browser->cursorRect(at);
+                    const QPoint inDock = browser->viewport()->mapTo(visible, QPoint(place.right(), place.center().y()));
+                    whole = whole && inDock.x() >= 0 && inDock.x() <= visible->width();
+                    if (at.atEnd())
+                        break;
+                }
+                rows[CellText(table->cellAt(row, 0))] = {CellText(valueCell), whole};
             }
         }
     }
