@@ -41,13 +41,13 @@ uint32_t metadataComponentBytes(FREE_IMAGE_MDTYPE type)
 // How FreeImage's formatter of the two EXIF models reads the value of a tag it names
 // (every other tag it writes component by component, as its type and count say).
 enum class EExifRead {
-    Short,           // the first component as an unsigned short, whatever the type
-    Bytes,           // the first bytes, never more than the count
-    Fraction,        // a fraction, reduced to lowest terms
-    PositiveFraction,
-    ShutterApex,     // a fraction whose whole part two is raised to by shifting
-    ApertureApex,    // a fraction the square root of two is raised to
-    SubjectDistance, // a fraction whose numerator may mean "infinity" or "unknown"
+    Short,            // the first component as an unsigned short, whatever the type
+    Bytes,            // the first bytes, never more than the count
+    Fraction,         // a fraction, reduced to lowest terms
+    PositiveFraction, // the same, of a quantity that is never negative
+    ShutterApex,      // a fraction whose whole part two is raised to by shifting
+    ApertureApex,     // a fraction the square root of two is raised to
+    SubjectDistance,  // a fraction whose numerator may mean "infinity" or "unknown"
 };
 
 struct SExifRead {

@@ -25,9 +25,9 @@ enum ETiffType : uint16_t {
 
 // What a tag's value must be for the text FreeImage makes of its tag.
 enum class ETiffValue {
-    Text,
+    Text,           // an ASCII text, given its zero where it lacks one
     Short,          // also taken from a BYTE or LONG number that fits a SHORT
-    Rational,
+    Rational,       // an unsigned fraction only
     SignedRational, // also taken from an unsigned RATIONAL
 };
 

@@ -99,8 +99,8 @@ SExposureTime ParseExposureTime(const QString &value)
     const float k = denominator != 0 ? float(numerator) / float(denominator) : 0.0f;
     SExposureTime result;
     result.seconds = numerator != 0 && denominator != 0 ? k : 0.0f;
-    result.shown = ShutterTimeText(numerator > 0 && denominator > 0 ? k : 0.0f,
-                                   unit.isEmpty() ? QStringLiteral("sec") : unit);
+    result.shown =
+        ShutterTimeText(numerator > 0 && denominator > 0 ? k : 0.0f, unit.isEmpty() ? QStringLiteral("sec") : unit);
     return result;
 }
 
@@ -123,7 +123,8 @@ void CExposureMetadata::LoadExifFromFile(const QString &path)
                 // when the system's TIFF library gives up on a damaged EXIF directory; a
                 // RAW file built as a TIFF (a DNG) holds them in its directories, which
                 // are read as far as they hold.
-                if ((format == FIF_RAW || format == FIF_TIFF) && FreeImage_GetMetadataCount(FIMD_EXIF_EXIF, bitmap) == 0)
+                if ((format == FIF_RAW || format == FIF_TIFF) &&
+                    FreeImage_GetMetadataCount(FIMD_EXIF_EXIF, bitmap) == 0)
                     ReadTiffExifTags(path, bitmap);
                 ReadExifModels(bitmap);
                 FreeImage_Unload(bitmap);

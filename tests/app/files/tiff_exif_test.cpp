@@ -132,16 +132,16 @@ QByteArray TwoDirectories(const std::vector<STiffEntry> &exif, uint16_t linkType
 TEST(TiffExif, EachValueIsTakenAsItsTagsTypeOrLeftOut)
 {
     const std::vector<STiffEntry> exif = {
-        qm_test::tiffRational(0x829A, {{1, 0}}),   // a fraction the dock shows as "---"
-        qm_test::tiffShort(0x829D, {8}),           // an f-number that is no fraction: left out
+        qm_test::tiffRational(0x829A, {{1, 0}}),         // a fraction the dock shows as "---"
+        qm_test::tiffShort(0x829D, {8}),                 // an f-number that is no fraction: left out
         qm_test::tiffBytes(0x8822, QByteArray("\2", 1)), // shorts written as bytes
         qm_test::tiffBytes(0x8827, QByteArray("\xC8", 1)),
         qm_test::tiffBytes(0x9207, QByteArray("\5", 1)),
         qm_test::tiffBytes(0x9209, QByteArray("\x10", 1)),
         qm_test::tiffRational(0x9204, {{int(0x80000000u), -1}}, 10),
         qm_test::tiffRational(0x920A, {{50, 1}}),
-        qm_test::tiffLong(0xA405, 70000),          // a short beyond 16 bits: left out
-        {0xA434, 2, 4, QByteArray("Lens", 4)},     // a text without its zero
+        qm_test::tiffLong(0xA405, 70000),      // a short beyond 16 bits: left out
+        {0xA434, 2, 4, QByteArray("Lens", 4)}, // a text without its zero
     };
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("typed.dng"));
     qm_test::writeBytes(path, TwoDirectories(exif));

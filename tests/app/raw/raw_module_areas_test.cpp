@@ -37,10 +37,17 @@ TEST(RawModuleAreaMappings, BrightnessSliderAndShootingDataTexts)
     const struct {
         float seconds;
         const char *text;
-    } times[] = {{2.5f, "2.5 sec"},          {1.3f, "1.3 sec"},         {1.0f, "1 sec"},
-                 {0.5f, "1/2 sec"},          {0.8f, "0.8 sec"},         {1 / 250.0f, "1/250 sec"},
-                 {1 / 1234.0f, "1/1234 sec"}, {1 / 8000.0f, "1/8000 sec"}, {1 / 125000.0f, "1/125000 sec"},
-                 {0.0f, "---"},              {-1.0f, "---"}};
+    } times[] = {{2.5f, "2.5 sec"},
+                 {1.3f, "1.3 sec"},
+                 {1.0f, "1 sec"},
+                 {0.5f, "1/2 sec"},
+                 {0.8f, "0.8 sec"},
+                 {1 / 250.0f, "1/250 sec"},
+                 {1 / 1234.0f, "1/1234 sec"},
+                 {1 / 8000.0f, "1/8000 sec"},
+                 {1 / 125000.0f, "1/125000 sec"},
+                 {0.0f, "---"},
+                 {-1.0f, "---"}};
     for (const auto &t : times)
         EXPECT_EQ(CRawModuleInformationAera::ExposureTimeText(t.seconds), QLatin1String(t.text)) << t.text;
 
@@ -182,9 +189,9 @@ TEST_F(RawModuleAreas, ShutterTimesReadAlikeInTheExifDockAndTheShootingData)
         int numerator, denominator;
         const char *text;
     } times[] = {
-        {1, 125, "1/125 sec"}, {10, 1600, "1/160 sec"}, {1, 1600, "1/1600 sec"}, {1, 320, "1/320 sec"},
-        {1, 3, "1/3 sec"},     {8, 10, "0.8 sec"},      {5, 2, "2.5 sec"},       {30, 1, "30 sec"},
-        {1, 0, "---"},
+        {1, 125, "1/125 sec"}, {10, 1600, "1/160 sec"}, {1, 1600, "1/1600 sec"},
+        {1, 320, "1/320 sec"}, {1, 3, "1/3 sec"},       {8, 10, "0.8 sec"},
+        {5, 2, "2.5 sec"},     {30, 1, "30 sec"},       {1, 0, "---"},
     };
     m_Window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));

@@ -503,16 +503,11 @@ TEST_F(MainWindowViewInput, DamagedShootingDataShowWhatHoldsAndDashesForTheRest)
     using qm_test::tiffText;
     const int minInt = int(0x80000000u);
     const std::vector<qm_test::STiffEntry> hostile = {
-        tiffRational(0x829A, {{1, 0}}),
-        tiffRational(0x829D, {{minInt, -1}}),
-        tiffBytes(0x8822, QByteArray("\2", 1)),
-        tiffBytes(0x8827, QByteArray("\xC8", 1)),
-        tiffText(0x9003, "2024:05:17 18:42:05"),
-        tiffRational(0x9201, {{40, 1}}, 10),
-        tiffRational(0x9202, {{5, 0}}),
-        tiffRational(0x9204, {{minInt, -1}}, 10),
-        tiffBytes(0x9207, QByteArray("\5", 1)),
-        tiffBytes(0x9209, QByteArray("\x10", 1)),
+        tiffRational(0x829A, {{1, 0}}),          tiffRational(0x829D, {{minInt, -1}}),
+        tiffBytes(0x8822, QByteArray("\2", 1)),  tiffBytes(0x8827, QByteArray("\xC8", 1)),
+        tiffText(0x9003, "2024:05:17 18:42:05"), tiffRational(0x9201, {{40, 1}}, 10),
+        tiffRational(0x9202, {{5, 0}}),          tiffRational(0x9204, {{minInt, -1}}, 10),
+        tiffBytes(0x9207, QByteArray("\5", 1)),  tiffBytes(0x9209, QByteArray("\x10", 1)),
         tiffRational(0x920A, {{50, 1}}),
     };
     const std::map<QString, QString> hostileRows = {
@@ -530,8 +525,7 @@ TEST_F(MainWindowViewInput, DamagedShootingDataShowWhatHoldsAndDashesForTheRest)
         {"FocalLength", "50.0 mm"},
     };
     std::vector<qm_test::STiffEntry> sound = {tiffRational(0x829A, {{1, 125}}), tiffRational(0x829D, {{56, 10}}),
-                                              tiffShort(0x8827, {200}),
-                                              tiffText(0x9003, "2024:05:17 18:42:05")};
+                                              tiffShort(0x8827, {200}), tiffText(0x9003, "2024:05:17 18:42:05")};
     const std::map<QString, QString> soundRows = {{"Make", "Testmaker"},
                                                   {"ExposureTime", "1/125 sec"},
                                                   {"FNumber", "F5.6"},

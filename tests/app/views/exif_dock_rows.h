@@ -47,9 +47,11 @@ inline std::map<QString, SExifDockRow> ExifDockRows(const HDRExifDockwidget &doc
                 const QTextTableCell valueCell = table->cellAt(row, 1);
                 bool whole = noSideways;
                 QTextCursor at = valueCell.firstCursorPosition();
-                for (; at.position() <= valueCell.lastCursorPosition().position(); at.movePosition(QTextCursor::NextCharacter)) {
+                for (; at.position() <= valueCell.lastCursorPosition().position();
+                     at.movePosition(QTextCursor::NextCharacter)) {
                     const QRect place = browser->cursorRect(at);
-                    const QPoint inDock = browser->viewport()->mapTo(visible, QPoint(place.right(), place.center().y()));
+                    const QPoint inDock =
+                        browser->viewport()->mapTo(visible, QPoint(place.right(), place.center().y()));
                     whole = whole && inDock.x() >= 0 && inDock.x() <= visible->width();
                     if (at.atEnd())
                         break;
