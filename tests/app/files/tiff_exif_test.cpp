@@ -6,9 +6,11 @@
 #include "app/model/model_test_support.h"
 
 #include "files/metadata_value_text.h"
+#include "support/build_paths.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QtEndian>
 
@@ -199,6 +201,69 @@ TEST(TiffExif, LinksAndDirectoriesAreFollowedAsFarAsTheyHold)
         EXPECT_EQ(ReadTiffExifTags(path, bitmap.get()), c.tags) << c.name;
         EXPECT_EQ(Shown(bitmap.get(), FIMD_EXIF_MAIN, "Make"), "Cam") << c.name;
         EXPECT_EQ(Shown(bitmap.get(), FIMD_EXIF_EXIF, "ExposureTime"), c.exposure) << c.name;
+    }
+}
+
+// The fuzz target's seeds are made here: a DNG's directories as a camera writes them, the
+// same with a damaged value in most fields the EXIF dock shows, and a big-endian TIFF.
+// Each gives the reader what it is meant to, and the committed seeds are these bytes
+// (written anew into the folder that QM_WRITE_FUZZ_SEEDS names, when it names one).
+TEST(TiffExif, TheFuzzTargetsSeedsAreMadeHere)
+{
+    using namespace qm_test;
+    const int minInt = int(0x80000000u);
+    const std::vector<STiffEntry> first = {tiffText(0x010F, "Testmaker"), tiffText(0x0110, "Sensor One"),
+                                           tiffText(0x0131, "Firmware 1.0"), tiffText(0x0132, "2024:05:17 18:42:05"),
+                                           tiffLink(0x8769, 1)};
+    const std::vector<STiffEntry> camera = {
+        tiffRational(0x829A, {{1, 125}}), tiffRational(0x829D, {{56, 10}}),        tiffShort(0x8822, {2}),
+        tiffShort(0x8827, {200}),         tiffText(0x9003, "2024:05:17 18:42:05"), tiffRational(0x9201, {{7, 1}}, 10),
+        tiffRational(0x9202, {{5, 1}}),   tiffRational(0x9204, {{-1, 3}}, 10),     tiffShort(0x9207, {5}),
+        tiffShort(0x9209, {16}),          tiffRational(0x920A, {{50, 1}}),         tiffShort(0xA405, {75}),
+        tiffText(0xA434, "Lens 50mm"),
+    };
+    STiffEntry ifdLink = tiffLink(0x8769, 1);
+    ifdLink.type = 13;
+    STiffEntry backLink = tiffLink(0x8769, 0);
+    backLink.type = 13;
+    const std::vector<STiffEntry> damaged = {
+        tiffRational(0x829A, {{1, 0}}),
+        tiffRational(0x829D, {{minInt, -1}}),
+        tiffBytes(0x8822, QByteArray("\2", 1)),
+        tiffLong(0x8827, 70000),
+        tiffRational(0x9201, {{40, 1}}, 10),
+        tiffRational(0x9202, {{5, 0}}),
+        tiffRational(0x9204, {{minInt, -1}}, 10),
+        tiffBytes(0x9207, QByteArray("\5", 1)),
+        tiffBytes(0x9209, QByteArray("\x10", 1)),
+        {0xA434, 2, 4, QByteArray("Lens", 4)},
+        backLink,
+    };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        int tags;
+    } seeds[] = {
+        {"dng_little_endian", tiffFile({first, camera}), 4 + 13},
+        // All but the ISO of 70000, which no SHORT holds.
+        {"dng_hostile_values", tiffFile({{tiffText(0x010F, "Testmaker"), ifdLink}, damaged}), 1 + 9},
+        {"tiff_big_endian", BigEndianFile(), 3},
+    };
+    const QString writeTo = qEnvironmentVariable("QM_WRITE_FUZZ_SEEDS");
+    for (const auto &seed : seeds) {
+        QByteArray bytes = seed.bytes;
+        QBuffer device(&bytes);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        std::unique_ptr<FIBITMAP, SBitmapDeleter> bitmap(FreeImage_Allocate(1, 1, 24));
+        EXPECT_EQ(ReadTiffExifTags(device, bitmap.get()), seed.tags) << seed.name;
+        if (!writeTo.isEmpty()) {
+            writeBytes(QDir(writeTo).filePath(QLatin1String(seed.name)), seed.bytes);
+            continue;
+        }
+        QFile committed(TestSourceDir() + QStringLiteral("/tests/fuzz/tiff_metadata_corpus/") +
+                        QLatin1String(seed.name));
+        ASSERT_TRUE(committed.open(QIODevice::ReadOnly)) << seed.name;
+        EXPECT_EQ(committed.readAll(), seed.bytes) << seed.name;
     }
 }
 
