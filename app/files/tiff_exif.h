@@ -9,7 +9,14 @@
 
 #include <QString>
 
+class QIODevice;
+
 // Adds the tags found in the file to the bitmap's FIMD_EXIF_MAIN and FIMD_EXIF_EXIF
 // models; the number of tags added, 0 for a file that is no TIFF or holds none of them.
-// Damaged directories are read as far as they hold together and never beyond the file.
+// Each value is taken only as its tag's type: a text as a text ending in a zero, a number
+// stated as a BYTE, SHORT or LONG as the SHORT it must be when it fits one, a fraction as a
+// fraction; any other value is left out. A directory is read entry by entry as far as it
+// lies in the file, and nothing is read beyond the file's bytes.
 int ReadTiffExifTags(const QString &path, FIBITMAP *bitmap);
+// The same from an open device that can seek (a file, or bytes in memory).
+int ReadTiffExifTags(QIODevice &device, FIBITMAP *bitmap);

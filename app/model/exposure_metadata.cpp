@@ -1,6 +1,7 @@
 #include "model/exposure_metadata.h"
 
 #include "files/freeimage_files.h"
+#include "files/metadata_value_text.h"
 #include "files/tiff_exif.h"
 
 #include "core/engine_state.h"
@@ -44,24 +45,6 @@ QString text(const char *value)
     return value ? QString::fromUtf8(value) : QString();
 }
 
-// Shutter steps: in five passes n is replaced by the first target t of the pass with
-// t - d <= n <= t + d.
-int snapToShutterStep(int n)
-{
-    struct SPass {
-        int first, last, step, reach;
-    };
-    static constexpr SPass kPasses[] = {
-        {10, 100, 5, 2}, {100, 200, 10, 4}, {200, 500, 25, 12}, {500, 1000, 50, 24}, {1000, 10000, 500, 249}};
-    for (const SPass &pass : kPasses)
-        for (int t = pass.first; t <= pass.last; t += pass.step)
-            if (n >= t - pass.reach && n <= t + pass.reach) {
-                n = t;
-                break;
-            }
-    return n;
-}
-
 // "d:m:s.hh" in decimal degrees; fields that are missing or no numbers count 0.
 QString degreesText(const QString &position)
 {
@@ -81,9 +64,24 @@ QString degreesText(const QString &position)
 
 } // namespace
 
+QString ShutterTimeText(float seconds, const QString &unit)
+{
+    if (!(seconds > 0.0f) || !std::isfinite(seconds))
+        return QStringLiteral("---");
+    // Rounded, not truncated: 1/125 in single precision is 124.99999. At most about 2^31:
+    // no wider than the long it goes into on any system.
+    const float perSecond = 1.0f / seconds;
+    const long denominator = std::lround(std::fmin(perSecond, 2147483520.0f));
+    // Below a second the fraction a camera names, unless the time is none (0.8 s is no
+    // 1/1 s): those are shown in seconds, as cameras show them.
+    if (seconds < 1.0f && denominator >= 2 &&
+        (denominator >= 4 || std::fabs(perSecond - float(denominator)) <= 0.01f * float(denominator)))
+        return QStringLiteral("1/%1 ").arg(denominator) + unit;
+    return QStringLiteral("%1 ").arg(QString::number(double(seconds), 'g', 6)) + unit;
+}
+
 SExposureTime ParseExposureTime(const QString &value)
 {
-    SExposureTime result{0.0f, value};
     const int slash = value.indexOf(QLatin1Char('/'));
     const int blank = value.lastIndexOf(QLatin1Char(' '));
     int numerator = 0, denominator = 0;
@@ -99,17 +97,10 @@ SExposureTime ParseExposureTime(const QString &value)
         unit = blank < 0 ? QString() : value.mid(blank + 1);
     }
     const float k = denominator != 0 ? float(numerator) / float(denominator) : 0.0f;
-    if (numerator > 0 && denominator > 0) {
-        if (numerator < denominator) {
-            // Rounded, not truncated: 1/125 in single precision is 124.99999, which would be
-            // shown as the step 1/120. At most about 2^31: no wider than the int it goes into.
-            const int n = snapToShutterStep(int(std::lround(std::fmin(1.0f / k, 2147483520.0f))));
-            result.shown = QStringLiteral("1/%1 ").arg(n) + unit;
-        } else {
-            result.shown = QStringLiteral("%1 ").arg(int(std::fmin(k, 2147483520.0f))) + unit;
-        }
-    }
+    SExposureTime result;
     result.seconds = numerator != 0 && denominator != 0 ? k : 0.0f;
+    result.shown =
+        ShutterTimeText(numerator > 0 && denominator > 0 ? k : 0.0f, unit.isEmpty() ? QStringLiteral("sec") : unit);
     return result;
 }
 
@@ -128,9 +119,11 @@ void CExposureMetadata::LoadExifFromFile(const QString &path)
             flags = RAW_PREVIEW;
         if (flags >= 0) {
             if (FIBITMAP *bitmap = FreeImageLoad(format, path, flags)) {
-                // FreeImage's RAW loader brings no shooting data; a RAW file built as a
-                // TIFF (a DNG) holds them in its directories.
-                if (format == FIF_RAW && FreeImage_GetMetadataCount(FIMD_EXIF_MAIN, bitmap) == 0 &&
+                // FreeImage's RAW loader brings no shooting data, and its TIFF loader none
+                // when the system's TIFF library gives up on a damaged EXIF directory; a
+                // RAW file built as a TIFF (a DNG) holds them in its directories, which
+                // are read as far as they hold.
+                if ((format == FIF_RAW || format == FIF_TIFF) &&
                     FreeImage_GetMetadataCount(FIMD_EXIF_EXIF, bitmap) == 0)
                     ReadTiffExifTags(path, bitmap);
                 ReadExifModels(bitmap);
@@ -172,40 +165,14 @@ void CExposureMetadata::ReadExifModel(FIBITMAP *bitmap, const QString &title, FR
         titleText = title;
         table = QStringLiteral("<table border=\"0\" cellspacing=\"0\" cellpadding=\"2\">");
         do {
-            const QString value = text(FreeImage_TagToString(model, tag));
+            // A value FreeImage cannot show safely is shown as "---" and taken for nothing.
+            const std::optional<QString> held = MetadataValueText(model, tag);
+            const QString value = held.value_or(QStringLiteral("---"));
             const QString key = text(FreeImage_GetTagKey(tag));
-            QString shown = value;
-            if (key == QLatin1String("ExposureTime")) {
-                const SExposureTime time = ParseExposureTime(value);
-                m_strExposureTime = value;
-                m_fExposureTime = time.seconds;
-                shown = time.shown;
-            } else if (key == QLatin1String("XResolution") || key == QLatin1String("YResolution")) {
-                m_iResolutionX = m_iResolutionY = value.toInt();
-            } else if (key == QLatin1String("ISOSpeedRatings") || key == QLatin1String("Tag 0x8832")) {
-                m_iISO = value.toInt();
-            } else if (key == QLatin1String("Make")) {
-                m_strMake = value;
-            } else if (key == QLatin1String("Model")) {
-                m_strModel = value;
-            } else if (key == QLatin1String("FNumber")) {
-                m_strFNumber = value;
-            } else if (key == QLatin1String("FocalLength")) {
-                m_strFocalLength = value;
-            } else if (key == QLatin1String("DateTime")) {
-                m_strDateTime = value;
-            } else if (key == QLatin1String("DateTimeOriginal")) {
-                m_strDateTimeOriginal = value;
-            } else if (key == QLatin1String("GPSLatitudeRef")) {
-                SetGPSTexts(value, QString(), QString(), QString());
-            } else if (key == QLatin1String("GPSLongitudeRef")) {
-                SetGPSTexts(QString(), value, QString(), QString());
-            } else if (key == QLatin1String("GPSLatitude")) {
-                SetGPSTexts(QString(), QString(), value, QString());
-            } else if (key == QLatin1String("GPSLongitude")) {
-                SetGPSTexts(QString(), QString(), QString(), value);
-            }
-            // Texts from the file are shown as text, never read as markup.
+            const QString shown = held ? TakeKnownValue(key, value) : value;
+            // Texts from the file are shown as text, never read as markup. A time is shown
+            // by the one rule for times also where FreeImage has no description of its
+            // tag (the tags of a DNG's own directories).
             const char *description = FreeImage_GetTagDescription(tag);
             if (description)
                 table += QStringLiteral("<TR><TD width=\"125\">%1</TD><TD width=\"200\">%2</TD><TD "
@@ -214,13 +181,49 @@ void CExposureMetadata::ReadExifModel(FIBITMAP *bitmap, const QString &title, FR
             else
                 table += QStringLiteral("<TR><TD width=\"125\">%1</TD><TD width=\"200\">%2</TD><TD "
                                         "width=\"200\">&nbsp;</TD></TR>")
-                             .arg(key.toHtmlEscaped(), value.toHtmlEscaped());
+                             .arg(key.toHtmlEscaped(), shown.toHtmlEscaped());
         } while (FreeImage_FindNextMetadata(search, &tag));
         table += QStringLiteral("</table>");
         FreeImage_FindCloseMetadata(search);
     }
     m_mapMetadataTitle.insert(unsigned(model), titleText);
     m_mapMetadataHtml.insert(unsigned(model), table);
+}
+
+QString CExposureMetadata::TakeKnownValue(const QString &key, const QString &value)
+{
+    QString shown = value;
+    if (key == QLatin1String("ExposureTime")) {
+        const SExposureTime time = ParseExposureTime(value);
+        m_strExposureTime = value;
+        m_fExposureTime = time.seconds;
+        shown = time.shown;
+    } else if (key == QLatin1String("XResolution") || key == QLatin1String("YResolution")) {
+        m_iResolutionX = m_iResolutionY = value.toInt();
+    } else if (key == QLatin1String("ISOSpeedRatings") || key == QLatin1String("Tag 0x8832")) {
+        m_iISO = value.toInt();
+    } else if (key == QLatin1String("Make")) {
+        m_strMake = value;
+    } else if (key == QLatin1String("Model")) {
+        m_strModel = value;
+    } else if (key == QLatin1String("FNumber")) {
+        m_strFNumber = value;
+    } else if (key == QLatin1String("FocalLength")) {
+        m_strFocalLength = value;
+    } else if (key == QLatin1String("DateTime")) {
+        m_strDateTime = value;
+    } else if (key == QLatin1String("DateTimeOriginal")) {
+        m_strDateTimeOriginal = value;
+    } else if (key == QLatin1String("GPSLatitudeRef")) {
+        SetGPSTexts(value, QString(), QString(), QString());
+    } else if (key == QLatin1String("GPSLongitudeRef")) {
+        SetGPSTexts(QString(), value, QString(), QString());
+    } else if (key == QLatin1String("GPSLatitude")) {
+        SetGPSTexts(QString(), QString(), value, QString());
+    } else if (key == QLatin1String("GPSLongitude")) {
+        SetGPSTexts(QString(), QString(), QString(), value);
+    }
+    return shown;
 }
 
 void CExposureMetadata::SetGPSTexts(const QString &latitudeRef, const QString &longitudeRef, const QString &latitude,

@@ -21,8 +21,12 @@ public:
     void LoadExifFromFile(const QString &path);
     // Resolution from the bitmap, then every metadata model present.
     void ReadExifModels(FIBITMAP *bitmap);
-    // The title and the table of one model, and the known tags among its tags.
+    // The title and the table of one model, and the known tags among its tags. A value
+    // that cannot be shown (damaged, or out of its tag's range) is shown as "---" and
+    // leaves its field as it is.
     void ReadExifModel(FIBITMAP *bitmap, const QString &title, FREE_IMAGE_MDMODEL model);
+    // The value of a known tag into its field; the text the table shows for it.
+    QString TakeKnownValue(const QString &key, const QString &value);
     // Stores each text that is not empty; references "n", "s", "w", "e" in capitals.
     void SetGPSTexts(const QString &latitudeRef, const QString &longitudeRef, const QString &latitude,
                      const QString &longitude);
@@ -56,10 +60,13 @@ public:
     QString m_strFocalLength;
 };
 
+// The text of an exposure time, one rule for every window that shows one: "---" for no
+// time; below a second the fraction a camera names, "1/125 sec" (the denominator rounded),
+// unless the time is no such fraction (0.8 s); otherwise the seconds, "2.5 sec".
+QString ShutterTimeText(float seconds, const QString &unit = QStringLiteral("sec"));
+
 // The exposure time of an "ExposureTime" value text ("numerator/denominator unit"):
-// seconds (0 when the text gives none) and the text the table shows, with times below a
-// second snapped to the usual shutter steps (1/125 in single precision gives 124, shown as
-// "1/120 sec").
+// seconds (0 when the text gives none) and the text the table shows for it.
 struct SExposureTime {
     float seconds = 0.0f;
     QString shown;

@@ -1,5 +1,6 @@
 #include "raw/raw_module_areas.h"
 
+#include "model/exposure_metadata.h"
 #include "model/exposure_series.h"
 #include "pipeline/post_processing.h"
 #include "raw/raw_module.h"
@@ -238,21 +239,8 @@ float CRawModuleInformationAera::Megapixels(int width, int height)
 
 QString CRawModuleInformationAera::ExposureTimeText(float seconds)
 {
-    if (!(seconds > 0.0f))
-        return QStringLiteral("---");
-    if (seconds >= 1.0f)
-        return QStringLiteral("%1 sec").arg(double(seconds));
-    int n = Helper::Round(1.0f / seconds);
-    // Long denominators are shown in coarser steps.
-    if (n >= 100000)
-        n -= n % 10000;
-    else if (n >= 10000)
-        n -= n % 1000;
-    else if (n > 999)
-        n -= n % 100;
-    else if (n > 99)
-        n -= n % 10;
-    return QStringLiteral("1/%1 sec").arg(n);
+    // The EXIF dock's rule, so that both show a time alike.
+    return ShutterTimeText(seconds);
 }
 
 void CRawModuleInformationAera::SetLabelText(QLabel *label, const QString &text)

@@ -8,12 +8,17 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -26,6 +31,8 @@ constexpr int kMinimumSide = 282;
 constexpr int kSectionWidth = 580;
 constexpr int kRowHeight = 17;
 constexpr int kSectionFrame = 50; // caption and margins of a section
+constexpr int kContentMargins = 2; // the content layout's, left and right
+constexpr int kNarrowestSection = 120;
 
 // A stored GPS position "degrees:minutes:seconds.hundredths" in decimal degrees, "%.8f";
 // parts that are missing or no integer count 0.
@@ -48,6 +55,30 @@ QString decimalDegrees(const QString &position)
     const float value = float(degrees) + float(minutes) / 60.0f + float(seconds) / 3600.0f +
                         float(hundredths) / 360000.0f;
     return QString::asprintf("%.8f", double(value));
+}
+
+// The tables of a section laid out to the width they are given: the key, one word that
+// would break anywhere, takes a little more than half of it and its value the rest,
+// wrapping between its words. The descriptions are left out: beside them key and value
+// would have no room.
+void fitTablesToWidth(QTextDocument *document)
+{
+    const QList<QTextFrame *> frames = document->rootFrame()->childFrames();
+    for (QTextFrame *frame : frames) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        if (table->columns() > 2)
+            table->removeColumns(2, table->columns() - 2);
+        QTextTableFormat format = table->format();
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        if (table->columns() == 2)
+            format.setColumnWidthConstraints(
+                {QTextLength(QTextLength::PercentageLength, 55), QTextLength(QTextLength::PercentageLength, 45)});
+        else
+            format.clearColumnWidthConstraints();
+        table->setFormat(format);
+    }
 }
 
 } // namespace
@@ -90,6 +121,10 @@ HDRExifDockwidget::HDRExifDockwidget(const QString &title, QWidget *parent, Qt::
     m_pContentLayout->addWidget(m_pGpsButton);
     connect(m_pGpsButton, &QPushButton::clicked, this, &HDRExifDockwidget::gpsButtonClicked);
     resetSections();
+    // Docking and floating change the dock's width limits; the tables follow the width
+    // the scroll area then has.
+    connect(this, &QDockWidget::topLevelChanged, this, &HDRExifDockwidget::fitWidthToPlace);
+    m_pScrollArea->installEventFilter(this);
 }
 
 void HDRExifDockwidget::resetSections()
@@ -129,19 +164,45 @@ void HDRExifDockwidget::setExposure(CExposure *exposure)
     for (int n = 1; n <= kSectionCount; ++n) {
         HDRCollapsible *section = m_pSections[n - 1];
         const bool present = m_Titles.contains(unsigned(n));
-        if (present) {
+        if (present)
             section->SetTitle(m_Titles.value(unsigned(n)));
-            m_pBrowsers[n - 1]->setHtml(m_Tables.value(unsigned(n)));
-        }
         section->setVisible(present);
     }
+    showTables();
     resizeContent();
+}
+
+void HDRExifDockwidget::showTables()
+{
+    m_bNarrowTables = sectionRoom() < kSectionWidth;
+    for (int n = 1; n <= kSectionCount; ++n) {
+        if (!m_Titles.contains(unsigned(n)))
+            continue;
+        QTextBrowser *browser = m_pBrowsers[n - 1];
+        browser->setHtml(m_Tables.value(unsigned(n)));
+        if (m_bNarrowTables)
+            fitTablesToWidth(browser->document());
+    }
+}
+
+int HDRExifDockwidget::sectionRoom() const
+{
+    // The inside of the scroll area with room for its vertical scroll bar, whether it
+    // shows or not: the width must not depend on the height it gives. Until the scroll
+    // area has been laid out, the dock's smallest width stands in for its own.
+    const int outer = m_iScrollAreaWidth > 0 ? m_iScrollAreaWidth : kMinimumSide;
+    const int inside = outer - 2 * m_pScrollArea->frameWidth() - m_pScrollArea->verticalScrollBar()->sizeHint().width();
+    return std::max(kNarrowestSection, inside - kContentMargins);
 }
 
 void HDRExifDockwidget::resizeContent()
 {
     if (!m_bHasMetadata)
         return;
+    const int room = sectionRoom();
+    if ((room < kSectionWidth) != m_bNarrowTables)
+        showTables();
+    const int width = m_bNarrowTables ? room : kSectionWidth;
     int sum = 0;
     for (int n = 1; n <= kSectionCount; ++n) {
         HDRCollapsible *section = m_pSections[n - 1];
@@ -149,13 +210,15 @@ void HDRExifDockwidget::resizeContent()
             continue;
         const int rows = int(m_Tables.value(unsigned(n)).count(QStringLiteral("<tr>"), Qt::CaseInsensitive));
         const int height = section->IsExpanded() ? (rows + 1) * kRowHeight + kSectionFrame : kSectionFrame;
-        section->setFixedWidth(kSectionWidth);
+        section->setFixedWidth(width);
         section->setFixedHeight(height);
         sum += height;
     }
-    m_pContent->setFixedWidth(m_pSections[0]->width() + 20);
     m_pContent->setFixedHeight(sum + 50);
-    setMaximumWidth(m_pContent->width() + 20);
+    m_pContent->setFixedWidth(m_bNarrowTables ? width + kContentMargins : width + 20);
+    // Floating, the dock may grow to the whole tables; docked, it keeps its width.
+    if (isFloating())
+        setMaximumWidth(kSectionWidth + 40);
     // Once the sections are laid out at these heights, each shows its whole table.
     QTimer::singleShot(0, this, &HDRExifDockwidget::growSectionsToTables);
 }
@@ -208,15 +271,30 @@ void HDRExifDockwidget::showEvent(QShowEvent *event)
 {
     m_pGpsButton->setVisible(!m_sGpsLatitude.isEmpty());
     HDRDockWidget::showEvent(event);
+    fitWidthToPlace();
+}
+
+void HDRExifDockwidget::fitWidthToPlace()
+{
     resizeContent();
     if (!isVisible())
         return;
     if (isFloating()) {
         setMinimumWidth(kMinimumSide);
-        setMaximumWidth(m_pContent->width() + 20);
+        setMaximumWidth(kSectionWidth + 40);
     } else {
         setFixedWidth(kMinimumSide);
     }
+}
+
+bool HDRExifDockwidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // The tables follow the width the dock leaves its scroll area.
+    if (watched == m_pScrollArea && event->type() == QEvent::Resize && m_pScrollArea->width() != m_iScrollAreaWidth) {
+        m_iScrollAreaWidth = m_pScrollArea->width();
+        resizeContent();
+    }
+    return HDRDockWidget::eventFilter(watched, event);
 }
 
 void HDRExifDockwidget::closeEvent(QCloseEvent *event)

@@ -52,14 +52,23 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The width a section has inside the scroll area. Where it is less than a whole
+    // table's (docked, or floating at less than its full width), each table is laid out
+    // to it, key and value side by side and the value wrapping, instead of being cut.
+    int sectionRoom() const;
+    void showTables();
+    void fitWidthToPlace();
     void growSectionsToTables();
 
     HDRCollapsible *m_pSections[kSectionCount] = {};
     QTextBrowser *m_pBrowsers[kSectionCount] = {};
     QPushButton *m_pGpsButton = nullptr;
     bool m_bHasMetadata = false;
+    bool m_bNarrowTables = false;
+    int m_iScrollAreaWidth = 0; // 0 until the scroll area was laid out
     QMap<unsigned int, QString> m_Titles;
     QMap<unsigned int, QString> m_Tables;
     QString m_sGpsLatitudeRef;

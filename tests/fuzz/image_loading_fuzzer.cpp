@@ -54,23 +54,29 @@ constexpr SKind kKinds[] = {
 constexpr FREE_IMAGE_MDMODEL kModels[] = {FIMD_COMMENTS,     FIMD_EXIF_MAIN,      FIMD_EXIF_EXIF, FIMD_EXIF_GPS,
                                           FIMD_EXIF_INTEROP, FIMD_EXIF_MAKERNOTE, FIMD_IPTC};
 
-// The keys the reader looks at, and one it does not.
-constexpr const char *kKeys[] = {"ExposureTime",
-                                 "XResolution",
-                                 "YResolution",
-                                 "ISOSpeedRatings",
-                                 "Tag 0x8832",
-                                 "Make",
-                                 "Model",
-                                 "FNumber",
-                                 "FocalLength",
-                                 "DateTime",
-                                 "DateTimeOriginal",
-                                 "GPSLatitudeRef",
-                                 "GPSLongitudeRef",
-                                 "GPSLatitude",
-                                 "GPSLongitude",
-                                 "Other"};
+// The keys the reader looks at, and one it does not, with the ids decoders give them: in
+// the EXIF models FreeImage formats several of them by what their tag means (a fraction
+// reduced, a number read as a short), so that a damaged value reaches that formatting.
+struct SKey {
+    const char *key;
+    WORD id;
+};
+constexpr SKey kKeys[] = {{"ExposureTime", 0x829A},
+                          {"XResolution", 0x011A},
+                          {"YResolution", 0x011B},
+                          {"ISOSpeedRatings", 0x8827},
+                          {"Tag 0x8832", 0x8832},
+                          {"Make", 0x010F},
+                          {"Model", 0x0110},
+                          {"FNumber", 0x829D},
+                          {"FocalLength", 0x920A},
+                          {"DateTime", 0x0132},
+                          {"DateTimeOriginal", 0x9003},
+                          {"GPSLatitudeRef", 0x0001},
+                          {"GPSLongitudeRef", 0x0003},
+                          {"GPSLatitude", 0x0002},
+                          {"GPSLongitude", 0x0004},
+                          {"Other", 0xFFFF}};
 
 struct SValueType {
     FREE_IMAGE_MDTYPE type;
@@ -80,10 +86,6 @@ struct SValueType {
 constexpr SValueType kValueTypes[] = {{FIDT_ASCII, 1}, {FIDT_BYTE, 1},     {FIDT_UNDEFINED, 1}, {FIDT_SHORT, 2},
                                       {FIDT_LONG, 4},  {FIDT_RATIONAL, 8}, {FIDT_SRATIONAL, 8}, {FIDT_SSHORT, 2},
                                       {FIDT_SLONG, 4}, {FIDT_FLOAT, 4},    {FIDT_DOUBLE, 8}};
-
-// A tag id that no model gives a meaning of its own, so that FreeImage formats the value
-// by its type alone, as it does for any tag it does not know.
-constexpr WORD kPlainTagId = 0xFFFF;
 
 // Pictures are at most 256 x 256: the arithmetic does not depend on the size.
 constexpr unsigned kLargestSide = 256;
@@ -113,7 +115,7 @@ private:
 bool addTag(FIBITMAP *bitmap, CReader &in)
 {
     const FREE_IMAGE_MDMODEL model = kModels[in.Byte() % std::size(kModels)];
-    const char *key = kKeys[in.Byte() % std::size(kKeys)];
+    const SKey &key = kKeys[in.Byte() % std::size(kKeys)];
     const SValueType valueType = kValueTypes[in.Byte() % std::size(kValueTypes)];
     unsigned count = in.Byte() % 48;
     const bool ascii = valueType.type == FIDT_ASCII;
@@ -129,14 +131,14 @@ bool addTag(FIBITMAP *bitmap, CReader &in)
     FITAG *tag = FreeImage_CreateTag();
     if (!tag)
         return false;
-    FreeImage_SetTagKey(tag, key);
-    FreeImage_SetTagID(tag, kPlainTagId);
+    FreeImage_SetTagKey(tag, key.key);
+    FreeImage_SetTagID(tag, key.id);
     FreeImage_SetTagType(tag, valueType.type);
     FreeImage_SetTagCount(tag, count);
     FreeImage_SetTagLength(tag, DWORD(value.size()));
     if (!value.empty())
         FreeImage_SetTagValue(tag, value.data());
-    FreeImage_SetMetadata(model, bitmap, key, tag);
+    FreeImage_SetMetadata(model, bitmap, key.key, tag);
     FreeImage_DeleteTag(tag);
     return true;
 }

@@ -5,8 +5,12 @@
 
 #include "app/model/model_test_support.h"
 
+#include "files/metadata_value_text.h"
+#include "support/build_paths.h"
+
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QtEndian>
 
@@ -20,13 +24,13 @@ struct SBitmapDeleter {
     void operator()(FIBITMAP *bitmap) const { FreeImage_Unload(bitmap); }
 };
 
-// The tag's value as FreeImage shows it; empty when the bitmap has no such tag.
+// The tag's value as the EXIF dock shows it; empty when the bitmap has no such tag.
 std::string Shown(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key)
 {
     FITAG *tag = nullptr;
     if (!FreeImage_GetMetadata(model, bitmap, key, &tag) || !tag)
         return std::string();
-    return FreeImage_TagToString(model, tag);
+    return MetadataValueText(model, tag).value_or(QStringLiteral("---")).toStdString();
 }
 
 QByteArray be16(int value)
@@ -113,6 +117,153 @@ TEST(TiffExif, DamagedFilesGiveWhatHoldsTogetherAndNothingBeyond)
         qm_test::writeBytes(path, c.bytes);
         std::unique_ptr<FIBITMAP, SBitmapDeleter> bitmap(FreeImage_Allocate(1, 1, 24));
         EXPECT_EQ(ReadTiffExifTags(path, bitmap.get()), c.tags) << c.name;
+    }
+}
+
+using qm_test::STiffEntry;
+
+// Little-endian files: the first directory with the make and the EXIF link (typed as
+// given), the EXIF directory after it.
+QByteArray TwoDirectories(const std::vector<STiffEntry> &exif, uint16_t linkType = 4, int linkTo = 1)
+{
+    STiffEntry link = qm_test::tiffLink(0x8769, linkTo);
+    link.type = linkType;
+    return qm_test::tiffFile({{qm_test::tiffText(0x010F, "Cam"), link}, exif});
+}
+
+TEST(TiffExif, EachValueIsTakenAsItsTagsTypeOrLeftOut)
+{
+    const std::vector<STiffEntry> exif = {
+        qm_test::tiffRational(0x829A, {{1, 0}}),         // a fraction the dock shows as "---"
+        qm_test::tiffShort(0x829D, {8}),                 // an f-number that is no fraction: left out
+        qm_test::tiffBytes(0x8822, QByteArray("\2", 1)), // shorts written as bytes
+        qm_test::tiffBytes(0x8827, QByteArray("\xC8", 1)),
+        qm_test::tiffBytes(0x9207, QByteArray("\5", 1)),
+        qm_test::tiffBytes(0x9209, QByteArray("\x10", 1)),
+        qm_test::tiffRational(0x9204, {{int(0x80000000u), -1}}, 10),
+        qm_test::tiffRational(0x920A, {{50, 1}}),
+        qm_test::tiffLong(0xA405, 70000),      // a short beyond 16 bits: left out
+        {0xA434, 2, 4, QByteArray("Lens", 4)}, // a text without its zero
+    };
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("typed.dng"));
+    qm_test::writeBytes(path, TwoDirectories(exif));
+    std::unique_ptr<FIBITMAP, SBitmapDeleter> bitmap(FreeImage_Allocate(1, 1, 24));
+    EXPECT_EQ(ReadTiffExifTags(path, bitmap.get()), 9);
+    const struct {
+        const char *key, *shown;
+    } expected[] = {
+        {"ExposureTime", "---"},
+        {"FNumber", ""},
+        {"ExposureProgram", "Program normal"},
+        {"ISOSpeedRatings", "200"},
+        {"MeteringMode", "Multi-segment"},
+        {"Flash", "Flash did not fire, compulsory flash mode"},
+        {"ExposureBiasValue", "---"},
+        {"FocalLength", "50.0 mm"},
+        {"FocalLengthIn35mmFilm", ""},
+        {"LensModel", "Lens"},
+    };
+    for (const auto &e : expected)
+        EXPECT_EQ(Shown(bitmap.get(), FIMD_EXIF_EXIF, e.key), e.shown) << e.key;
+    FITAG *program = nullptr;
+    ASSERT_TRUE(FreeImage_GetMetadata(FIMD_EXIF_EXIF, bitmap.get(), "ExposureProgram", &program));
+    EXPECT_EQ(FreeImage_GetTagType(program), FIDT_SHORT);
+    EXPECT_EQ(FreeImage_GetTagLength(program), 2u);
+}
+
+TEST(TiffExif, LinksAndDirectoriesAreFollowedAsFarAsTheyHold)
+{
+    const std::vector<STiffEntry> exif = {qm_test::tiffRational(0x829A, {{1, 125}}), qm_test::tiffShort(0x8827, {400})};
+    const QByteArray plain = TwoDirectories(exif);
+    // The EXIF directory is the second, after the first's link and make.
+    const int exifDirectory = 8 + 2 + 2 * 12 + 4;
+    QByteArray overstated = plain;
+    overstated[exifDirectory] = char(0xFF);
+    overstated[exifDirectory + 1] = char(0xFF);
+    std::vector<STiffEntry> selfLinked = exif;
+    selfLinked.push_back(qm_test::tiffLink(0x8769, 1));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        int tags;
+        const char *exposure;
+    } cases[] = {
+        {"a link typed IFD", TwoDirectories(exif, 13), 3, "1/125 sec"},
+        {"65535 entries stated, two in the file", overstated, 3, "1/125 sec"},
+        {"the EXIF link back to the first directory", TwoDirectories(exif, 4, 0), 1, ""},
+        {"the EXIF directory linking to itself", TwoDirectories(selfLinked), 3, "1/125 sec"},
+        {"a link typed SHORT", TwoDirectories(exif, 3), 1, ""},
+    };
+    for (const auto &c : cases) {
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("linked.dng"));
+        qm_test::writeBytes(path, c.bytes);
+        std::unique_ptr<FIBITMAP, SBitmapDeleter> bitmap(FreeImage_Allocate(1, 1, 24));
+        EXPECT_EQ(ReadTiffExifTags(path, bitmap.get()), c.tags) << c.name;
+        EXPECT_EQ(Shown(bitmap.get(), FIMD_EXIF_MAIN, "Make"), "Cam") << c.name;
+        EXPECT_EQ(Shown(bitmap.get(), FIMD_EXIF_EXIF, "ExposureTime"), c.exposure) << c.name;
+    }
+}
+
+// The fuzz target's seeds are made here: a DNG's directories as a camera writes them, the
+// same with a damaged value in most fields the EXIF dock shows, and a big-endian TIFF.
+// Each gives the reader what it is meant to, and the committed seeds are these bytes
+// (written anew into the folder that QM_WRITE_FUZZ_SEEDS names, when it names one).
+TEST(TiffExif, TheFuzzTargetsSeedsAreMadeHere)
+{
+    using namespace qm_test;
+    const int minInt = int(0x80000000u);
+    const std::vector<STiffEntry> first = {tiffText(0x010F, "Testmaker"), tiffText(0x0110, "Sensor One"),
+                                           tiffText(0x0131, "Firmware 1.0"), tiffText(0x0132, "2024:05:17 18:42:05"),
+                                           tiffLink(0x8769, 1)};
+    const std::vector<STiffEntry> camera = {
+        tiffRational(0x829A, {{1, 125}}), tiffRational(0x829D, {{56, 10}}),        tiffShort(0x8822, {2}),
+        tiffShort(0x8827, {200}),         tiffText(0x9003, "2024:05:17 18:42:05"), tiffRational(0x9201, {{7, 1}}, 10),
+        tiffRational(0x9202, {{5, 1}}),   tiffRational(0x9204, {{-1, 3}}, 10),     tiffShort(0x9207, {5}),
+        tiffShort(0x9209, {16}),          tiffRational(0x920A, {{50, 1}}),         tiffShort(0xA405, {75}),
+        tiffText(0xA434, "Lens 50mm"),
+    };
+    STiffEntry ifdLink = tiffLink(0x8769, 1);
+    ifdLink.type = 13;
+    STiffEntry backLink = tiffLink(0x8769, 0);
+    backLink.type = 13;
+    const std::vector<STiffEntry> damaged = {
+        tiffRational(0x829A, {{1, 0}}),
+        tiffRational(0x829D, {{minInt, -1}}),
+        tiffBytes(0x8822, QByteArray("\2", 1)),
+        tiffLong(0x8827, 70000),
+        tiffRational(0x9201, {{40, 1}}, 10),
+        tiffRational(0x9202, {{5, 0}}),
+        tiffRational(0x9204, {{minInt, -1}}, 10),
+        tiffBytes(0x9207, QByteArray("\5", 1)),
+        tiffBytes(0x9209, QByteArray("\x10", 1)),
+        {0xA434, 2, 4, QByteArray("Lens", 4)},
+        backLink,
+    };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        int tags;
+    } seeds[] = {
+        {"dng_little_endian", tiffFile({first, camera}), 4 + 13},
+        // All but the ISO of 70000, which no SHORT holds.
+        {"dng_hostile_values", tiffFile({{tiffText(0x010F, "Testmaker"), ifdLink}, damaged}), 1 + 9},
+        {"tiff_big_endian", BigEndianFile(), 3},
+    };
+    const QString writeTo = qEnvironmentVariable("QM_WRITE_FUZZ_SEEDS");
+    for (const auto &seed : seeds) {
+        QByteArray bytes = seed.bytes;
+        QBuffer device(&bytes);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        std::unique_ptr<FIBITMAP, SBitmapDeleter> bitmap(FreeImage_Allocate(1, 1, 24));
+        EXPECT_EQ(ReadTiffExifTags(device, bitmap.get()), seed.tags) << seed.name;
+        if (!writeTo.isEmpty()) {
+            writeBytes(QDir(writeTo).filePath(QLatin1String(seed.name)), seed.bytes);
+            continue;
+        }
+        QFile committed(TestSourceDir() + QStringLiteral("/tests/fuzz/tiff_metadata_corpus/") +
+                        QLatin1String(seed.name));
+        ASSERT_TRUE(committed.open(QIODevice::ReadOnly)) << seed.name;
+        EXPECT_EQ(committed.readAll(), seed.bytes) << seed.name;
     }
 }
 

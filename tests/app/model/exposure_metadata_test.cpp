@@ -65,7 +65,7 @@ TEST_F(ExposureMetadata, CameraValuesAndTablesComeFromTheFile)
     EXPECT_EQ(plain.m_iResolutionX, 72); // FreeImage's default for a PNG without a resolution
 }
 
-TEST_F(ExposureMetadata, ExposureTimesSnapToShutterSteps)
+TEST_F(ExposureMetadata, ExposureTimesReadAsCamerasNameThem)
 {
     struct Case {
         const char *value;
@@ -73,18 +73,23 @@ TEST_F(ExposureMetadata, ExposureTimesSnapToShutterSteps)
         const char *shown;
     } cases[] = {
         {"1/125 sec", 0.008f, "1/125 sec"},
-        {"1/123 sec", 1.0f / 123.0f, "1/120 sec"},
+        {"1/123 sec", 1.0f / 123.0f, "1/123 sec"},
         {"10/1251 sec", 10.0f / 1251.0f, "1/125 sec"},
-        {"1/60 sec", 1.0f / 60.0f, "1/60 sec"},
-        {"1/250 sec", 0.004f, "1/250 sec"},
-        {"1/4000 sec", 0.00025f, "1/4000 sec"},
-        {"5/2 sec", 2.5f, "2 sec"},
+        // Third steps keep their own denominators.
+        {"1/320 sec", 1.0f / 320.0f, "1/320 sec"},
+        {"1/1600 sec", 1.0f / 1600.0f, "1/1600 sec"},
+        {"1/3 sec", 1.0f / 3.0f, "1/3 sec"},
+        // Between a quarter and a whole second a time that is no such fraction.
+        {"4/5 sec", 0.8f, "0.8 sec"},
+        {"3/10 sec", 0.3f, "0.3 sec"},
+        {"5/2 sec", 2.5f, "2.5 sec"},
         {"2 sec", 2.0f, "2 sec"},
-        {"0/1 sec", 0.0f, "0/1 sec"},
-        {"1/0 sec", 0.0f, "1/0 sec"},
-        {"garbage", 0.0f, "garbage"},
+        {"0/1 sec", 0.0f, "---"},
+        {"1/0 sec", 0.0f, "---"},
+        {"-1/125 sec", -0.008f, "---"},
+        {"garbage", 0.0f, "---"},
         {"1/2147483647 sec", 1.0f / 2147483647.0f, "1/2147483520 sec"},
-        {"", 0.0f, ""},
+        {"", 0.0f, "---"},
     };
     for (const auto &c : cases) {
         const SExposureTime time = ParseExposureTime(QString::fromLatin1(c.value));

@@ -203,11 +203,11 @@ inline void writeCameraJpeg(const QString &path, int width, int height, const ch
     FreeImage_Save(FIF_JPEG, bitmap.get(), QFile::encodeName(path).constData(), 90);
 }
 
-// A DNG of 16-bit sensor values behind an RGGB colour filter: red sites hold `red`,
-// green sites `green`, blue sites `blue`. With shooting data, as a camera writes it: an
-// EXIF directory with 1/125 s at f/5.6, ISO 200 and a 50 mm focal length.
-inline void writeDng(const QString &path, int width, int height, int red, int green, int blue,
-                     bool shootingData = false)
+// The bytes of a DNG of 16-bit sensor values behind an RGGB colour filter: red sites hold
+// `red`, green sites `green`, blue sites `blue`. With `exif`, the first directory links
+// (by a value of type `exifLinkType`) to a second directory holding those entries.
+inline QByteArray dngFile(int width, int height, int red, int green, int blue,
+                          const std::vector<STiffEntry> *exif = nullptr, uint16_t exifLinkType = 4)
 {
     QByteArray pixels;
     for (int y = 0; y < height; ++y)
@@ -240,16 +240,26 @@ inline void writeDng(const QString &path, int width, int height, int red, int gr
     }};
     std::vector<STiffEntry> &first = directories.front();
     const auto exifLink = std::find_if(first.begin(), first.end(), [](const STiffEntry &e) { return e.tag == 34665; });
-    if (shootingData) {
+    if (exif) {
         *exifLink = tiffLink(34665, 1);
-        directories.push_back({tiffRational(0x829A, {{1, 125}}), tiffRational(0x829D, {{56, 10}}),
-                               tiffShort(0x8827, {200}), tiffRational(0x920A, {{50, 1}})});
+        exifLink->type = exifLinkType;
+        directories.push_back(*exif);
     } else {
         first.erase(exifLink);
     }
+    return tiffFile(directories, pixels);
+}
+
+// A DNG as above; with shooting data, as a camera writes it: an EXIF directory with
+// 1/125 s at f/5.6, ISO 200 and a 50 mm focal length.
+inline void writeDng(const QString &path, int width, int height, int red, int green, int blue,
+                     bool shootingData = false)
+{
+    const std::vector<STiffEntry> exif = {tiffRational(0x829A, {{1, 125}}), tiffRational(0x829D, {{56, 10}}),
+                                          tiffShort(0x8827, {200}), tiffRational(0x920A, {{50, 1}})};
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
-        file.write(tiffFile(directories, pixels));
+        file.write(dngFile(width, height, red, green, blue, shootingData ? &exif : nullptr));
 }
 
 // Writes the bitmap through FreeImage; false when FreeImage refuses.

@@ -7,6 +7,8 @@
 
 #include "raw_module_window_fixture.h"
 
+#include "app/views/exif_dock_rows.h"
+
 #include "foundation/GUI/color_element.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/sliders.h"
@@ -35,9 +37,17 @@ TEST(RawModuleAreaMappings, BrightnessSliderAndShootingDataTexts)
     const struct {
         float seconds;
         const char *text;
-    } times[] = {{2.5f, "2.5 sec"},       {1.0f, "1 sec"},           {0.5f, "1/2 sec"},
-                 {1 / 250.0f, "1/250 sec"}, {1 / 1234.0f, "1/1200 sec"}, {1 / 8000.0f, "1/8000 sec"},
-                 {1 / 125000.0f, "1/120000 sec"}, {0.0f, "---"}, {-1.0f, "---"}};
+    } times[] = {{2.5f, "2.5 sec"},
+                 {1.3f, "1.3 sec"},
+                 {1.0f, "1 sec"},
+                 {0.5f, "1/2 sec"},
+                 {0.8f, "0.8 sec"},
+                 {1 / 250.0f, "1/250 sec"},
+                 {1 / 1234.0f, "1/1234 sec"},
+                 {1 / 8000.0f, "1/8000 sec"},
+                 {1 / 125000.0f, "1/125000 sec"},
+                 {0.0f, "---"},
+                 {-1.0f, "---"}};
     for (const auto &t : times)
         EXPECT_EQ(CRawModuleInformationAera::ExposureTimeText(t.seconds), QLatin1String(t.text)) << t.text;
 
@@ -115,7 +125,7 @@ TEST_F(RawModuleAreas, ShootingDataHistogramAndMouseColour)
         master->m_strFocalLength = QStringLiteral("50.0 mm");
         master->m_iISO = 200;
         Module()->OnUpdate(0);
-        const char *texts[] = {"F4", "1/1200 sec", "50 mm", "ISO 200"};
+        const char *texts[] = {"F4", "1/1234 sec", "50 mm", "ISO 200"};
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(Information()->DataLabel(i)->text(), QLatin1String(texts[i])) << i;
 
@@ -156,8 +166,8 @@ TEST_F(RawModuleAreas, ADngFromACameraShowsItsShootingDataAndItsCamerasProfile)
     ASSERT_TRUE(qm_test::Quietly([&] { return m_Window->loadExposureLatitude(QStringList{path}, true); }));
     ASSERT_NE(Series(), nullptr);
     RunModule([&] {
-        // The module shows shutter times above 1/99 s in steps of ten.
-        const char *texts[] = {"F5.6", "1/120 sec", "50 mm", "ISO 200"};
+        // The shutter time as the camera names it, not cut to a step of ten.
+        const char *texts[] = {"F5.6", "1/125 sec", "50 mm", "ISO 200"};
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(Information()->DataLabel(i)->text(), QLatin1String(texts[i])) << i;
         // The profile list offers the camera's own profile, named after the camera.
@@ -169,6 +179,45 @@ TEST_F(RawModuleAreas, ADngFromACameraShowsItsShootingDataAndItsCamerasProfile)
         EXPECT_FALSE(entries.contains(QStringLiteral("Unknown"))) << entries.join(',').toStdString();
         EXPECT_TRUE(entries.filter(QStringLiteral("Testmaker")).size() == 1) << entries.join(',').toStdString();
     });
+}
+
+// One rule for the shutter time in the two windows that show it: for each time a camera
+// writes, the EXIF dock's row and the RAW module's shooting data read alike.
+TEST_F(RawModuleAreas, ShutterTimesReadAlikeInTheExifDockAndTheShootingData)
+{
+    const struct {
+        int numerator, denominator;
+        const char *text;
+    } times[] = {
+        {1, 125, "1/125 sec"}, {10, 1600, "1/160 sec"}, {1, 1600, "1/1600 sec"},
+        {1, 320, "1/320 sec"}, {1, 3, "1/3 sec"},       {8, 10, "0.8 sec"},
+        {5, 2, "2.5 sec"},     {30, 1, "30 sec"},       {1, 0, "---"},
+    };
+    m_Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+    MP_UI_SetAskSaveProject(0);
+    QAction *showExif = nullptr;
+    for (QAction *action : m_Window->findChildren<QAction *>())
+        if (action->text() == HDRMainWindow::tr("Exif"))
+            showExif = action;
+    ASSERT_NE(showExif, nullptr);
+    auto *exifDock = m_Window->findChild<HDRExifDockwidget *>(QStringLiteral("m_pExifDock"));
+    for (const auto &t : times) {
+        const std::string time = std::to_string(t.numerator) + "/" + std::to_string(t.denominator);
+        const std::vector<qm_test::STiffEntry> exif = {qm_test::tiffRational(0x829A, {{t.numerator, t.denominator}})};
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("timed.dng"));
+        qm_test::writeBytes(path, qm_test::dngFile(48, 32, 40000, 30000, 20000, &exif));
+        if (Series())
+            qm_test::Quietly([&] { m_Window->newProject(); });
+        ASSERT_TRUE(qm_test::Quietly([&] { return m_Window->loadExposureLatitude(QStringList{path}, true); })) << time;
+        if (!exifDock->isVisible())
+            showExif->trigger();
+        ASSERT_TRUE(exifDock->isVisible());
+        QApplication::processEvents();
+        EXPECT_EQ(qm_test::ExifDockRows(*exifDock)[QStringLiteral("ExposureTime")].value, QLatin1String(t.text))
+            << time;
+        RunModule([&] { EXPECT_EQ(Information()->DataLabel(1)->text(), QLatin1String(t.text)) << time; });
+    }
 }
 
 } // namespace raw_module_areas_test

@@ -8,9 +8,11 @@
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
 #include "app/model/model_test_support.h"
+#include "app/views/exif_dock_rows.h"
 #include "support/build_paths.h"
 #include "support/window_input.h"
 
+#include "core/engine_state.h"
 #include "foundation/hdr_slider.h"
 #include "foundation/program_state.h"
 #include "model/exposure_series.h"
@@ -469,6 +471,115 @@ TEST_F(MainWindowViewInput, TheExifAndHistogramDocksShowTheImage)
     for (QScrollArea *scroll : exif->findChildren<QScrollArea *>())
         if (scroll->widget() && scroll->widget()->parent() == scroll->viewport())
             EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+}
+
+// The offset of the directory the first directory's EXIF link names.
+quint32 ExifDirectoryOffset(const QByteArray &file)
+{
+    const auto number = [&](int at, int bytes) {
+        quint32 value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = (value << 8) | quint8(file[at + i]);
+        return value;
+    };
+    const quint32 first = number(4, 4);
+    for (quint32 entry = 0; entry < number(int(first), 2); ++entry) {
+        const int at = int(first + 2 + entry * 12);
+        if (number(at, 2) == 0x8769)
+            return number(at + 8, 4);
+    }
+    return 0;
+}
+
+// Camera files whose shooting data are damaged, each opened as the user opens a picture:
+// the picture loads, and the EXIF dock (opened with its key) shows every value that
+// holds, whole, and "---" for each that does not. Such values crashed the program with
+// SIGFPE, or had it read beyond them, while the dock's texts were made.
+TEST_F(MainWindowViewInput, DamagedShootingDataShowWhatHoldsAndDashesForTheRest)
+{
+    using qm_test::tiffBytes;
+    using qm_test::tiffRational;
+    using qm_test::tiffShort;
+    using qm_test::tiffText;
+    const int minInt = int(0x80000000u);
+    const std::vector<qm_test::STiffEntry> hostile = {
+        tiffRational(0x829A, {{1, 0}}),          tiffRational(0x829D, {{minInt, -1}}),
+        tiffBytes(0x8822, QByteArray("\2", 1)),  tiffBytes(0x8827, QByteArray("\xC8", 1)),
+        tiffText(0x9003, "2024:05:17 18:42:05"), tiffRational(0x9201, {{40, 1}}, 10),
+        tiffRational(0x9202, {{5, 0}}),          tiffRational(0x9204, {{minInt, -1}}, 10),
+        tiffBytes(0x9207, QByteArray("\5", 1)),  tiffBytes(0x9209, QByteArray("\x10", 1)),
+        tiffRational(0x920A, {{50, 1}}),
+    };
+    const std::map<QString, QString> hostileRows = {
+        {"Make", "Testmaker"},
+        {"ExposureTime", "---"},
+        {"FNumber", "---"},
+        {"ExposureProgram", "Program normal"},
+        {"ISOSpeedRatings", "200"},
+        {"DateTimeOriginal", "2024:05:17 18:42:05"},
+        {"ShutterSpeedValue", "---"},
+        {"ApertureValue", "---"},
+        {"ExposureBiasValue", "---"},
+        {"MeteringMode", "Multi-segment"},
+        {"Flash", "Flash did not fire, compulsory flash mode"},
+        {"FocalLength", "50.0 mm"},
+    };
+    std::vector<qm_test::STiffEntry> sound = {tiffRational(0x829A, {{1, 125}}), tiffRational(0x829D, {{56, 10}}),
+                                              tiffShort(0x8827, {200}), tiffText(0x9003, "2024:05:17 18:42:05")};
+    const std::map<QString, QString> soundRows = {{"Make", "Testmaker"},
+                                                  {"ExposureTime", "1/125 sec"},
+                                                  {"FNumber", "F5.6"},
+                                                  {"ISOSpeedRatings", "200"},
+                                                  {"DateTimeOriginal", "2024:05:17 18:42:05"}};
+    QByteArray overstated = qm_test::dngFile(48, 32, 40000, 30000, 20000, &sound);
+    const quint32 exifDirectory = ExifDirectoryOffset(overstated);
+    ASSERT_NE(exifDirectory, 0u);
+    overstated[exifDirectory] = char(0xFF);
+    overstated[exifDirectory + 1] = char(0xFF);
+    std::vector<qm_test::STiffEntry> looping = sound;
+    looping.push_back(qm_test::tiffLink(0x8769, 0));
+
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const std::map<QString, QString> &rows;
+    } cases[] = {
+        {"hostile values", qm_test::dngFile(48, 32, 40000, 30000, 20000, &hostile), hostileRows},
+        {"an EXIF link typed IFD", qm_test::dngFile(48, 32, 40000, 30000, 20000, &sound, 13), soundRows},
+        {"an EXIF directory stating 65535 entries", overstated, soundRows},
+        {"an EXIF directory linking back to the first", qm_test::dngFile(48, 32, 40000, 30000, 20000, &looping),
+         soundRows},
+    };
+    MP_UI_SetAskSaveProject(0);
+    int index = 0;
+    for (const auto &c : cases) {
+        const QString name = QStringLiteral("camera%1.dng").arg(++index);
+        qm_test::writeBytes(QDir::current().absoluteFilePath(name), c.bytes);
+        // The system's TIFF library finds the directory of 65535 entries damaged: the
+        // picture is loaded as the user accepts it.
+        auto acceptDamaged = qm_test::WhenEachModalShows([](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == HDRMainWindow::tr("Ja"))
+                        button->click();
+        });
+        Load(QDir::current().absoluteFilePath(name));
+        ASSERT_NE(m_Window->GetExposureSeries(), nullptr) << c.name;
+        auto *exif = m_Window->findChild<HDRExifDockwidget *>(QStringLiteral("m_pExifDock"));
+        if (!exif->isVisible())
+            Key(Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(exif->isVisible()) << c.name;
+        ASSERT_TRUE(exif->windowTitle().endsWith(name)) << c.name << ": " << exif->windowTitle().toStdString();
+        QApplication::processEvents();
+        const std::map<QString, qm_test::SExifDockRow> shown = qm_test::ExifDockRows(*exif);
+        for (const auto &[key, value] : c.rows) {
+            const auto row = shown.find(key);
+            ASSERT_NE(row, shown.end()) << c.name << ": " << key.toStdString();
+            EXPECT_EQ(row->second.value, value) << c.name << ": " << key.toStdString();
+            EXPECT_TRUE(row->second.whole) << c.name << ": " << key.toStdString() << " is cut";
+        }
+    }
+    MP_UI_SetAskSaveProject(1);
 }
 
 } // namespace main_window_view_input_test
