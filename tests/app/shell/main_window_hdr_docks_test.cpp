@@ -20,6 +20,7 @@
 #include "hdr/exposure_dock.h"
 #include "hdr/exposure_group_box.h"
 #include "hdr/exposure_label.h"
+#include "views/image_preview.h"
 #include "views/preview_label.h"
 
 #include "hdr/operator_dock.h"
