@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -85,7 +86,8 @@ int32_t MP_calcPixelAddGrain(int32_t width, int32_t height, uint16_t *source, ui
 {
     const float larger = MP_MaxF(float(width), float(height));
     const int32_t amplitude =
-        std::min(32767, int(larger * (params->p[kGrainAmountRow][0] * 32766.0f) / 4000.0f + 1.0f));
+        MP_TruncToInt(larger * (params->p[kGrainAmountRow][0] * 32766.0f) / 4000.0f + 1.0f,
+                      std::numeric_limits<int>::min(), 32767);
     const float reach = MP_MaxF(larger * (params->p[kGrainSmoothingRow][0] * 0.05f) * 0.48f - 1.0f, 1.0f);
     const int32_t seed = MP_GrainSeedOfFrame();
 
