@@ -42,16 +42,27 @@ inline int PP_HoldToControlRange(uint32_t kind, float *values)
         }
     };
     switch (kind) {
-    case eSLIDER: hold(0, 1, 0.0f, 1.0f); break;
-    case ePOS: hold(0, 2, 0.0f, 1.0f); break;
-    case eSPLINE: hold(0, 12, 0.0f, 1.0f); break;
-    case eCOLOR: hold(0, 5, 0.0f, 1.0f); break;
-    case eLINE: hold(0, 4, 0.0f, 1.0f); break;
+    case eSLIDER:
+        hold(0, 1, 0.0f, 1.0f);
+        break;
+    case ePOS:
+        hold(0, 2, 0.0f, 1.0f);
+        break;
+    case eSPLINE:
+        hold(0, 12, 0.0f, 1.0f);
+        break;
+    case eCOLOR:
+        hold(0, 5, 0.0f, 1.0f);
+        break;
+    case eLINE:
+        hold(0, 4, 0.0f, 1.0f);
+        break;
     case eCOMBO:
         hold(0, 1, 0.0f, 1000.0f);
         hold(1, 2, 0.0f, 100.0f);
         break;
-    default: break;
+    default:
+        break;
     }
     return changed;
 }

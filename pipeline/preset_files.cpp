@@ -271,8 +271,8 @@ private:
         for (int j = 0; j < count; ++j) {
             const QString key = PP_PresetParameterKey(j);
             settings.beginGroup(key);
-            const bool read = readParameter(settings, group + QLatin1Char('/') + key,
-                                            kinds.isEmpty() ? -1 : int64_t(kinds[j]), op);
+            const bool read =
+                readParameter(settings, group + QLatin1Char('/') + key, kinds.isEmpty() ? -1 : int64_t(kinds[j]), op);
             settings.endGroup();
             if (!read)
                 return false;

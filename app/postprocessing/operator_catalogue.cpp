@@ -44,7 +44,7 @@ QVector<uint32_t> ParameterKindsOf(const QDomElement &element)
     static const struct {
         const char *name;
         uint32_t kind;
-    } order[] = {{"slider", eSLIDER}, {"position", ePOS}, {"line", eLINE}, {"spline", eSPLINE},
+    } order[] = {{"slider", eSLIDER}, {"position", ePOS}, {"line", eLINE},   {"spline", eSPLINE},
                  {"color", eCOLOR},   {"combo", eCOMBO},  {"geometry", eGEO}};
     QVector<uint32_t> kinds;
     for (const auto &o : order)

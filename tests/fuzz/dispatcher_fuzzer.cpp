@@ -190,7 +190,8 @@ public:
             if (m_stored)
                 return float(int32_t(next32())) * 0.001f;
             break;
-        default: break;
+        default:
+            break;
         }
         return float(b - 7) / 248.0f;
     }

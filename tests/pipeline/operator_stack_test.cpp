@@ -246,8 +246,11 @@ TEST_F(OperatorStack, IterativeNoiseReductionIsBoundedWhateverItsRowHolds)
         uint32_t kind;
         float iterations;
         size_t runs;
-    } cases[] = {{eGEO, 4294967.0f, 200},  {eGEO, 100.0f, 200}, {eCOMBO, 1000.0f, 200},
-                 {eGEO, -2147483.0f, 1}, {eGEO, std::nanf(""), 1}};
+    } cases[] = {{eGEO, 4294967.0f, 200},
+                 {eGEO, 100.0f, 200},
+                 {eCOMBO, 1000.0f, 200},
+                 {eGEO, -2147483.0f, 1},
+                 {eGEO, std::nanf(""), 1}};
     for (const auto &c : cases) {
         set.Operators().clear();
         recorder.runs.clear();
@@ -313,19 +316,32 @@ TEST_F(OperatorStack, StoredRowsOfAnyKindRunAsTheNearestControlValues)
         QString records;
         std::vector<float> sliders; // the nearest values the controls give
     } cases[] = {
-        {"IterationsStoredAsGeometry100", "MP_calcPixelAutoRGBTransform",
-         storedRow(0, 0, "500") + storedRow(1, 6, "100000") + autoRGBLayer, {0.5f, 1.0f}},
-        {"IterationsStoredAsGeometry1000", "MP_calcPixelAutoRGBTransform",
-         storedRow(0, 0, "500") + storedRow(1, 6, "1000000") + autoRGBLayer, {0.5f, 1.0f}},
-        {"IterationsStoredAsGeometryLargest", "MP_calcPixelAutoRGBTransform",
-         storedRow(0, 0, "500") + storedRow(1, 6, "4294967295") + autoRGBLayer, {0.5f, 1.0f}},
-        {"HugeBrightness", "MP_calcPixelAutoRGBTransform",
-         storedRow(0, 0, "4294967295") + storedRow(1, 0, "250") + autoRGBLayer, {1.0f, 0.25f}},
-        {"NegativeBrightness", "MP_calcPixelAutoRGBTransform",
-         storedRow(0, 0, "-2147483648") + storedRow(1, 0, "250") + autoRGBLayer, {0.0f, 0.25f}},
-        {"BrightnessNotANumber", "MP_calcPixelAutoRGBTransform",
-         storedRow(0, 6, "nan") + storedRow(1, 0, "250") + autoRGBLayer, {0.0f, 0.25f}},
-        {"NoiseReductionIterationsStoredAsGeometry", "MP_calcPixelDeNoiseLumIterHD",
+        {"IterationsStoredAsGeometry100",
+         "MP_calcPixelAutoRGBTransform",
+         storedRow(0, 0, "500") + storedRow(1, 6, "100000") + autoRGBLayer,
+         {0.5f, 1.0f}},
+        {"IterationsStoredAsGeometry1000",
+         "MP_calcPixelAutoRGBTransform",
+         storedRow(0, 0, "500") + storedRow(1, 6, "1000000") + autoRGBLayer,
+         {0.5f, 1.0f}},
+        {"IterationsStoredAsGeometryLargest",
+         "MP_calcPixelAutoRGBTransform",
+         storedRow(0, 0, "500") + storedRow(1, 6, "4294967295") + autoRGBLayer,
+         {0.5f, 1.0f}},
+        {"HugeBrightness",
+         "MP_calcPixelAutoRGBTransform",
+         storedRow(0, 0, "4294967295") + storedRow(1, 0, "250") + autoRGBLayer,
+         {1.0f, 0.25f}},
+        {"NegativeBrightness",
+         "MP_calcPixelAutoRGBTransform",
+         storedRow(0, 0, "-2147483648") + storedRow(1, 0, "250") + autoRGBLayer,
+         {0.0f, 0.25f}},
+        {"BrightnessNotANumber",
+         "MP_calcPixelAutoRGBTransform",
+         storedRow(0, 6, "nan") + storedRow(1, 0, "250") + autoRGBLayer,
+         {0.0f, 0.25f}},
+        {"NoiseReductionIterationsStoredAsGeometry",
+         "MP_calcPixelDeNoiseLumIterHD",
          storedRow(0, 0, "300") + storedRow(1, 0, "223") + storedRow(2, 6, "4294967295") + iterHDTail,
          {0.3f, 0.223f, 1.0f}},
     };

@@ -599,8 +599,8 @@ TEST_F(PresetFiles, RowsAreReadAsTheCatalogueHasThem)
     };
     for (const StoredRows &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = writeFile(QByteArray("[Operator_000000]\nKernel=") + c.kernel + "\nbActive=true\n" +
-                                       c.records);
+        const QString path =
+            writeFile(QByteArray("[Operator_000000]\nKernel=") + c.kernel + "\nbActive=true\n" + c.records);
         const SPresetReadResult result = PP_ReadPresetFile(path, {}, testCatalogue);
         const std::string messages = result.Messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(result.Status, EPresetReadStatus::Complete) << messages;
@@ -618,7 +618,8 @@ TEST_F(PresetFiles, RowsAreReadAsTheCatalogueHasThem)
         // The findings in order, each naming the file.
         size_t at = 0;
         for (const char *expected : c.messages) {
-            while (at < size_t(result.Messages.size()) && !result.Messages[qsizetype(at)].contains(QLatin1String(expected)))
+            while (at < size_t(result.Messages.size()) &&
+                   !result.Messages[qsizetype(at)].contains(QLatin1String(expected)))
                 ++at;
             ASSERT_LT(at, size_t(result.Messages.size())) << "no \"" << expected << "\" in order in\n" << messages;
             EXPECT_TRUE(result.Messages[qsizetype(at)].startsWith(path + QStringLiteral(" - ")));

@@ -172,7 +172,8 @@ TEST_F(MainWindowPresets, AProjectsPresetCopyIsHeldToTheRangesOfTheControls)
     // its "Iterationen" stored as geometry at the largest stored value, the iterative noise
     // reduction likewise and its mask curve stored as geometry beyond 0..1.
     const auto row = [](int op, int j, int kind, std::vector<const char *> values) {
-        QString text = QStringLiteral("Operator_%1\\Parameter_%2\\eType=%3\n").arg(op, 6, 10, QLatin1Char('0')).arg(j).arg(kind);
+        QString text =
+            QStringLiteral("Operator_%1\\Parameter_%2\\eType=%3\n").arg(op, 6, 10, QLatin1Char('0')).arg(j).arg(kind);
         text += QStringLiteral("Operator_%1\\Parameter_%2\\pfValues\\size=%3\n")
                     .arg(op, 6, 10, QLatin1Char('0'))
                     .arg(j)
@@ -185,9 +186,10 @@ TEST_F(MainWindowPresets, AProjectsPresetCopyIsHeldToTheRangesOfTheControls)
                         .arg(QLatin1String(values[k]));
         return text;
     };
-    QString text = QStringLiteral("[General]\nDisplayName=Fremd\nCategory=\n"
-                                  "Operator_000000\\Kernel=MP_calcPixelAutoRGBTransform\nOperator_000000\\bActive=true\n"
-                                  "Operator_000001\\Kernel=MP_calcPixelDeNoiseLumIterHD\nOperator_000001\\bActive=true\n");
+    QString text =
+        QStringLiteral("[General]\nDisplayName=Fremd\nCategory=\n"
+                       "Operator_000000\\Kernel=MP_calcPixelAutoRGBTransform\nOperator_000000\\bActive=true\n"
+                       "Operator_000001\\Kernel=MP_calcPixelDeNoiseLumIterHD\nOperator_000001\\bActive=true\n");
     text += row(0, 0, 0, {"500"}) + row(0, 1, 6, {"4294967295"}) + row(0, 2, 5, {"0", "100000"}) + row(0, 3, 6, {"0"});
     text += row(1, 0, 0, {"300"}) + row(1, 1, 0, {"223"}) + row(1, 2, 6, {"4294967295"}) +
             row(1, 3, 6, {"0", "1000", "200", "1000", "400", "1000", "600", "5000", "800", "-3000", "1000", "1000"}) +
@@ -210,7 +212,8 @@ TEST_F(MainWindowPresets, AProjectsPresetCopyIsHeldToTheRangesOfTheControls)
         const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
         EXPECT_TRUE(log.contains(QStringLiteral("Operator_000000/Parameter_1: stored as kind 6, read as kind 0")))
             << log.toStdString();
-        EXPECT_TRUE(log.contains(QStringLiteral("Operator_000001/Parameter_3: 2 values held to the range of the control")))
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("Operator_000001/Parameter_3: 2 values held to the range of the control")))
             << log.toStdString();
     }
     HDRPresetGroupBox *box = Dock()->boxAt(0);
@@ -229,10 +232,9 @@ TEST_F(MainWindowPresets, AProjectsPresetCopyIsHeldToTheRangesOfTheControls)
     for (const SPPParameter &p : {as(eSLIDER, {0.5f}), as(eSLIDER, {1.0f}), as(eCOMBO, {0.0f, 100.0f}), as(eGEO, {})})
         rgb.Parameters.append(p);
     noise.Kernel = QStringLiteral("MP_calcPixelDeNoiseLumIterHD");
-    for (const SPPParameter &p :
-         {as(eSLIDER, {0.3f}), as(eSLIDER, {0.223f}), as(eSLIDER, {1.0f}),
-          as(eSPLINE, {0.0f, 1.0f, 0.2f, 1.0f, 0.4f, 1.0f, 0.6f, 1.0f, 0.8f, 0.0f, 1.0f, 1.0f}),
-          as(eCOMBO, {0.0f, 100.0f}), as(eGEO, {})})
+    for (const SPPParameter &p : {as(eSLIDER, {0.3f}), as(eSLIDER, {0.223f}), as(eSLIDER, {1.0f}),
+                                  as(eSPLINE, {0.0f, 1.0f, 0.2f, 1.0f, 0.4f, 1.0f, 0.6f, 1.0f, 0.8f, 0.0f, 1.0f, 1.0f}),
+                                  as(eCOMBO, {0.0f, 100.0f}), as(eGEO, {})})
         noise.Parameters.append(p);
     const QVector<SPPOperator> &loaded = box->postProcessing->Operators();
     ASSERT_EQ(loaded.size(), 2);

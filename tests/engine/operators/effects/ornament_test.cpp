@@ -1,15 +1,15 @@
 #include "operators/effects/ornament.h"
 
+#include "core/blend_modes.h"
+#include "core/color_math.h"
 #include "core/dispatcher.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
-#include "core/blend_modes.h"
-#include "core/color_math.h"
 #include "core/geometry_sets.h"
 #include "core/types.h"
-#include "operators/effects/effect_frame.h"
 #include "engine/operators/effects/block_picture.h"
 #include "engine/operators/tone/tone_fixtures.h"
+#include "operators/effects/effect_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -284,10 +284,10 @@ std::vector<uint16_t> referenceMask(int width, int height, const MP_Params &para
                                 (0.4f * std::sin(fn * omega[0]) + fn * step + 0.2f * std::sin(fn * omega[2]) +
                                  0.1f * std::sin(fn * omega[4])) *
                                 float(width);
-                const float y = s * 0.25f *
-                                (0.2f * std::sin(fn * omega[3]) + 0.4f * std::sin(fn * omega[1]) +
-                                 0.1f * std::sin(fn * omega[5])) *
-                                swing[size_t(n)] * float(height);
+                const float y =
+                    s * 0.25f *
+                    (0.2f * std::sin(fn * omega[3]) + 0.4f * std::sin(fn * omega[1]) + 0.1f * std::sin(fn * omega[5])) *
+                    swing[size_t(n)] * float(height);
                 if (std::fabs(x - lastX) > 0.5f || std::fabs(y - lastY) > 0.5f) {
                     dot(x, y, radius[size_t(n)]);
                     lastX = x;
@@ -310,8 +310,8 @@ TEST_F(Ornament, SameAsTheFirstWalkOnPicturesOfEveryShape)
     Settings tinted = denseSettings();
     tinted.colour[0] = 0.25f;
     tinted.colour[2] = 0.75f;
-    const std::pair<int, int> sizes[] = {{1, 1}, {299, 1}, {1, 199}, {2, 97}, {97, 3}, {37, 5},
-                                         {48, 48}, {61, 40}, {40, 61}, {120, 9}};
+    const std::pair<int, int> sizes[] = {{1, 1},  {299, 1}, {1, 199}, {2, 97},  {97, 3},
+                                         {37, 5}, {48, 48}, {61, 40}, {40, 61}, {120, 9}};
     for (const Settings &settings : {denseSettings(), large, tinted})
         for (const auto &[w, h] : sizes)
             for (float opacity : {100.0f, 70.0f}) {
@@ -328,7 +328,8 @@ TEST_F(Ornament, SameAsTheFirstWalkOnPicturesOfEveryShape)
                         const uint32_t m = mask[i] >> 2;
                         for (size_t c = 0; c < 3; ++c) {
                             const uint32_t level = uint32_t(int(MP_Clamp01(colour[c]) * 65535.0f));
-                            expected[3 * i + c] = uint16_t((level * m + uint32_t(source[3 * i + c]) * (16384u - m)) >> 14);
+                            expected[3 * i + c] =
+                                uint16_t((level * m + uint32_t(source[3 * i + c]) * (16384u - m)) >> 14);
                         }
                     }
                 } else {

@@ -121,19 +121,19 @@ TEST_F(AutoRGBTransform, ValuesBeyondTheSlidersRunAsTheirNearestEnd)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         float brightness, iterations, heldBrightness, heldIterations;
-    } cases[] = {{0.5f, 100.0f, 0.5f, 1.0f},        {0.5f, 1000.0f, 0.5f, 1.0f},        {0.5f, 4294967.0f, 0.5f, 1.0f},
-                 {0.5f, -2147483.0f, 0.5f, 0.0f},   {4294967.0f, 0.5f, 1.0f, 0.5f},     {-2147483.0f, 0.5f, 0.0f, 0.5f},
+    } cases[] = {{0.5f, 100.0f, 0.5f, 1.0f},      {0.5f, 1000.0f, 0.5f, 1.0f},    {0.5f, 4294967.0f, 0.5f, 1.0f},
+                 {0.5f, -2147483.0f, 0.5f, 0.0f}, {4294967.0f, 0.5f, 1.0f, 0.5f}, {-2147483.0f, 0.5f, 0.0f, 0.5f},
                  {nan, nan, 0.0f, 0.0f}};
     const Image picture = distinctLevels(), pixel(3, 30000);
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.brightness) + ", " + std::to_string(c.iterations));
-        EXPECT_EQ(runInPlace(MP_calcPixelAutoRGBTransform, *autoParams(c.brightness, c.iterations), picture, kWidth,
-                             kHeight),
-                  runInPlace(MP_calcPixelAutoRGBTransform, *autoParams(c.heldBrightness, c.heldIterations), picture,
-                             kWidth, kHeight));
-        EXPECT_EQ(runInPlace(MP_calcPixelAutoRGBTransform, *autoParams(c.brightness, c.iterations), pixel, 1, 1),
-                  runInPlace(MP_calcPixelAutoRGBTransform, *autoParams(c.heldBrightness, c.heldIterations), pixel, 1,
-                             1));
+        EXPECT_EQ(
+            runInPlace(MP_calcPixelAutoRGBTransform, *autoParams(c.brightness, c.iterations), picture, kWidth, kHeight),
+            runInPlace(MP_calcPixelAutoRGBTransform, *autoParams(c.heldBrightness, c.heldIterations), picture, kWidth,
+                       kHeight));
+        EXPECT_EQ(
+            runInPlace(MP_calcPixelAutoRGBTransform, *autoParams(c.brightness, c.iterations), pixel, 1, 1),
+            runInPlace(MP_calcPixelAutoRGBTransform, *autoParams(c.heldBrightness, c.heldIterations), pixel, 1, 1));
     }
 }
 

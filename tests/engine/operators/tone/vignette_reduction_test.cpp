@@ -167,7 +167,7 @@ TEST_F(VignetteReduction, ValuesBeyondTheSlidersRunAsTheirNearestEnd)
     const float nan = std::nanf("");
     const struct {
         float strength, iterations, heldStrength, heldIterations;
-    } cases[] = {{0.5f, 100.0f, 0.5f, 1.0f},      {0.5f, 4294967.0f, 0.5f, 1.0f}, {0.5f, -2147483.0f, 0.5f, 0.0f},
+    } cases[] = {{0.5f, 100.0f, 0.5f, 1.0f},       {0.5f, 4294967.0f, 0.5f, 1.0f}, {0.5f, -2147483.0f, 0.5f, 0.0f},
                  {4294967.0f, 0.25f, 1.0f, 0.25f}, {-5.0f, 0.25f, 0.0f, 0.25f},    {nan, nan, 0.0f, 0.0f}};
     const Image picture = patternImage(24, 16), pixel = patternImage(1, 1);
     for (const auto &c : cases) {
