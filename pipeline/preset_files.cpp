@@ -279,9 +279,23 @@ private:
             hasGeometry = hasGeometry || op.Parameters.last().eType == eGEO;
         }
 
+        // The rows the file lacks, as the catalogue has them and with the zeros a run gives
+        // a missing row: a geometry record added elsewhere would stand in another row's
+        // place and change its kind with every save.
+        for (qsizetype j = op.Parameters.size(); j < kinds.size(); ++j) {
+            op.Parameters.append(SPPParameter());
+            op.Parameters.last().eType = kinds[j];
+            if (kinds[j] == eGEO)
+                m_Result.Messages.append(op.Kernel + QStringLiteral(" - added missing eGEO Param"));
+            else
+                note(group + QLatin1Char('/') + PP_PresetParameterKey(int(j)) +
+                     QStringLiteral(" missing, added with zeros as kind %1").arg(kinds[j]));
+        }
+
         // Every operator carries a geometry record, so that shapes can be added to it and
-        // a later save keeps it; there is room for it below the format's limit only.
-        if (!hasGeometry && op.Parameters.size() < PP_PRESET_MAX_PARAMETERS) {
+        // a later save keeps it; there is room for it below the format's limit only. An
+        // operator the catalogue describes has the records the catalogue gives it.
+        if (kinds.isEmpty() && !hasGeometry && op.Parameters.size() < PP_PRESET_MAX_PARAMETERS) {
             SPPParameter geometry;
             geometry.eType = eGEO;
             op.Parameters.append(geometry);
@@ -335,7 +349,8 @@ private:
 
     // A value whose stored thousandths lie in its control's range stays as read (100 %
     // is stored as 100000 and reads a little above 100, as the controls keep it too);
-    // any other is held to the range.
+    // any other is held to the range, as a file holds the held value, so that a save and
+    // a second reading give it back unchanged.
     void holdToControlRange(const QString &name, SPPParameter &parameter)
     {
         float held[PP_PARAMETER_VALUES];
@@ -346,7 +361,7 @@ private:
         for (int k = 0; k < PP_PARAMETER_VALUES; ++k) {
             if (PP_EncodePresetValue(held[k]) == PP_EncodePresetValue(parameter.pfValues[k]))
                 continue;
-            parameter.pfValues[k] = held[k];
+            parameter.pfValues[k] = PP_DecodePresetValue(PP_EncodePresetValue(held[k]));
             ++changed;
         }
         if (changed > 0)

@@ -53,9 +53,10 @@ using PresetParameterKinds = std::function<QVector<uint32_t>(const QString &kern
 //
 // Where `catalogueKinds` describes an operator, its records are read as the catalogue
 // has them: a record stored with another kind is read as the catalogue's kind, records
-// beyond the catalogue's are left out, and every value is held to the range of its
-// control (PP_HoldToControlRange); each such repair is reported. Without a description
-// the values are taken as stored.
+// beyond the catalogue's are left out, missing ones are added with zeros, and every value
+// is held to the range of its control (PP_HoldToControlRange); each such repair is
+// reported. Without a description the values are taken as stored, and only a missing
+// geometry record is added.
 SPresetReadResult PP_ReadPresetFile(const QString &path, const PresetKernelCheck &isKnownKernel = {},
                                     const PresetParameterKinds &catalogueKinds = {});
 

@@ -580,6 +580,13 @@ TEST_F(PresetFiles, RowsAreReadAsTheCatalogueHasThem)
              storedRecord(5, 6, {"1000"}),
          {{eSLIDER, half}, {eSLIDER, half}, {eCOMBO, layer}, {eGEO, {}}},
          {"Operator_000000: Parameter_4 to Parameter_5 left out, the operator has 4 parameters"}},
+        // Rows the file lacks come as the catalogue has them, with the zeros a run gave them.
+        {"MissingRows",
+         "MP_calcPixelAutoRGBTransform",
+         storedRecord(0, 0, {"500"}),
+         {{eSLIDER, half}, {eSLIDER, sliderAtBottom}, {eCOMBO, {}}, {eGEO, {}}},
+         {"Operator_000000/Parameter_1 missing, added with zeros as kind 0",
+          "Operator_000000/Parameter_2 missing, added with zeros as kind 5", "added missing eGEO Param"}},
         // A curve stored as geometry keeps its twelve points, each held to 0..1.
         {"CurveStoredAsGeometry",
          "MP_calcPixelDeNoiseLumIterHD",
@@ -622,7 +629,9 @@ TEST_F(PresetFiles, RowsAreReadAsTheCatalogueHasThem)
                    !result.Messages[qsizetype(at)].contains(QLatin1String(expected)))
                 ++at;
             ASSERT_LT(at, size_t(result.Messages.size())) << "no \"" << expected << "\" in order in\n" << messages;
-            EXPECT_TRUE(result.Messages[qsizetype(at)].startsWith(path + QStringLiteral(" - ")));
+            const QString &line = result.Messages[qsizetype(at)];
+            EXPECT_TRUE(line.startsWith(path + QStringLiteral(" - ")) ||
+                        line == QLatin1String(c.kernel) + QStringLiteral(" - added missing eGEO Param"));
         }
         EXPECT_EQ(size_t(result.Messages.size()), c.messages.size()) << messages;
 
