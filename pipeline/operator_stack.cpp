@@ -44,35 +44,14 @@ float stackClamped(float v, float lowest, float highest)
     return v >= lowest ? std::min(v, highest) : lowest;
 }
 
-// The operators take their controls' values within the ranges the catalogue gives them
-// (a slider's fraction, curve points, a colour and an opacity within 0..1 or 0..100 %);
-// a preset written by hand or by another version can hold any number.
-void clampToControlRange(uint32_t kind, float *row)
-{
-    switch (kind) {
-    case eSLIDER: row[0] = stackClamped(row[0], 0.0f, 1.0f); break;
-    case eSPLINE:
-        for (int i = 0; i < 12; ++i)
-            row[i] = stackClamped(row[i], 0.0f, 1.0f);
-        break;
-    case eCOLOR:
-        for (int i = 2; i < 5; ++i)
-            row[i] = stackClamped(row[i], 0.0f, 1.0f);
-        break;
-    case eCOMBO:
-        row[0] = stackClamped(row[0], 0.0f, 1000.0f);
-        row[1] = stackClamped(row[1], 0.0f, 100.0f);
-        break;
-    default: break;
-    }
-}
-
 void copyParameterRows(const SPPOperator &op, MP_Params &record)
 {
     const int rows = std::min<int>(int(op.Parameters.size()), MP_MAX_PARAMETER);
     for (int i = 0; i < rows; ++i) {
         std::memcpy(record.p[i], op.Parameters[i].pfValues, sizeof(record.p[i]));
-        clampToControlRange(op.Parameters[i].eType, record.p[i]);
+        // The operators take their controls' values within the ranges the controls give;
+        // a stack from elsewhere (a preset written by hand, another version) may hold any.
+        PP_HoldToControlRange(op.Parameters[i].eType, record.p[i]);
     }
 }
 
@@ -202,7 +181,8 @@ void runUltraHD(const char *first, const char *second, float share, MP_Params &A
 void runIterativeHD(const char *kernel, MP_Params &A, const StackRun &s)
 {
     const auto start = std::make_unique<MP_Params>(A);
-    const int limit = int(A.p[2][0] * 199.0f + 1.0f);
+    // 1 to 200 runs as the "Iterationen" slider gives them, whatever the row holds.
+    const int limit = int(stackClamped(A.p[2][0], 0.0f, 1.0f) * 199.0f + 1.0f);
     const float s0 = A.p[0][0];
     const float q0 = A.p[1][0];
     // Iterations stop once the sharpness would fall to 0.001.

@@ -9,6 +9,7 @@
 #include "hdr/rgb16_packing.h"
 
 #include <QString>
+#include <QVector>
 
 #include <cstdint>
 
@@ -26,6 +27,10 @@ public:
     // Whether the loaded operator catalogues hold the kernel (letter case ignored);
     // presets with other kernels lose those operators.
     virtual bool hasKernel(const QString &kernel) const = 0;
+    // The kinds (EPPParameterType) of the parameter records of the kernel's catalogue
+    // operator, in parameter order; empty when the catalogues lack the kernel. Stored
+    // stacks are read against it.
+    virtual QVector<uint32_t> parameterKinds(const QString & /*kernel*/) const { return {}; }
 
     // ---- Grey conversion
     // Working space of the grey conversion: 1 RGB, 2 HSV, 3 HSL, 4 HSY.

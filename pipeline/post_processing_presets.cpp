@@ -27,10 +27,13 @@ void printLines(const QStringList &lines)
 bool CPostProcessing::LoadPreset(QStringList *messages)
 {
     PresetKernelCheck isKnownKernel;
-    if (IPostProcessingDockAccess *dock = PP_Dock())
+    PresetParameterKinds catalogueKinds;
+    if (IPostProcessingDockAccess *dock = PP_Dock()) {
         isKnownKernel = [dock](const QString &kernel) { return dock->hasKernel(kernel); };
+        catalogueKinds = [dock](const QString &kernel) { return dock->parameterKinds(kernel); };
+    }
 
-    SPresetReadResult result = PP_ReadPresetFile(m_FilePath, isKnownKernel);
+    SPresetReadResult result = PP_ReadPresetFile(m_FilePath, isKnownKernel, catalogueKinds);
     printLines(result.Messages);
     if (messages)
         *messages = result.Messages;

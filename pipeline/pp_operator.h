@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstdint>
 
 // Kinds of parameter records, numbered as stored in preset files.
@@ -22,6 +23,49 @@ enum EPPParameterType : uint32_t {
 };
 
 constexpr int PP_PARAMETER_VALUES = 256;
+
+// Holds the values of a record of the given kind to what its control can set: a slider's
+// fraction, a point's and a line's coordinates, curve points and colours within 0..1, a
+// layer effect's blend-mode code within 0..1000 and its opacity within 0..100 %. NaN
+// takes the lower end. Geometry sets may lie partly off the picture, and the geometry
+// preparation takes any value: they stay as they are. Returns how many values changed.
+inline int PP_HoldToControlRange(uint32_t kind, float *values)
+{
+    int changed = 0;
+    const auto hold = [&changed, values](int first, int end, float lowest, float highest) {
+        for (int i = first; i < end; ++i) {
+            const float v = values[i];
+            const float held = v >= lowest ? std::min(v, highest) : lowest;
+            if (!(held == v))
+                ++changed;
+            values[i] = held;
+        }
+    };
+    switch (kind) {
+    case eSLIDER:
+        hold(0, 1, 0.0f, 1.0f);
+        break;
+    case ePOS:
+        hold(0, 2, 0.0f, 1.0f);
+        break;
+    case eSPLINE:
+        hold(0, 12, 0.0f, 1.0f);
+        break;
+    case eCOLOR:
+        hold(0, 5, 0.0f, 1.0f);
+        break;
+    case eLINE:
+        hold(0, 4, 0.0f, 1.0f);
+        break;
+    case eCOMBO:
+        hold(0, 1, 0.0f, 1000.0f);
+        hold(1, 2, 0.0f, 100.0f);
+        break;
+    default:
+        break;
+    }
+    return changed;
+}
 
 struct SPPParameter {
     uint32_t eType = eSLIDER;

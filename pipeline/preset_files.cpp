@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 
@@ -79,8 +80,9 @@ int32_t readInt(const QSettings &settings, const QString &key)
 class PresetReader
 {
 public:
-    PresetReader(const QString &path, const PresetKernelCheck &isKnownKernel)
-        : m_Path(path), m_IsKnownKernel(isKnownKernel)
+    PresetReader(const QString &path, const PresetKernelCheck &isKnownKernel,
+                 const PresetParameterKinds &catalogueKinds)
+        : m_Path(path), m_IsKnownKernel(isKnownKernel), m_CatalogueKinds(catalogueKinds)
     {
     }
 
@@ -255,20 +257,45 @@ private:
             return false;
         }
 
+        // The catalogue decides what each row means to the operator: a value stored under
+        // another kind would escape the range of the control that row has.
+        const QVector<uint32_t> kinds = m_CatalogueKinds ? m_CatalogueKinds(op.Kernel) : QVector<uint32_t>();
+        if (!kinds.isEmpty() && count > kinds.size()) {
+            note(group + QStringLiteral(": %1 to %2 left out, the operator has %3 parameters")
+                             .arg(PP_PresetParameterKey(int(kinds.size())), PP_PresetParameterKey(count - 1))
+                             .arg(kinds.size()));
+            count = int(kinds.size());
+        }
+
         bool hasGeometry = false;
         for (int j = 0; j < count; ++j) {
             const QString key = PP_PresetParameterKey(j);
             settings.beginGroup(key);
-            const bool read = readParameter(settings, group + QLatin1Char('/') + key, op);
+            const bool read =
+                readParameter(settings, group + QLatin1Char('/') + key, kinds.isEmpty() ? -1 : int64_t(kinds[j]), op);
             settings.endGroup();
             if (!read)
                 return false;
             hasGeometry = hasGeometry || op.Parameters.last().eType == eGEO;
         }
 
+        // The rows the file lacks, as the catalogue has them and with the zeros a run gives
+        // a missing row: a geometry record added elsewhere would stand in another row's
+        // place and change its kind with every save.
+        for (qsizetype j = op.Parameters.size(); j < kinds.size(); ++j) {
+            op.Parameters.append(SPPParameter());
+            op.Parameters.last().eType = kinds[j];
+            if (kinds[j] == eGEO)
+                m_Result.Messages.append(op.Kernel + QStringLiteral(" - added missing eGEO Param"));
+            else
+                note(group + QLatin1Char('/') + PP_PresetParameterKey(int(j)) +
+                     QStringLiteral(" missing, added with zeros as kind %1").arg(kinds[j]));
+        }
+
         // Every operator carries a geometry record, so that shapes can be added to it and
-        // a later save keeps it; there is room for it below the format's limit only.
-        if (!hasGeometry && op.Parameters.size() < PP_PRESET_MAX_PARAMETERS) {
+        // a later save keeps it; there is room for it below the format's limit only. An
+        // operator the catalogue describes has the records the catalogue gives it.
+        if (kinds.isEmpty() && !hasGeometry && op.Parameters.size() < PP_PRESET_MAX_PARAMETERS) {
             SPPParameter geometry;
             geometry.eType = eGEO;
             op.Parameters.append(geometry);
@@ -277,7 +304,8 @@ private:
         return true;
     }
 
-    bool readParameter(QSettings &settings, const QString &name, SPPOperator &op)
+    // `catalogueKind`: the kind the catalogue gives the row, -1 when it does not say.
+    bool readParameter(QSettings &settings, const QString &name, int64_t catalogueKind, SPPOperator &op)
     {
         int64_t kind = 0; // a record without a kind is a slider
         if (settings.contains(QStringLiteral("eType")) && !readWhole(settings, QStringLiteral("eType"), &kind))
@@ -285,6 +313,13 @@ private:
         if (kind < 0 || kind >= kParameterKinds) {
             skip(name + QStringLiteral(" skipped: unknown parameter kind"));
             return false;
+        }
+        const bool described = catalogueKind >= 0 && catalogueKind < kParameterKinds;
+        if (described && kind != catalogueKind) {
+            note(name + QStringLiteral(": stored as kind %1, read as kind %2 as the catalogue gives it")
+                            .arg(kind)
+                            .arg(catalogueKind));
+            kind = catalogueKind;
         }
 
         op.Parameters.append(SPPParameter());
@@ -307,11 +342,35 @@ private:
         settings.endArray();
         if (unreadable > 0)
             note(name + QStringLiteral(": %1 unreadable values taken as 0").arg(unreadable));
+        if (described)
+            holdToControlRange(name, parameter);
         return true;
+    }
+
+    // A value whose stored thousandths lie in its control's range stays as read (100 %
+    // is stored as 100000 and reads a little above 100, as the controls keep it too);
+    // any other is held to the range, as a file holds the held value, so that a save and
+    // a second reading give it back unchanged.
+    void holdToControlRange(const QString &name, SPPParameter &parameter)
+    {
+        float held[PP_PARAMETER_VALUES];
+        std::copy(std::begin(parameter.pfValues), std::end(parameter.pfValues), held);
+        if (PP_HoldToControlRange(parameter.eType, held) == 0)
+            return;
+        int changed = 0;
+        for (int k = 0; k < PP_PARAMETER_VALUES; ++k) {
+            if (PP_EncodePresetValue(held[k]) == PP_EncodePresetValue(parameter.pfValues[k]))
+                continue;
+            parameter.pfValues[k] = PP_DecodePresetValue(PP_EncodePresetValue(held[k]));
+            ++changed;
+        }
+        if (changed > 0)
+            note(name + QStringLiteral(": %1 values held to the range of the control").arg(changed));
     }
 
     QString m_Path;
     const PresetKernelCheck &m_IsKnownKernel;
+    const PresetParameterKinds &m_CatalogueKinds;
     SPresetReadResult m_Result;
 };
 
@@ -346,9 +405,10 @@ float PP_DecodePresetValue(int64_t thousandths)
     return float(thousandths) * 0.001f;
 }
 
-SPresetReadResult PP_ReadPresetFile(const QString &path, const PresetKernelCheck &isKnownKernel)
+SPresetReadResult PP_ReadPresetFile(const QString &path, const PresetKernelCheck &isKnownKernel,
+                                    const PresetParameterKinds &catalogueKinds)
 {
-    return PresetReader(path, isKnownKernel).read();
+    return PresetReader(path, isKnownKernel, catalogueKinds).read();
 }
 
 bool PP_WritePresetFile(const QString &path, const SPresetHeader &header, const QVector<SPPOperator> &operators,

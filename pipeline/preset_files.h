@@ -43,11 +43,22 @@ struct SPresetReadResult {
 
 // Answers whether the program has an operator of the given kernel name.
 using PresetKernelCheck = std::function<bool(const QString &kernel)>;
+// The kinds of the parameter records the operator catalogue gives the kernel's operator,
+// in parameter order; empty when the catalogue does not describe the kernel.
+using PresetParameterKinds = std::function<QVector<uint32_t>(const QString &kernel)>;
 
 // Reads the preset file at `path`. Operators whose kernel `isKnownKernel` rejects (when
 // given), whose kernel name is empty or whose parameter groups are broken are skipped.
 // A missing, unreadable, malformed or absurdly large file is refused.
-SPresetReadResult PP_ReadPresetFile(const QString &path, const PresetKernelCheck &isKnownKernel = {});
+//
+// Where `catalogueKinds` describes an operator, its records are read as the catalogue
+// has them: a record stored with another kind is read as the catalogue's kind, records
+// beyond the catalogue's are left out, missing ones are added with zeros, and every value
+// is held to the range of its control (PP_HoldToControlRange); each such repair is
+// reported. Without a description the values are taken as stored, and only a missing
+// geometry record is added.
+SPresetReadResult PP_ReadPresetFile(const QString &path, const PresetKernelCheck &isKnownKernel = {},
+                                    const PresetParameterKinds &catalogueKinds = {});
 
 // Writes a preset file at `path`, replacing every key it held; the earlier file is replaced
 // only by a whole new one. False when the file could not be written (the earlier file is

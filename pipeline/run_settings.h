@@ -29,6 +29,10 @@ public:
     PP_DockSnapshot(const IPostProcessingDockAccess *dock, EPreview);
 
     bool hasKernel(const QString &kernel) const override { return !m_pDock || m_pDock->hasKernel(kernel); }
+    QVector<uint32_t> parameterKinds(const QString &kernel) const override
+    {
+        return m_pDock ? m_pDock->parameterKinds(kernel) : QVector<uint32_t>();
+    }
     int getGreyColorSpace() const override { return m_GreySpace; }
     void getColorSpectrumValues(float *red, float *orange, float *yellow, float *yellowGreen, float *green,
                                 float *greenCyan, float *cyan, float *cyanBlue, float *blue, float *bluePurple,

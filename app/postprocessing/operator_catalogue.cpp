@@ -38,6 +38,20 @@ int CategoryOf(const QString &type)
     return -1;
 }
 
+// The kinds of an operator element's parameter records, as its controls are laid out.
+QVector<uint32_t> ParameterKindsOf(const QDomElement &element)
+{
+    static const struct {
+        const char *name;
+        uint32_t kind;
+    } order[] = {{"slider", eSLIDER}, {"position", ePOS}, {"line", eLINE},   {"spline", eSPLINE},
+                 {"color", eCOLOR},   {"combo", eCOMBO},  {"geometry", eGEO}};
+    QVector<uint32_t> kinds;
+    for (const auto &o : order)
+        kinds.insert(kinds.size(), element.elementsByTagName(QLatin1String(o.name)).size(), o.kind);
+    return kinds;
+}
+
 } // namespace
 
 QString COperatorCatalogue::BuiltInPath()
@@ -113,9 +127,18 @@ QVector<SCatalogueOperator> COperatorCatalogue::Read(const QDomDocument &documen
 
         m_Kernels.append(kernel);
         m_Operators.append(op);
+        m_ParameterKinds.append(ParameterKindsOf(element));
         accepted.append(std::move(entry));
     }
     return accepted;
+}
+
+QVector<uint32_t> COperatorCatalogue::ParameterKinds(const QString &kernel) const
+{
+    for (qsizetype index = 0; index < m_Kernels.size(); ++index)
+        if (m_Kernels[index].compare(kernel, Qt::CaseInsensitive) == 0)
+            return m_ParameterKinds[index];
+    return {};
 }
 
 int COperatorCatalogue::FindOperator(uint32_t id) const

@@ -44,10 +44,15 @@ public:
     const SPPOperator &operator[](int index) const { return m_Operators[index]; }
     const QStringList &Kernels() const { return m_Kernels; }
     bool HasKernel(const QString &kernel) const { return m_Kernels.contains(kernel, Qt::CaseInsensitive); }
+    // The kinds of the kernel's parameter records in parameter order (sliders, positions,
+    // lines, curves, colours, layer effects, geometry, each kind in document order): what
+    // a new stack entry of the operator holds. Empty for a kernel the catalogue lacks.
+    QVector<uint32_t> ParameterKinds(const QString &kernel) const;
     // Index of the first operator with the id; 0 when there is none.
     int FindOperator(uint32_t id) const;
 
 private:
     QVector<SPPOperator> m_Operators;
     QStringList m_Kernels;
+    QVector<QVector<uint32_t>> m_ParameterKinds; // by catalogue index
 };

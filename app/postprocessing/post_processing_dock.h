@@ -102,6 +102,7 @@ public:
 
     // ---- What the pipeline asks at every run
     bool hasKernel(const QString &kernel) const override;
+    QVector<uint32_t> parameterKinds(const QString &kernel) const override;
     int getGreyColorSpace() const override;
     void getColorSpectrumValues(float *red, float *orange, float *yellow, float *yellowGreen, float *green,
                                 float *greenCyan, float *cyan, float *cyanBlue, float *blue, float *bluePurple,

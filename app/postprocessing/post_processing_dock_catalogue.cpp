@@ -250,6 +250,11 @@ bool HDRPostProcessingDockWidget::hasKernel(const QString &kernel) const
     return m_OperatorCatalogue.HasKernel(kernel);
 }
 
+QVector<uint32_t> HDRPostProcessingDockWidget::parameterKinds(const QString &kernel) const
+{
+    return m_OperatorCatalogue.ParameterKinds(kernel);
+}
+
 int HDRPostProcessingDockWidget::findOperatorRow(uint32_t id) const
 {
     return m_OperatorCatalogue.FindOperator(id);

@@ -78,6 +78,19 @@ inline int MP_Clamp(int x, int lo, int hi)
     return x;
 }
 
+// clamp(int(x), lo, hi) for every x, NaN and values beyond the int range included (which
+// int(x) alone leaves undefined): a count or size computed from a record's value, which a
+// stored preset may set to anything. NaN gives lo.
+inline int MP_TruncToInt(float x, int lo, int hi)
+{
+    // int(x) is defined from -2^31 up to below 2^31.
+    if (!(x >= -2147483648.0f))
+        return lo;
+    if (!(x < 2147483648.0f))
+        return hi;
+    return MP_Clamp(int(x), lo, hi);
+}
+
 // Normalises v (three floats) in place and copies it to out. A zero vector has no
 // direction; it becomes the unit diagonal so that callers never divide by zero.
 inline void MP_Normalize3(float *out, float *v)

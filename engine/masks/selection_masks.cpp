@@ -1,9 +1,11 @@
 #include "masks/selection_masks.h"
 
+#include "core/blend_modes.h"
 #include "core/color_math.h"
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
 #include "core/params.h"
+#include "core/scalar_math.h"
 #include "core/tone_curve.h"
 #include "core/types.h"
 #include "masks/grey16_masks.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -45,21 +48,22 @@ int32_t selectionEntryCheck(int width, int height, const uint16_t *src, const ui
 
 bool selectionInvertFlag(float row)
 {
-    return int(row + 0.4f) != 0;
+    return MP_TruncToInt(row + 0.4f, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) != 0;
 }
 int selectionDisplayStrength(float row)
 {
-    return int(16384.0f * row);
+    return MP_TruncToInt(16384.0f * row, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 float selectionSmoothingRadius(float row, const MP_Params *params)
 {
     return row * 50.0f * params->previewscalingfactor;
 }
 
-// "Luminanz addieren": the slider's distance from its neutral middle, squared, with its sign.
+// "Luminanz addieren": the slider's distance from its neutral middle, squared, with its
+// sign; the slider held to 0..1, so the term stays within the 16-bit range.
 float emphasisCoefficient(float row)
 {
-    const float d = row - 0.5f;
+    const float d = MP_Clamp01(row) - 0.5f;
     const float a = (2.0f * std::fabs(d)) * (2.0f * std::fabs(d));
     return d < 0.0f ? -a : a;
 }
@@ -164,14 +168,14 @@ LuminanceRows luminanceRowsOf(LuminanceKind kind)
 // luminance alone.
 std::vector<uint16_t> luminanceValueTable(LuminanceKind kind, const MP_Params &params, float a)
 {
-    const ShapeCurve shape(params.p[0][0]);
+    const ShapeCurve shape(MP_Clamp01(params.p[0][0]));
     std::vector<float> curve;
     if (kind == LuminanceKind::Gradation) {
         curve.resize(MP_CURVE_TABLE_SIZE);
         MP_MT_CurveRowToLUT(params.p[4], curve.data());
     }
-    const float black = 0.999f * params.p[0][0];
-    float white = 0.999f * params.p[1][0] + 0.001f;
+    const float black = 0.999f * MP_Clamp01(params.p[0][0]);
+    float white = 0.999f * MP_Clamp01(params.p[1][0]) + 0.001f;
     if (black >= white)
         white = black + 0.001f;
     std::vector<uint16_t> table(65536);
@@ -241,7 +245,8 @@ int32_t luminanceMask(LuminanceKind kind, int width, int height, const uint16_t 
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
     const LuminanceRows rows = luminanceRowsOf(kind);
-    const float s0 = params->p[0][0];
+    // The shape slider held to 0..1: the curves and the detail mask are made for it.
+    const float s0 = MP_Clamp01(params->p[0][0]);
     const float radius = rows.smoothing >= 0 ? selectionSmoothingRadius(params->p[rows.smoothing][0], params) : 0.0f;
     const float a = emphasisCoefficient(params->p[rows.emphasis][0]);
     SelectionSteps steps;
@@ -354,7 +359,7 @@ int32_t colourClassMask(ColourClass kind, int width, int height, const uint16_t 
                     weight = MP_SkinToneWeight(h, s, v, x);
                     break;
                 }
-                const int value = std::clamp(int(65535.0f * weight), 0, 65535);
+                const int value = MP_TruncToInt(65535.0f * weight, 0, 65535);
                 // Protection leaves skin tones black and everything else white.
                 work[i] = uint16_t(kind == ColourClass::ProtectSkin ? 65535 - value : value);
             }

@@ -1,9 +1,11 @@
 // Runs one operator of the dispatcher's table per input, on a record built from the input
 // the way the kernel runner builds one from an operator's controls: the controls' values
 // inside their ranges and just outside them (a preset or project written by hand or by
-// another version can hold such values), every loop step and kernel size the options
-// allow and the records' values just beyond them, panorama on and off, on pictures of
-// 1 x 1 to 300 x 200 pixels. Every call must return: no crash, no access outside the
+// another version can hold such values) and, for the sliders of the operators a preset
+// can hold, far beyond them (what a slider stored under another kind once carried), every
+// loop step and kernel size the options allow and the
+// records' values just beyond them, panorama on and off, on pictures of 1 x 1 to
+// 300 x 200 pixels. Every call must return: no crash, no access outside the
 // buffers and no undefined behaviour (the sanitizers watch), and no hang (libFuzzer's
 // -timeout bounds a call; the slowest call so far is printed whenever it grows).
 //
@@ -61,7 +63,11 @@ struct Control {
     float defaults[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
-using Catalogue = std::map<std::string, std::vector<Control>>;
+struct CatalogueOperator {
+    std::vector<Control> controls;
+    bool inPresets = false; // a post-processing operator: a stored preset may hold it
+};
+using Catalogue = std::map<std::string, CatalogueOperator>;
 
 float attributeOr(const QXmlStreamAttributes &attributes, const char *name, float fallback)
 {
@@ -72,7 +78,9 @@ float attributeOr(const QXmlStreamAttributes &attributes, const char *name, floa
 
 // The post-processing catalogue: sliders first, then positions, lines, curves, colours,
 // layer effects and geometry, each kind in document order, as the dock makes the rows.
-void readOperatorCatalogue(const QString &path, Catalogue &catalogue)
+// `presets`: the catalogue's operators are those a stored preset or project can hold (the
+// hidden ones too, which an addon's catalogue may offer).
+void readOperatorCatalogue(const QString &path, Catalogue &catalogue, bool presets)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -85,10 +93,13 @@ void readOperatorCatalogue(const QString &path, Catalogue &catalogue)
     const auto finish = [&] {
         if (kernel.empty())
             return;
-        std::vector<Control> &rows = catalogue[kernel];
-        if (rows.empty())
+        CatalogueOperator &entry = catalogue[kernel];
+        std::vector<Control> &rows = entry.controls;
+        if (rows.empty()) {
             for (const std::vector<Control> &kind : byKind)
                 rows.insert(rows.end(), kind.begin(), kind.end());
+            entry.inPresets = presets;
+        }
         for (std::vector<Control> &kind : byKind)
             kind.clear();
         kernel.clear();
@@ -138,8 +149,8 @@ const Catalogue &operatorCatalogue()
 {
     static const Catalogue catalogue = [] {
         Catalogue read;
-        readOperatorCatalogue(QStringLiteral(QM_OPERATOR_CATALOGUES "/PPOperators.xml"), read);
-        readOperatorCatalogue(QStringLiteral(QM_OPERATOR_CATALOGUES "/HDROperators.xml"), read);
+        readOperatorCatalogue(QStringLiteral(QM_OPERATOR_CATALOGUES "/PPOperators.xml"), read, true);
+        readOperatorCatalogue(QStringLiteral(QM_OPERATOR_CATALOGUES "/HDROperators.xml"), read, false);
         return read;
     }();
     return catalogue;
@@ -151,9 +162,15 @@ class InputBytes
 public:
     InputBytes(const uint8_t *data, size_t size) : m_data(data), m_size(size) {}
     uint8_t next() { return m_at < m_size ? m_data[m_at++] : 0; }
+    // Whether the values below may be those only a stored preset can carry.
+    void allowStoredValues(bool allowed) { m_stored = allowed; }
 
     // A value of a control whose range is 0..1 (0 gives `fallback`): its ends, just outside
-    // them, or a value across it.
+    // them, a value across it, or, where allowed, a value that only a stored preset can
+    // carry, in the thousandths of the four bytes that follow: up to 4294967.295 (254) or
+    // between -2147483.648 and 2147483.647 (255). The preset reader holds stored values to
+    // their controls' ranges, but a slider stored under another kind once escaped it, and
+    // the operators must not rely on it.
     float unit(float fallback)
     {
         const uint8_t b = next();
@@ -165,20 +182,45 @@ public:
         case 4: return 1.05f;
         case 5: return -0.001f;
         case 6: return 1.001f;
-        default: return float(b - 7) / 248.0f;
+        case 254:
+            if (m_stored)
+                return float(next32()) * 0.001f;
+            break;
+        case 255:
+            if (m_stored)
+                return float(int32_t(next32())) * 0.001f;
+            break;
+        default:
+            break;
         }
+        return float(b - 7) / 248.0f;
+    }
+
+    // Four bytes, little endian.
+    uint32_t next32()
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= uint32_t(next()) << (8 * i);
+        return v;
     }
 
 private:
     const uint8_t *m_data;
     size_t m_size;
     size_t m_at = 0;
+    bool m_stored = false;
 };
 
-void fillRow(float *row, const Control &control, InputBytes &in)
+// `stored`: the operator's sliders may hold what only a stored preset can carry.
+void fillRow(float *row, const Control &control, InputBytes &in, bool stored)
 {
     switch (control.kind) {
-    case ControlKind::Slider: row[0] = in.unit(control.defaults[0]); break;
+    case ControlKind::Slider:
+        in.allowStoredValues(stored);
+        row[0] = in.unit(control.defaults[0]);
+        in.allowStoredValues(false);
+        break;
     case ControlKind::Position:
     case ControlKind::Line:
         for (int i = 0; i < (control.kind == ControlKind::Line ? 4 : 2); ++i)
@@ -353,9 +395,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const auto found = operatorCatalogue().find(kernel);
     if (found != operatorCatalogue().end()) {
-        const std::vector<Control> &controls = found->second;
+        const std::vector<Control> &controls = found->second.controls;
         for (size_t i = 0; i < controls.size() && i < size_t(MP_MAX_PARAMETER); ++i)
-            fillRow(record->p[i], controls[i], in);
+            fillRow(record->p[i], controls[i], in, found->second.inPresets);
     } else {
         fillUncataloguedRows(*record, in);
     }

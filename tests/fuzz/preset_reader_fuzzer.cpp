@@ -1,17 +1,23 @@
 // Feeds arbitrary bytes to the preset reader as a preset file. Beyond not crashing, the
 // reader must hand back only what it can write again: a stack it has read is written and
-// read once more, and the second reading must equal the first.
+// read once more, and the second reading must equal the first. One kernel stands for the
+// operators the catalogue describes: its rows must come back of the catalogue's kinds,
+// each value within its control's range.
 
 #include "pipeline/preset_files.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QVector>
+
+#include <algorithm>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -44,6 +50,37 @@ bool sameValue(float first, float second)
     if (first > 8192.0f || first < -8192.0f)
         return true;
     return first == second;
+}
+
+// "MP_calcPixelBasicTools" as the catalogue lays it out: three sliders, the mask curve,
+// the layer effect and the geometry.
+QVector<uint32_t> catalogueKinds(const QString &kernel)
+{
+    if (kernel == QLatin1String("MP_calcPixelBasicTools"))
+        return {eSLIDER, eSLIDER, eSLIDER, eSPLINE, eCOMBO, eGEO};
+    return {};
+}
+
+void checkAgainstCatalogue(const SPresetReadResult &read)
+{
+    for (const SPPOperator &op : read.Operators) {
+        const QVector<uint32_t> kinds = catalogueKinds(op.Kernel);
+        if (kinds.isEmpty())
+            continue;
+        if (op.Parameters.size() != kinds.size())
+            fail("records other than the catalogue's", op.Kernel);
+        for (qsizetype j = 0; j < op.Parameters.size(); ++j) {
+            const SPPParameter &parameter = op.Parameters[j];
+            if (parameter.eType != kinds[j])
+                fail("kind not the catalogue's", op.Kernel);
+            float held[PP_PARAMETER_VALUES];
+            std::copy(std::begin(parameter.pfValues), std::end(parameter.pfValues), held);
+            PP_HoldToControlRange(parameter.eType, held);
+            for (int k = 0; k < PP_PARAMETER_VALUES; ++k)
+                if (PP_EncodePresetValue(held[k]) != PP_EncodePresetValue(parameter.pfValues[k]))
+                    fail("value beyond its control's range", op.Kernel);
+        }
+    }
 }
 
 void compare(const SPresetReadResult &first, const SPresetReadResult &second)
@@ -98,15 +135,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // One kernel name stands for those the catalogue lacks.
     const PresetKernelCheck known = [](const QString &kernel) { return kernel != QLatin1String("MP_calcPixelGone"); };
-    const SPresetReadResult first = PP_ReadPresetFile(input, known);
+    const SPresetReadResult first = PP_ReadPresetFile(input, known, catalogueKinds);
     QFile::remove(input);
     if (first.Status == EPresetReadStatus::Refused)
         return 0;
+    checkAgainstCatalogue(first);
 
     const QString copy = nextPath();
     if (PP_WritePresetFile(copy, first.Header, first.Operators)) {
-        const SPresetReadResult second = PP_ReadPresetFile(copy, known);
+        const SPresetReadResult second = PP_ReadPresetFile(copy, known, catalogueKinds);
         compare(first, second);
+        if (!second.Messages.filter(QStringLiteral("held to the range")).isEmpty() ||
+            !second.Messages.filter(QStringLiteral("read as kind")).isEmpty())
+            fail("a saved stack needs repairs", second.Messages.join(QLatin1Char('|')));
     }
     QFile::remove(copy);
     return 0;

@@ -1,4 +1,5 @@
 #include "pipeline/post_processing.h"
+#include "pipeline/preset_files.h"
 
 #include "pipeline_fakes.h"
 
@@ -9,6 +10,9 @@
 #include "masks/grey16_masks.h"
 #include "masks/selection_masks.h"
 #include "operators/tone/basic_tools.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +235,161 @@ TEST_F(OperatorStack, IterativeNoiseReductionStopsAtTheSharpnessFloor)
         if (c.runs > 1) {
             EXPECT_FLOAT_EQ(recorder.runs.front().params->p[4][0], 0.0f);
         }
+    }
+}
+
+// The runs of the iterative noise reduction come from its "Iterationen" row; a row of
+// another kind, which no range holds, still asks for at most the 200 of the slider's end.
+TEST_F(OperatorStack, IterativeNoiseReductionIsBoundedWhateverItsRowHolds)
+{
+    const struct {
+        uint32_t kind;
+        float iterations;
+        size_t runs;
+    } cases[] = {{eGEO, 4294967.0f, 200},
+                 {eGEO, 100.0f, 200},
+                 {eCOMBO, 1000.0f, 200},
+                 {eGEO, -2147483.0f, 1},
+                 {eGEO, std::nanf(""), 1}};
+    for (const auto &c : cases) {
+        set.Operators().clear();
+        recorder.runs.clear();
+        SPPOperator op = makeOperator("MP_calcPixelDeNoiseLumIterHD", {1.0f, 0.5f, 0.0f, 0.0f});
+        op.Parameters[2].eType = c.kind;
+        op.Parameters[2].pfValues[0] = c.iterations;
+        set.Operators().append(op);
+        run();
+        EXPECT_EQ(recorder.runs.size(), c.runs) << c.iterations;
+    }
+}
+
+// A hand-written preset, one operator with the given parameter groups.
+QString writePreset(const char *kernel, const QString &records)
+{
+    static int counter = 0;
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("stored_rows_%1.ini").arg(++counter));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((QStringLiteral("[Operator_000000]\nKernel=%1\nbActive=true\n").arg(QLatin1String(kernel)) + records)
+                   .toLatin1());
+    return path;
+}
+
+// Parameter group j: its kind and one stored value as written.
+QString storedRow(int j, int kind, const char *value)
+{
+    return QStringLiteral("Parameter_%1\\eType=%2\nParameter_%1\\pfValues\\size=1\n"
+                          "Parameter_%1\\pfValues\\1\\uiValue=%3\n")
+        .arg(j)
+        .arg(kind)
+        .arg(QLatin1String(value));
+}
+
+// Presets written by hand or by another program, whose rows hold what no control can
+// set, under their own kind or another: read through the preset reader against the
+// catalogue and run, the operator gets the nearest values its controls give, and the
+// picture is the one those values give.
+TEST_F(OperatorStack, StoredRowsOfAnyKindRunAsTheNearestControlValues)
+{
+    FakeDock dock;
+    dock.catalogueKinds[QStringLiteral("MP_calcPixelAutoRGBTransform")] = {eSLIDER, eSLIDER, eCOMBO, eGEO};
+    dock.catalogueKinds[QStringLiteral("MP_calcPixelDeNoiseLumIterHD")] = {eSLIDER, eSLIDER, eSLIDER,
+                                                                           eSPLINE, eCOMBO,  eGEO};
+    host.dockAccess = &dock;
+    recorder.passAll = true;
+    const QString layerAndGeometry = QStringLiteral("Parameter_%1\\eType=5\nParameter_%1\\pfValues\\size=2\n"
+                                                    "Parameter_%1\\pfValues\\2\\uiValue=100000\n"
+                                                    "Parameter_%2\\eType=6\n");
+    const QString autoRGBLayer = layerAndGeometry.arg(2).arg(3);
+    // The mask curve flat at 1, as the catalogue sets it.
+    QString curve = QStringLiteral("Parameter_3\\eType=2\nParameter_3\\pfValues\\size=12\n");
+    for (int i = 0; i < 6; ++i)
+        curve += QStringLiteral("Parameter_3\\pfValues\\%1\\uiValue=%2\nParameter_3\\pfValues\\%3\\uiValue=1000\n")
+                     .arg(2 * i + 1)
+                     .arg(200 * i)
+                     .arg(2 * i + 2);
+    const QString iterHDTail = curve + layerAndGeometry.arg(4).arg(5);
+
+    const struct {
+        const char *name;
+        const char *kernel;
+        QString records;
+        std::vector<float> sliders; // the nearest values the controls give
+    } cases[] = {
+        {"IterationsStoredAsGeometry100",
+         "MP_calcPixelAutoRGBTransform",
+         storedRow(0, 0, "500") + storedRow(1, 6, "100000") + autoRGBLayer,
+         {0.5f, 1.0f}},
+        {"IterationsStoredAsGeometry1000",
+         "MP_calcPixelAutoRGBTransform",
+         storedRow(0, 0, "500") + storedRow(1, 6, "1000000") + autoRGBLayer,
+         {0.5f, 1.0f}},
+        {"IterationsStoredAsGeometryLargest",
+         "MP_calcPixelAutoRGBTransform",
+         storedRow(0, 0, "500") + storedRow(1, 6, "4294967295") + autoRGBLayer,
+         {0.5f, 1.0f}},
+        {"HugeBrightness",
+         "MP_calcPixelAutoRGBTransform",
+         storedRow(0, 0, "4294967295") + storedRow(1, 0, "250") + autoRGBLayer,
+         {1.0f, 0.25f}},
+        {"NegativeBrightness",
+         "MP_calcPixelAutoRGBTransform",
+         storedRow(0, 0, "-2147483648") + storedRow(1, 0, "250") + autoRGBLayer,
+         {0.0f, 0.25f}},
+        {"BrightnessNotANumber",
+         "MP_calcPixelAutoRGBTransform",
+         storedRow(0, 6, "nan") + storedRow(1, 0, "250") + autoRGBLayer,
+         {0.0f, 0.25f}},
+        {"NoiseReductionIterationsStoredAsGeometry",
+         "MP_calcPixelDeNoiseLumIterHD",
+         storedRow(0, 0, "300") + storedRow(1, 0, "223") + storedRow(2, 6, "4294967295") + iterHDTail,
+         {0.3f, 0.223f, 1.0f}},
+    };
+    // The operator with its controls at the given values, as a file holds them.
+    const auto byHand = [](const char *kernel, const std::vector<float> &sliders) {
+        SPPOperator op = makeOperator(kernel, {}, false);
+        for (float v : sliders) {
+            SPPParameter slider;
+            slider.pfValues[0] = PP_DecodePresetValue(PP_EncodePresetValue(v));
+            op.Parameters.append(slider);
+        }
+        if (sliders.size() == 3) // the noise reduction has its mask curve next
+            return withFlatMaskLayerAndGeometry(op);
+        SPPParameter layer, geometry;
+        layer.eType = eCOMBO;
+        layer.pfValues[1] = 100.0f;
+        geometry.eType = eGEO;
+        op.Parameters.append(layer);
+        op.Parameters.append(geometry);
+        return op;
+    };
+    const std::vector<uint16_t> original = image;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        set.SetFilePath(writePreset(c.kernel, c.records));
+        QStringList messages;
+        ASSERT_TRUE(set.LoadPreset(&messages));
+        EXPECT_FALSE(messages.filter(QStringLiteral("Parameter_")).isEmpty()) << "the load names what it changed";
+        image = original;
+        recorder.runs.clear();
+        run();
+        const SPPOperator expected = byHand(c.kernel, c.sliders);
+        // The first run of a schedule gets the rows as they stand.
+        ASSERT_FALSE(recorder.runs.empty());
+        for (size_t row = 0; row < c.sliders.size(); ++row)
+            EXPECT_EQ(recorder.runs.front().params->p[row][0], expected.Parameters[qsizetype(row)].pfValues[0])
+                << "row " << row;
+        const std::vector<uint16_t> loaded = image;
+        const size_t loadedRuns = recorder.runs.size();
+
+        CPostProcessing reference;
+        reference.Operators().append(expected);
+        image = original;
+        recorder.runs.clear();
+        reference.ProcessOperatorStack(width, height, false, image.data(), width, height, nullptr);
+        EXPECT_EQ(recorder.runs.size(), loadedRuns);
+        EXPECT_EQ(loaded, image);
+        EXPECT_NE(loaded, original) << "the operator changed the picture";
     }
 }
 

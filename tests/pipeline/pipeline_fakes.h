@@ -61,8 +61,10 @@ struct FakeDock : IPostProcessingDockAccess {
     float virtualDetailStrength = 0.0f;
     float virtualDetailColours[7] = {};
     int virtualDetailProtectCode = 0;
+    QMap<QString, QVector<uint32_t>> catalogueKinds; // parameterKinds by kernel
 
     bool hasKernel(const QString &) const override { return true; }
+    QVector<uint32_t> parameterKinds(const QString &kernel) const override { return catalogueKinds.value(kernel); }
     int getGreyColorSpace() const override { return greySpace; }
     void getColorSpectrumValues(float *red, float *orange, float *yellow, float *yellowGreen, float *green,
                                 float *greenCyan, float *cyan, float *cyanBlue, float *blue, float *bluePurple,

@@ -485,6 +485,163 @@ TEST_F(PresetFiles, CountsAndValuesFromTheFileAreBounded)
     EXPECT_EQ(op.Parameters[4].pfValues[0], -0.001f);
 }
 
+// ---- Rows read as the catalogue has them
+
+// The catalogue's rows of "RGB Transformation (autom.)" (brightness, iterations) and of
+// the iterative luminance noise reduction (sharpness, quality, iterations, mask curve).
+QVector<uint32_t> testCatalogue(const QString &kernel)
+{
+    if (kernel == QLatin1String("MP_calcPixelAutoRGBTransform"))
+        return {eSLIDER, eSLIDER, eCOMBO, eGEO};
+    if (kernel == QLatin1String("MP_calcPixelDeNoiseLumIterHD"))
+        return {eSLIDER, eSLIDER, eSLIDER, eSPLINE, eCOMBO, eGEO};
+    return {};
+}
+
+// Parameter group j of a hand-written preset's first operator: its kind (-1: no kind key)
+// and its stored values as written ("" leaves the key out).
+QByteArray storedRecord(int j, int kind, std::vector<const char *> values)
+{
+    const QString key = PP_PresetParameterKey(j) + QLatin1Char('\\');
+    QString text;
+    if (kind >= 0)
+        text += key + QStringLiteral("eType=%1\n").arg(kind);
+    text += key + QStringLiteral("pfValues\\size=%1\n").arg(values.size());
+    for (size_t k = 0; k < values.size(); ++k)
+        if (*values[k] != '\0')
+            text += key + QStringLiteral("pfValues\\%1\\uiValue=%2\n").arg(k + 1).arg(QLatin1String(values[k]));
+    return text.toLatin1();
+}
+
+// A hand-written "RGB Transformation (autom.)" whose iterations row is given.
+QByteArray autoRGBRecords(const QByteArray &iterations, const QByteArray &brightness = storedRecord(0, 0, {"500"}))
+{
+    return brightness + iterations + storedRecord(2, 5, {"", "100000"}) + storedRecord(3, 6, {});
+}
+
+struct StoredRows {
+    const char *name;
+    const char *kernel;
+    QByteArray records;
+    // The leading values of each record read, by record; every later value is 0.
+    std::vector<std::pair<uint32_t, std::vector<float>>> expected;
+    std::vector<const char *> messages; // in order, after the path
+};
+
+// Values a preset can store but no control can set, under the row's own kind or another:
+// each row is read as the catalogue's kind and held to its control's range, and the log
+// says what was changed.
+TEST_F(PresetFiles, RowsAreReadAsTheCatalogueHasThem)
+{
+    const std::vector<float> sliderAtTop{1.0f}, sliderAtBottom{0.0f}, half{0.5f}, layer{0.0f, 100.0f};
+    const std::vector<StoredRows> cases = {
+        {"IterationsStoredAsGeometry100",
+         "MP_calcPixelAutoRGBTransform",
+         autoRGBRecords(storedRecord(1, 6, {"100000"})),
+         {{eSLIDER, half}, {eSLIDER, sliderAtTop}, {eCOMBO, layer}, {eGEO, {}}},
+         {"Operator_000000/Parameter_1: stored as kind 6, read as kind 0 as the catalogue gives it",
+          "Operator_000000/Parameter_1: 1 values held to the range of the control"}},
+        {"IterationsStoredAsGeometry1000",
+         "MP_calcPixelAutoRGBTransform",
+         autoRGBRecords(storedRecord(1, 6, {"1000000", "7000", "9000"})),
+         {{eSLIDER, half}, {eSLIDER, sliderAtTop}, {eCOMBO, layer}, {eGEO, {}}},
+         {"stored as kind 6, read as kind 0", "1 values held"}},
+        {"IterationsStoredAsGeometryLargest",
+         "MP_calcPixelAutoRGBTransform",
+         autoRGBRecords(storedRecord(1, 6, {"4294967295"})),
+         {{eSLIDER, half}, {eSLIDER, sliderAtTop}, {eCOMBO, layer}, {eGEO, {}}},
+         {"stored as kind 6, read as kind 0", "1 values held"}},
+        {"HugeSlider",
+         "MP_calcPixelAutoRGBTransform",
+         autoRGBRecords(storedRecord(1, 0, {"250"}), storedRecord(0, 0, {"4294967295"})),
+         {{eSLIDER, sliderAtTop}, {eSLIDER, {0.25f}}, {eCOMBO, layer}, {eGEO, {}}},
+         {"Operator_000000/Parameter_0: 1 values held to the range of the control"}},
+        {"NegativeSliderWithoutKind",
+         "MP_calcPixelAutoRGBTransform",
+         autoRGBRecords(storedRecord(1, -1, {"-2147483648"})),
+         {{eSLIDER, half}, {eSLIDER, sliderAtBottom}, {eCOMBO, layer}, {eGEO, {}}},
+         {"Parameter_1: 1 values held"}},
+        {"NotANumber",
+         "MP_calcPixelAutoRGBTransform",
+         autoRGBRecords(storedRecord(1, 6, {"nan"})),
+         {{eSLIDER, half}, {eSLIDER, sliderAtBottom}, {eCOMBO, layer}, {eGEO, {}}},
+         {"stored as kind 6, read as kind 0", "Parameter_1: 1 unreadable values taken as 0"}},
+        // A layer effect stored as a slider keeps both its values.
+        {"LayerEffectStoredAsSlider",
+         "MP_calcPixelAutoRGBTransform",
+         storedRecord(0, 0, {"500"}) + storedRecord(1, 0, {"500"}) + storedRecord(2, 0, {"38000", "250000"}) +
+             storedRecord(3, 6, {}),
+         {{eSLIDER, half}, {eSLIDER, half}, {eCOMBO, {38.0f, 100.0f}}, {eGEO, {}}},
+         {"Parameter_2: stored as kind 0, read as kind 5", "Parameter_2: 1 values held"}},
+        // Rows the operator does not have are left out; the geometry row stays last.
+        {"RowsBeyondTheCatalogue",
+         "MP_calcPixelAutoRGBTransform",
+         autoRGBRecords(storedRecord(1, 0, {"500"})) + storedRecord(4, 0, {"4294967295"}) +
+             storedRecord(5, 6, {"1000"}),
+         {{eSLIDER, half}, {eSLIDER, half}, {eCOMBO, layer}, {eGEO, {}}},
+         {"Operator_000000: Parameter_4 to Parameter_5 left out, the operator has 4 parameters"}},
+        // Rows the file lacks come as the catalogue has them, with the zeros a run gave them.
+        {"MissingRows",
+         "MP_calcPixelAutoRGBTransform",
+         storedRecord(0, 0, {"500"}),
+         {{eSLIDER, half}, {eSLIDER, sliderAtBottom}, {eCOMBO, {}}, {eGEO, {}}},
+         {"Operator_000000/Parameter_1 missing, added with zeros as kind 0",
+          "Operator_000000/Parameter_2 missing, added with zeros as kind 5", "added missing eGEO Param"}},
+        // A curve stored as geometry keeps its twelve points, each held to 0..1.
+        {"CurveStoredAsGeometry",
+         "MP_calcPixelDeNoiseLumIterHD",
+         storedRecord(0, 0, {"300"}) + storedRecord(1, 0, {"223"}) + storedRecord(2, 6, {"4294967295"}) +
+             storedRecord(3, 6,
+                          {"0", "1500", "200", "-800", "400", "1000", "600", "1000", "800", "1000", "1000", "1000",
+                           "5000", "6000"}) +
+             storedRecord(4, 5, {"", "100000"}) + storedRecord(5, 6, {}),
+         {{eSLIDER, {0.3f}},
+          {eSLIDER, {0.223f}},
+          {eSLIDER, sliderAtTop},
+          {eSPLINE, {0.0f, 1.0f, 0.2f, 0.0f, 0.4f, 1.0f, 0.6f, 1.0f, 0.8f, 1.0f, 1.0f, 1.0f}},
+          {eCOMBO, layer},
+          {eGEO, {}}},
+         {"Parameter_2: stored as kind 6, read as kind 0", "Parameter_2: 1 values held",
+          "Parameter_3: stored as kind 6, read as kind 2", "Parameter_3: 2 values held"}},
+    };
+    for (const StoredRows &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path =
+            writeFile(QByteArray("[Operator_000000]\nKernel=") + c.kernel + "\nbActive=true\n" + c.records);
+        const SPresetReadResult result = PP_ReadPresetFile(path, {}, testCatalogue);
+        const std::string messages = result.Messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(result.Status, EPresetReadStatus::Complete) << messages;
+        ASSERT_EQ(result.Operators.size(), 1);
+        const SPPOperator &op = result.Operators[0];
+        ASSERT_EQ(op.Parameters.size(), qsizetype(c.expected.size())) << messages;
+        for (size_t j = 0; j < c.expected.size(); ++j) {
+            const SPPParameter &read = op.Parameters[qsizetype(j)];
+            EXPECT_EQ(read.eType, c.expected[j].first) << "record " << j;
+            const std::vector<float> &values = c.expected[j].second;
+            for (int k = 0; k < PP_PARAMETER_VALUES; ++k)
+                EXPECT_FLOAT_EQ(read.pfValues[k], k < int(values.size()) ? values[size_t(k)] : 0.0f)
+                    << "record " << j << " value " << k;
+        }
+        // The findings in order, each naming the file.
+        size_t at = 0;
+        for (const char *expected : c.messages) {
+            while (at < size_t(result.Messages.size()) &&
+                   !result.Messages[qsizetype(at)].contains(QLatin1String(expected)))
+                ++at;
+            ASSERT_LT(at, size_t(result.Messages.size())) << "no \"" << expected << "\" in order in\n" << messages;
+            const QString &line = result.Messages[qsizetype(at)];
+            EXPECT_TRUE(line.startsWith(path + QStringLiteral(" - ")) ||
+                        line == QLatin1String(c.kernel) + QStringLiteral(" - added missing eGEO Param"));
+        }
+        EXPECT_EQ(size_t(result.Messages.size()), c.messages.size()) << messages;
+
+        // Without the catalogue's word the values are taken as stored.
+        const SPresetReadResult plain = PP_ReadPresetFile(path);
+        EXPECT_TRUE(plain.Messages.filter(QStringLiteral("held")).isEmpty());
+        EXPECT_TRUE(plain.Messages.filter(QStringLiteral("read as kind")).isEmpty());
+    }
+}
+
 TEST_F(PresetFiles, TooManyOperatorsAreCut)
 {
     QByteArray text;

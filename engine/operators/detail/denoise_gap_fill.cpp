@@ -200,7 +200,7 @@ int32_t MP_calcPixelDeNoiseGapfill(int32_t width, int32_t height, uint16_t *sour
     uint16_t *buffers[2] = {first.as<uint16_t>(), second.as<uint16_t>()};
     const bool mix = frame.mixNeeded();
     const uint16_t *input = source;
-    for (int j = 0; j < rounds; ++j) {
+    for (int j = 0; j < rounds && MP_UI_GetAbort() == 0; ++j) {
         // Without a mix the last round writes the destination itself, unless it reads it
         // (a single round in place): a pass over the picture saved.
         const bool last = j + 1 == rounds;

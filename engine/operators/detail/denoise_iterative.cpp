@@ -119,6 +119,8 @@ int32_t MP_calcPixelDeNoiseIterative(int32_t width, int32_t height, uint16_t *so
     {
         const MP_SubProgress secondHalf(1, 2);
         for (int round = 0; round < rounds; ++round) {
+            if (MP_UI_GetAbort() != 0)
+                break;
             MP_FillLuminancePlane(width, height, current, luminance, params, MP_BandsPerThread * MP_UI_GetThreadCount());
 
             const float k = 0.99f * sharpness * (1.0f - float(round) / float(rounds));

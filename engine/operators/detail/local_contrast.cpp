@@ -6,6 +6,7 @@
 #include "core/engine_state.h"
 #include "core/params.h"
 #include "core/progress.h"
+#include "core/scalar_math.h"
 #include "core/simd_dispatch.h"
 #include "core/tone_curve.h"
 #include "core/types.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -85,8 +87,9 @@ struct Reach {
 
 Reach reachOf(const MP_Params *params)
 {
-    const int slider = std::min(kMaxReach, int(params->p[kLocalContrastRadiusRow][0] * 500.0f *
-                                               params->previewscalingfactor * params->unit_kernel_multiplier));
+    const int slider = MP_TruncToInt(params->p[kLocalContrastRadiusRow][0] * 500.0f * params->previewscalingfactor *
+                                         params->unit_kernel_multiplier,
+                                     std::numeric_limits<int>::min(), kMaxReach);
     const auto [reach, step] = MP_StepReach(slider, params);
     return {reach, step, 65535.0f / ((float(reach) * 2.0f) * float(reach))};
 }

@@ -1,5 +1,6 @@
 #include "operators/detail/soft_contrast.h"
 
+#include "core/blend_modes.h"
 #include "core/blur.h"
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
@@ -89,8 +90,10 @@ void runSoft(SoftKind kind, int32_t width, int32_t height, const uint16_t *sourc
              MP_Params *params, int16_t *plane, int16_t *work, float *maskCurve, const SoftSchedule &schedule)
 {
     const bool detail = kind == SoftKind::Detail;
-    const float s = detail ? params->p[kSoftContrastStrengthRow][0] * 2.0f - 1.0f
-                           : params->p[kSoftContrastStrengthRow][0] * 8.0f - 4.0f;
+    // Sliders held to 0..1, as the soft-light operators below hold theirs.
+    const float strength = MP_Clamp01(params->p[kSoftContrastStrengthRow][0]);
+    const float smoothing = MP_Clamp01(params->p[kSmoothingRow][0]);
+    const float s = detail ? strength * 2.0f - 1.0f : strength * 8.0f - 4.0f;
     MP_OperatorFrame frame(width, height, source, destination, params, kSoftContrastLayerRow, kSoftContrastGeometryRow);
     MP_MT_CurveRowToLUT(params->p[kSoftContrastMaskRow], maskCurve, schedule.curveSlices);
     const MP_Table16<float> &maskOf = MP_AsTable16(maskCurve);
@@ -102,7 +105,7 @@ void runSoft(SoftKind kind, int32_t width, int32_t height, const uint16_t *sourc
         MP_RunCappedPass(width, height, luminance);
     else
         MP_RunRowPasses(height, 0, luminance);
-    const float reach = detail ? params->p[kSmoothingRow][0] * 0.25f + 0.01f : params->p[kSmoothingRow][0] * 0.25f;
+    const float reach = detail ? smoothing * 0.25f + 0.01f : smoothing * 0.25f;
     const int k = int(MP_MaxF(float(width), float(height)) * reach * 0.5f);
     softContrastBlurPlane(k, width, height, plane, work);
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -39,7 +40,9 @@ int32_t runAura(int32_t passes, int32_t width, int32_t height, const uint16_t *s
                 int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params, uint16_t *blurred,
                 uint16_t *work)
 {
-    const int kernel = int(MP_MinF(float(width), float(height)) * std::pow(params->p[kAuraRadiusRow][0], 1.3f) * 0.48f);
+    const int kernel =
+        MP_TruncToInt(MP_MinF(float(width), float(height)) * std::pow(params->p[kAuraRadiusRow][0], 1.3f) * 0.48f, 0,
+                      std::numeric_limits<int>::max());
     const float intensity = params->p[kAuraIntensityRow][0];
     const float exponent = 1.0f + 3.0f * params->p[kAuraDarkenRow][0];
     std::unique_ptr<float[]> power(new (std::nothrow) float[MP_TONE_TABLE_SIZE]);

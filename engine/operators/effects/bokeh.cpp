@@ -1,5 +1,6 @@
 #include "operators/effects/bokeh.h"
 
+#include "core/blend_modes.h"
 #include "core/color_math.h"
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
@@ -58,8 +59,7 @@ struct BokehSettings {
         stampScale = slider(kBokehBlurRow) * MP_Clamp01(params->previewscalingfactor) * 5.0f * q;
         saturation = (1.0f - slider(kBokehSaturationRow)) * 2.0f - 1.0f;
         glow = slider(kBokehGlowRow);
-        layerMode = int(params->p[kBokehLayerRow][0]);
-        opacity = params->p[kBokehLayerRow][1] * 0.01f;
+        MP_GetLayerSettings(params, kBokehLayerRow, &layerMode, &opacity);
     }
 
     bool mixNeeded(const MP_Params *params) const

@@ -85,7 +85,7 @@ int32_t MP_calcPixelAddGrain(int32_t width, int32_t height, uint16_t *source, ui
 {
     const float larger = MP_MaxF(float(width), float(height));
     const int32_t amplitude =
-        std::min(32767, int(larger * (params->p[kGrainAmountRow][0] * 32766.0f) / 4000.0f + 1.0f));
+        MP_TruncToInt(larger * (params->p[kGrainAmountRow][0] * 32766.0f) / 4000.0f + 1.0f, -32767, 32767);
     const float reach = MP_MaxF(larger * (params->p[kGrainSmoothingRow][0] * 0.05f) * 0.48f - 1.0f, 1.0f);
     const int32_t seed = MP_GrainSeedOfFrame();
 

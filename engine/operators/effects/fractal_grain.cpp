@@ -335,7 +335,7 @@ int32_t fractalGrainEntry(int32_t width, int32_t height, uint16_t *source, uint1
     FractalPlane level{planes[0].as<uint16_t>()};
     FractalPlane resampled{planes[1].as<uint16_t>()};
     const int32_t amplitude = int(float(baseAmplitude) / (MP_Pow(float(iterations), 0.5f) + 1.0f));
-    for (int k = 0; k <= iterations; ++k) {
+    for (int k = 0; k <= iterations && MP_UI_GetAbort() == 0; ++k) {
         const int coarseness = iterations - k;
         const int t = width / MP_Max(1, coarseness + 1);
         const int v = height / MP_Max(1, coarseness + 1);

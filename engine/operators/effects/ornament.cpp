@@ -51,35 +51,45 @@ inline void ornamentRaise(uint16_t &cell, uint16_t value)
     }
 }
 
+// The mask, kept folded: every dot is mirrored about both centre lines, so the mask is
+// too, and one value stands for the four pixels (x, y), (width - 1 - x, y),
+// (x, height - 1 - y) and (width - 1 - x, height - 1 - y): halfHeight rows of halfWidth.
+// A dot pixel (col, row) of the walk lands directly where col < width and row < height,
+// and swapped, at (row, col), where row < width and col < height: it raises the one or two
+// values its images fold onto, and the walk visits no other pixel.
+struct OrnamentMask {
+    uint16_t *values;
+    int width, height;
+    int halfWidth, halfHeight;
+    int longer; // no pixel of the walk at or beyond it lands
+
+    static size_t sizeFor(int width, int height) { return size_t((width + 1) / 2) * size_t((height + 1) / 2); }
+    // The value of picture pixel (x, y).
+    uint16_t &at(int x, int y) const
+    {
+        return values[size_t(std::min(y, height - 1 - y)) * size_t(halfWidth) + size_t(std::min(x, width - 1 - x))];
+    }
+    // Columns 0 .. rowEnd(row) - 1 of a row of the walk may land.
+    int rowEnd(int row) const { return std::max(row < height ? width : 0, row < width ? height : 0); }
+    void raise(int col, int row, uint16_t value) const
+    {
+        if (col < width && row < height)
+            ornamentRaise(at(col, row), value);
+        if (row < width && col < height)
+            ornamentRaise(at(row, col), value);
+    }
+};
+
 // What the drawing tasks read, and the mask they raise.
 struct OrnamentDrawing {
-    uint16_t *mask; // width x height
+    OrnamentMask mask;
     const float *radius;
     const float *swing;
     const uint16_t *profile; // 65536 entries over d^2 / rho^2
-    int width, height;
-    int span; // max(width, height): no dot pixel at or beyond it lands in the picture
     int rays;
     float rayScale;       // c
     float extent;         // X
     float frequencies[6]; // fZ, fA, fB, fC, fD, fE
-
-    void raise(int col, int r, uint16_t value) const
-    {
-        const auto at = [this](int x, int y) -> uint16_t & { return mask[size_t(y) * size_t(width) + size_t(x)]; };
-        if (col < width && r < height) {
-            ornamentRaise(at(col, r), value);
-            ornamentRaise(at(width - 1 - col, r), value);
-            ornamentRaise(at(col, height - 1 - r), value);
-            ornamentRaise(at(width - 1 - col, height - 1 - r), value);
-        }
-        if (r < width && col < height) {
-            ornamentRaise(at(r, col), value);
-            ornamentRaise(at(width - 1 - r, col), value);
-            ornamentRaise(at(r, height - 1 - col), value);
-            ornamentRaise(at(width - 1 - r, height - 1 - col), value);
-        }
-    }
 
     void dot(float x, float y, float rho) const
     {
@@ -88,9 +98,10 @@ struct OrnamentDrawing {
             return;
         const int u = int(rho + 0.5f), cx = int(x), cy = int(y);
         const float rho2 = rho * rho;
-        const int rowLast = std::min(cy + u, span - 1), colLast = std::min(cx + u, span - 1);
+        const int rowLast = std::min(cy + u, mask.longer - 1);
         for (int r = std::max(0, cy - u); r <= rowLast; ++r) {
             const float dy = float(r) - y;
+            const int colLast = std::min(cx + u, mask.rowEnd(r) - 1);
             for (int col = std::max(0, cx - u); col <= colLast; ++col) {
                 const float dx = float(col) - x;
                 const float delta = dx * dx + dy * dy;
@@ -98,7 +109,7 @@ struct OrnamentDrawing {
                     continue;
                 const int index = std::min(kOrnamentProfileSize - 1, int(delta * 65535.0f / rho2));
                 if (profile[index] != 0)
-                    raise(col, r, profile[index]);
+                    mask.raise(col, r, profile[index]);
             }
         }
     }
@@ -106,7 +117,7 @@ struct OrnamentDrawing {
     // Every ray over the points first..end-1, each ray starting with no point drawn.
     void draw(int first, int end) const
     {
-        const float w = float(width), h = float(height);
+        const float w = float(mask.width), h = float(mask.height);
         for (int k = 0; k < rays; ++k) {
             const float share = float(k) / rayScale;
             const float q = (float(k) * 0.5f + 1.9f) * share + 1.0f;
@@ -137,7 +148,6 @@ struct OrnamentDrawing {
 
 // The colour the mask lays over the picture, 0..1 and as 16-bit values.
 struct OrnamentColour {
-    const uint16_t *mask;
     float colour[3];
     uint32_t level[3]; // trunc(colour x 65535)
 
@@ -173,12 +183,12 @@ int32_t MP_calcPixelOrnament(int32_t width, int32_t height, uint16_t *source, ui
     const float attraction = slider(kOrnamentAttractionRow);
     const int variant = int(slider(kOrnamentVariantRow) * 10000.0f);
 
-    const size_t pixels = size_t(width) * size_t(height);
-    MP_WorkBuffer mask = MP_GetWorkBuffer<uint16_t>(pixels);
+    const size_t maskValues = OrnamentMask::sizeFor(width, height);
+    MP_WorkBuffer maskBuffer = MP_GetWorkBuffer<uint16_t>(maskValues);
     MP_WorkBuffer radius = MP_GetWorkBuffer<float>(size_t(points));
     MP_WorkBuffer swing = MP_GetWorkBuffer<float>(size_t(points));
     MP_WorkBuffer profile = MP_GetWorkBuffer<uint16_t>(kOrnamentProfileSize);
-    if (!mask || !radius || !swing || !profile)
+    if (!maskBuffer || !radius || !swing || !profile)
         return MP_OUTOFMEMORY;
 
     // Every value of "Zufall" its own ornament, the same on every run.
@@ -190,7 +200,6 @@ int32_t MP_calcPixelOrnament(int32_t width, int32_t height, uint16_t *source, ui
     }
 
     MP_OperatorFrame frame(width, height, source, destination, params, kOrnamentLayerRow, kOrnamentGeometryRow);
-    uint16_t *maskValues = mask.as<uint16_t>();
     float *radii = radius.as<float>(), *swings = swing.as<float>();
     for (int n = 0; n < points; ++n) {
         const float along = float(n) / float(points);
@@ -202,13 +211,16 @@ int32_t MP_calcPixelOrnament(int32_t width, int32_t height, uint16_t *source, ui
         profileValues[i] = uint16_t(int(std::sqrt(1.0f - std::sqrt(float(i) / 65535.0f)) * 65535.0f));
 
     OrnamentDrawing drawing{};
-    drawing.mask = maskValues;
+    OrnamentMask &mask = drawing.mask;
+    mask.values = maskBuffer.as<uint16_t>();
+    mask.width = width;
+    mask.height = height;
+    mask.halfWidth = (width + 1) / 2;
+    mask.halfHeight = (height + 1) / 2;
+    mask.longer = std::max(width, height);
     drawing.radius = radii;
     drawing.swing = swings;
     drawing.profile = profileValues;
-    drawing.width = width;
-    drawing.height = height;
-    drawing.span = std::max(width, height);
     drawing.rays = int(rayScale);
     drawing.rayScale = rayScale;
     drawing.extent = extent;
@@ -216,9 +228,9 @@ int32_t MP_calcPixelOrnament(int32_t width, int32_t height, uint16_t *source, ui
     for (int i = 0; i < 6; ++i)
         drawing.frequencies[i] = (random.unit() * spread[i][0] + spread[i][1]) * f;
 
-    MP_RunQueuedPass(height, [maskValues, width](int firstRow, int endRow) {
-        std::memset(maskValues + size_t(firstRow) * size_t(width), 0,
-                    size_t(endRow - firstRow) * size_t(width) * sizeof(uint16_t));
+    MP_RunQueuedPass(mask.halfHeight, [&mask](int firstRow, int endRow) {
+        std::memset(mask.values + size_t(firstRow) * size_t(mask.halfWidth), 0,
+                    size_t(endRow - firstRow) * size_t(mask.halfWidth) * sizeof(uint16_t));
     });
     constexpr int kRanges = kOrnamentPasses * kOrnamentRangesPerPass;
     for (int pass = 0; pass < kOrnamentPasses; ++pass) {
@@ -234,26 +246,27 @@ int32_t MP_calcPixelOrnament(int32_t width, int32_t height, uint16_t *source, ui
     if (MP_UI_GetAbort() != 0)
         return MP_ABORTED;
 
-    OrnamentColour colour{maskValues, {}, {}};
+    OrnamentColour colour{};
     for (int c = 0; c < 3; ++c) {
         colour.colour[c] = MP_Clamp01(params->p[kOrnamentColourRow][2 + c]);
         colour.level[c] = uint32_t(int(colour.colour[c] * 65535.0f));
     }
-    // Each pixel reads the picture and the mask at its own place only: the result goes
-    // straight to the destination.
+    // Each pixel reads the picture at its own place only: the result goes straight to the
+    // destination.
     if (frame.mixNeeded()) {
         MP_RunEffectMixed(
             frame, source, destination,
-            [&colour, width](int x, int y, const uint16_t *px) {
-                return colour.mixed(px, colour.mask[size_t(y) * size_t(width) + size_t(x)]);
-            },
-            0);
+            [&colour, &mask](int x, int y, const uint16_t *px) { return colour.mixed(px, mask.at(x, y)); }, 0);
     } else {
         MP_RunEffectRows(
             frame,
-            [&colour, source, destination, width](int firstRow, int endRow) {
-                for (size_t i = size_t(firstRow) * size_t(width); i < size_t(endRow) * size_t(width); ++i)
-                    colour.store(source + 3 * i, destination + 3 * i, colour.mask[i]);
+            [&colour, &mask, source, destination, width](int firstRow, int endRow) {
+                for (int y = firstRow; y < endRow; ++y) {
+                    const size_t rowStart = size_t(y) * size_t(width) * 3;
+                    for (int x = 0; x < width; ++x)
+                        colour.store(source + rowStart + size_t(x) * 3, destination + rowStart + size_t(x) * 3,
+                                     mask.at(x, y));
+                }
             },
             0);
     }

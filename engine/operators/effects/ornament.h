@@ -19,11 +19,14 @@
 //
 // The points are cut into 4 passes of 16 ranges whatever the thread count, each range
 // starting its rays afresh, and the dots raise the shared mask by an atomic maximum: the
-// ornament is the same for every thread count and every timing. Source and destination
-// may be one buffer. Returns 0; -1 when a buffer cannot be had; MP_BADSIZE for pixels
-// other than RGB16; -2 for a null pointer; MP_ABORTED when the engine's abort flag cut the
-// run short (the destination is then untouched unless the abort came during the final
-// pass). Values from a preset beyond 0..1, and a preview scale beyond it, are held to it.
+// ornament is the same for every thread count and every timing. The mask, symmetric about
+// both centre lines, is kept folded (a quarter of the picture, 16 bits a pixel): a dot
+// walks only the pixels that land on the picture, directly or swapped, and raises the one
+// or two values they fold onto. Source and destination may be one buffer. Returns 0; -1
+// when a buffer cannot be had; MP_BADSIZE for pixels other than RGB16; -2 for a null
+// pointer; MP_ABORTED when the engine's abort flag cut the run short (the destination is
+// then untouched unless the abort came during the final pass). Values from a preset
+// beyond 0..1, and a preview scale beyond it, are held to it.
 
 #include <cstdint>
 

@@ -239,6 +239,8 @@ int32_t MP_calcPixelFotoMosaik(int32_t width, int32_t height, uint16_t *source, 
     uint16_t *cut = picture.as<uint16_t>();
     for (int i = 0; i < cutouts; ++i)
         for (int j = 0; j < cutouts; ++j) {
+            if (MP_UI_GetAbort() != 0)
+                return MP_ABORTED;
             // Every cut-out at least one pixel wide and high: a picture narrower than the
             // cut-out count repeats its pixels rather than scaling an empty region.
             const int left = int(int64_t(width) * j / cutouts), top = int(int64_t(height) * i / cutouts);

@@ -1,5 +1,7 @@
 #include "operators/tone/auto_rgb_transform.h"
 
+#include "core/blend_modes.h"
+#include "core/engine_state.h"
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/types.h"
@@ -59,9 +61,10 @@ int firstLevelReaching(const int32_t *cumulative, int64_t count)
 int32_t MP_calcPixelAutoRGBTransform(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
-    // At least one step, so that the work image always holds a result.
-    const int steps = std::max(1, 5 - int(-6.0f * params->p[kIterationsRow][0]));
-    const int target = int(params->p[kAutoRgbTransformBrightnessRow][0] * 65536.0f);
+    // Both sliders held to 0..1, as their controls give them: a record from elsewhere
+    // would otherwise ask for millions of steps or a level beyond every integer.
+    const int steps = 5 - int(-6.0f * MP_Clamp01(params->p[kIterationsRow][0]));
+    const int target = int(MP_Clamp01(params->p[kAutoRgbTransformBrightnessRow][0]) * 65536.0f);
 
     MP_WorkImage work = MP_AllocWorkImage(width, height, destinationBytesPerPixel);
     Histograms red(static_cast<int32_t *>(std::malloc(sizeof(int32_t) * MP_HISTOGRAM_BINS)));
@@ -88,6 +91,8 @@ int32_t MP_calcPixelAutoRGBTransform(int32_t width, int32_t height, uint16_t *so
 
     MP_ProgressScale /= float(steps);
     for (int step = 0; step < steps; ++step) {
+        if (MP_UI_GetAbort() != 0)
+            return MP_ABORTED;
         MP_Params *record = copy.get();
         for (int c = 0; c < 3; ++c) {
             record->p[3 * c][0] = float(black[c]) / 65535.0f;

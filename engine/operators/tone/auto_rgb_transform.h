@@ -7,11 +7,13 @@
 // Each step runs "RGB Transformation" with the levels and gammas found so far; the last
 // step's result is mixed in with the operator's own layer effect and geometry.
 // Rows: 0 "Helligkeit" (target level trunc(p x 65536)), 1 "Iterationen" (5 - trunc(-6 p)
-// steps: 5 to 11), 2 layer effect, 3 geometry.
+// steps: 5 to 11), 2 layer effect, 3 geometry; both sliders held to 0..1.
 //
 // Progress: the window is cut into one part per step; the window is left moved on behind
 // the run. Returns 0, or -1 with the destination and the progress window untouched when
-// the work image or a histogram cannot be had. Source and destination may be one buffer.
+// the work image or a histogram cannot be had, or MP_ABORTED with the destination
+// untouched when the engine's abort flag is set before a step. Source and destination
+// may be one buffer.
 
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 #include "operators/tone/color_harmonic.h"
 
+#include "core/blend_modes.h"
 #include "core/color_math.h"
 #include "core/engine_buffers.h"
 #include "core/params.h"
@@ -35,7 +36,8 @@ template <class T> HeapBlock<T> colorHarmonicAllocate(size_t count)
 int32_t MP_calcPixelColorHarmonic(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                   int32_t, MP_Params *params)
 {
-    const int slot = int(params->p[kSampleRow][0] * 29.0f + 0.05f) + MP_COLOR_SCHEME_FIRST_SLOT;
+    // One of the 30 colour schemes, whatever the row holds.
+    const int slot = int(MP_Clamp01(params->p[kSampleRow][0]) * 29.0f + 0.05f) + MP_COLOR_SCHEME_FIRST_SLOT;
     const float intensity = params->p[1][0];
     MP_ColorTableSettings settings;
     settings.intensity = intensity;

@@ -1,5 +1,6 @@
 #include "operators/tone/flatten_luminance.h"
 
+#include "core/blend_modes.h"
 #include "core/blur.h"
 #include "core/engine_state.h"
 #include "core/params.h"
@@ -45,9 +46,10 @@ void runPass(MP_TaskFunc pass, MP_CompositeJob &job, MP_Params *params)
 int32_t MP_calcPixelFlattenLuminance(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
-    const float strength = params->p[kFlattenLuminanceStrengthRow][0];
-    const float smoothing = params->p[kSmoothingRow][0];
-    const float exponent = (1.0f - params->p[kBrightnessRow][0]) * 1.9f + 0.05f;
+    // Sliders held to 0..1: the weight table and the passes' reaches are made for it.
+    const float strength = MP_Clamp01(params->p[kFlattenLuminanceStrengthRow][0]);
+    const float smoothing = MP_Clamp01(params->p[kSmoothingRow][0]);
+    const float exponent = (1.0f - MP_Clamp01(params->p[kBrightnessRow][0])) * 1.9f + 0.05f;
     const float *base = params->p[kBaseColourRow] + 2;
     const float baseLuminance = params->lumr * base[0] + params->lumg * base[1] + params->lumb * base[2];
 

@@ -1,5 +1,6 @@
 #include "operators/tone/highlights.h"
 
+#include "core/blend_modes.h"
 #include "core/blur.h"
 #include "core/color_math.h"
 #include "core/curve_tables.h"
@@ -146,9 +147,10 @@ int32_t MP_calcPixelHighlightRecover(int32_t width, int32_t height, uint16_t *so
 {
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
-    const float strength = params->p[0][0];
-    const float smoothing = params->p[1][0];
-    const float exponent = params->p[2][0] + 1.0f;
+    // Sliders held to 0..1: the blur size and the curves are made for it.
+    const float strength = MP_Clamp01(params->p[0][0]);
+    const float smoothing = MP_Clamp01(params->p[1][0]);
+    const float exponent = MP_Clamp01(params->p[2][0]) + 1.0f;
     const int kernelSize = 2 * int(float(std::max(width, height)) * (0.15f * smoothing * smoothing + 0.001f) * 0.5f);
 
     const size_t pixels = size_t(width) * size_t(height);

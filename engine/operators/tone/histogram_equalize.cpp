@@ -6,6 +6,7 @@
 #include "operators/tone/gradation_curves.h"
 
 #include <array>
+#include <limits>
 
 namespace
 {
@@ -46,7 +47,8 @@ int32_t MP_calcPixelHistogramEqualize(int32_t width, int32_t height, uint16_t *s
         params->p[kCurveRow][i] = curve[i];
     // The layer row as the curve operator reads it: the mode as a whole number, the
     // opacity in percent.
-    params->p[kHistogramEqualizeLayerRow][0] = float(int(params->p[kHistogramEqualizeLayerRow][0]));
+    params->p[kHistogramEqualizeLayerRow][0] = float(MP_TruncToInt(
+        params->p[kHistogramEqualizeLayerRow][0], std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 
     MP_calcPixelGradationLagrange(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel,
                                   params);

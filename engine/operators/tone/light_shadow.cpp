@@ -1,5 +1,6 @@
 #include "operators/tone/light_shadow.h"
 
+#include "core/blend_modes.h"
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/scalar_math.h"
@@ -32,8 +33,10 @@ struct LightShadowValues {
 
 LightShadowValues lightShadowValues(const MP_Params *params)
 {
-    return {params->p[0][0] * 0.5f + 0.5f, params->p[1][0] * 0.5f, (1.0f - params->p[2][0]) * 1.9f + 0.05f,
-            (1.0f - params->p[3][0]) * 1.9f + 0.05f, &MP_CalcToneTables()};
+    // Sliders held to 0..1: the tables' indices are made for it.
+    const auto slider = [params](int row) { return MP_Clamp01(params->p[row][0]); };
+    return {slider(0) * 0.5f + 0.5f, slider(1) * 0.5f, (1.0f - slider(2)) * 1.9f + 0.05f,
+            (1.0f - slider(3)) * 1.9f + 0.05f, &MP_CalcToneTables()};
 }
 
 // Tone table A: the light curve x^(a^2); tone table B: the shadow curve of the value

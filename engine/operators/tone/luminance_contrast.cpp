@@ -5,6 +5,7 @@
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
 #include "core/params.h"
+#include "core/scalar_math.h"
 #include "core/types.h"
 #include "operators/operator_frame.h"
 #include "operators/tone/basic_tools.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 namespace
@@ -89,7 +91,9 @@ int32_t MP_calcPixelLuminanceContrast(int32_t width, int32_t height, uint16_t *s
     const float strength = params->p[kLuminanceContrastStrengthRow][0];
     // Above 0 strength the plane is inverted, so the overlay lifts dark surroundings.
     const float signedStrength = (1.0f - strength) * 2.0f - 2.0f;
-    const int kernelSize = 2 * int((params->p[kDetailRow][0] + 0.001f) * 0.25f * float(std::max(width, height)) * 0.5f);
+    const int kernelSize =
+        2 * MP_TruncToInt((params->p[kDetailRow][0] + 0.001f) * 0.25f * float(std::max(width, height)) * 0.5f,
+                          std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2);
     const float u = (1.0f - params->p[kLuminanceContrastBrightnessRow][0]) * 2.0f;
     const float gamma = u <= 1.0f ? u * 0.9f + 0.1f : u * u * u;
     if (width <= 0 || height <= 0)

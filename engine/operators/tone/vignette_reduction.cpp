@@ -1,7 +1,9 @@
 #include "operators/tone/vignette_reduction.h"
 
+#include "core/blend_modes.h"
 #include "core/blur.h"
 #include "core/color_math.h"
+#include "core/engine_state.h"
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/scalar_math.h"
@@ -53,8 +55,10 @@ inline void correctPixel(int x, int y, float halfWidth, float halfHeight, float 
 int32_t MP_calcPixelReduceVignette(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                    int32_t, MP_Params *params)
 {
-    const float strength = params->p[0][0];
-    const int iterations = int(params->p[1][0] * 8.0f + 4.0001f);
+    // Both sliders held to 0..1: a record from elsewhere would otherwise ask for millions
+    // of iterations or a blur radius beyond every integer.
+    const float strength = MP_Clamp01(params->p[0][0]);
+    const int iterations = int(MP_Clamp01(params->p[1][0]) * 8.0f + 4.0001f);
     if (width <= 0 || height <= 0) {
         MP_ReportOperatorDone();
         return 0;
@@ -85,6 +89,10 @@ int32_t MP_calcPixelReduceVignette(int32_t width, int32_t height, uint16_t *sour
     const float n = float(iterations);
     const uint16_t *work = source;
     for (int i = 0; i < iterations; ++i) {
+        if (MP_UI_GetAbort() != 0) {
+            MP_ReportOperatorDone();
+            return MP_ABORTED;
+        }
         uint16_t *correction = images[i % 2];
         // Each iteration re-estimates the large-scale brightness from the image lightened
         // so far. Without the blur the correction image would hold no image at all, so its

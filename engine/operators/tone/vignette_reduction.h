@@ -6,9 +6,10 @@
 //
 // Rows: 0 strength (0..1; sets the blur radius, up to 0.48 of the shorter side, and the
 // weight of the correction), 1 iterations (4..12 over the slider, 6 at the default
-// 0.251), 2 layer effect, 3 geometry. Works in place. Returns 0, or -1 when its working
-// memory (12 bytes per pixel) or the blur's cannot be had; the destination is then left
-// as it was.
+// 0.251), 2 layer effect, 3 geometry; both sliders held to 0..1. Works in place. Returns
+// 0, -1 when its working memory (12 bytes per pixel) or the blur's cannot be had, or
+// MP_ABORTED when the engine's abort flag is set before an iteration; the destination is
+// then left as it was.
 
 #include <cstdint>
 

@@ -79,8 +79,9 @@ int32_t MP_TMIterate(MP_TMIterVariant variant, int32_t width, int32_t height, ui
                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
     const float s = 0.99f * params->p[1][0] + 0.01f;
-    const float opacity = 0.01f * params->p[6][1];
-    const int mode = int(params->p[6][0]);
+    int mode = 0;
+    float opacity = 1.0f;
+    MP_GetLayerSettings(params, 6, &mode, &opacity);
     int iterations = 0;
     float rampStrength = 0.0f, rampExponent = 0.0f;
     MP_GetTMIterSettings(&iterations, &rampStrength, &rampExponent, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -104,6 +105,9 @@ int32_t MP_TMIterate(MP_TMIterVariant variant, int32_t width, int32_t height, ui
     MP_ProgressScale = slice;
     const bool contrast = variant == MP_TMIterVariant::Contrast;
     for (int i = 0; i < iterations; ++i) {
+        // The destination is written only after the last pass.
+        if (MP_UI_GetAbort() != 0)
+            return MP_ABORTED;
         *copy = *params;
         const float c = MP_MinF(1.0f, (contrast ? 0.4f : 0.25f) / (0.25f * float(iterations)));
         setCurveRow(*copy, 5, {0.0f, c, 0.2f, c, 0.4f, c, 0.6f, c, 0.8f, c, 1.0f, c});

@@ -89,7 +89,8 @@ void cascade(const RetinexMemory &memory, int width, int height, int S, int slot
     MP_RetinexScaleSigmas(sigmas, S, L);
     float *a = memory.a();
     float *acc = memory.accumulator;
-    for (int s = 0; s < S; ++s) {
+    // The first scale fills the accumulator; an abort skips the others.
+    for (int s = 0; s < S && (s == 0 || MP_UI_GetAbort() == 0); ++s) {
         MP_GaussCoef coef;
         MP_RecursiveGaussCoefficients(&coef, sigmas[s]);
         MP_MT_RecursiveGauss2D(a, memory.b(pixels), width, height, &coef, retinexBandCount());
@@ -131,9 +132,10 @@ int32_t applyRetinex(int32_t width, int32_t height, const uint16_t *source, uint
                      float k, EngineFn &&engine)
 {
     const Progress progress{MP_ProgressStepId, MP_ProgressOffset, MP_ProgressScale};
-    const int S = std::clamp(int(4.0f * params->p[0][0] + 1.0f), 1, kMaxScales);
-    const int mode = int(params->p[6][0]);
-    const float opacity = params->p[6][1] * 0.01f;
+    const int S = MP_TruncToInt(4.0f * params->p[0][0] + 1.0f, 1, kMaxScales);
+    int mode = 0;
+    float opacity = 1.0f;
+    MP_GetLayerSettings(params, 6, &mode, &opacity);
     if (width < 1 || height < 1) {
         progress.at(1.0f);
         return MP_SUCCESS;

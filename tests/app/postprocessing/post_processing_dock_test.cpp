@@ -49,6 +49,7 @@ TEST_F(PostProcessingDockTest, CatalogueListsAndQueries)
 
     EXPECT_TRUE(m_Dock->hasKernel(QStringLiteral("mp_calcpixelbasictools")));
     EXPECT_FALSE(m_Dock->hasKernel(QStringLiteral("MP_calcPixelNothing")));
+    EXPECT_TRUE(m_Dock->parameterKinds(QStringLiteral("MP_calcPixelNothing")).isEmpty());
     EXPECT_EQ(m_Dock->findOperatorRow(PP_OperatorId(QStringLiteral("MP_calcPixelNothing"))), 0);
     EXPECT_EQ(m_Dock->findOperatorRow(catalogue[2].uiId), 2);
 }
@@ -711,6 +712,11 @@ TEST_F(PostProcessingDockTest, NewEntriesCarryOneRecordPerElementInParameterOrde
         }
         EXPECT_EQ(p, entry.Parameters.size());
         EXPECT_LE(p, 11);
+        // Stored stacks are read against the same kinds (letter case ignored).
+        QVector<uint32_t> kinds;
+        for (const SPPParameter &parameter : entry.Parameters)
+            kinds.append(parameter.eType);
+        EXPECT_EQ(m_Dock->parameterKinds(record.Kernel.toUpper()), kinds);
         EXPECT_EQ(pages->currentIndex(), index) << "the new row shows its operator's page";
     }
 }

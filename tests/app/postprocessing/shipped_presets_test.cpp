@@ -62,8 +62,11 @@ TEST(ShippedPresets, LoadWholeWithTheCatalogueLayoutAndChangeAPicture)
     for (const QString &name : files) {
         SCOPED_TRACE(name.toStdString());
         const SPresetReadResult read = PP_ReadPresetFile(
-            kSettingsFolder + name, [&catalogue](const QString &kernel) { return catalogue.HasKernel(kernel); });
+            kSettingsFolder + name, [&catalogue](const QString &kernel) { return catalogue.HasKernel(kernel); },
+            [&catalogue](const QString &kernel) { return catalogue.ParameterKinds(kernel); });
         EXPECT_EQ(read.Status, EPresetReadStatus::Complete) << read.Messages.join('\n').toStdString();
+        // Every row of the kind the catalogue gives it, every value within its control's range.
+        EXPECT_TRUE(read.Messages.isEmpty()) << read.Messages.join('\n').toStdString();
         EXPECT_FALSE(read.Header.DisplayName.isEmpty());
         EXPECT_TRUE(categories.contains(read.Header.Category)) << read.Header.Category.toStdString();
         EXPECT_FALSE(stamps.contains(read.Header.TimeStamp));

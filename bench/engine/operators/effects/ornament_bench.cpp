@@ -25,4 +25,18 @@ void BM_Ornament(benchmark::State &state)
 }
 BENCHMARK(BM_Ornament)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Every slider at its maximum (40 rays of 75001 points, dots up to 50 pixels in radius),
+// the plain worker: the heaviest drawing the controls can ask for.
+void BM_OrnamentMaxima(benchmark::State &state)
+{
+    auto params = qm_bench::kernelParams("MP_calcPixelOrnament");
+    for (int row = 0; row < 7; ++row)
+        params->p[row][0] = 1.0f;
+    for (int c = 2; c < 5; ++c)
+        params->p[7][c] = 1.0f;
+    params->p[8][1] = 100.0f;
+    qm_bench::runOperatorAgainstCopy(state, MP_calcPixelOrnament, *params);
+}
+BENCHMARK(BM_OrnamentMaxima)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace ornament_bench

@@ -1,5 +1,7 @@
 #include "operators/effects/ornament.h"
 
+#include "core/blend_modes.h"
+#include "core/color_math.h"
 #include "core/dispatcher.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
@@ -7,10 +9,12 @@
 #include "core/types.h"
 #include "engine/operators/effects/block_picture.h"
 #include "engine/operators/tone/tone_fixtures.h"
+#include "operators/effects/effect_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -184,6 +188,167 @@ TEST_F(Ornament, LayerOpacityAndGeometry)
         }
     EXPECT_GT(moved, 0);
     MP_FreeGeometrySetBuffers();
+}
+
+// ---- The walk as it was first written, kept as the reference of the result
+
+// The mask of the first walk: every dot pixel within the square of the longer side,
+// raised at each of its eight mirror images that fall on the picture. One thread, the
+// same ranges of points.
+std::vector<uint16_t> referenceMask(int width, int height, const MP_Params &params)
+{
+    constexpr float pi = 3.14159265358979f, step = 0.00002f;
+    const auto slider = [&params](int row) { return MP_Clamp01(params.p[row][0]); };
+    const float extent = slider(2) * 1.5f;
+    const int points = int(slider(0) * 50000.0f * extent + 1.0f);
+    const float dotScale = (slider(1) * 49.0f + 1.0f) * MP_Clamp01(params.previewscalingfactor);
+    const float rayScale = slider(3) * 39.0f + 1.1f;
+    const float f = (slider(4) * 2.0f + 0.05f) * 2.0f;
+    const float attraction = slider(5);
+    const int variant = int(slider(6) * 10000.0f);
+
+    uint32_t state = 0x87654321u;
+    const auto next = [&state] {
+        state = state * 214013u + 2531011u;
+        return int((state >> 16) & 0x7FFFu);
+    };
+    for (int i = 0; i <= variant; ++i) {
+        const uint32_t a = uint32_t(next() & 32767), b = uint32_t(next() & 32767);
+        state = (a << 16) + b;
+    }
+    std::vector<float> radius(static_cast<size_t>(points)), swing(static_cast<size_t>(points));
+    for (int n = 0; n < points; ++n) {
+        const float along = float(n) / float(points);
+        radius[size_t(n)] = dotScale * std::sqrt(std::sin(pi * along));
+        swing[size_t(n)] = (1.0f - attraction) + attraction * (1.0f - std::pow(along, 0.25f));
+    }
+    std::vector<uint16_t> profile(65536);
+    for (int i = 0; i < 65536; ++i)
+        profile[size_t(i)] = uint16_t(int(std::sqrt(1.0f - std::sqrt(float(i) / 65535.0f)) * 65535.0f));
+    const float spread[6][2] = {{0.75f, 0.25f}, {0.75f, 0.25f}, {1.5f, 0.5f}, {1.5f, 0.5f}, {2.0f, 1.0f}, {2.0f, 1.0f}};
+    float frequencies[6];
+    for (int i = 0; i < 6; ++i)
+        frequencies[i] = (float(next() & 32767) / 32767.0f * spread[i][0] + spread[i][1]) * f;
+
+    std::vector<uint16_t> mask(size_t(width) * size_t(height), 0);
+    const int span = std::max(width, height);
+    const auto raise = [&](int col, int r, uint16_t value) {
+        const auto at = [&](int x, int y) -> uint16_t & { return mask[size_t(y) * size_t(width) + size_t(x)]; };
+        const auto up = [](uint16_t &cell, uint16_t v) { cell = std::max(cell, v); };
+        if (col < width && r < height) {
+            up(at(col, r), value);
+            up(at(width - 1 - col, r), value);
+            up(at(col, height - 1 - r), value);
+            up(at(width - 1 - col, height - 1 - r), value);
+        }
+        if (r < width && col < height) {
+            up(at(r, col), value);
+            up(at(width - 1 - r, col), value);
+            up(at(r, height - 1 - col), value);
+            up(at(width - 1 - r, height - 1 - col), value);
+        }
+    };
+    const auto dot = [&](float x, float y, float rho) {
+        if (!(rho > 0.0f))
+            return;
+        const int u = int(rho + 0.5f), cx = int(x), cy = int(y);
+        const float rho2 = rho * rho;
+        const int rowLast = std::min(cy + u, span - 1), colLast = std::min(cx + u, span - 1);
+        for (int r = std::max(0, cy - u); r <= rowLast; ++r) {
+            const float dy = float(r) - y;
+            for (int col = std::max(0, cx - u); col <= colLast; ++col) {
+                const float dx = float(col) - x;
+                const float delta = dx * dx + dy * dy;
+                if (!(delta < rho2))
+                    continue;
+                const int index = std::min(65535, int(delta * 65535.0f / rho2));
+                if (profile[size_t(index)] != 0)
+                    raise(col, r, profile[size_t(index)]);
+            }
+        }
+    };
+    const int rays = int(rayScale);
+    for (int range = 0; range < 64; ++range) {
+        const int first = int(int64_t(range) * points / 64), end = int(int64_t(range + 1) * points / 64);
+        for (int k = 0; k < rays; ++k) {
+            const float share = float(k) / rayScale;
+            const float q = (float(k) * 0.5f + 1.9f) * share + 1.0f;
+            float omega[6];
+            for (int i = 0; i < 6; ++i)
+                omega[i] = q * frequencies[i] * step * pi;
+            const float s = (share + 0.5f) * extent;
+            float lastX = -1e8f, lastY = -1e8f;
+            for (int n = first; n < end; ++n) {
+                const float fn = float(n);
+                const float x = s * 0.5f *
+                                (0.4f * std::sin(fn * omega[0]) + fn * step + 0.2f * std::sin(fn * omega[2]) +
+                                 0.1f * std::sin(fn * omega[4])) *
+                                float(width);
+                const float y =
+                    s * 0.25f *
+                    (0.2f * std::sin(fn * omega[3]) + 0.4f * std::sin(fn * omega[1]) + 0.1f * std::sin(fn * omega[5])) *
+                    swing[size_t(n)] * float(height);
+                if (std::fabs(x - lastX) > 0.5f || std::fabs(y - lastY) > 0.5f) {
+                    dot(x, y, radius[size_t(n)]);
+                    lastX = x;
+                    lastY = y;
+                }
+            }
+        }
+    }
+    return mask;
+}
+
+// The walk keeps to what lands on the picture and raises each dot pixel once: the
+// pictures are those of the first walk, bit for bit, thin ones included, on the plain
+// path (which shows mask >> 2) and through the mix (which weighs the whole mask).
+TEST_F(Ornament, SameAsTheFirstWalkOnPicturesOfEveryShape)
+{
+    Settings large; // big dots, many rays, every slider but the length at its end
+    large.length = 0.04f;
+    large.radius = large.extent = large.rays = large.fluctuation = large.attraction = large.variant = 1.0f;
+    Settings tinted = denseSettings();
+    tinted.colour[0] = 0.25f;
+    tinted.colour[2] = 0.75f;
+    const std::pair<int, int> sizes[] = {{1, 1},  {299, 1}, {1, 199}, {2, 97},  {97, 3},
+                                         {37, 5}, {48, 48}, {61, 40}, {40, 61}, {120, 9}};
+    for (const Settings &settings : {denseSettings(), large, tinted})
+        for (const auto &[w, h] : sizes)
+            for (float opacity : {100.0f, 70.0f}) {
+                SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + ", opacity " + std::to_string(opacity));
+                auto params = ornamentParams(settings);
+                setLayer(*params, kLayerRow, 0.0f, opacity);
+                const Image source = gentleImage(w, h);
+                const std::vector<uint16_t> mask = referenceMask(w, h, *params);
+
+                Image expected(source.size());
+                const float *colour = params->p[kColourRow] + 2;
+                if (opacity == 100.0f) {
+                    for (size_t i = 0; i < mask.size(); ++i) {
+                        const uint32_t m = mask[i] >> 2;
+                        for (size_t c = 0; c < 3; ++c) {
+                            const uint32_t level = uint32_t(int(MP_Clamp01(colour[c]) * 65535.0f));
+                            expected[3 * i + c] =
+                                uint16_t((level * m + uint32_t(source[3 * i + c]) * (16384u - m)) >> 14);
+                        }
+                    }
+                } else {
+                    auto record = std::make_unique<MP_Params>(*params);
+                    MP_OperatorFrame frame(w, h, source.data(), expected.data(), record.get(), kLayerRow, 9);
+                    ASSERT_TRUE(frame.mixNeeded());
+                    MP_RunEffectMixed(
+                        frame, source.data(), expected.data(),
+                        [&](int x, int y, const uint16_t *px) {
+                            const float weight = float(mask[size_t(y) * size_t(w) + size_t(x)]) * MP_INV_65535;
+                            const MP_Color s = MP_ColorFromRGB16(px);
+                            return MP_Color{(1.0f - weight) * s.r + weight * MP_Clamp01(colour[0]),
+                                            (1.0f - weight) * s.g + weight * MP_Clamp01(colour[1]),
+                                            (1.0f - weight) * s.b + weight * MP_Clamp01(colour[2])};
+                        },
+                        0);
+                }
+                ASSERT_EQ(runInPlace(MP_calcPixelOrnament, *params, source, w, h), expected);
+            }
 }
 
 TEST_F(Ornament, RunsOnOddSettingsAndAnAbortLeavesTheDestination)

@@ -1,10 +1,14 @@
 #include "operators/tone/auto_rgb_transform.h"
 
+#include "core/engine_state.h"
 #include "core/progress.h"
+#include "core/types.h"
 #include "operators/tone/channel_curves.h"
 #include "tone_fixtures.h"
 
 #include <algorithm>
+#include <limits>
+#include <string>
 
 namespace auto_rgb_transform_test {
 
@@ -108,6 +112,63 @@ TEST_F(AutoRGBTransform, MovesTheProgressWindowOnByItsWidth)
               0);
     EXPECT_NEAR(MP_ProgressOffset, 0.9f, 1e-6);
     EXPECT_NEAR(MP_ProgressScale, 0.1f, 1e-6);
+}
+
+// Values only a stored preset can carry run as the slider's nearest end: at most 11 steps
+// and a target level within the range, on a single pixel as on a picture.
+TEST_F(AutoRGBTransform, ValuesBeyondTheSlidersRunAsTheirNearestEnd)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float brightness, iterations, heldBrightness, heldIterations;
+    } cases[] = {{0.5f, 100.0f, 0.5f, 1.0f},      {0.5f, 1000.0f, 0.5f, 1.0f},    {0.5f, 4294967.0f, 0.5f, 1.0f},
+                 {0.5f, -2147483.0f, 0.5f, 0.0f}, {4294967.0f, 0.5f, 1.0f, 0.5f}, {-2147483.0f, 0.5f, 0.0f, 0.5f},
+                 {nan, nan, 0.0f, 0.0f}};
+    const Image picture = distinctLevels(), pixel(3, 30000);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.brightness) + ", " + std::to_string(c.iterations));
+        EXPECT_EQ(
+            runInPlace(MP_calcPixelAutoRGBTransform, *autoParams(c.brightness, c.iterations), picture, kWidth, kHeight),
+            runInPlace(MP_calcPixelAutoRGBTransform, *autoParams(c.heldBrightness, c.heldIterations), picture, kWidth,
+                       kHeight));
+        EXPECT_EQ(
+            runInPlace(MP_calcPixelAutoRGBTransform, *autoParams(c.brightness, c.iterations), pixel, 1, 1),
+            runInPlace(MP_calcPixelAutoRGBTransform, *autoParams(c.heldBrightness, c.heldIterations), pixel, 1, 1));
+    }
+}
+
+int g_stepReports = 0;
+bool g_abortAtFirstReport = false;
+void countReport(int, float)
+{
+    ++g_stepReports;
+    if (g_abortAtFirstReport)
+        MP_UI_SetAbort(1);
+}
+
+// The abort flag ends the steps: a run told to stop during its first step stops before
+// the next, returns MP_ABORTED and leaves the picture as it was.
+TEST_F(AutoRGBTransform, AbortEndsTheSteps)
+{
+    const MP_ProgressReporter previous = MP_GetProgressReporter();
+    MP_SetProgressReporter(countReport);
+    const Image source = distinctLevels();
+    const auto run = [&](bool abort, Image &image) {
+        g_stepReports = 0;
+        g_abortAtFirstReport = abort;
+        const int result = MP_CalcPixelByName("MP_calcPixelAutoRGBTransform", kWidth, kHeight, image.data(),
+                                              image.data(), 6, 6, autoParams(0.5f, 1.0f).get(), 3, 0.0f, 1.0f);
+        MP_UI_SetAbort(0);
+        return result;
+    };
+    Image whole = source, aborted = source;
+    ASSERT_EQ(run(false, whole), 0);
+    const int allReports = g_stepReports;
+    ASSERT_GE(allReports, 11) << "a report in every one of the 11 steps";
+    EXPECT_EQ(run(true, aborted), MP_ABORTED);
+    EXPECT_LE(g_stepReports, allReports / 11) << "the first step's reports at most";
+    EXPECT_EQ(aborted, source);
+    MP_SetProgressReporter(previous);
 }
 
 TEST_F(AutoRGBTransform, InPlaceMatchesSeparateBuffers)

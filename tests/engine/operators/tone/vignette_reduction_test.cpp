@@ -1,10 +1,12 @@
 #include "operators/tone/vignette_reduction.h"
 
+#include "core/engine_state.h"
 #include "core/progress.h"
 #include "core/types.h"
 #include "tone_fixtures.h"
 
 #include <cmath>
+#include <string>
 
 namespace vignette_reduction_test {
 
@@ -155,6 +157,59 @@ TEST_F(VignetteReduction, ReportsProgressAndRefusesWhatItCannotHold)
     EXPECT_EQ(small, before);
     ASSERT_EQ(g_reports.size(), 1u);
     EXPECT_NEAR(g_reports[0], 0.7f, 1e-6);
+    MP_SetProgressReporter(previous);
+}
+
+// Values only a stored preset can carry run as the slider's nearest end: at most 12
+// iterations and a blur within the picture, on a single pixel as on a picture.
+TEST_F(VignetteReduction, ValuesBeyondTheSlidersRunAsTheirNearestEnd)
+{
+    const float nan = std::nanf("");
+    const struct {
+        float strength, iterations, heldStrength, heldIterations;
+    } cases[] = {{0.5f, 100.0f, 0.5f, 1.0f},       {0.5f, 4294967.0f, 0.5f, 1.0f}, {0.5f, -2147483.0f, 0.5f, 0.0f},
+                 {4294967.0f, 0.25f, 1.0f, 0.25f}, {-5.0f, 0.25f, 0.0f, 0.25f},    {nan, nan, 0.0f, 0.0f}};
+    const Image picture = patternImage(24, 16), pixel = patternImage(1, 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.strength) + ", " + std::to_string(c.iterations));
+        EXPECT_EQ(reduce(c.strength, c.iterations, 24, 16, picture),
+                  reduce(c.heldStrength, c.heldIterations, 24, 16, picture));
+        EXPECT_EQ(reduce(c.strength, c.iterations, 1, 1, pixel), reduce(c.heldStrength, c.heldIterations, 1, 1, pixel));
+    }
+}
+
+bool g_abortAtFirstReport = false;
+void abortingReport(int, float fraction)
+{
+    g_reports.push_back(fraction);
+    if (g_abortAtFirstReport)
+        MP_UI_SetAbort(1);
+}
+
+// The abort flag ends the iterations: a run told to stop during its first one stops
+// before the next, returns MP_ABORTED, reports itself complete and leaves the picture as
+// it was.
+TEST_F(VignetteReduction, AbortEndsTheIterations)
+{
+    const MP_ProgressReporter previous = MP_GetProgressReporter();
+    MP_SetProgressReporter(abortingReport);
+    auto params = makeParams();
+    params->p[0][0] = 0.5f;
+    params->p[1][0] = 1.0f; // 12 iterations
+    setLayer(*params, 2);
+    const Image source = patternImage(16, 12);
+    Image image = source;
+    g_reports.clear();
+    g_abortAtFirstReport = true;
+    EXPECT_EQ(MP_CalcPixelByName("MP_calcPixelReduceVignette", 16, 12, image.data(), image.data(), 6, 6, params.get(),
+                                 3, 0.2f, 0.5f),
+              MP_ABORTED);
+    g_abortAtFirstReport = false;
+    MP_UI_SetAbort(0);
+    EXPECT_EQ(image, source);
+    // The first iteration's two reports, then completion.
+    ASSERT_EQ(g_reports.size(), 3u);
+    EXPECT_NEAR(g_reports[2], 0.7f, 1e-6);
     MP_SetProgressReporter(previous);
 }
 
