@@ -228,8 +228,8 @@ struct SReplaceCase {
     // the case up (false: skipped, with the reason).
     std::function<QString(const QString &folder, std::string *skip)> setUp;
     bool written;
-    mode_t mode;               // of the file written to, afterwards
-    uid_t owner = uid_t(-1);   // where the case checks it
+    mode_t mode;             // of the file written to, afterwards
+    uid_t owner = uid_t(-1); // where the case checks it
     gid_t group = gid_t(-1);
 };
 
@@ -272,9 +272,8 @@ TEST(AtomicFiles, AReplacedFileKeepsWhatItsOwnerSetOnIt)
              QDir().mkpath(other);
              const QString linked = MakeFile(other + QStringLiteral("/linked.ini"), 0640);
              // A relative link, as dotfile managers make them.
-             EXPECT_TRUE(QFile::link(QStringLiteral("../") + QFileInfo(other).fileName() +
-                                         QStringLiteral("/linked.ini"),
-                                     target(f)));
+             EXPECT_TRUE(QFile::link(
+                 QStringLiteral("../") + QFileInfo(other).fileName() + QStringLiteral("/linked.ini"), target(f)));
              return linked;
          },
          true, 0640},
@@ -342,10 +341,12 @@ TEST(AtomicFiles, AReplacedFileKeepsWhatItsOwnerSetOnIt)
             const struct stat info = Status(file);
             EXPECT_TRUE(S_ISREG(info.st_mode));
             EXPECT_EQ(info.st_mode & 07777, c.mode) << std::oct << (info.st_mode & 07777);
-            if (c.owner != uid_t(-1))
+            if (c.owner != uid_t(-1)) {
                 EXPECT_EQ(info.st_uid, c.owner);
-            if (c.group != gid_t(-1))
+            }
+            if (c.group != gid_t(-1)) {
                 EXPECT_EQ(info.st_gid, c.group);
+            }
             // A link stays where it was, and no temporary file is left in either folder.
             const QString targetPath = folder + QStringLiteral("/target");
             EXPECT_EQ(QFileInfo(targetPath).isSymLink(), targetPath != file);
@@ -353,8 +354,9 @@ TEST(AtomicFiles, AReplacedFileKeepsWhatItsOwnerSetOnIt)
             if (!existed && linkedFolder == folder)
                 expected = QStringList{QStringLiteral("target")} + entries, expected.sort();
             EXPECT_EQ(Entries(folder), expected);
-            if (linkedFolder != folder)
+            if (linkedFolder != folder) {
                 EXPECT_EQ(Entries(linkedFolder), linkedEntries);
+            }
         }
     }
     ::umask(umaskBefore);

@@ -17,6 +17,10 @@
 namespace qm_test
 {
 
+// Counts the input sent through the helpers below, so that a watcher of the test's
+// windows can tell a step still typing or clicking from one that has stopped.
+inline int g_iInputSent = 0;
+
 // The window comes to the front, as the window system brings it when a window above it
 // closes or the user clicks into it.
 inline void ActivateWindow(QWidget *widget)
@@ -25,7 +29,8 @@ inline void ActivateWindow(QWidget *widget)
     if (QApplication::activeWindow() == top)
         return;
     top->activateWindow();
-    QTest::qWaitForWindowActive(top, 1000);
+    // A window manager that never activates it leaves the input to go where it goes.
+    (void)QTest::qWaitForWindowActive(top, 1000);
 }
 
 // The pointer moved onto the widget at `at` (its centre when null): set where the window
@@ -36,6 +41,7 @@ inline void PointAt(QWidget *widget, QPoint at = QPoint())
     QWidget *top = widget->window();
     const QPoint position = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
     QCursor::setPos(top->mapToGlobal(position));
+    ++g_iInputSent;
     QTest::mouseMove(top->windowHandle(), position);
 }
 
@@ -45,6 +51,7 @@ inline void ClickInWindow(QWidget *widget, QPoint at = QPoint())
     ActivateWindow(widget);
     QWidget *top = widget->window();
     const QPoint local = at.isNull() ? widget->rect().center() : at;
+    ++g_iInputSent;
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, local));
 }
 
@@ -53,13 +60,16 @@ inline void TypeInWindow(QWidget *widget, const QString &text)
 {
     ActivateWindow(widget);
     QWindow *window = widget->window()->windowHandle();
-    for (const QChar c : text)
+    for (const QChar c : text) {
+        ++g_iInputSent;
         QTest::keyClick(window, c.toLatin1());
+    }
 }
 
 inline void KeyInWindow(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 {
     ActivateWindow(widget);
+    ++g_iInputSent;
     QTest::keyClick(widget->window()->windowHandle(), key, modifiers);
 }
 
@@ -74,6 +84,7 @@ inline void WheelInWindow(QWidget *widget, int delta, QPoint at = QPoint())
                       Qt::NoScrollPhase, false);
     // As Qt's own test functions do for keys: sendEvent() would clear the mark.
     QSpontaneKeyEvent::setSpontaneous(&wheel);
+    ++g_iInputSent;
     QApplication::instance()->notify(top->windowHandle(), &wheel);
 }
 

@@ -4,6 +4,8 @@
 // nobody expects is rejected, so that a test fails instead of hanging. Keep the object
 // alive around the call that opens the windows.
 
+#include "support/window_input.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -41,7 +43,13 @@ private:
         if (!modal || !modal->isVisible() || modal->inherits("HDRProgressWindow"))
             return;
         if (m_Handled.count(modal)) {
-            // A step that failed left its window open.
+            // A step that failed left its window open: no input has reached any window
+            // for a while. A step still typing into it (slowly, under the sanitizers) is
+            // left to finish.
+            if (m_iInputSeen != g_iInputSent) {
+                m_iInputSeen = g_iInputSent;
+                m_Clock.restart();
+            }
             if (m_Clock.elapsed() > 3000)
                 if (auto *dialog = qobject_cast<QDialog *>(modal))
                     dialog->reject();
@@ -65,6 +73,7 @@ private:
     std::set<QWidget *> m_Handled;
     QTimer m_Timer;
     QElapsedTimer m_Clock;
+    int m_iInputSeen = 0;
 };
 
 // Polls while a call runs the event loop; the step runs once, when its condition holds.
