@@ -223,6 +223,15 @@ EInterruptedSave CompleteInterruptedProjectSave(const QString &projectPath)
     return result;
 }
 
+void RemoveProjectWithSaveLeftovers(const QString &projectPath)
+{
+    const SProjectPaths paths = ProjectPathsFor(projectPath);
+    const QString folder = paths.folder.isEmpty() ? QStringLiteral(".") : paths.folder;
+    QFile::remove(paths.projectFile);
+    RemoveProjectFolder(paths.dataFolder);
+    RemoveSaveLeftovers(folder, QFileInfo(paths.projectFile).fileName(), QString());
+}
+
 CProjectSaveTransaction::CProjectSaveTransaction(const QString &projectPath) : m_sStamp(NewSaveId())
 {
     const SProjectPaths paths = ProjectPathsFor(projectPath);

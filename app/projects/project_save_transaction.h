@@ -105,6 +105,12 @@ enum class EInterruptedSave {
     Failed,    // such a save was found, but its data folder could not be put in place
 };
 
+// Removes a project that has served (the recovery project once it was declined or loaded):
+// its file, its data folder and what any of its saves left beside them, staged and set-aside
+// data folders included, which no later start would take for a leftover once the project
+// file is gone.
+void RemoveProjectWithSaveLeftovers(const QString &projectPath);
+
 // Brings the data folder of a project whose save was cut short into place (step 4 above)
 // and removes the project's save leftovers that are no longer needed. Projects without a
 // stamp are left alone.
