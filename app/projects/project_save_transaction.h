@@ -54,7 +54,9 @@ public:
 
     // Finishes an interrupted earlier save of the project, creates the project's folder
     // when missing and the temporary data folder with the earlier one's subfolders, stamped
-    // with this save and the packing mode its image data is written with.
+    // with this save and the packing mode its image data is written with. The new folders
+    // take the earlier ones' modes, owners and groups; a data folder that nobody may write
+    // is not replaced (the save fails, naming it).
     bool Begin(int saveMode);
     // Where the new project is written until Commit.
     QString ProjectFile() const { return m_sTemporaryFile; }
