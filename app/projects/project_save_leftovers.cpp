@@ -5,10 +5,13 @@
 
 #include "foundation/program_version.h"
 
+#include "pipeline/guarded_ini.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 
 #include <sys/stat.h>
 
@@ -19,7 +22,15 @@ QStringList RemoveProjectSaveLeftovers(const QString &projectFile, const QDateTi
     const QString project = QFileInfo(paths.projectFile).fileName();
     // The names the save gives them: a random number in base 36 after the role.
     const QRegularExpression leftover(QLatin1String("^\\.") + QRegularExpression::escape(project) +
-                                      QLatin1String("\\.(saving|writing|replaced)-[0-9a-z]{1,13}$"));
+                                      QLatin1String("\\.(saving|writing|replaced|staged)-([0-9a-z]{1,13})$"));
+    // A staged data folder whose stamp the project file names is the project's data until the
+    // next open puts it in place: then nothing of the project's saves is touched. Read past the
+    // settings library, whose cache would hand a later open this reading.
+    QSettings::SettingsMap keys;
+    QStringList damage;
+    const QString projectStamp = ReadGuardedIniKeys(paths.projectFile, keys, damage)
+                                     ? keys.value(QStringLiteral("SaveStamp")).toString()
+                                     : QString();
 
     struct SLeftover {
         QString path;
@@ -35,6 +46,8 @@ QStringList RemoveProjectSaveLeftovers(const QString &projectFile, const QDateTi
         if (!match.hasMatch())
             continue;
         SLeftover entry{dir.filePath(name), match.captured(1), {}};
+        if (entry.role == QLatin1String("staged") && !projectStamp.isEmpty() && match.captured(2) == projectStamp)
+            return {};
         if (::lstat(QFile::encodeName(entry.path).constData(), &entry.info) != 0)
             continue;
         replaced = replaced || entry.role == QLatin1String("replaced");

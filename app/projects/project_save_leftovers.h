@@ -1,8 +1,9 @@
 #pragma once
 // What a project save that never ended (a crash, a killed process) leaves beside the
 // project under hidden names of its own: the new data folder and project file it was
-// writing (".<project>.saving-…", ".<project>.writing-…") and the earlier data folder it had
-// set aside (".<project>.replaced-…").
+// writing (".<project>.saving-…", ".<project>.writing-…"), the new data folder it had ready
+// (".<project>.staged-…") and the earlier data folder it had set aside
+// (".<project>.replaced-…").
 
 #include <QDateTime>
 #include <QString>
@@ -11,7 +12,8 @@
 // Removes them for the project at `projectFile`, but only where none of them can be the one
 // copy of the project: the project is whole (its file and its data folder are there) and no
 // save stopped between swapping the data folder and the project file, or no project and
-// nothing set aside is there at all. Otherwise everything stays for whoever mends the project.
+// nothing set aside is there at all. Otherwise, and while the project file names a staged
+// folder (the next open puts it in place), everything stays for whoever mends the project.
 // Only what was last changed before `before` goes, so that a save under way is never touched.
 // Returns the paths removed.
 QStringList RemoveProjectSaveLeftovers(const QString &projectFile, const QDateTime &before);

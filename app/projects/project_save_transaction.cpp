@@ -81,6 +81,17 @@ QString ProjectFileStamp(const QString &projectFile)
     return IsProjectSaveStamp(stamp) ? stamp : QString();
 }
 
+// A folder the save makes in the place of `earlier` takes what its owner set on it: its mode
+// (mkdir gives the mode less the umask) and its owner and group where the process may set
+// them. The owner goes first, as a change of owner clears the set-id bits of the mode.
+void TakeOverFolderAttributes(const QString &folder, const struct stat &earlier)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    if (::chown(name.constData(), earlier.st_uid, earlier.st_gid) != 0)
+        (void)!::chown(name.constData(), uid_t(-1), earlier.st_gid);
+    (void)!::chmod(name.constData(), earlier.st_mode & 07777);
+}
+
 // Recreates the folder `source` as `target`: its folders anew, its files as hard links to
 // the same data (copies where the file system has no links), its links with the same
 // text; nothing behind a link is touched. On failure *failedPath is what could not be
@@ -93,9 +104,9 @@ bool LinkSaveFolderTree(const QString &source, const QString &target, QString *f
         return false;
     };
     struct stat sourceInfo = {};
-    const mode_t mode =
-        ::lstat(QFile::encodeName(source).constData(), &sourceInfo) == 0 ? sourceInfo.st_mode & 07777 : 0777;
-    if (::mkdir(QFile::encodeName(target).constData(), mode) != 0)
+    const bool sourceKnown = ::lstat(QFile::encodeName(source).constData(), &sourceInfo) == 0;
+    // Writable by its owner until its entries are made; its own mode comes last.
+    if (::mkdir(QFile::encodeName(target).constData(), 0700) != 0)
         return fail(target, errno);
     const QFileInfoList entries =
         QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -126,6 +137,8 @@ bool LinkSaveFolderTree(const QString &source, const QString &target, QString *f
         }
         // Pipes, sockets and devices are no part of a project.
     }
+    if (sourceKnown)
+        TakeOverFolderAttributes(target, sourceInfo);
     return true;
 }
 
@@ -221,6 +234,15 @@ EInterruptedSave CompleteInterruptedProjectSave(const QString &projectPath)
     if (result != EInterruptedSave::Failed)
         RemoveSaveLeftovers(folder, projectName, stamp);
     return result;
+}
+
+void RemoveProjectWithSaveLeftovers(const QString &projectPath)
+{
+    const SProjectPaths paths = ProjectPathsFor(projectPath);
+    const QString folder = paths.folder.isEmpty() ? QStringLiteral(".") : paths.folder;
+    QFile::remove(paths.projectFile);
+    RemoveProjectFolder(paths.dataFolder);
+    RemoveSaveLeftovers(folder, QFileInfo(paths.projectFile).fileName(), QString());
 }
 
 CProjectSaveTransaction::CProjectSaveTransaction(const QString &projectPath) : m_sStamp(NewSaveId())
@@ -320,12 +342,22 @@ bool CProjectSaveTransaction::Begin(int saveMode)
     // An earlier save cut short is finished first: its data folder is the one whose
     // subfolders this save keeps.
     CompleteInterruptedProjectSave(m_sProjectFile);
+    // The data folder is replaced as a file is: one that nobody may write (the user made it
+    // read-only) stays as it is, and the new one keeps what its owner set on the earlier one
+    // (a folder kept private stays private).
+    struct stat earlierData = {};
+    const bool replacesData =
+        ::lstat(QFile::encodeName(m_sDataFolder).constData(), &earlierData) == 0 && S_ISDIR(earlierData.st_mode);
+    if (replacesData && (earlierData.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return Fail(m_sDataFolder, SaveSystemText(EACCES));
     m_sTemporaryFolder = SaveSiblingName(m_sFolder, name, "saving", m_sStamp);
     // A folder that refuses writing: the user is told of the project they asked for.
     if (!QDir().mkdir(m_sTemporaryFolder)) {
         m_sTemporaryFolder.clear();
         return FailWithErrno(m_sProjectFile);
     }
+    if (replacesData)
+        TakeOverFolderAttributes(m_sTemporaryFolder, earlierData);
     m_sTemporaryFile = SaveSiblingName(m_sFolder, name, "writing", m_sStamp);
     QFile probe(m_sTemporaryFile);
     if (!probe.open(QIODevice::WriteOnly))

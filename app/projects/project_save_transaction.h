@@ -54,7 +54,9 @@ public:
 
     // Finishes an interrupted earlier save of the project, creates the project's folder
     // when missing and the temporary data folder with the earlier one's subfolders, stamped
-    // with this save and the packing mode its image data is written with.
+    // with this save and the packing mode its image data is written with. The new folders
+    // take the earlier ones' modes, owners and groups; a data folder that nobody may write
+    // is not replaced (the save fails, naming it).
     bool Begin(int saveMode);
     // Where the new project is written until Commit.
     QString ProjectFile() const { return m_sTemporaryFile; }
@@ -104,6 +106,12 @@ enum class EInterruptedSave {
     Completed, // a save cut short after its project file was replaced is finished now
     Failed,    // such a save was found, but its data folder could not be put in place
 };
+
+// Removes a project that has served (the recovery project once it was declined or loaded):
+// its file, its data folder and what any of its saves left beside them, staged and set-aside
+// data folders included, which no later start would take for a leftover once the project
+// file is gone.
+void RemoveProjectWithSaveLeftovers(const QString &projectPath);
 
 // Brings the data folder of a project whose save was cut short into place (step 4 above)
 // and removes the project's save leftovers that are no longer needed. Projects without a

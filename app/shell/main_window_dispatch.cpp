@@ -13,6 +13,7 @@
 #include "options/options_model.h"
 #include "projects/load_dispatcher.h"
 #include "projects/project_files.h"
+#include "projects/project_save_transaction.h"
 #include "raw/development/raw_development_window.h"
 
 #include "core/engine_state.h"
@@ -74,8 +75,7 @@ void HDRMainWindow::LoadStartDocument(const QString &arguments)
     if (accepted && !loaded)
         return;
     const QString ownProject = accepted ? RecoveredProjectFile() : QString();
-    QFile::remove(recoveryProject);
-    removeDir(m_sUserDataPath + QStringLiteral("Recover") + QLatin1String(kProjectDataExtension));
+    RemoveProjectWithSaveLeftovers(recoveryProject);
     if (accepted) {
         // The work is back, not saved: under the project it belongs to, which saving
         // writes; without one, saving asks for a name.

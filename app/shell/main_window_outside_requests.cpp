@@ -21,11 +21,11 @@
 #include "foundation/session_end.h"
 #include "postprocessing/presets_dock.h"
 #include "projects/project_files.h"
+#include "projects/project_save_transaction.h"
 #include "raw/raw_module.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -274,7 +274,6 @@ void HDRMainWindow::DropSessionRecoveryProject()
     if (!std::exchange(m_bSessionRecoveryWritten, false))
         return;
     const QString path = RecoveryProjectPath();
-    QFile::remove(path);
-    removeDir(ProjectPathsFor(path).dataFolder);
+    RemoveProjectWithSaveLeftovers(path);
     LogLine(qPrintable(QStringLiteral("Recovery project of the session manager's request removed: ") + path));
 }

@@ -15,6 +15,12 @@
 #include <QFile>
 #include <QSettings>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
 namespace project_files_test {
 
 void WriteText(const QString &path, const QByteArray &text)
@@ -247,6 +253,18 @@ TEST_F(ProjectSaveTransaction, TheSubfoldersOfTheDataFolderAreKeptAndItsLooseFil
     ASSERT_TRUE(QFile::link(QStringLiteral("deep/keep.txt"), QStringLiteral("work/trip.quillmeredata/notes/link")));
     ASSERT_TRUE(QFile::link(QDir::current().absoluteFilePath(QStringLiteral("outside")),
                             QStringLiteral("work/trip.quillmeredata/linked")));
+    // Modes the user set on the folders, which the new ones keep: a private data folder, a
+    // group's subfolder, a read-only subfolder (whose file is kept all the same).
+    const auto modeOf = [](const char *folder) {
+        struct stat info = {};
+        EXPECT_EQ(::lstat(folder, &info), 0) << folder;
+        return info.st_mode & 07777;
+    };
+    const std::pair<const char *, mode_t> modes[] = {{"work/trip.quillmeredata", 0700},
+                                                     {"work/trip.quillmeredata/notes", 0775},
+                                                     {"work/trip.quillmeredata/notes/deep", 0555}};
+    for (const auto &[folder, mode] : modes)
+        ASSERT_EQ(::chmod(folder, mode), 0);
     const QStringList before = Tree(QStringLiteral("work"));
 
     // Abandoned: the earlier folder is untouched, nothing of the save is left.
@@ -262,6 +280,9 @@ TEST_F(ProjectSaveTransaction, TheSubfoldersOfTheDataFolderAreKeptAndItsLooseFil
     EXPECT_EQ(ReadText(QStringLiteral("work/trip.quillmeredata/.hidden/h.txt")), "hidden");
     EXPECT_EQ(ReadText(QStringLiteral("work/trip.quillmeredata/data.dat")), "second");
     EXPECT_EQ(Tree(QStringLiteral("outside")), QStringList{"precious.txt"});
+    for (const auto &[folder, mode] : modes)
+        EXPECT_EQ(modeOf(folder), mode) << folder;
+    ::chmod("work/trip.quillmeredata/notes/deep", 0755);
     // Only the project's two names: the earlier folder and every hidden step are gone.
     EXPECT_EQ(QDir(QStringLiteral("work")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"trip.quillmeredata", "trip.quillmereProject"}));
@@ -334,6 +355,23 @@ TEST_F(ProjectSaveTransaction, WhatCannotBeMadeIsNamedAndTheOldProjectStays)
         EXPECT_EQ(save.FailedPath(), c.failed);
     }
     EXPECT_EQ(ReadText(QStringLiteral("blocked/blocked.quillmeredata")), "in the way");
+
+    // A data folder the user made read-only is not replaced, as a read-only file is not.
+    const QString locked = QDir::current().absoluteFilePath(QStringLiteral("locked/trip.quillmereProject"));
+    const QString lockedData = QDir::current().absoluteFilePath(QStringLiteral("locked/trip.quillmeredata"));
+    ASSERT_TRUE(Save(locked, "locked"));
+    ASSERT_EQ(::chmod(QFile::encodeName(lockedData).constData(), 0555), 0);
+    {
+        CProjectSaveTransaction save(locked);
+        EXPECT_FALSE(save.Begin(kProjectDefaultSaveMode));
+        EXPECT_EQ(save.FailedPath(), lockedData);
+        EXPECT_EQ(save.FailureCause(), QString::fromLocal8Bit(std::strerror(EACCES)));
+    }
+    ::chmod(QFile::encodeName(lockedData).constData(), 0755);
+    EXPECT_EQ(Content(locked), QStringLiteral("locked"));
+    EXPECT_EQ(Tree(QStringLiteral("locked")),
+              (QStringList{"trip.quillmereProject", "trip.quillmeredata", "trip.quillmeredata/data.dat",
+                           "trip.quillmeredata/savestamp.ini"}));
     EXPECT_EQ(Content(folder + QStringLiteral("/kept.quillmereProject")), QStringLiteral("kept"));
     EXPECT_EQ(Tree(QStringLiteral("blocked")),
               (QStringList{"blocked.quillmeredata", "folder.quillmereProject", "kept.quillmereProject",

@@ -176,9 +176,13 @@ TEST_F(MainWindowTest, TheStartRemovesWhatCrashedWritesLeftAfterOfferingTheRecov
     const QStringList leftovers = {
         QStringLiteral(".options.ini.Ab12Cd"), QStringLiteral(".options.ini.Ab12Cd.lock"),
         QStringLiteral("History/.index.ini.Qw12Er"), QStringLiteral("History/.image_000000001.pn8.9f3a01.part"),
-        QStringLiteral("temp0/.datetime.ini.Zx12Cv"),
-        QStringLiteral("options.ini.new"), QStringLiteral(".Recover.quillmereProject.writing-1a"),
-        QStringLiteral("movieframes-Ab12Cd/frame0000.png"), QStringLiteral(".Recover.quillmereProject.saving-1a/x.dat")};
+        QStringLiteral("temp0/.datetime.ini.Zx12Cv"), QStringLiteral("options.ini.new"),
+        QStringLiteral(".Recover.quillmereProject.writing-1a"), QStringLiteral("movieframes-Ab12Cd/frame0000.png"),
+        QStringLiteral(".Recover.quillmereProject.saving-1a/x.dat"),
+        // A recovery save cut short after its data folder was staged or the earlier one set
+        // aside: with the declined project they are no copy of anything.
+        QStringLiteral(".Recover.quillmereProject.staged-2b/x.dat"),
+        QStringLiteral(".Recover.quillmereProject.replaced-3c/x.dat")};
     const QStringList usersOwn = {QStringLiteral("Mine/.photo.jpg.Ab12Cd"), QStringLiteral(".notes.ini.Ab12Cd")};
     const time_t hourAgo = time(nullptr) - 3600;
     const utimbuf aged = {hourAgo, hourAgo};
@@ -217,7 +221,8 @@ TEST_F(MainWindowTest, TheStartRemovesWhatCrashedWritesLeftAfterOfferingTheRecov
     EXPECT_EQ(atTheQuestion, leftovers) << "the recovery project is offered as the crash left it";
     EXPECT_FALSE(QFile::exists(recovery));
     EXPECT_EQ(present(leftovers), QStringList());
-    for (const char *folder : {"movieframes-Ab12Cd", ".Recover.quillmereProject.saving-1a"})
+    for (const char *folder : {"movieframes-Ab12Cd", ".Recover.quillmereProject.saving-1a",
+                               ".Recover.quillmereProject.staged-2b", ".Recover.quillmereProject.replaced-3c"})
         EXPECT_FALSE(QFileInfo::exists(m_sUserFolder + QLatin1String(folder))) << folder;
     EXPECT_EQ(present(usersOwn), usersOwn);
     EXPECT_TRUE(m_sOutput.contains(QStringLiteral("Removed what a write of an earlier run left: ") + m_sUserFolder +
