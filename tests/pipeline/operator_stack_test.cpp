@@ -295,12 +295,13 @@ TEST_F(OperatorStack, StoredRowsOfAnyKindRunAsTheNearestControlValues)
     dock.catalogueKinds[QStringLiteral("MP_calcPixelAutoRGBTransform")] = {eSLIDER, eSLIDER, eCOMBO, eGEO};
     dock.catalogueKinds[QStringLiteral("MP_calcPixelDeNoiseLumIterHD")] = {eSLIDER, eSLIDER, eSLIDER,
                                                                            eSPLINE, eCOMBO,  eGEO};
+    dock.catalogueKinds[QStringLiteral("MP_calcPixelReduceVignette")] = {eSLIDER, eSLIDER, eCOMBO, eGEO};
     host.dockAccess = &dock;
     recorder.passAll = true;
     const QString layerAndGeometry = QStringLiteral("Parameter_%1\\eType=5\nParameter_%1\\pfValues\\size=2\n"
                                                     "Parameter_%1\\pfValues\\2\\uiValue=100000\n"
                                                     "Parameter_%2\\eType=6\n");
-    const QString autoRGBLayer = layerAndGeometry.arg(2).arg(3);
+    const QString tailAfterTwoSliders = layerAndGeometry.arg(2).arg(3);
     // The mask curve flat at 1, as the catalogue sets it.
     QString curve = QStringLiteral("Parameter_3\\eType=2\nParameter_3\\pfValues\\size=12\n");
     for (int i = 0; i < 6; ++i)
@@ -318,28 +319,36 @@ TEST_F(OperatorStack, StoredRowsOfAnyKindRunAsTheNearestControlValues)
     } cases[] = {
         {"IterationsStoredAsGeometry100",
          "MP_calcPixelAutoRGBTransform",
-         storedRow(0, 0, "500") + storedRow(1, 6, "100000") + autoRGBLayer,
+         storedRow(0, 0, "500") + storedRow(1, 6, "100000") + tailAfterTwoSliders,
          {0.5f, 1.0f}},
         {"IterationsStoredAsGeometry1000",
          "MP_calcPixelAutoRGBTransform",
-         storedRow(0, 0, "500") + storedRow(1, 6, "1000000") + autoRGBLayer,
+         storedRow(0, 0, "500") + storedRow(1, 6, "1000000") + tailAfterTwoSliders,
          {0.5f, 1.0f}},
         {"IterationsStoredAsGeometryLargest",
          "MP_calcPixelAutoRGBTransform",
-         storedRow(0, 0, "500") + storedRow(1, 6, "4294967295") + autoRGBLayer,
+         storedRow(0, 0, "500") + storedRow(1, 6, "4294967295") + tailAfterTwoSliders,
          {0.5f, 1.0f}},
         {"HugeBrightness",
          "MP_calcPixelAutoRGBTransform",
-         storedRow(0, 0, "4294967295") + storedRow(1, 0, "250") + autoRGBLayer,
+         storedRow(0, 0, "4294967295") + storedRow(1, 0, "250") + tailAfterTwoSliders,
          {1.0f, 0.25f}},
         {"NegativeBrightness",
          "MP_calcPixelAutoRGBTransform",
-         storedRow(0, 0, "-2147483648") + storedRow(1, 0, "250") + autoRGBLayer,
+         storedRow(0, 0, "-2147483648") + storedRow(1, 0, "250") + tailAfterTwoSliders,
          {0.0f, 0.25f}},
         {"BrightnessNotANumber",
          "MP_calcPixelAutoRGBTransform",
-         storedRow(0, 6, "nan") + storedRow(1, 0, "250") + autoRGBLayer,
+         storedRow(0, 6, "nan") + storedRow(1, 0, "250") + tailAfterTwoSliders,
          {0.0f, 0.25f}},
+        {"VignetteIterationsStoredAsGeometryLargest",
+         "MP_calcPixelReduceVignette",
+         storedRow(0, 0, "500") + storedRow(1, 6, "4294967295") + tailAfterTwoSliders,
+         {0.5f, 1.0f}},
+        {"VignetteStrengthHugeIterationsNegative",
+         "MP_calcPixelReduceVignette",
+         storedRow(0, 6, "4294967295") + storedRow(1, 0, "-2147483648") + tailAfterTwoSliders,
+         {1.0f, 0.0f}},
         {"NoiseReductionIterationsStoredAsGeometry",
          "MP_calcPixelDeNoiseLumIterHD",
          storedRow(0, 0, "300") + storedRow(1, 0, "223") + storedRow(2, 6, "4294967295") + iterHDTail,
