@@ -25,6 +25,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 
@@ -70,10 +74,14 @@ int64_t truncCoordinate(float v)
 constexpr int kSearchBlock = 16;               // neighbouring candidates summed together
 constexpr int kSearchLanes = 3 * kSearchBlock; // their channel values
 constexpr int kSearchBandRows = 32;            // rows of candidates a task takes on
-constexpr int kSearchTileBlocks = 4;           // blocks of a tile's row
+// Rows of a first pass a task takes on: few, so that every thread has some of them.
+constexpr int kSearchSurveyBandRows = 4;
+constexpr int kSearchTileBlocks = 4; // blocks of a tile's row
 // Rows apart in the passes before the full one.
 constexpr int kSearchSurveySteps[] = {64, 8};
 constexpr int64_t kSearchNoBound = INT64_MAX; // nothing found in the slice yet
+constexpr int kSearchEarlyAngles = 8;         // angles after which costs are tested less often
+constexpr int kSearchLateTestAngles = 4;      // angles between two tests after those
 
 // One ring sample of the destination, fixed for the whole search.
 struct DestinationSample {
@@ -264,6 +272,125 @@ void stencilBlockCosts(const SearchJob &job, int x, int y, bool alive[kSearchBlo
     flush();
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Where the three channel lanes of each candidate of a block lie in the AVX2 sums, in the
+// order the lanes are stored: widening by unpacking interleaves the 128-bit halves.
+struct StencilLanePositions {
+    uint8_t value[kSearchBlock][3];     // 32-bit value sums, six registers
+    uint8_t direction[kSearchBlock][3]; // 16-bit direction sums, three registers
+};
+
+constexpr StencilLanePositions stencilLanePositions()
+{
+    StencilLanePositions order{};
+    int valueSeen[kSearchBlock] = {}, directionSeen[kSearchBlock] = {};
+    for (int pos = 0; pos < kSearchLanes; ++pos) {
+        // Register 2m takes the low unpack of the 16 lanes 16m.., register 2m + 1 the high.
+        const int m = pos / 16, half = (pos % 16) / 8, i = pos % 8;
+        const int lane = 16 * m + (i < 4 ? i : i + 4) + 4 * half;
+        order.value[lane / 3][valueSeen[lane / 3]++] = uint8_t(pos);
+    }
+    for (int pos = 0; pos < kSearchLanes; ++pos) {
+        // The first register takes the low unpack of the 32 lanes 0.., the second the high,
+        // the third lanes 32.. in order.
+        const int half = pos / 16, i = pos % 16;
+        const int lane = pos < 32 ? (i < 8 ? i : i + 8) + 8 * half : pos;
+        order.direction[lane / 3][directionSeen[lane / 3]++] = uint8_t(pos);
+    }
+    return order;
+}
+
+constexpr StencilLanePositions kStencilLanePositions = stencilLanePositions();
+// The most rings the 16-bit direction sums take between two tests.
+constexpr int kStencilAvx2Rings = 257 / kSearchLateTestAngles;
+
+// Adds the lanes into the candidates' costs and clears them; false once every candidate of
+// the block is given up.
+[[gnu::target("avx2")]] bool stencilFlushAvx2(const SearchJob &job, __m256i values[6], __m256i directions[3],
+                                              const int64_t bound[kSearchBlock], bool alive[kSearchBlock],
+                                              int64_t sums[kSearchBlock])
+{
+    alignas(32) uint32_t valueLanes[kSearchLanes];
+    alignas(32) uint16_t directionLanes[kSearchLanes];
+    for (int r = 0; r < 6; ++r) {
+        _mm256_store_si256(reinterpret_cast<__m256i *>(valueLanes + 8 * r), values[r]);
+        values[r] = _mm256_setzero_si256();
+    }
+    for (int r = 0; r < 3; ++r) {
+        _mm256_store_si256(reinterpret_cast<__m256i *>(directionLanes + 16 * r), directions[r]);
+        directions[r] = _mm256_setzero_si256();
+    }
+    bool any = false;
+    for (int j = 0; j < kSearchBlock; ++j) {
+        const uint8_t *v = kStencilLanePositions.value[j], *d = kStencilLanePositions.direction[j];
+        sums[j] += int64_t(valueLanes[v[0]]) + int64_t(valueLanes[v[1]]) + int64_t(valueLanes[v[2]]) +
+                   (int64_t(uint32_t(directionLanes[d[0]]) + directionLanes[d[1]] + directionLanes[d[2]]) << 8);
+        alive[j] = alive[j] && !stencilSearchBeaten(job, sums[j], bound[j]);
+        any = any || alive[j];
+    }
+    return any;
+}
+
+// stencilBlockCosts in AVX2 registers: the same differences and sums, so the same costs.
+// Value differences are summed in 32-bit lanes, direction differences (at most 255) in
+// 16-bit lanes, which hold the 257 samples between two tests (kStencilAvx2Rings).
+[[gnu::target("avx2")]] void stencilBlockCostsAvx2(const SearchJob &job, int x, int y, bool alive[kSearchBlock],
+                                                   int64_t sums[kSearchBlock])
+{
+    const int n = job.rings;
+    const size_t stride = size_t(job.width) * 3;
+    int64_t bound[kSearchBlock];
+    for (int j = 0; j < kSearchBlock; ++j) {
+        bound[j] = stencilSliceBound(job, x + j);
+        sums[j] = 0;
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i values[6], directions[3];
+    for (__m256i &v : values)
+        v = zero;
+    for (__m256i &v : directions)
+        v = zero;
+    int anglesSinceTest = 0, anglesDone = 0;
+    for (int a = 0; a < job.angles; ++a) {
+        if (job.angleUsable[a] == 0)
+            continue;
+        const int *ring = job.offsets + size_t(a) * size_t(n) * 2;
+        const size_t sample = size_t(a) * size_t(n);
+        for (int k = 0; k < n; ++k, ring += 2) {
+            const size_t at = size_t(y + ring[1]) * stride + size_t(x + ring[0]) * 3;
+            const uint16_t *p = job.image + at;
+            const uint8_t *q = job.directions + at;
+            const uint16_t *dv = job.blockValues + (sample + size_t(k)) * kSearchLanes;
+            const uint8_t *dd = job.blockDirections + (sample + size_t(k)) * kSearchLanes;
+            for (int r = 0; r < 3; ++r) {
+                const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 16 * r));
+                const __m256i tv = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dv + 16 * r));
+                const __m256i diff = _mm256_or_si256(_mm256_subs_epu16(pv, tv), _mm256_subs_epu16(tv, pv));
+                values[2 * r] = _mm256_add_epi32(values[2 * r], _mm256_unpacklo_epi16(diff, zero));
+                values[2 * r + 1] = _mm256_add_epi32(values[2 * r + 1], _mm256_unpackhi_epi16(diff, zero));
+            }
+            const __m256i qa = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
+            const __m256i ta = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dd));
+            const __m256i da = _mm256_or_si256(_mm256_subs_epu8(qa, ta), _mm256_subs_epu8(ta, qa));
+            directions[0] = _mm256_add_epi16(directions[0], _mm256_unpacklo_epi8(da, zero));
+            directions[1] = _mm256_add_epi16(directions[1], _mm256_unpackhi_epi8(da, zero));
+            const __m128i qb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 32));
+            const __m128i tb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dd + 32));
+            const __m128i db = _mm_or_si128(_mm_subs_epu8(qb, tb), _mm_subs_epu8(tb, qb));
+            directions[2] = _mm256_add_epi16(directions[2], _mm256_cvtepu8_epi16(db));
+        }
+        ++anglesDone;
+        // Tests come often while most candidates are still given up, less often after.
+        if (++anglesSinceTest == (anglesDone <= kSearchEarlyAngles ? 2 : kSearchLateTestAngles)) {
+            anglesSinceTest = 0;
+            if (!stencilFlushAvx2(job, values, directions, bound, alive, sums))
+                return;
+        }
+    }
+    stencilFlushAvx2(job, values, directions, bound, alive, sums);
+}
+#endif
+
 // Searches rows firstRow, firstRow + rowStep, .. below endRow of the candidates, a tile of
 // 64 columns at a time.
 void stencilSearchRows(const SearchJob &job, int firstRow, int endRow, int rowStep, StencilSliceBest *bests)
@@ -288,7 +415,12 @@ void stencilSearchRows(const SearchJob &job, int firstRow, int endRow, int rowSt
                     continue;
                 if (rowInside && x + job.minDx >= 0 && x + kSearchBlock - 1 + job.maxDx < w) {
                     int64_t sums[kSearchBlock];
-                    stencilBlockCosts(job, x, y, alive, sums);
+#if defined(__x86_64__) && defined(__GNUC__)
+                    if (mp_simd::level() == mp_simd::Level::Avx2 && job.rings <= kStencilAvx2Rings)
+                        stencilBlockCostsAvx2(job, x, y, alive, sums);
+                    else
+#endif
+                        stencilBlockCosts(job, x, y, alive, sums);
                     for (int j = 0; j < kSearchBlock; ++j)
                         if (alive[j] && job.blockPoints > 0)
                             stencilKeepCandidate(job, bests, x + j, y, sums[j], job.blockPoints);
@@ -493,7 +625,7 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
     // kept after the full pass's.
     int allBands = bands;
     for (const int step : kSearchSurveySteps)
-        allBands += (rows + kSearchBandRows * step - 1) / (kSearchBandRows * step);
+        allBands += (rows + kSearchSurveyBandRows * step - 1) / (kSearchSurveyBandRows * step);
     std::vector<StencilSliceBest> bandBests(size_t(allBands) * size_t(T));
     std::unique_ptr<std::atomic<int64_t>[]> sliceBests(new std::atomic<int64_t>[size_t(T)]);
     for (int s = 0; s < T; ++s)
@@ -534,10 +666,10 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
     int bandSlot = bands;
     for (const int step : kSearchSurveySteps) {
         task.firstColumn = step;
-        for (int first = 0; first < rows; first += kSearchBandRows * step) {
+        for (int first = 0; first < rows; first += kSearchSurveyBandRows * step) {
             task.sliceIndex = bandSlot++;
             task.firstRow = E + first;
-            task.endRow = std::min(E + rows, task.firstRow + kSearchBandRows * step);
+            task.endRow = std::min(E + rows, task.firstRow + kSearchSurveyBandRows * step);
             MP_MT_AddTask(stencilSearchBand, &task);
         }
         MP_MT_WaitForTasks();
