@@ -391,8 +391,9 @@ bool CStencilPainter::Show(const uint16_t *image, int width, int height)
         result = GUI::CDialog::Show() != GUI::CDialog::eCONTROLLED_CLOSED;
     }
     FreeBuffers();
-    // The caller's image is gone once it has its answer.
+    // The caller's image is gone once it has its answer; so is what the searches kept of it.
     m_sImage = SImage();
+    MP_StencilReleaseSearchPlanes();
     std::printf("CStencilPainter::Show() -> Return value: %d\n", result ? 1 : 0);
     std::fflush(stdout);
     return result;

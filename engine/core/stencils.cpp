@@ -22,6 +22,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -477,6 +478,112 @@ void markDisk(uint8_t *mask, int w, int h, int64_t cx, int64_t cy, float R)
     }
 }
 
+// ---- Planes kept between searches
+//
+// The painter searches the same picture again after every placement and move: what a
+// search makes of the picture alone (the shrunk working image, the colour directions, the
+// forbidden plane's memory) is kept for the next search, as long as that one comes with
+// the same image pointer, size, working size and contents. The contents are compared by a
+// 64-bit fingerprint of every pixel, far cheaper than the planes it saves.
+
+struct StencilSearchPlanes {
+    const uint16_t *image = nullptr;
+    int W = 0, H = 0;    // the image's size
+    int w = 0, h = 0;    // the working size
+    bool shrunk = false; // the working image is the shrunk one, not the image itself
+    uint64_t fingerprint = 0;
+    bool valid = false; // directions (and the shrunk image) belong to the key above
+    std::unique_ptr<uint16_t[]> reduced;
+    std::unique_ptr<uint8_t[]> directions;
+    std::unique_ptr<uint8_t[]> forbidden; // cleared and marked by every search
+};
+
+std::mutex g_StencilPlanesMutex;
+std::unique_ptr<StencilSearchPlanes> g_StencilPlanes;
+
+// A search takes the kept planes for itself (none while another search holds them) and
+// hands them back at its end, so that searches on several threads never share planes.
+std::unique_ptr<StencilSearchPlanes> takeStencilPlanes()
+{
+    const std::lock_guard<std::mutex> lock(g_StencilPlanesMutex);
+    return std::move(g_StencilPlanes);
+}
+
+void keepStencilPlanes(std::unique_ptr<StencilSearchPlanes> planes)
+{
+    const std::lock_guard<std::mutex> lock(g_StencilPlanesMutex);
+    g_StencilPlanes = std::move(planes);
+}
+
+constexpr uint64_t kFingerprintPrime1 = 0x9E3779B185EBCA87ull;
+constexpr uint64_t kFingerprintPrime2 = 0xC2B2AE3D27D4EB4Full;
+
+uint64_t fingerprintRound(uint64_t acc, uint64_t word)
+{
+    acc += word * kFingerprintPrime2;
+    acc = (acc << 31) | (acc >> 33);
+    return acc * kFingerprintPrime1;
+}
+
+uint64_t fingerprintMix(uint64_t h)
+{
+    h ^= h >> 33;
+    h *= kFingerprintPrime2;
+    h ^= h >> 29;
+    h *= kFingerprintPrime1;
+    return h ^ (h >> 32);
+}
+
+struct StencilFingerprintJob : MP_JobBlock {
+    const uint16_t *image = nullptr;
+    uint64_t *rowPrints = nullptr;
+};
+
+// One fingerprint per row, in four independent streams of 16-bit values so that the
+// multiplications overlap; rows are summed up in order afterwards, whatever the bands.
+void stencilFingerprintRows(TaskFuncParams task)
+{
+    const auto *job = static_cast<const StencilFingerprintJob *>(task.job);
+    const size_t values = size_t(job->width) * 3;
+    for (int y = task.firstRow; y < task.endRow; ++y) {
+        const uint16_t *row = job->image + size_t(y) * values;
+        uint64_t acc[4] = {kFingerprintPrime1 + uint64_t(y), kFingerprintPrime2, uint64_t(y) << 32, ~uint64_t(y)};
+        size_t i = 0;
+        for (; i + 16 <= values; i += 16)
+            for (int s = 0; s < 4; ++s) {
+                uint64_t word;
+                std::memcpy(&word, row + i + 4 * size_t(s), sizeof(word));
+                acc[s] = fingerprintRound(acc[s], word);
+            }
+        for (; i < values; ++i)
+            acc[0] = fingerprintRound(acc[0], row[i]);
+        uint64_t h = acc[0];
+        for (int s = 1; s < 4; ++s)
+            h = fingerprintRound(h, acc[s]);
+        job->rowPrints[y] = fingerprintMix(h);
+    }
+}
+
+// Zero when the row table cannot be had: such a search keeps nothing.
+uint64_t stencilFingerprint(const uint16_t *image, int W, int H, int threads)
+{
+    std::unique_ptr<uint64_t[]> rowPrints(new (std::nothrow) uint64_t[size_t(H)]);
+    if (!rowPrints)
+        return 0;
+    StencilFingerprintJob job;
+    job.width = W;
+    job.height = H;
+    job.image = image;
+    job.rowPrints = rowPrints.get();
+    TaskFuncParams task{};
+    task.job = &job;
+    MP_MT_RunRowBands(stencilFingerprintRows, &task, H, threads);
+    uint64_t h = fingerprintMix(uint64_t(W) << 32 | uint32_t(H));
+    for (int y = 0; y < H; ++y)
+        h = fingerprintRound(h, rowPrints[size_t(y)]);
+    return fingerprintMix(h) | 1u;
+}
+
 struct SearchOutcome {
     int code = -3;
     float x = -1.0f;
@@ -501,32 +608,68 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
     const int w = std::max(1, int(fw));
     const int h = std::max(1, int(fh));
 
-    std::unique_ptr<uint16_t[]> reduced;
-    const uint16_t *work = image;
-    if (scale < 1.0f) {
-        reduced.reset(new (std::nothrow) uint16_t[size_t(w) * size_t(h) * 3]);
-        if (!reduced) {
-            outcome.code = -1;
-            return outcome;
-        }
-        MP_MT_ResampleRGB16(float(w), float(h), float(w), float(W), float(H), 0.0f, 0.0f, float(W), float(H), image,
-                            reduced.get());
-        work = reduced.get();
-    }
-    std::unique_ptr<uint8_t[]> forbidden(new (std::nothrow) uint8_t[size_t(w) * size_t(h)]);
-    if (!forbidden) {
+    const int T = sliceCount();
+    std::unique_ptr<StencilSearchPlanes> planes = takeStencilPlanes();
+    if (!planes)
+        planes.reset(new (std::nothrow) StencilSearchPlanes);
+    if (!planes) {
         outcome.code = -1;
         return outcome;
     }
+    // Handed back on every way out; planes of a search that failed midway are not kept.
+    const struct KeptPlanes {
+        std::unique_ptr<StencilSearchPlanes> &planes;
+        ~KeptPlanes() { keepStencilPlanes(std::move(planes)); }
+    } kept{planes};
+    const uint64_t fingerprint = stencilFingerprint(image, W, H, T);
+    StencilSearchPlanes &p = *planes;
+    const bool shrunk = scale < 1.0f;
+    if (!(p.valid && fingerprint != 0 && p.image == image && p.W == W && p.H == H && p.w == w && p.h == h &&
+          p.shrunk == shrunk && p.fingerprint == fingerprint)) {
+        const size_t pixels = size_t(w) * size_t(h);
+        if (p.w != w || p.h != h || !p.directions) {
+            p.reduced.reset();
+            p.directions.reset();
+            p.forbidden.reset();
+            p.directions.reset(new (std::nothrow) uint8_t[pixels * 3]);
+            p.forbidden.reset(new (std::nothrow) uint8_t[pixels]);
+        }
+        p.valid = false;
+        p.image = image;
+        p.W = W, p.H = H, p.w = w, p.h = h;
+        p.shrunk = shrunk;
+        p.fingerprint = fingerprint;
+        if (shrunk && !p.reduced)
+            p.reduced.reset(new (std::nothrow) uint16_t[pixels * 3]);
+        if (!p.directions || !p.forbidden || (shrunk && !p.reduced)) {
+            planes.reset();
+            outcome.code = -1;
+            return outcome;
+        }
+        if (shrunk)
+            MP_MT_ResampleRGB16(float(w), float(h), float(w), float(W), float(H), 0.0f, 0.0f, float(W), float(H), image,
+                                p.reduced.get());
+        SearchJob directionJob;
+        directionJob.width = w;
+        directionJob.height = h;
+        directionJob.image = shrunk ? p.reduced.get() : image;
+        directionJob.directions = p.directions.get();
+        TaskFuncParams task{};
+        task.job = &directionJob;
+        MP_MT_RunRowBands(stencilDirectionRows, &task, h, T);
+        p.valid = fingerprint != 0;
+    }
+    const uint16_t *work = shrunk ? p.reduced.get() : image;
+    uint8_t *const forbidden = p.forbidden.get();
     {
         // Cleared in bands: the first touch of a fresh plane costs as much as the clearing.
         StencilPlaneJob clear;
         clear.width = w;
         clear.height = h;
-        clear.plane = forbidden.get();
+        clear.plane = forbidden;
         TaskFuncParams task{};
         task.job = &clear;
-        MP_MT_RunRowBands(stencilClearRows, &task, h, sliceCount());
+        MP_MT_RunRowBands(stencilClearRows, &task, h, T);
     }
 
     // Forbidden area: a source centre here would put its disk onto a destination disk.
@@ -537,7 +680,7 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
         if (!std::isfinite(radius[i]) || !std::isfinite(dstX[i]) || !std::isfinite(dstY[i]))
             return;
         const float R = (radius[i] + radius[index] + onePixel) * side;
-        markDisk(forbidden.get(), w, h, truncCoordinate(float(w) * dstX[i]), truncCoordinate(float(h) * dstY[i]), R);
+        markDisk(forbidden, w, h, truncCoordinate(float(w) * dstX[i]), truncCoordinate(float(h) * dstY[i]), R);
     };
     for (int i = 0; i < tableSize; ++i)
         forbid(i);
@@ -610,14 +753,7 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
         }
     }
 
-    std::unique_ptr<uint8_t[]> directions(new (std::nothrow) uint8_t[size_t(w) * size_t(h) * 3]);
-    if (!directions) {
-        outcome.code = -1;
-        return outcome;
-    }
-
     // The search's own record: a search on another thread fills its own.
-    const int T = sliceCount();
     const int rows = h - 2 * E;
     const int bands = (rows + kSearchBandRows - 1) / kSearchBandRows;
     // First passes over every 64th, then every 8th row find low costs in every slice early,
@@ -637,8 +773,8 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
     job.width = w;
     job.height = h;
     job.image = work;
-    job.directions = directions.get();
-    job.forbidden = forbidden.get();
+    job.directions = p.directions.get();
+    job.forbidden = forbidden;
     job.rings = n;
     job.angles = A;
     job.offsets = offsets.data();
@@ -661,7 +797,6 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
 
     TaskFuncParams task{};
     task.job = &job;
-    MP_MT_RunRowBands(stencilDirectionRows, &task, h, T);
     task.sliceCount = allBands;
     int bandSlot = bands;
     for (const int step : kSearchSurveySteps) {
@@ -797,6 +932,11 @@ int MP_StencilFindBestMatchControlled(MP_StencilSearchControl *control, float sc
         std::printf("%6.2f ms - MP_StencilFindBestMatch - r=%5.3f - ME: %8.6f - Circle: %d \n", MP_GetElapsedMs(start),
                     radius[index], outcome.meanError, MP_StencilSearchSettings.ringCount);
     return outcome.code;
+}
+
+void MP_StencilReleaseSearchPlanes()
+{
+    const std::unique_ptr<StencilSearchPlanes> planes = takeStencilPlanes();
 }
 
 void MP_ApplyStencils(int count, const float *dstX, const float *dstY, const float *radius, const float *srcX,
