@@ -438,7 +438,8 @@ QPixmap *CStencilPainter::GetPixmap(unsigned index)
         return nullptr;
     const int w = m_sImage.iWidth, h = m_sImage.iHeight;
     for (unsigned i = 0; i < 2; ++i) {
-        if (!m_apPixmaps[i]->m_Pixmap.isNull() && !m_bCreatePixmap)
+        // The unchanged image's picture is made once per showing: no edit changes it.
+        if (!m_apPixmaps[i]->m_Pixmap.isNull() && (!m_bCreatePixmap || i == 1))
             continue;
         std::memcpy(rgb, m_sImage.pData, pixels * 6);
         if (i == 0) {

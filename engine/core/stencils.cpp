@@ -486,6 +486,14 @@ void markDisk(uint8_t *mask, int w, int h, int64_t cx, int64_t cy, float R)
 // the same image pointer, size, working size and contents. The contents are compared by a
 // 64-bit fingerprint of every pixel, far cheaper than the planes it saves.
 
+struct SearchOutcome {
+    int code = -3;
+    float x = -1.0f;
+    float y = -1.0f;
+    float meanError = 0.0f;
+    int rows = 0; // rows of candidates searched
+};
+
 struct StencilSearchPlanes {
     const uint16_t *image = nullptr;
     int W = 0, H = 0;    // the image's size
@@ -496,6 +504,13 @@ struct StencilSearchPlanes {
     std::unique_ptr<uint16_t[]> reduced;
     std::unique_ptr<uint8_t[]> directions;
     std::unique_ptr<uint8_t[]> forbidden; // cleared and marked by every search
+    // The last search's answer on these planes and what it was asked: the table's
+    // destinations and radii, the searched entry, the settings and the number of slices.
+    bool answered = false;
+    int index = -1, tableSize = 0, slices = 0;
+    MP_StencilSearchSettingsRecord settings;
+    std::vector<float> question;
+    SearchOutcome answer;
 };
 
 std::mutex g_StencilPlanesMutex;
@@ -584,83 +599,14 @@ uint64_t stencilFingerprint(const uint16_t *image, int W, int H, int threads)
     return fingerprintMix(h) | 1u;
 }
 
-struct SearchOutcome {
-    int code = -3;
-    float x = -1.0f;
-    float y = -1.0f;
-    float meanError = 0.0f;
-};
-
-SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, int count, int index, const float *dstX,
-                               const float *dstY, const float *radius, int W, int H, const uint16_t *image)
+// The search proper on the working image (w x h) and its colour directions; `forbidden`
+// is a plane of w x h bytes to mark.
+SearchOutcome searchCandidates(MP_StencilSearchControl *control, int count, int index, const float *dstX,
+                               const float *dstY, const float *radius, int W, int H, const uint16_t *work,
+                               uint8_t *directions, uint8_t *forbidden, int w, int h, int T,
+                               const MP_StencilSearchSettingsRecord &settings)
 {
     SearchOutcome outcome;
-    // Working size: shrink in 1 % steps down to the share of pixels the scale allows.
-    float fw = float(W), fh = float(H);
-    if (scale < 1.0f) {
-        const float share = 0.9f * std::max(scale, 0.0f) + 0.1f;
-        const float budget = share * float(W) * float(H);
-        while (fw * fh > budget) {
-            fw *= 0.99f;
-            fh *= 0.99f;
-        }
-    }
-    const int w = std::max(1, int(fw));
-    const int h = std::max(1, int(fh));
-
-    const int T = sliceCount();
-    std::unique_ptr<StencilSearchPlanes> planes = takeStencilPlanes();
-    if (!planes)
-        planes.reset(new (std::nothrow) StencilSearchPlanes);
-    if (!planes) {
-        outcome.code = -1;
-        return outcome;
-    }
-    // Handed back on every way out; planes of a search that failed midway are not kept.
-    const struct KeptPlanes {
-        std::unique_ptr<StencilSearchPlanes> &planes;
-        ~KeptPlanes() { keepStencilPlanes(std::move(planes)); }
-    } kept{planes};
-    const uint64_t fingerprint = stencilFingerprint(image, W, H, T);
-    StencilSearchPlanes &p = *planes;
-    const bool shrunk = scale < 1.0f;
-    if (!(p.valid && fingerprint != 0 && p.image == image && p.W == W && p.H == H && p.w == w && p.h == h &&
-          p.shrunk == shrunk && p.fingerprint == fingerprint)) {
-        const size_t pixels = size_t(w) * size_t(h);
-        if (p.w != w || p.h != h || !p.directions) {
-            p.reduced.reset();
-            p.directions.reset();
-            p.forbidden.reset();
-            p.directions.reset(new (std::nothrow) uint8_t[pixels * 3]);
-            p.forbidden.reset(new (std::nothrow) uint8_t[pixels]);
-        }
-        p.valid = false;
-        p.image = image;
-        p.W = W, p.H = H, p.w = w, p.h = h;
-        p.shrunk = shrunk;
-        p.fingerprint = fingerprint;
-        if (shrunk && !p.reduced)
-            p.reduced.reset(new (std::nothrow) uint16_t[pixels * 3]);
-        if (!p.directions || !p.forbidden || (shrunk && !p.reduced)) {
-            planes.reset();
-            outcome.code = -1;
-            return outcome;
-        }
-        if (shrunk)
-            MP_MT_ResampleRGB16(float(w), float(h), float(w), float(W), float(H), 0.0f, 0.0f, float(W), float(H), image,
-                                p.reduced.get());
-        SearchJob directionJob;
-        directionJob.width = w;
-        directionJob.height = h;
-        directionJob.image = shrunk ? p.reduced.get() : image;
-        directionJob.directions = p.directions.get();
-        TaskFuncParams task{};
-        task.job = &directionJob;
-        MP_MT_RunRowBands(stencilDirectionRows, &task, h, T);
-        p.valid = fingerprint != 0;
-    }
-    const uint16_t *work = shrunk ? p.reduced.get() : image;
-    uint8_t *const forbidden = p.forbidden.get();
     {
         // Cleared in bands: the first touch of a fresh plane costs as much as the clearing.
         StencilPlaneJob clear;
@@ -687,7 +633,6 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
     if (index >= tableSize)
         forbid(index);
 
-    const MP_StencilSearchSettingsRecord settings = MP_StencilSearchSettings;
     const int n = std::max(2, settings.ringCount);
     const float Rp = radius[index] * side;
     if (!std::isfinite(Rp))
@@ -773,7 +718,7 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
     job.width = w;
     job.height = h;
     job.image = work;
-    job.directions = p.directions.get();
+    job.directions = directions;
     job.forbidden = forbidden;
     job.rings = n;
     job.angles = A;
@@ -790,6 +735,7 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
     job.bandBests = bandBests.data();
     job.sliceBests = sliceBests.get();
     job.control = control;
+    outcome.rows = rows;
     if (control) {
         control->rowsDone = 0;
         control->rowsTotal = rows;
@@ -841,6 +787,111 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
     }
     outcome.code = (outcome.x < 0.0f || outcome.y < 0.0f) ? -3 : 0;
     outcome.meanError = outcome.code == 0 ? chosenError : 0.0f;
+    return outcome;
+}
+
+SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, int count, int index, const float *dstX,
+                               const float *dstY, const float *radius, int W, int H, const uint16_t *image)
+{
+    SearchOutcome outcome;
+    // Working size: shrink in 1 % steps down to the share of pixels the scale allows.
+    float fw = float(W), fh = float(H);
+    if (scale < 1.0f) {
+        const float share = 0.9f * std::max(scale, 0.0f) + 0.1f;
+        const float budget = share * float(W) * float(H);
+        while (fw * fh > budget) {
+            fw *= 0.99f;
+            fh *= 0.99f;
+        }
+    }
+    const int w = std::max(1, int(fw));
+    const int h = std::max(1, int(fh));
+
+    const int T = sliceCount();
+    std::unique_ptr<StencilSearchPlanes> planes = takeStencilPlanes();
+    if (!planes)
+        planes.reset(new (std::nothrow) StencilSearchPlanes);
+    if (!planes) {
+        outcome.code = -1;
+        return outcome;
+    }
+    // Handed back on every way out; planes of a search that failed midway are not kept.
+    const struct KeptPlanes {
+        std::unique_ptr<StencilSearchPlanes> &planes;
+        ~KeptPlanes() { keepStencilPlanes(std::move(planes)); }
+    } kept{planes};
+    const uint64_t fingerprint = stencilFingerprint(image, W, H, T);
+    StencilSearchPlanes &p = *planes;
+    const bool shrunk = scale < 1.0f;
+    if (!(p.valid && fingerprint != 0 && p.image == image && p.W == W && p.H == H && p.w == w && p.h == h &&
+          p.shrunk == shrunk && p.fingerprint == fingerprint)) {
+        const size_t pixels = size_t(w) * size_t(h);
+        if (p.w != w || p.h != h || !p.directions) {
+            p.reduced.reset();
+            p.directions.reset();
+            p.forbidden.reset();
+            p.directions.reset(new (std::nothrow) uint8_t[pixels * 3]);
+            p.forbidden.reset(new (std::nothrow) uint8_t[pixels]);
+        }
+        p.valid = false;
+        p.answered = false;
+        p.image = image;
+        p.W = W, p.H = H, p.w = w, p.h = h;
+        p.shrunk = shrunk;
+        p.fingerprint = fingerprint;
+        if (shrunk && !p.reduced)
+            p.reduced.reset(new (std::nothrow) uint16_t[pixels * 3]);
+        if (!p.directions || !p.forbidden || (shrunk && !p.reduced)) {
+            planes.reset();
+            outcome.code = -1;
+            return outcome;
+        }
+        if (shrunk)
+            MP_MT_ResampleRGB16(float(w), float(h), float(w), float(W), float(H), 0.0f, 0.0f, float(W), float(H), image,
+                                p.reduced.get());
+        SearchJob directionJob;
+        directionJob.width = w;
+        directionJob.height = h;
+        directionJob.image = shrunk ? p.reduced.get() : image;
+        directionJob.directions = p.directions.get();
+        TaskFuncParams task{};
+        task.job = &directionJob;
+        MP_MT_RunRowBands(stencilDirectionRows, &task, h, T);
+        p.valid = fingerprint != 0;
+    }
+    const uint16_t *work = shrunk ? p.reduced.get() : image;
+
+    // The same question on the same picture has the same answer: the painter asks it again
+    // when the click that placed a correction ends.
+    const int tableSize = std::clamp(count, 0, MP_MAX_STENCILS);
+    std::vector<float> question;
+    question.reserve(size_t(tableSize + 1) * 3);
+    for (int i = 0; i < tableSize; ++i)
+        question.insert(question.end(), {dstX[i], dstY[i], radius[i]});
+    question.insert(question.end(), {dstX[index], dstY[index], radius[index]});
+    const MP_StencilSearchSettingsRecord settings = MP_StencilSearchSettings;
+    const bool cancelled = control && control->cancel.load();
+    if (p.valid && p.answered && !cancelled && p.index == index && p.tableSize == tableSize && p.slices == T &&
+        std::memcmp(&p.settings, &settings, sizeof(settings)) == 0 && p.question.size() == question.size() &&
+        std::memcmp(p.question.data(), question.data(), question.size() * sizeof(float)) == 0) {
+        if (control) {
+            control->rowsTotal = p.answer.rows;
+            control->rowsDone = p.answer.rows;
+        }
+        return p.answer;
+    }
+    p.answered = false;
+    outcome = searchCandidates(control, count, index, dstX, dstY, radius, W, H, work, p.directions.get(),
+                               p.forbidden.get(), w, h, T, settings);
+    if (p.valid && outcome.code != -1 && outcome.code != -4) {
+        p.answered = true;
+        p.index = index;
+        p.tableSize = tableSize;
+        p.slices = T;
+        p.settings = settings;
+        p.question = std::move(question);
+        p.answer = outcome;
+    }
     return outcome;
 }
 

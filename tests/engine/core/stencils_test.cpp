@@ -444,8 +444,9 @@ TEST_F(Stencils, SearchChoosesThePlainSearchsCentre)
 }
 
 // What one search makes of the picture serves the next only while the picture stays as it
-// was: a search after the pixels changed in place (same buffer, same size) chooses what the
-// plain search chooses on the new pixels, also on the shrunk working image.
+// was: a second search, asked the same or another question, chooses what the plain search
+// chooses, and so does one after the pixels changed in place (same buffer, same size),
+// also on the shrunk working image.
 TEST_F(Stencils, ASearchAfterThePictureChangedSeesTheNewPixels)
 {
     const int w = 120, h = 90;
@@ -456,7 +457,6 @@ TEST_F(Stencils, ASearchAfterThePictureChangedSeesTheNewPixels)
                 std::copy_n(pixel(img, w, 30 + dx, 45 + dy), 3, pixel(img, w, x + dx, y + dy));
     };
     plant(90, 20);
-    const MP_StencilTable t = oneStencil(30.0f / w, 45.0f / h, 0.0f, 0.0f, 5.0f / h);
     MP_UI_SetStencilMatchQuality(1);
     for (const float scale : {1.0f, 0.5f}) {
         SCOPED_TRACE(scale);
@@ -465,26 +465,31 @@ TEST_F(Stencils, ASearchAfterThePictureChangedSeesTheNewPixels)
         while (scale < 1.0f && fw * fh > (0.9f * scale + 0.1f) * float(w) * float(h))
             fw *= 0.99f, fh *= 0.99f;
         const int ww = int(fw), wh = int(fh);
-        const auto expected = [&] {
+        const auto expected = [&](float radius) {
             Image work = img;
             if (scale < 1.0f) {
                 work.assign(size_t(ww) * size_t(wh) * 3, 0);
                 MP_MT_ResampleRGB16(float(ww), float(wh), float(ww), float(w), float(h), 0.0f, 0.0f, float(w), float(h),
                                     img.data(), work.data());
             }
-            return plainSearch(work, ww, wh, w, h, t, 0, 4);
+            const PlainChoice plain =
+                plainSearch(work, ww, wh, w, h, oneStencil(30.0f / w, 45.0f / h, 0.0f, 0.0f, radius), 0, 4);
+            EXPECT_TRUE(plain.found);
+            return std::pair(float(plain.x) / float(ww), float(plain.y) / float(wh));
         };
-        const auto search = [&] {
+        const auto search = [&](float radius) {
+            const MP_StencilTable t = oneStencil(30.0f / w, 45.0f / h, 0.0f, 0.0f, radius);
             float x = -9.0f, y = -9.0f;
             EXPECT_EQ(MP_StencilFindBestMatch(scale, t.count, 0, t.dstX, t.dstY, t.radius, w, h, img.data(), &x, &y),
                       0);
             return std::pair(x, y);
         };
-        const PlainChoice before = expected();
-        ASSERT_TRUE(before.found);
-        const auto first = search();
-        EXPECT_EQ(first, std::pair(float(before.x) / float(ww), float(before.y) / float(wh)));
-        EXPECT_EQ(search(), first) << "the kept planes give the same source";
+        const float small = 5.0f / h, large = 7.0f / h;
+        const auto first = search(small);
+        EXPECT_EQ(first, expected(small));
+        EXPECT_EQ(search(small), first) << "asked again";
+        const auto before = expected(large);
+        EXPECT_EQ(search(large), before) << "another question on the kept planes";
 
         // The copy moves: the old place turns to noise, a new one holds it.
         const Image old = img;
@@ -494,10 +499,9 @@ TEST_F(Stencils, ASearchAfterThePictureChangedSeesTheNewPixels)
                 std::copy_n(fresh.data() + (size_t(20 + dy) * w + size_t(90 + dx)) * 3, 3,
                             pixel(img, w, 90 + dx, 20 + dy));
         plant(80, 65);
-        const PlainChoice after = expected();
-        ASSERT_TRUE(after.found);
-        EXPECT_NE(std::pair(after.x, after.y), std::pair(before.x, before.y));
-        EXPECT_EQ(search(), std::pair(float(after.x) / float(ww), float(after.y) / float(wh)));
+        const auto after = expected(large);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(search(large), after) << "the last question again, on the changed picture";
         img = old;
     }
     MP_StencilReleaseSearchPlanes();
