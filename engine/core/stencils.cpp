@@ -28,6 +28,8 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace
@@ -83,6 +85,9 @@ constexpr int kSearchSurveySteps[] = {64, 8};
 constexpr int64_t kSearchNoBound = INT64_MAX; // nothing found in the slice yet
 constexpr int kSearchEarlyAngles = 8;         // angles after which costs are tested less often
 constexpr int kSearchLateTestAngles = 4;      // angles between two tests after those
+// The most rings the vector forms take: their 16-bit direction sums (at most 255 a sample)
+// hold 257 samples between two tests.
+constexpr int kSearchLaneRings = 257 / kSearchLateTestAngles;
 
 // One ring sample of the destination, fixed for the whole search.
 struct DestinationSample {
@@ -302,8 +307,6 @@ constexpr StencilLanePositions stencilLanePositions()
 }
 
 constexpr StencilLanePositions kStencilLanePositions = stencilLanePositions();
-// The most rings the 16-bit direction sums take between two tests.
-constexpr int kStencilAvx2Rings = 257 / kSearchLateTestAngles;
 
 // Adds the lanes into the candidates' costs and clears them; false once every candidate of
 // the block is given up.
@@ -334,7 +337,7 @@ constexpr int kStencilAvx2Rings = 257 / kSearchLateTestAngles;
 
 // stencilBlockCosts in AVX2 registers: the same differences and sums, so the same costs.
 // Value differences are summed in 32-bit lanes, direction differences (at most 255) in
-// 16-bit lanes, which hold the 257 samples between two tests (kStencilAvx2Rings).
+// 16-bit lanes (kSearchLaneRings).
 [[gnu::target("avx2")]] void stencilBlockCostsAvx2(const SearchJob &job, int x, int y, bool alive[kSearchBlock],
                                                    int64_t sums[kSearchBlock])
 {
@@ -392,6 +395,119 @@ constexpr int kStencilAvx2Rings = 257 / kSearchLateTestAngles;
 }
 #endif
 
+#if defined(__SSE2__)
+constexpr int kStencilHalfBlock = kSearchBlock / 2;
+constexpr int kStencilHalfLanes = 3 * kStencilHalfBlock;
+
+// stencilBlockCosts for one half of a block (8 candidates, 24 channel lanes) in SSE2
+// registers, for processors without AVX2: the same differences and sums. Value lanes are
+// summed in 32 bits, direction lanes in 16 (kSearchLaneRings); the
+// lanes stay in order, lane l being channel l % 3 of candidate l / 3.
+void stencilHalfBlockCostsSse2(const SearchJob &job, int x, int y, int half, bool alive[kStencilHalfBlock],
+                               int64_t sums[kStencilHalfBlock])
+{
+    const int n = job.rings;
+    const size_t stride = size_t(job.width) * 3;
+    const int first = x + half * kStencilHalfBlock;
+    int64_t bound[kStencilHalfBlock];
+    for (int j = 0; j < kStencilHalfBlock; ++j) {
+        bound[j] = stencilSliceBound(job, first + j);
+        sums[j] = 0;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    __m128i values[6], directions[3];
+    for (__m128i &v : values)
+        v = zero;
+    for (__m128i &v : directions)
+        v = zero;
+    const auto flush = [&]() -> bool {
+        alignas(16) uint32_t valueLanes[kStencilHalfLanes];
+        alignas(16) uint16_t directionLanes[kStencilHalfLanes];
+        for (int r = 0; r < 6; ++r) {
+            _mm_store_si128(reinterpret_cast<__m128i *>(valueLanes + 4 * r), values[r]);
+            values[r] = zero;
+        }
+        for (int r = 0; r < 3; ++r) {
+            _mm_store_si128(reinterpret_cast<__m128i *>(directionLanes + 8 * r), directions[r]);
+            directions[r] = zero;
+        }
+        bool any = false;
+        for (int j = 0; j < kStencilHalfBlock; ++j) {
+            const int l = 3 * j;
+            sums[j] += int64_t(valueLanes[l]) + int64_t(valueLanes[l + 1]) + int64_t(valueLanes[l + 2]) +
+                       (int64_t(uint32_t(directionLanes[l]) + directionLanes[l + 1] + directionLanes[l + 2]) << 8);
+            alive[j] = alive[j] && !stencilSearchBeaten(job, sums[j], bound[j]);
+            any = any || alive[j];
+        }
+        return any;
+    };
+    bool any = false;
+    for (int j = 0; j < kStencilHalfBlock; ++j)
+        any = any || alive[j];
+    if (!any)
+        return;
+    int anglesSinceTest = 0, anglesDone = 0;
+    for (int a = 0; a < job.angles; ++a) {
+        if (job.angleUsable[a] == 0)
+            continue;
+        const int *ring = job.offsets + size_t(a) * size_t(n) * 2;
+        const size_t sample = size_t(a) * size_t(n);
+        for (int k = 0; k < n; ++k, ring += 2) {
+            const size_t at = size_t(y + ring[1]) * stride + size_t(first + ring[0]) * 3;
+            const uint16_t *p = job.image + at;
+            const uint8_t *q = job.directions + at;
+            // The pattern of a sample repeats every three lanes, so both halves read its start.
+            const uint16_t *dv = job.blockValues + (sample + size_t(k)) * kSearchLanes;
+            const uint8_t *dd = job.blockDirections + (sample + size_t(k)) * kSearchLanes;
+            for (int r = 0; r < 3; ++r) {
+                const __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8 * r));
+                const __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dv + 8 * r));
+                const __m128i diff = _mm_or_si128(_mm_subs_epu16(pv, tv), _mm_subs_epu16(tv, pv));
+                values[2 * r] = _mm_add_epi32(values[2 * r], _mm_unpacklo_epi16(diff, zero));
+                values[2 * r + 1] = _mm_add_epi32(values[2 * r + 1], _mm_unpackhi_epi16(diff, zero));
+            }
+            const __m128i qa = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+            const __m128i ta = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dd));
+            const __m128i da = _mm_or_si128(_mm_subs_epu8(qa, ta), _mm_subs_epu8(ta, qa));
+            directions[0] = _mm_add_epi16(directions[0], _mm_unpacklo_epi8(da, zero));
+            directions[1] = _mm_add_epi16(directions[1], _mm_unpackhi_epi8(da, zero));
+            const __m128i qb = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(q + 16));
+            const __m128i tb = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(dd + 16));
+            const __m128i db = _mm_or_si128(_mm_subs_epu8(qb, tb), _mm_subs_epu8(tb, qb));
+            directions[2] = _mm_add_epi16(directions[2], _mm_unpacklo_epi8(db, zero));
+        }
+        ++anglesDone;
+        if (++anglesSinceTest == (anglesDone <= kSearchEarlyAngles ? 2 : kSearchLateTestAngles)) {
+            anglesSinceTest = 0;
+            if (!flush())
+                return;
+        }
+    }
+    flush();
+}
+#endif
+
+// stencilBlockCosts in the widest registers the processor and the ring count allow.
+void stencilBlockCostsVector(const SearchJob &job, int x, int y, bool alive[kSearchBlock], int64_t sums[kSearchBlock])
+{
+    if (job.rings > kSearchLaneRings) {
+        stencilBlockCosts(job, x, y, alive, sums);
+        return;
+    }
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (mp_simd::level() == mp_simd::Level::Avx2) {
+        stencilBlockCostsAvx2(job, x, y, alive, sums);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    for (int half = 0; half < 2; ++half)
+        stencilHalfBlockCostsSse2(job, x, y, half, alive + half * kStencilHalfBlock, sums + half * kStencilHalfBlock);
+#else
+    stencilBlockCosts(job, x, y, alive, sums);
+#endif
+}
+
 // Searches rows firstRow, firstRow + rowStep, .. below endRow of the candidates, a tile of
 // 64 columns at a time.
 void stencilSearchRows(const SearchJob &job, int firstRow, int endRow, int rowStep, StencilSliceBest *bests)
@@ -416,12 +532,7 @@ void stencilSearchRows(const SearchJob &job, int firstRow, int endRow, int rowSt
                     continue;
                 if (rowInside && x + job.minDx >= 0 && x + kSearchBlock - 1 + job.maxDx < w) {
                     int64_t sums[kSearchBlock];
-#if defined(__x86_64__) && defined(__GNUC__)
-                    if (mp_simd::level() == mp_simd::Level::Avx2 && job.rings <= kStencilAvx2Rings)
-                        stencilBlockCostsAvx2(job, x, y, alive, sums);
-                    else
-#endif
-                        stencilBlockCosts(job, x, y, alive, sums);
+                    stencilBlockCostsVector(job, x, y, alive, sums);
                     for (int j = 0; j < kSearchBlock; ++j)
                         if (alive[j] && job.blockPoints > 0)
                             stencilKeepCandidate(job, bests, x + j, y, sums[j], job.blockPoints);

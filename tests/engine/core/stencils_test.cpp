@@ -410,6 +410,7 @@ TEST_F(Stencils, SearchChoosesThePlainSearchsCentre)
     };
     const int pictures[] = {0, 1, 2, 3};
     const int levels[] = {0, 1, 4};
+    const mp_simd::Level level = mp_simd::level();
     for (const int threads : {1, 3, 8}) {
         MP_UI_Init("", threads, 1920, 1080);
         MP_UI_SetLogOutput(0);
@@ -428,17 +429,25 @@ TEST_F(Stencils, SearchChoosesThePlainSearchsCentre)
                     }
                     MP_UI_SetStencilMatchQuality(level);
                     const PlainChoice plain = plainSearch(img, w, h, w, h, t, table.index, threads);
-                    float x = -9.0f, y = -9.0f;
-                    const int code = MP_StencilFindBestMatch(1.0f, t.count, table.index, t.dstX, t.dstY, t.radius, w, h,
-                                                             img.data(), &x, &y);
-                    ASSERT_EQ(code == 0, plain.found);
-                    if (plain.found) {
-                        EXPECT_EQ(x, float(plain.x) / float(w));
-                        EXPECT_EQ(y, float(plain.y) / float(h));
+                    for (const mp_simd::Level simd : {mp_simd::supportedLevel(), mp_simd::Level::Baseline}) {
+                        SCOPED_TRACE(int(simd));
+                        // Asked again, the search would answer from the last search.
+                        if (simd == mp_simd::Level::Baseline)
+                            MP_StencilReleaseSearchPlanes();
+                        mp_simd::setLevel(simd);
+                        float x = -9.0f, y = -9.0f;
+                        const int code = MP_StencilFindBestMatch(1.0f, t.count, table.index, t.dstX, t.dstY, t.radius,
+                                                                 w, h, img.data(), &x, &y);
+                        ASSERT_EQ(code == 0, plain.found);
+                        if (plain.found) {
+                            EXPECT_EQ(x, float(plain.x) / float(w));
+                            EXPECT_EQ(y, float(plain.y) / float(h));
+                        }
                     }
                 }
         }
     }
+    mp_simd::setLevel(level);
     MP_UI_Init("", 4, 1920, 1080);
     MP_UI_SetLogOutput(0);
 }
