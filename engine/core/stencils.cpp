@@ -282,26 +282,18 @@ void stencilBlockCosts(const SearchJob &job, int x, int y, bool alive[kSearchBlo
 // Where the three channel lanes of each candidate of a block lie in the AVX2 sums, in the
 // order the lanes are stored: widening by unpacking interleaves the 128-bit halves.
 struct StencilLanePositions {
-    uint8_t value[kSearchBlock][3];     // 32-bit value sums, six registers
-    uint8_t direction[kSearchBlock][3]; // 16-bit direction sums, three registers
+    uint8_t lane[kSearchBlock][3];
 };
 
 constexpr StencilLanePositions stencilLanePositions()
 {
     StencilLanePositions order{};
-    int valueSeen[kSearchBlock] = {}, directionSeen[kSearchBlock] = {};
+    int seen[kSearchBlock] = {};
     for (int pos = 0; pos < kSearchLanes; ++pos) {
         // Register 2m takes the low unpack of the 16 lanes 16m.., register 2m + 1 the high.
         const int m = pos / 16, half = (pos % 16) / 8, i = pos % 8;
         const int lane = 16 * m + (i < 4 ? i : i + 4) + 4 * half;
-        order.value[lane / 3][valueSeen[lane / 3]++] = uint8_t(pos);
-    }
-    for (int pos = 0; pos < kSearchLanes; ++pos) {
-        // The first register takes the low unpack of the 32 lanes 0.., the second the high,
-        // the third lanes 32.. in order.
-        const int half = pos / 16, i = pos % 16;
-        const int lane = pos < 32 ? (i < 8 ? i : i + 8) + 8 * half : pos;
-        order.direction[lane / 3][directionSeen[lane / 3]++] = uint8_t(pos);
+        order.lane[lane / 3][seen[lane / 3]++] = uint8_t(pos);
     }
     return order;
 }
@@ -314,21 +306,26 @@ constexpr StencilLanePositions kStencilLanePositions = stencilLanePositions();
                                               const int64_t bound[kSearchBlock], bool alive[kSearchBlock],
                                               int64_t sums[kSearchBlock])
 {
-    alignas(32) uint32_t valueLanes[kSearchLanes];
-    alignas(32) uint16_t directionLanes[kSearchLanes];
-    for (int r = 0; r < 6; ++r) {
-        _mm256_store_si256(reinterpret_cast<__m256i *>(valueLanes + 8 * r), values[r]);
-        values[r] = _mm256_setzero_si256();
-    }
-    for (int r = 0; r < 3; ++r) {
-        _mm256_store_si256(reinterpret_cast<__m256i *>(directionLanes + 16 * r), directions[r]);
-        directions[r] = _mm256_setzero_si256();
+    // The direction lanes in channel order, then widened as the value lanes were, so that
+    // both come out in one order.
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ordered[3] = {_mm256_permute2x128_si256(directions[0], directions[1], 0x20),
+                                _mm256_permute2x128_si256(directions[0], directions[1], 0x31), directions[2]};
+    alignas(32) uint32_t lanes[kSearchLanes];
+    for (int m = 0; m < 3; ++m) {
+        const __m256i low = _mm256_slli_epi32(_mm256_unpacklo_epi16(ordered[m], zero), 8);
+        const __m256i high = _mm256_slli_epi32(_mm256_unpackhi_epi16(ordered[m], zero), 8);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(lanes + 16 * m), _mm256_add_epi32(values[2 * m], low));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(lanes + 16 * m + 8), _mm256_add_epi32(values[2 * m + 1], high));
+        values[2 * m] = values[2 * m + 1] = zero;
+        directions[m] = zero;
     }
     bool any = false;
     for (int j = 0; j < kSearchBlock; ++j) {
-        const uint8_t *v = kStencilLanePositions.value[j], *d = kStencilLanePositions.direction[j];
-        sums[j] += int64_t(valueLanes[v[0]]) + int64_t(valueLanes[v[1]]) + int64_t(valueLanes[v[2]]) +
-                   (int64_t(uint32_t(directionLanes[d[0]]) + directionLanes[d[1]] + directionLanes[d[2]]) << 8);
+        const uint8_t *at = kStencilLanePositions.lane[j];
+        // Between two tests a lane takes at most 4 x kSearchLaneRings samples of 130815 at most:
+        // three lanes fit in 32 bits.
+        sums[j] += int64_t(lanes[at[0]] + lanes[at[1]] + lanes[at[2]]);
         alive[j] = alive[j] && !stencilSearchBeaten(job, sums[j], bound[j]);
         any = any || alive[j];
     }
