@@ -80,8 +80,9 @@ constexpr int kSearchBandRows = 32;            // rows of candidates a task take
 // Rows of a first pass a task takes on: few, so that every thread has some of them.
 constexpr int kSearchSurveyBandRows = 4;
 constexpr int kSearchTileBlocks = 4; // blocks of a tile's row
-// Rows apart in the passes before the full one.
-constexpr int kSearchSurveySteps[] = {64, 8};
+// Rows apart in the passes before the full one. A second pass over every 8th row cost more
+// than its bounds saved.
+constexpr int kSearchSurveySteps[] = {64};
 constexpr int64_t kSearchNoBound = INT64_MAX; // nothing found in the slice yet
 constexpr int kSearchEarlyAngles = 8;         // angles after which costs are tested less often
 constexpr int kSearchLateTestAngles = 4;      // angles between two tests after those
@@ -809,9 +810,9 @@ SearchOutcome searchCandidates(MP_StencilSearchControl *control, int count, int 
     // The search's own record: a search on another thread fills its own.
     const int rows = h - 2 * E;
     const int bands = (rows + kSearchBandRows - 1) / kSearchBandRows;
-    // First passes over every 64th, then every 8th row find low costs in every slice early,
-    // so that the full pass gives most candidates up after a few angles; their bands are
-    // kept after the full pass's.
+    // A first pass over every 64th row finds low costs in every slice early, so that the
+    // full pass gives most candidates up after a few angles; its bands are kept after the
+    // full pass's.
     int allBands = bands;
     for (const int step : kSearchSurveySteps)
         allBands += (rows + kSearchSurveyBandRows * step - 1) / (kSearchSurveyBandRows * step);
