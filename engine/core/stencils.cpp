@@ -399,8 +399,8 @@ constexpr int kStencilHalfLanes = 3 * kStencilHalfBlock;
 
 // stencilBlockCosts for one half of a block (8 candidates, 24 channel lanes) in SSE2
 // registers, for processors without AVX2: the same differences and sums. Value lanes are
-// summed in 32 bits, direction lanes in 16 (kSearchLaneRings); the
-// lanes stay in order, lane l being channel l % 3 of candidate l / 3.
+// summed in 32 bits, direction lanes in 16 (kSearchLaneRings); the lanes stay in order,
+// lane l being channel l % 3 of candidate l / 3.
 void stencilHalfBlockCostsSse2(const SearchJob &job, int x, int y, int half, bool alive[kStencilHalfBlock],
                                int64_t sums[kStencilHalfBlock])
 {
@@ -639,22 +639,22 @@ void keepStencilPlanes(std::unique_ptr<StencilSearchPlanes> planes)
     g_StencilPlanes = std::move(planes);
 }
 
-constexpr uint64_t kFingerprintPrime1 = 0x9E3779B185EBCA87ull;
-constexpr uint64_t kFingerprintPrime2 = 0xC2B2AE3D27D4EB4Full;
+constexpr uint64_t kStencilFingerprintPrime1 = 0x9E3779B185EBCA87ull;
+constexpr uint64_t kStencilFingerprintPrime2 = 0xC2B2AE3D27D4EB4Full;
 
-uint64_t fingerprintRound(uint64_t acc, uint64_t word)
+uint64_t stencilFingerprintRound(uint64_t acc, uint64_t word)
 {
-    acc += word * kFingerprintPrime2;
+    acc += word * kStencilFingerprintPrime2;
     acc = (acc << 31) | (acc >> 33);
-    return acc * kFingerprintPrime1;
+    return acc * kStencilFingerprintPrime1;
 }
 
-uint64_t fingerprintMix(uint64_t h)
+uint64_t stencilFingerprintMix(uint64_t h)
 {
     h ^= h >> 33;
-    h *= kFingerprintPrime2;
+    h *= kStencilFingerprintPrime2;
     h ^= h >> 29;
-    h *= kFingerprintPrime1;
+    h *= kStencilFingerprintPrime1;
     return h ^ (h >> 32);
 }
 
@@ -671,20 +671,21 @@ void stencilFingerprintRows(TaskFuncParams task)
     const size_t values = size_t(job->width) * 3;
     for (int y = task.firstRow; y < task.endRow; ++y) {
         const uint16_t *row = job->image + size_t(y) * values;
-        uint64_t acc[4] = {kFingerprintPrime1 + uint64_t(y), kFingerprintPrime2, uint64_t(y) << 32, ~uint64_t(y)};
+        uint64_t acc[4] = {kStencilFingerprintPrime1 + uint64_t(y), kStencilFingerprintPrime2, uint64_t(y) << 32,
+                           ~uint64_t(y)};
         size_t i = 0;
         for (; i + 16 <= values; i += 16)
             for (int s = 0; s < 4; ++s) {
                 uint64_t word;
                 std::memcpy(&word, row + i + 4 * size_t(s), sizeof(word));
-                acc[s] = fingerprintRound(acc[s], word);
+                acc[s] = stencilFingerprintRound(acc[s], word);
             }
         for (; i < values; ++i)
-            acc[0] = fingerprintRound(acc[0], row[i]);
+            acc[0] = stencilFingerprintRound(acc[0], row[i]);
         uint64_t h = acc[0];
         for (int s = 1; s < 4; ++s)
-            h = fingerprintRound(h, acc[s]);
-        job->rowPrints[y] = fingerprintMix(h);
+            h = stencilFingerprintRound(h, acc[s]);
+        job->rowPrints[y] = stencilFingerprintMix(h);
     }
 }
 
@@ -702,18 +703,18 @@ uint64_t stencilFingerprint(const uint16_t *image, int W, int H, int threads)
     TaskFuncParams task{};
     task.job = &job;
     MP_MT_RunRowBands(stencilFingerprintRows, &task, H, threads);
-    uint64_t h = fingerprintMix(uint64_t(W) << 32 | uint32_t(H));
+    uint64_t h = stencilFingerprintMix(uint64_t(W) << 32 | uint32_t(H));
     for (int y = 0; y < H; ++y)
-        h = fingerprintRound(h, rowPrints[size_t(y)]);
-    return fingerprintMix(h) | 1u;
+        h = stencilFingerprintRound(h, rowPrints[size_t(y)]);
+    return stencilFingerprintMix(h) | 1u;
 }
 
 // The search proper on the working image (w x h) and its colour directions; `forbidden`
 // is a plane of w x h bytes to mark.
-SearchOutcome searchCandidates(MP_StencilSearchControl *control, int count, int index, const float *dstX,
-                               const float *dstY, const float *radius, int W, int H, const uint16_t *work,
-                               uint8_t *directions, uint8_t *forbidden, int w, int h, int T,
-                               const MP_StencilSearchSettingsRecord &settings)
+SearchOutcome stencilSearchCandidates(MP_StencilSearchControl *control, int count, int index, const float *dstX,
+                                      const float *dstY, const float *radius, int W, int H, const uint16_t *work,
+                                      uint8_t *directions, uint8_t *forbidden, int w, int h, int T,
+                                      const MP_StencilSearchSettingsRecord &settings)
 {
     SearchOutcome outcome;
     {
@@ -981,7 +982,9 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
     const MP_StencilSearchSettingsRecord settings = MP_StencilSearchSettings;
     const bool cancelled = control && control->cancel.load();
     if (p.valid && p.answered && !cancelled && p.index == index && p.tableSize == tableSize && p.slices == T &&
-        std::memcmp(&p.settings, &settings, sizeof(settings)) == 0 && p.question.size() == question.size() &&
+        p.settings.ringCount == settings.ringCount && p.settings.innerRingFactor == settings.innerRingFactor &&
+        p.settings.outerRingFactor == settings.outerRingFactor && p.settings.sampleDensity == settings.sampleDensity &&
+        p.question.size() == question.size() &&
         std::memcmp(p.question.data(), question.data(), question.size() * sizeof(float)) == 0) {
         if (control) {
             control->rowsTotal = p.answer.rows;
@@ -990,8 +993,8 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
         return p.answer;
     }
     p.answered = false;
-    outcome = searchCandidates(control, count, index, dstX, dstY, radius, W, H, work, p.directions.get(),
-                               p.forbidden.get(), w, h, T, settings);
+    outcome = stencilSearchCandidates(control, count, index, dstX, dstY, radius, W, H, work, p.directions.get(),
+                                      p.forbidden.get(), w, h, T, settings);
     if (p.valid && outcome.code != -1 && outcome.code != -4) {
         p.answered = true;
         p.index = index;
@@ -1096,7 +1099,7 @@ int MP_StencilFindBestMatchControlled(MP_StencilSearchControl *control, float sc
 
 void MP_StencilReleaseSearchPlanes()
 {
-    const std::unique_ptr<StencilSearchPlanes> planes = takeStencilPlanes();
+    takeStencilPlanes().reset();
 }
 
 void MP_ApplyStencils(int count, const float *dstX, const float *dstY, const float *radius, const float *srcX,

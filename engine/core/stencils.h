@@ -51,8 +51,9 @@ int MP_StencilFindBestMatchControlled(MP_StencilSearchControl *control, float sc
                                       const float *dstX, const float *dstY, const float *radius, int width, int height,
                                       const uint16_t *image, float *outX, float *outY);
 
-// A search keeps what it made of the picture (colour directions, the shrunk image) for the
-// next search of the same, unchanged picture; this frees it, for when no search follows.
+// A search keeps what it made of the picture (colour directions, the shrunk image) and its
+// answer for the next search of the same, unchanged picture (same pointer, size and pixels);
+// this frees them, for when no search follows.
 void MP_StencilReleaseSearchPlanes();
 
 // Copies every stencil whose four positions lie in [0, 1] from `source` onto
