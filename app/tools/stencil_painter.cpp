@@ -391,8 +391,9 @@ bool CStencilPainter::Show(const uint16_t *image, int width, int height)
         result = GUI::CDialog::Show() != GUI::CDialog::eCONTROLLED_CLOSED;
     }
     FreeBuffers();
-    // The caller's image is gone once it has its answer.
+    // The caller's image is gone once it has its answer; so is what the searches kept of it.
     m_sImage = SImage();
+    MP_StencilReleaseSearchPlanes();
     std::printf("CStencilPainter::Show() -> Return value: %d\n", result ? 1 : 0);
     std::fflush(stdout);
     return result;
@@ -437,7 +438,8 @@ QPixmap *CStencilPainter::GetPixmap(unsigned index)
         return nullptr;
     const int w = m_sImage.iWidth, h = m_sImage.iHeight;
     for (unsigned i = 0; i < 2; ++i) {
-        if (!m_apPixmaps[i]->m_Pixmap.isNull() && !m_bCreatePixmap)
+        // The unchanged image's picture is made once per showing: no edit changes it.
+        if (!m_apPixmaps[i]->m_Pixmap.isNull() && (!m_bCreatePixmap || i == 1))
             continue;
         std::memcpy(rgb, m_sImage.pData, pixels * 6);
         if (i == 0) {

@@ -22,8 +22,15 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -70,10 +77,18 @@ int64_t truncCoordinate(float v)
 constexpr int kSearchBlock = 16;               // neighbouring candidates summed together
 constexpr int kSearchLanes = 3 * kSearchBlock; // their channel values
 constexpr int kSearchBandRows = 32;            // rows of candidates a task takes on
-constexpr int kSearchTileBlocks = 4;           // blocks of a tile's row
-// Rows apart in the passes before the full one.
-constexpr int kSearchSurveySteps[] = {64, 8};
+// Rows of a first pass a task takes on: few, so that every thread has some of them.
+constexpr int kSearchSurveyBandRows = 4;
+constexpr int kSearchTileBlocks = 4; // blocks of a tile's row
+// Rows apart in the passes before the full one. A second pass over every 8th row cost more
+// than its bounds saved.
+constexpr int kSearchSurveySteps[] = {64};
 constexpr int64_t kSearchNoBound = INT64_MAX; // nothing found in the slice yet
+constexpr int kSearchEarlyAngles = 8;         // angles after which costs are tested less often
+constexpr int kSearchLateTestAngles = 4;      // angles between two tests after those
+// The most rings the vector forms take: their 16-bit direction sums (at most 255 a sample)
+// hold 257 samples between two tests.
+constexpr int kSearchLaneRings = 257 / kSearchLateTestAngles;
 
 // One ring sample of the destination, fixed for the whole search.
 struct DestinationSample {
@@ -264,6 +279,233 @@ void stencilBlockCosts(const SearchJob &job, int x, int y, bool alive[kSearchBlo
     flush();
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Where the three channel lanes of each candidate of a block lie in the AVX2 sums, in the
+// order the lanes are stored: widening by unpacking interleaves the 128-bit halves.
+struct StencilLanePositions {
+    uint8_t lane[kSearchBlock][3];
+};
+
+constexpr StencilLanePositions stencilLanePositions()
+{
+    StencilLanePositions order{};
+    int seen[kSearchBlock] = {};
+    for (int pos = 0; pos < kSearchLanes; ++pos) {
+        // Register 2m takes the low unpack of the 16 lanes 16m.., register 2m + 1 the high.
+        const int m = pos / 16, half = (pos % 16) / 8, i = pos % 8;
+        const int lane = 16 * m + (i < 4 ? i : i + 4) + 4 * half;
+        order.lane[lane / 3][seen[lane / 3]++] = uint8_t(pos);
+    }
+    return order;
+}
+
+constexpr StencilLanePositions kStencilLanePositions = stencilLanePositions();
+
+// Adds the lanes into the candidates' costs and clears them; false once every candidate of
+// the block is given up.
+[[gnu::target("avx2")]] bool stencilFlushAvx2(const SearchJob &job, __m256i values[6], __m256i directions[3],
+                                              const int64_t bound[kSearchBlock], bool alive[kSearchBlock],
+                                              int64_t sums[kSearchBlock])
+{
+    // The direction lanes in channel order, then widened as the value lanes were, so that
+    // both come out in one order.
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ordered[3] = {_mm256_permute2x128_si256(directions[0], directions[1], 0x20),
+                                _mm256_permute2x128_si256(directions[0], directions[1], 0x31), directions[2]};
+    alignas(32) uint32_t lanes[kSearchLanes];
+    for (int m = 0; m < 3; ++m) {
+        const __m256i low = _mm256_slli_epi32(_mm256_unpacklo_epi16(ordered[m], zero), 8);
+        const __m256i high = _mm256_slli_epi32(_mm256_unpackhi_epi16(ordered[m], zero), 8);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(lanes + 16 * m), _mm256_add_epi32(values[2 * m], low));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(lanes + 16 * m + 8), _mm256_add_epi32(values[2 * m + 1], high));
+        values[2 * m] = values[2 * m + 1] = zero;
+        directions[m] = zero;
+    }
+    bool any = false;
+    for (int j = 0; j < kSearchBlock; ++j) {
+        const uint8_t *at = kStencilLanePositions.lane[j];
+        // Between two tests a lane takes at most 4 x kSearchLaneRings samples of 130815 at most:
+        // three lanes fit in 32 bits.
+        sums[j] += int64_t(lanes[at[0]] + lanes[at[1]] + lanes[at[2]]);
+        alive[j] = alive[j] && !stencilSearchBeaten(job, sums[j], bound[j]);
+        any = any || alive[j];
+    }
+    return any;
+}
+
+// stencilBlockCosts in AVX2 registers: the same differences and sums, so the same costs.
+// Value differences are summed in 32-bit lanes, direction differences (at most 255) in
+// 16-bit lanes (kSearchLaneRings).
+[[gnu::target("avx2")]] void stencilBlockCostsAvx2(const SearchJob &job, int x, int y, bool alive[kSearchBlock],
+                                                   int64_t sums[kSearchBlock])
+{
+    const int n = job.rings;
+    const size_t stride = size_t(job.width) * 3;
+    int64_t bound[kSearchBlock];
+    for (int j = 0; j < kSearchBlock; ++j) {
+        bound[j] = stencilSliceBound(job, x + j);
+        sums[j] = 0;
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i values[6], directions[3];
+    for (__m256i &v : values)
+        v = zero;
+    for (__m256i &v : directions)
+        v = zero;
+    int anglesSinceTest = 0, anglesDone = 0;
+    for (int a = 0; a < job.angles; ++a) {
+        if (job.angleUsable[a] == 0)
+            continue;
+        const int *ring = job.offsets + size_t(a) * size_t(n) * 2;
+        const size_t sample = size_t(a) * size_t(n);
+        for (int k = 0; k < n; ++k, ring += 2) {
+            const size_t at = size_t(y + ring[1]) * stride + size_t(x + ring[0]) * 3;
+            const uint16_t *p = job.image + at;
+            const uint8_t *q = job.directions + at;
+            const uint16_t *dv = job.blockValues + (sample + size_t(k)) * kSearchLanes;
+            const uint8_t *dd = job.blockDirections + (sample + size_t(k)) * kSearchLanes;
+            for (int r = 0; r < 3; ++r) {
+                const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 16 * r));
+                const __m256i tv = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dv + 16 * r));
+                const __m256i diff = _mm256_or_si256(_mm256_subs_epu16(pv, tv), _mm256_subs_epu16(tv, pv));
+                values[2 * r] = _mm256_add_epi32(values[2 * r], _mm256_unpacklo_epi16(diff, zero));
+                values[2 * r + 1] = _mm256_add_epi32(values[2 * r + 1], _mm256_unpackhi_epi16(diff, zero));
+            }
+            const __m256i qa = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
+            const __m256i ta = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dd));
+            const __m256i da = _mm256_or_si256(_mm256_subs_epu8(qa, ta), _mm256_subs_epu8(ta, qa));
+            directions[0] = _mm256_add_epi16(directions[0], _mm256_unpacklo_epi8(da, zero));
+            directions[1] = _mm256_add_epi16(directions[1], _mm256_unpackhi_epi8(da, zero));
+            const __m128i qb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 32));
+            const __m128i tb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dd + 32));
+            const __m128i db = _mm_or_si128(_mm_subs_epu8(qb, tb), _mm_subs_epu8(tb, qb));
+            directions[2] = _mm256_add_epi16(directions[2], _mm256_cvtepu8_epi16(db));
+        }
+        ++anglesDone;
+        // Tests come often while most candidates are still given up, less often after.
+        if (++anglesSinceTest == (anglesDone <= kSearchEarlyAngles ? 2 : kSearchLateTestAngles)) {
+            anglesSinceTest = 0;
+            if (!stencilFlushAvx2(job, values, directions, bound, alive, sums))
+                return;
+        }
+    }
+    stencilFlushAvx2(job, values, directions, bound, alive, sums);
+}
+#endif
+
+#if defined(__SSE2__)
+constexpr int kStencilHalfBlock = kSearchBlock / 2;
+constexpr int kStencilHalfLanes = 3 * kStencilHalfBlock;
+
+// stencilBlockCosts for one half of a block (8 candidates, 24 channel lanes) in SSE2
+// registers, for processors without AVX2: the same differences and sums. Value lanes are
+// summed in 32 bits, direction lanes in 16 (kSearchLaneRings); the lanes stay in order,
+// lane l being channel l % 3 of candidate l / 3.
+void stencilHalfBlockCostsSse2(const SearchJob &job, int x, int y, int half, bool alive[kStencilHalfBlock],
+                               int64_t sums[kStencilHalfBlock])
+{
+    const int n = job.rings;
+    const size_t stride = size_t(job.width) * 3;
+    const int first = x + half * kStencilHalfBlock;
+    int64_t bound[kStencilHalfBlock];
+    for (int j = 0; j < kStencilHalfBlock; ++j) {
+        bound[j] = stencilSliceBound(job, first + j);
+        sums[j] = 0;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    __m128i values[6], directions[3];
+    for (__m128i &v : values)
+        v = zero;
+    for (__m128i &v : directions)
+        v = zero;
+    const auto flush = [&]() -> bool {
+        alignas(16) uint32_t valueLanes[kStencilHalfLanes];
+        alignas(16) uint16_t directionLanes[kStencilHalfLanes];
+        for (int r = 0; r < 6; ++r) {
+            _mm_store_si128(reinterpret_cast<__m128i *>(valueLanes + 4 * r), values[r]);
+            values[r] = zero;
+        }
+        for (int r = 0; r < 3; ++r) {
+            _mm_store_si128(reinterpret_cast<__m128i *>(directionLanes + 8 * r), directions[r]);
+            directions[r] = zero;
+        }
+        bool any = false;
+        for (int j = 0; j < kStencilHalfBlock; ++j) {
+            const int l = 3 * j;
+            sums[j] += int64_t(valueLanes[l]) + int64_t(valueLanes[l + 1]) + int64_t(valueLanes[l + 2]) +
+                       (int64_t(uint32_t(directionLanes[l]) + directionLanes[l + 1] + directionLanes[l + 2]) << 8);
+            alive[j] = alive[j] && !stencilSearchBeaten(job, sums[j], bound[j]);
+            any = any || alive[j];
+        }
+        return any;
+    };
+    bool any = false;
+    for (int j = 0; j < kStencilHalfBlock; ++j)
+        any = any || alive[j];
+    if (!any)
+        return;
+    int anglesSinceTest = 0, anglesDone = 0;
+    for (int a = 0; a < job.angles; ++a) {
+        if (job.angleUsable[a] == 0)
+            continue;
+        const int *ring = job.offsets + size_t(a) * size_t(n) * 2;
+        const size_t sample = size_t(a) * size_t(n);
+        for (int k = 0; k < n; ++k, ring += 2) {
+            const size_t at = size_t(y + ring[1]) * stride + size_t(first + ring[0]) * 3;
+            const uint16_t *p = job.image + at;
+            const uint8_t *q = job.directions + at;
+            // The pattern of a sample repeats every three lanes, so both halves read its start.
+            const uint16_t *dv = job.blockValues + (sample + size_t(k)) * kSearchLanes;
+            const uint8_t *dd = job.blockDirections + (sample + size_t(k)) * kSearchLanes;
+            for (int r = 0; r < 3; ++r) {
+                const __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8 * r));
+                const __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dv + 8 * r));
+                const __m128i diff = _mm_or_si128(_mm_subs_epu16(pv, tv), _mm_subs_epu16(tv, pv));
+                values[2 * r] = _mm_add_epi32(values[2 * r], _mm_unpacklo_epi16(diff, zero));
+                values[2 * r + 1] = _mm_add_epi32(values[2 * r + 1], _mm_unpackhi_epi16(diff, zero));
+            }
+            const __m128i qa = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+            const __m128i ta = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dd));
+            const __m128i da = _mm_or_si128(_mm_subs_epu8(qa, ta), _mm_subs_epu8(ta, qa));
+            directions[0] = _mm_add_epi16(directions[0], _mm_unpacklo_epi8(da, zero));
+            directions[1] = _mm_add_epi16(directions[1], _mm_unpackhi_epi8(da, zero));
+            const __m128i qb = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(q + 16));
+            const __m128i tb = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(dd + 16));
+            const __m128i db = _mm_or_si128(_mm_subs_epu8(qb, tb), _mm_subs_epu8(tb, qb));
+            directions[2] = _mm_add_epi16(directions[2], _mm_unpacklo_epi8(db, zero));
+        }
+        ++anglesDone;
+        if (++anglesSinceTest == (anglesDone <= kSearchEarlyAngles ? 2 : kSearchLateTestAngles)) {
+            anglesSinceTest = 0;
+            if (!flush())
+                return;
+        }
+    }
+    flush();
+}
+#endif
+
+// stencilBlockCosts in the widest registers the processor and the ring count allow.
+void stencilBlockCostsVector(const SearchJob &job, int x, int y, bool alive[kSearchBlock], int64_t sums[kSearchBlock])
+{
+    if (job.rings > kSearchLaneRings) {
+        stencilBlockCosts(job, x, y, alive, sums);
+        return;
+    }
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (mp_simd::level() == mp_simd::Level::Avx2) {
+        stencilBlockCostsAvx2(job, x, y, alive, sums);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    for (int half = 0; half < 2; ++half)
+        stencilHalfBlockCostsSse2(job, x, y, half, alive + half * kStencilHalfBlock, sums + half * kStencilHalfBlock);
+#else
+    stencilBlockCosts(job, x, y, alive, sums);
+#endif
+}
+
 // Searches rows firstRow, firstRow + rowStep, .. below endRow of the candidates, a tile of
 // 64 columns at a time.
 void stencilSearchRows(const SearchJob &job, int firstRow, int endRow, int rowStep, StencilSliceBest *bests)
@@ -288,7 +530,7 @@ void stencilSearchRows(const SearchJob &job, int firstRow, int endRow, int rowSt
                     continue;
                 if (rowInside && x + job.minDx >= 0 && x + kSearchBlock - 1 + job.maxDx < w) {
                     int64_t sums[kSearchBlock];
-                    stencilBlockCosts(job, x, y, alive, sums);
+                    stencilBlockCostsVector(job, x, y, alive, sums);
                     for (int j = 0; j < kSearchBlock; ++j)
                         if (alive[j] && job.blockPoints > 0)
                             stencilKeepCandidate(job, bests, x + j, y, sums[j], job.blockPoints);
@@ -345,56 +587,145 @@ void markDisk(uint8_t *mask, int w, int h, int64_t cx, int64_t cy, float R)
     }
 }
 
+// ---- Planes kept between searches
+//
+// The painter searches the same picture again after every placement and move: what a
+// search makes of the picture alone (the shrunk working image, the colour directions, the
+// forbidden plane's memory) is kept for the next search, as long as that one comes with
+// the same image pointer, size, working size and contents. The contents are compared by a
+// 64-bit fingerprint of every pixel, far cheaper than the planes it saves.
+
 struct SearchOutcome {
     int code = -3;
     float x = -1.0f;
     float y = -1.0f;
     float meanError = 0.0f;
+    int rows = 0; // rows of candidates searched
 };
 
-SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, int count, int index, const float *dstX,
-                               const float *dstY, const float *radius, int W, int H, const uint16_t *image)
+struct StencilSearchPlanes {
+    const uint16_t *image = nullptr;
+    int W = 0, H = 0;    // the image's size
+    int w = 0, h = 0;    // the working size
+    bool shrunk = false; // the working image is the shrunk one, not the image itself
+    uint64_t fingerprint = 0;
+    bool valid = false; // directions (and the shrunk image) belong to the key above
+    std::unique_ptr<uint16_t[]> reduced;
+    std::unique_ptr<uint8_t[]> directions;
+    std::unique_ptr<uint8_t[]> forbidden; // cleared and marked by every search
+    // The last search's answer on these planes and what it was asked: the table's
+    // destinations and radii, the searched entry, the settings and the number of slices.
+    bool answered = false;
+    int index = -1, tableSize = 0, slices = 0;
+    MP_StencilSearchSettingsRecord settings;
+    std::vector<float> question;
+    SearchOutcome answer;
+};
+
+std::mutex g_StencilPlanesMutex;
+std::unique_ptr<StencilSearchPlanes> g_StencilPlanes;
+
+// A search takes the kept planes for itself (none while another search holds them) and
+// hands them back at its end, so that searches on several threads never share planes.
+std::unique_ptr<StencilSearchPlanes> takeStencilPlanes()
+{
+    const std::lock_guard<std::mutex> lock(g_StencilPlanesMutex);
+    return std::move(g_StencilPlanes);
+}
+
+void keepStencilPlanes(std::unique_ptr<StencilSearchPlanes> planes)
+{
+    const std::lock_guard<std::mutex> lock(g_StencilPlanesMutex);
+    g_StencilPlanes = std::move(planes);
+}
+
+constexpr uint64_t kStencilFingerprintPrime1 = 0x9E3779B185EBCA87ull;
+constexpr uint64_t kStencilFingerprintPrime2 = 0xC2B2AE3D27D4EB4Full;
+
+uint64_t stencilFingerprintRound(uint64_t acc, uint64_t word)
+{
+    acc += word * kStencilFingerprintPrime2;
+    acc = (acc << 31) | (acc >> 33);
+    return acc * kStencilFingerprintPrime1;
+}
+
+uint64_t stencilFingerprintMix(uint64_t h)
+{
+    h ^= h >> 33;
+    h *= kStencilFingerprintPrime2;
+    h ^= h >> 29;
+    h *= kStencilFingerprintPrime1;
+    return h ^ (h >> 32);
+}
+
+struct StencilFingerprintJob : MP_JobBlock {
+    const uint16_t *image = nullptr;
+    uint64_t *rowPrints = nullptr;
+};
+
+// One fingerprint per row, in four independent streams of 16-bit values so that the
+// multiplications overlap; rows are summed up in order afterwards, whatever the bands.
+void stencilFingerprintRows(TaskFuncParams task)
+{
+    const auto *job = static_cast<const StencilFingerprintJob *>(task.job);
+    const size_t values = size_t(job->width) * 3;
+    for (int y = task.firstRow; y < task.endRow; ++y) {
+        const uint16_t *row = job->image + size_t(y) * values;
+        uint64_t acc[4] = {kStencilFingerprintPrime1 + uint64_t(y), kStencilFingerprintPrime2, uint64_t(y) << 32,
+                           ~uint64_t(y)};
+        size_t i = 0;
+        for (; i + 16 <= values; i += 16)
+            for (int s = 0; s < 4; ++s) {
+                uint64_t word;
+                std::memcpy(&word, row + i + 4 * size_t(s), sizeof(word));
+                acc[s] = stencilFingerprintRound(acc[s], word);
+            }
+        for (; i < values; ++i)
+            acc[0] = stencilFingerprintRound(acc[0], row[i]);
+        uint64_t h = acc[0];
+        for (int s = 1; s < 4; ++s)
+            h = stencilFingerprintRound(h, acc[s]);
+        job->rowPrints[y] = stencilFingerprintMix(h);
+    }
+}
+
+// Zero when the row table cannot be had: such a search keeps nothing.
+uint64_t stencilFingerprint(const uint16_t *image, int W, int H, int threads)
+{
+    std::unique_ptr<uint64_t[]> rowPrints(new (std::nothrow) uint64_t[size_t(H)]);
+    if (!rowPrints)
+        return 0;
+    StencilFingerprintJob job;
+    job.width = W;
+    job.height = H;
+    job.image = image;
+    job.rowPrints = rowPrints.get();
+    TaskFuncParams task{};
+    task.job = &job;
+    MP_MT_RunRowBands(stencilFingerprintRows, &task, H, threads);
+    uint64_t h = stencilFingerprintMix(uint64_t(W) << 32 | uint32_t(H));
+    for (int y = 0; y < H; ++y)
+        h = stencilFingerprintRound(h, rowPrints[size_t(y)]);
+    return stencilFingerprintMix(h) | 1u;
+}
+
+// The search proper on the working image (w x h) and its colour directions; `forbidden`
+// is a plane of w x h bytes to mark.
+SearchOutcome stencilSearchCandidates(MP_StencilSearchControl *control, int count, int index, const float *dstX,
+                                      const float *dstY, const float *radius, int W, int H, const uint16_t *work,
+                                      uint8_t *directions, uint8_t *forbidden, int w, int h, int T,
+                                      const MP_StencilSearchSettingsRecord &settings)
 {
     SearchOutcome outcome;
-    // Working size: shrink in 1 % steps down to the share of pixels the scale allows.
-    float fw = float(W), fh = float(H);
-    if (scale < 1.0f) {
-        const float share = 0.9f * std::max(scale, 0.0f) + 0.1f;
-        const float budget = share * float(W) * float(H);
-        while (fw * fh > budget) {
-            fw *= 0.99f;
-            fh *= 0.99f;
-        }
-    }
-    const int w = std::max(1, int(fw));
-    const int h = std::max(1, int(fh));
-
-    std::unique_ptr<uint16_t[]> reduced;
-    const uint16_t *work = image;
-    if (scale < 1.0f) {
-        reduced.reset(new (std::nothrow) uint16_t[size_t(w) * size_t(h) * 3]);
-        if (!reduced) {
-            outcome.code = -1;
-            return outcome;
-        }
-        MP_MT_ResampleRGB16(float(w), float(h), float(w), float(W), float(H), 0.0f, 0.0f, float(W), float(H), image,
-                            reduced.get());
-        work = reduced.get();
-    }
-    std::unique_ptr<uint8_t[]> forbidden(new (std::nothrow) uint8_t[size_t(w) * size_t(h)]);
-    if (!forbidden) {
-        outcome.code = -1;
-        return outcome;
-    }
     {
         // Cleared in bands: the first touch of a fresh plane costs as much as the clearing.
         StencilPlaneJob clear;
         clear.width = w;
         clear.height = h;
-        clear.plane = forbidden.get();
+        clear.plane = forbidden;
         TaskFuncParams task{};
         task.job = &clear;
-        MP_MT_RunRowBands(stencilClearRows, &task, h, sliceCount());
+        MP_MT_RunRowBands(stencilClearRows, &task, h, T);
     }
 
     // Forbidden area: a source centre here would put its disk onto a destination disk.
@@ -405,14 +736,13 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
         if (!std::isfinite(radius[i]) || !std::isfinite(dstX[i]) || !std::isfinite(dstY[i]))
             return;
         const float R = (radius[i] + radius[index] + onePixel) * side;
-        markDisk(forbidden.get(), w, h, truncCoordinate(float(w) * dstX[i]), truncCoordinate(float(h) * dstY[i]), R);
+        markDisk(forbidden, w, h, truncCoordinate(float(w) * dstX[i]), truncCoordinate(float(h) * dstY[i]), R);
     };
     for (int i = 0; i < tableSize; ++i)
         forbid(i);
     if (index >= tableSize)
         forbid(index);
 
-    const MP_StencilSearchSettingsRecord settings = MP_StencilSearchSettings;
     const int n = std::max(2, settings.ringCount);
     const float Rp = radius[index] * side;
     if (!std::isfinite(Rp))
@@ -478,22 +808,15 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
         }
     }
 
-    std::unique_ptr<uint8_t[]> directions(new (std::nothrow) uint8_t[size_t(w) * size_t(h) * 3]);
-    if (!directions) {
-        outcome.code = -1;
-        return outcome;
-    }
-
     // The search's own record: a search on another thread fills its own.
-    const int T = sliceCount();
     const int rows = h - 2 * E;
     const int bands = (rows + kSearchBandRows - 1) / kSearchBandRows;
-    // First passes over every 64th, then every 8th row find low costs in every slice early,
-    // so that the full pass gives most candidates up after a few angles; their bands are
-    // kept after the full pass's.
+    // A first pass over every 64th row finds low costs in every slice early, so that the
+    // full pass gives most candidates up after a few angles; its bands are kept after the
+    // full pass's.
     int allBands = bands;
     for (const int step : kSearchSurveySteps)
-        allBands += (rows + kSearchBandRows * step - 1) / (kSearchBandRows * step);
+        allBands += (rows + kSearchSurveyBandRows * step - 1) / (kSearchSurveyBandRows * step);
     std::vector<StencilSliceBest> bandBests(size_t(allBands) * size_t(T));
     std::unique_ptr<std::atomic<int64_t>[]> sliceBests(new std::atomic<int64_t>[size_t(T)]);
     for (int s = 0; s < T; ++s)
@@ -505,8 +828,8 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
     job.width = w;
     job.height = h;
     job.image = work;
-    job.directions = directions.get();
-    job.forbidden = forbidden.get();
+    job.directions = directions;
+    job.forbidden = forbidden;
     job.rings = n;
     job.angles = A;
     job.offsets = offsets.data();
@@ -522,6 +845,7 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
     job.bandBests = bandBests.data();
     job.sliceBests = sliceBests.get();
     job.control = control;
+    outcome.rows = rows;
     if (control) {
         control->rowsDone = 0;
         control->rowsTotal = rows;
@@ -529,15 +853,14 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
 
     TaskFuncParams task{};
     task.job = &job;
-    MP_MT_RunRowBands(stencilDirectionRows, &task, h, T);
     task.sliceCount = allBands;
     int bandSlot = bands;
     for (const int step : kSearchSurveySteps) {
         task.firstColumn = step;
-        for (int first = 0; first < rows; first += kSearchBandRows * step) {
+        for (int first = 0; first < rows; first += kSearchSurveyBandRows * step) {
             task.sliceIndex = bandSlot++;
             task.firstRow = E + first;
-            task.endRow = std::min(E + rows, task.firstRow + kSearchBandRows * step);
+            task.endRow = std::min(E + rows, task.firstRow + kSearchSurveyBandRows * step);
             MP_MT_AddTask(stencilSearchBand, &task);
         }
         MP_MT_WaitForTasks();
@@ -574,6 +897,113 @@ SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, in
     }
     outcome.code = (outcome.x < 0.0f || outcome.y < 0.0f) ? -3 : 0;
     outcome.meanError = outcome.code == 0 ? chosenError : 0.0f;
+    return outcome;
+}
+
+SearchOutcome searchBestSource(MP_StencilSearchControl *control, float scale, int count, int index, const float *dstX,
+                               const float *dstY, const float *radius, int W, int H, const uint16_t *image)
+{
+    SearchOutcome outcome;
+    // Working size: shrink in 1 % steps down to the share of pixels the scale allows.
+    float fw = float(W), fh = float(H);
+    if (scale < 1.0f) {
+        const float share = 0.9f * std::max(scale, 0.0f) + 0.1f;
+        const float budget = share * float(W) * float(H);
+        while (fw * fh > budget) {
+            fw *= 0.99f;
+            fh *= 0.99f;
+        }
+    }
+    const int w = std::max(1, int(fw));
+    const int h = std::max(1, int(fh));
+
+    const int T = sliceCount();
+    std::unique_ptr<StencilSearchPlanes> planes = takeStencilPlanes();
+    if (!planes)
+        planes.reset(new (std::nothrow) StencilSearchPlanes);
+    if (!planes) {
+        outcome.code = -1;
+        return outcome;
+    }
+    // Handed back on every way out; planes of a search that failed midway are not kept.
+    const struct KeptPlanes {
+        std::unique_ptr<StencilSearchPlanes> &planes;
+        ~KeptPlanes() { keepStencilPlanes(std::move(planes)); }
+    } kept{planes};
+    const uint64_t fingerprint = stencilFingerprint(image, W, H, T);
+    StencilSearchPlanes &p = *planes;
+    const bool shrunk = scale < 1.0f;
+    if (!(p.valid && fingerprint != 0 && p.image == image && p.W == W && p.H == H && p.w == w && p.h == h &&
+          p.shrunk == shrunk && p.fingerprint == fingerprint)) {
+        const size_t pixels = size_t(w) * size_t(h);
+        if (p.w != w || p.h != h || !p.directions) {
+            p.reduced.reset();
+            p.directions.reset();
+            p.forbidden.reset();
+            p.directions.reset(new (std::nothrow) uint8_t[pixels * 3]);
+            p.forbidden.reset(new (std::nothrow) uint8_t[pixels]);
+        }
+        p.valid = false;
+        p.answered = false;
+        p.image = image;
+        p.W = W, p.H = H, p.w = w, p.h = h;
+        p.shrunk = shrunk;
+        p.fingerprint = fingerprint;
+        if (shrunk && !p.reduced)
+            p.reduced.reset(new (std::nothrow) uint16_t[pixels * 3]);
+        if (!p.directions || !p.forbidden || (shrunk && !p.reduced)) {
+            planes.reset();
+            outcome.code = -1;
+            return outcome;
+        }
+        if (shrunk)
+            MP_MT_ResampleRGB16(float(w), float(h), float(w), float(W), float(H), 0.0f, 0.0f, float(W), float(H), image,
+                                p.reduced.get());
+        SearchJob directionJob;
+        directionJob.width = w;
+        directionJob.height = h;
+        directionJob.image = shrunk ? p.reduced.get() : image;
+        directionJob.directions = p.directions.get();
+        TaskFuncParams task{};
+        task.job = &directionJob;
+        MP_MT_RunRowBands(stencilDirectionRows, &task, h, T);
+        p.valid = fingerprint != 0;
+    }
+    const uint16_t *work = shrunk ? p.reduced.get() : image;
+
+    // The same question on the same picture has the same answer: the painter asks it again
+    // when the click that placed a correction ends.
+    const int tableSize = std::clamp(count, 0, MP_MAX_STENCILS);
+    std::vector<float> question;
+    question.reserve(size_t(tableSize + 1) * 3);
+    for (int i = 0; i < tableSize; ++i)
+        question.insert(question.end(), {dstX[i], dstY[i], radius[i]});
+    question.insert(question.end(), {dstX[index], dstY[index], radius[index]});
+    const MP_StencilSearchSettingsRecord settings = MP_StencilSearchSettings;
+    const bool cancelled = control && control->cancel.load();
+    if (p.valid && p.answered && !cancelled && p.index == index && p.tableSize == tableSize && p.slices == T &&
+        p.settings.ringCount == settings.ringCount && p.settings.innerRingFactor == settings.innerRingFactor &&
+        p.settings.outerRingFactor == settings.outerRingFactor && p.settings.sampleDensity == settings.sampleDensity &&
+        p.question.size() == question.size() &&
+        std::memcmp(p.question.data(), question.data(), question.size() * sizeof(float)) == 0) {
+        if (control) {
+            control->rowsTotal = p.answer.rows;
+            control->rowsDone = p.answer.rows;
+        }
+        return p.answer;
+    }
+    p.answered = false;
+    outcome = stencilSearchCandidates(control, count, index, dstX, dstY, radius, W, H, work, p.directions.get(),
+                                      p.forbidden.get(), w, h, T, settings);
+    if (p.valid && outcome.code != -1 && outcome.code != -4) {
+        p.answered = true;
+        p.index = index;
+        p.tableSize = tableSize;
+        p.slices = T;
+        p.settings = settings;
+        p.question = std::move(question);
+        p.answer = outcome;
+    }
     return outcome;
 }
 
@@ -665,6 +1095,11 @@ int MP_StencilFindBestMatchControlled(MP_StencilSearchControl *control, float sc
         std::printf("%6.2f ms - MP_StencilFindBestMatch - r=%5.3f - ME: %8.6f - Circle: %d \n", MP_GetElapsedMs(start),
                     radius[index], outcome.meanError, MP_StencilSearchSettings.ringCount);
     return outcome.code;
+}
+
+void MP_StencilReleaseSearchPlanes()
+{
+    takeStencilPlanes().reset();
 }
 
 void MP_ApplyStencils(int count, const float *dstX, const float *dstY, const float *radius, const float *srcX,

@@ -51,6 +51,11 @@ int MP_StencilFindBestMatchControlled(MP_StencilSearchControl *control, float sc
                                       const float *dstX, const float *dstY, const float *radius, int width, int height,
                                       const uint16_t *image, float *outX, float *outY);
 
+// A search keeps what it made of the picture (colour directions, the shrunk image) and its
+// answer for the next search of the same, unchanged picture (same pointer, size and pixels);
+// this frees them, for when no search follows.
+void MP_StencilReleaseSearchPlanes();
+
 // Copies every stencil whose four positions lie in [0, 1] from `source` onto
 // `destination`, in table order, with the weight 1 - (r^2 / R^2)^2 in 12-bit steps. The
 // images may be one buffer: a pixel written by an earlier pixel or stencil is then read

@@ -287,6 +287,8 @@ void textureSeamStencils(int count, const float *x, const float *y, const float 
         }
         MP_ReportOperatorProgress(progressFrom + float(k + 1) * progressSpan / float(count));
     }
+    // The searches shared their planes of the picture; the copies below change it.
+    MP_StencilReleaseSearchPlanes();
     MP_ApplyStencils(count, x, y, r, sourceX, sourceY, side, side, image, image);
 }
 

@@ -2,6 +2,7 @@
 #include "core/engine_init.h"
 #include "core/engine_state.h"
 #include "core/params.h"
+#include "core/resample.h"
 #include "core/simd_dispatch.h"
 #include "core/stencil_settings.h"
 #include "core/stencils.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace stencils_test
@@ -303,6 +305,215 @@ TEST_F(Stencils, SearchResultsStayAsRecorded)
     mp_simd::setLevel(level);
     MP_UI_Init("", 4, 1920, 1080);
     MP_UI_SetLogOutput(0);
+}
+
+// The search as its rule reads, with nothing skipped: every candidate that keeps its
+// disk off every destination disk and inside the image, the whole cost over every angle
+// it can compare, per slice of columns (x mod threads) the first lowest cost in row order,
+// then the slice of the lowest mean error (the first on a tie). `work` is the picture the
+// search runs on (w x h); W x H is the caller's picture, which sets the one-pixel margin.
+struct PlainChoice {
+    bool found = false;
+    int x = -1, y = -1;
+};
+
+PlainChoice plainSearch(const Image &work, int w, int h, int W, int H, const MP_StencilTable &t, int index, int threads)
+{
+    const auto inside = [&](int x, int y) { return x >= 0 && x < w && y >= 0 && y < h; };
+    const float side = float(std::min(w, h));
+    std::vector<uint8_t> forbidden(size_t(w) * size_t(h), 0);
+    for (int i = 0; i < t.count; ++i) {
+        const float R = (t.radius[i] + t.radius[index] + 1.0f / float(std::min(W, H))) * side;
+        const int cx = int(float(w) * t.dstX[i]), cy = int(float(h) * t.dstY[i]), m = int(R);
+        for (int dy = -m; dy <= m; ++dy)
+            for (int dx = -m; dx <= m; ++dx)
+                if (inside(cx + dx, cy + dy) && float(dx * dx) < R * R - float(dy * dy))
+                    forbidden[size_t(cy + dy) * size_t(w) + size_t(cx + dx)] = 1;
+    }
+    const MP_StencilSearchSettingsRecord q = MP_StencilSearchSettings;
+    const int n = std::max(2, q.ringCount);
+    const float Rp = t.radius[index] * side;
+    const int E = int(Rp);
+    const float o = std::max(1.0f, q.sampleDensity * 6.2831853f * Rp);
+    const int A = int(o);
+    std::vector<int> ox(size_t(A) * n), oy(size_t(A) * n);
+    for (int a = 0; a < A; ++a)
+        for (int k = 0; k < n; ++k) {
+            const float theta = float(a) / o * 6.2831853f;
+            const float rho = (float(k) * q.innerRingFactor + float(n - 1 - k) * q.outerRingFactor) * Rp / float(n - 1);
+            ox[size_t(a) * n + k] = int(rho * std::sin(theta));
+            oy[size_t(a) * n + k] = int(rho * std::cos(theta));
+        }
+    const auto at = [&](int x, int y) { return work.data() + (size_t(y) * size_t(w) + size_t(x)) * 3; };
+    const auto direction = [](const uint16_t *p, int c) {
+        const int32_t packed = MP_NormalTable[(p[0] >> 11) * 1024 + (p[1] >> 11) * 32 + (p[2] >> 11)];
+        return (packed >> (16 - 8 * c)) & 0xff;
+    };
+    const int cx = int(float(w) * t.dstX[index]), cy = int(float(h) * t.dstY[index]);
+    const int64_t startCost = int64_t(std::ceil(double(n) * double(o) * 3.0 * 65535.0));
+    struct Best {
+        int64_t sum = std::numeric_limits<int64_t>::max();
+        int points = 0, x = -1, y = -1;
+    };
+    std::vector<Best> slices(static_cast<size_t>(threads));
+    for (int y = E; y < h - E; ++y)
+        for (int x = E; x < w - E; ++x) {
+            if (forbidden[size_t(y) * size_t(w) + size_t(x)] != 0)
+                continue;
+            int64_t sum = 0;
+            int points = 0;
+            for (int a = 0; a < A; ++a) {
+                const size_t outer = size_t(a) * n;
+                if (!inside(cx + ox[outer], cy + oy[outer]) || !inside(x + ox[outer], y + oy[outer]))
+                    continue;
+                for (int k = 0; k < n; ++k) {
+                    const uint16_t *d = at(cx + ox[outer + k], cy + oy[outer + k]);
+                    const uint16_t *p = at(x + ox[outer + k], y + oy[outer + k]);
+                    for (int c = 0; c < 3; ++c)
+                        sum += 256 * std::abs(direction(p, c) - direction(d, c)) + std::abs(int(p[c]) - int(d[c]));
+                }
+                points += n;
+            }
+            Best &best = slices[size_t(x % threads)];
+            if (points > 0 && sum < startCost && sum < best.sum) // row order: the first stays on a tie
+                best = {sum, points, x, y};
+        }
+    PlainChoice choice;
+    float lowest = std::numeric_limits<float>::infinity();
+    for (const Best &best : slices)
+        if (best.points > 0) {
+            const float meanError = float(best.sum) / 65535.0f / 3.0f / float(best.points);
+            if (!choice.found || meanError < lowest) {
+                choice = {true, best.x, best.y};
+                lowest = meanError;
+            }
+        }
+    return choice;
+}
+
+// The search's source against the plain search's, over pictures on which costs tie or
+// nearly tie, corrections of several sizes near the edges and beside neighbours that shut
+// out candidates, at the quality levels of different ring counts and reaches.
+TEST_F(Stencils, SearchChoosesThePlainSearchsCentre)
+{
+    const int w = 97, h = 71;
+    struct Table {
+        const char *what;
+        int count, index;
+        float dst[3][3]; // x, y, radius
+    };
+    const Table tables[] = {
+        {"alone in the middle", 1, 0, {{0.5f, 0.5f, 0.06f}}},
+        {"small, beside two neighbours", 3, 1, {{0.3f, 0.4f, 0.1f}, {0.45f, 0.45f, 0.03f}, {0.7f, 0.6f, 0.08f}}},
+        {"large, near the left edge", 2, 0, {{0.02f, 0.5f, 0.12f}, {0.4f, 0.3f, 0.05f}}},
+        {"at the bottom right corner", 2, 1, {{0.5f, 0.5f, 0.04f}, {0.99f, 0.98f, 0.07f}}},
+    };
+    const int pictures[] = {0, 1, 2, 3};
+    const int levels[] = {0, 1, 4};
+    const mp_simd::Level level = mp_simd::level();
+    for (const int threads : {1, 3, 8}) {
+        MP_UI_Init("", threads, 1920, 1080);
+        MP_UI_SetLogOutput(0);
+        for (const int picture : pictures) {
+            const Image img = searchPicture(picture, w, h);
+            for (const Table &table : tables)
+                for (const int level : levels) {
+                    SCOPED_TRACE(testing::Message() << table.what << ", picture " << picture << ", level " << level
+                                                    << ", threads " << threads);
+                    MP_StencilTable t;
+                    t.count = table.count;
+                    for (int i = 0; i < table.count; ++i) {
+                        t.dstX[i] = table.dst[i][0];
+                        t.dstY[i] = table.dst[i][1];
+                        t.radius[i] = table.dst[i][2];
+                    }
+                    MP_UI_SetStencilMatchQuality(level);
+                    const PlainChoice plain = plainSearch(img, w, h, w, h, t, table.index, threads);
+                    for (const mp_simd::Level simd : {mp_simd::supportedLevel(), mp_simd::Level::Baseline}) {
+                        SCOPED_TRACE(int(simd));
+                        // Asked again, the search would answer from the last search.
+                        if (simd == mp_simd::Level::Baseline)
+                            MP_StencilReleaseSearchPlanes();
+                        mp_simd::setLevel(simd);
+                        float x = -9.0f, y = -9.0f;
+                        const int code = MP_StencilFindBestMatch(1.0f, t.count, table.index, t.dstX, t.dstY, t.radius,
+                                                                 w, h, img.data(), &x, &y);
+                        ASSERT_EQ(code == 0, plain.found);
+                        if (plain.found) {
+                            EXPECT_EQ(x, float(plain.x) / float(w));
+                            EXPECT_EQ(y, float(plain.y) / float(h));
+                        }
+                    }
+                }
+        }
+    }
+    mp_simd::setLevel(level);
+    MP_UI_Init("", 4, 1920, 1080);
+    MP_UI_SetLogOutput(0);
+}
+
+// What one search makes of the picture serves the next only while the picture stays as it
+// was: a second search, asked the same or another question, chooses what the plain search
+// chooses, and so does one after the pixels changed in place (same buffer, same size),
+// also on the shrunk working image.
+TEST_F(Stencils, ASearchAfterThePictureChangedSeesTheNewPixels)
+{
+    const int w = 120, h = 90;
+    Image img = noiseImage(w, h, 31);
+    const auto plant = [&](int x, int y) {
+        for (int dy = -8; dy <= 8; ++dy)
+            for (int dx = -8; dx <= 8; ++dx)
+                std::copy_n(pixel(img, w, 30 + dx, 45 + dy), 3, pixel(img, w, x + dx, y + dy));
+    };
+    plant(90, 20);
+    MP_UI_SetStencilMatchQuality(1);
+    for (const float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        // The working size and image as the search shrinks them.
+        float fw = float(w), fh = float(h);
+        while (scale < 1.0f && fw * fh > (0.9f * scale + 0.1f) * float(w) * float(h))
+            fw *= 0.99f, fh *= 0.99f;
+        const int ww = int(fw), wh = int(fh);
+        const auto expected = [&](float radius) {
+            Image work = img;
+            if (scale < 1.0f) {
+                work.assign(size_t(ww) * size_t(wh) * 3, 0);
+                MP_MT_ResampleRGB16(float(ww), float(wh), float(ww), float(w), float(h), 0.0f, 0.0f, float(w), float(h),
+                                    img.data(), work.data());
+            }
+            const PlainChoice plain =
+                plainSearch(work, ww, wh, w, h, oneStencil(30.0f / w, 45.0f / h, 0.0f, 0.0f, radius), 0, 4);
+            EXPECT_TRUE(plain.found);
+            return std::pair(float(plain.x) / float(ww), float(plain.y) / float(wh));
+        };
+        const auto search = [&](float radius) {
+            const MP_StencilTable t = oneStencil(30.0f / w, 45.0f / h, 0.0f, 0.0f, radius);
+            float x = -9.0f, y = -9.0f;
+            EXPECT_EQ(MP_StencilFindBestMatch(scale, t.count, 0, t.dstX, t.dstY, t.radius, w, h, img.data(), &x, &y),
+                      0);
+            return std::pair(x, y);
+        };
+        const float small = 5.0f / h, large = 7.0f / h;
+        const auto first = search(small);
+        EXPECT_EQ(first, expected(small));
+        EXPECT_EQ(search(small), first) << "asked again";
+        const auto before = expected(large);
+        EXPECT_EQ(search(large), before) << "another question on the kept planes";
+
+        // The copy moves: the old place turns to noise, a new one holds it.
+        const Image old = img;
+        const Image fresh = noiseImage(w, h, 77);
+        for (int dy = -8; dy <= 8; ++dy)
+            for (int dx = -8; dx <= 8; ++dx)
+                std::copy_n(fresh.data() + (size_t(20 + dy) * w + size_t(90 + dx)) * 3, 3,
+                            pixel(img, w, 90 + dx, 20 + dy));
+        plant(80, 65);
+        const auto after = expected(large);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(search(large), after) << "the last question again, on the changed picture";
+        img = old;
+    }
+    MP_StencilReleaseSearchPlanes();
 }
 
 // A search watched through its control counts every row of candidates by its end and finds
