@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class CExposureSeries;
+class PP_RunStamp;
 class QPixmap;
 
 // The post-processing dock's queries, asked at the moment of a run; the dock implements
@@ -178,6 +179,10 @@ public:
     // image in place.
     virtual void runSelectivePainter(uint16_t * /*image*/, int /*width*/, int /*height*/) {}
     virtual void applyStencils(uint16_t * /*image*/, int /*width*/, int /*height*/) {}
+    // Adds to a run's stamp what the two passes above will read: the selective painter's
+    // layers when painterPass, the stencils when stencilPass. A host whose passes do nothing
+    // adds nothing.
+    virtual void feedRunStamp(PP_RunStamp & /*stamp*/, bool /*painterPass*/, bool /*stencilPass*/) {}
     // Marks the pixels sharper than the threshold (0..65535).
     virtual void calcFocusPeakingOverlay(uint16_t * /*image*/, int /*width*/, int /*height*/, int /*threshold*/) {}
 
