@@ -153,6 +153,9 @@ TEST_F(PipelineRun, ARunKeepsItsModesAndLeavesTheSwitchesAsTheUserSetThem)
         prepare(c.w, c.h);
         MP_UI_SetPanoramaMode(c.before);
         MP_UI_SetMaskGradientMode(1);
+        // Each case calculates: the small pictures run with the same modes whatever the
+        // switch says, so the first one's kept result would stand in for the second.
+        CPostProcessing::ReleaseKeptResults();
         recorder.runs.clear();
         recorder.onRun = [&c](const KernelRun &) {
             MP_UI_SetPanoramaMode(c.flippedTo);
