@@ -1,3 +1,8 @@
+#include "hdr/exposure_label.h"
+#include "pipeline/pp_operator.h"
+#include "postprocessing/post_processing_dock.h"
+#include "postprocessing/preset_group_box.h"
+#include "postprocessing/presets_dock.h"
 #include "selectivepainter/selective_painter.h"
 #include "shell/main_window.h"
 #include "support/fixture.h"
@@ -13,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -44,6 +50,12 @@ namespace painter_user_path_bench
 //   ms_close    the close button until the main window shows the painted result
 // The first opening is reported apart (first_*), as the user meets it once per picture;
 // the counters without a prefix are the fastest of the later openings.
+//
+// BM_SePaOpeningWithLook takes the same path with a real look on the stack, the first
+// preset with sepia, oil painting, abstract painting, focus and vignette added from the
+// dock's list, whose full-size result takes many seconds; after the openings the result
+// is saved as a JPEG and then as a 16-bit TIFF (ms_save_jpeg, ms_save_tiff: the command
+// until the file is written and the preview is back).
 
 using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
@@ -200,7 +212,50 @@ bool CopyShippedSettings()
     return !shipped.isEmpty();
 }
 
-void BM_SePaOpeningFromMainWindow(benchmark::State &state)
+// The catalogue operators of the real look, in the order they are added.
+const char *const kRealLook[] = {"MP_calcPixelSepia", "MP_calcPixelOilpaint", "MP_calcPixelPointilize",
+                                 "MP_calcPixelFocus", "MP_calcPixelVignette"};
+
+// The first preset chosen in its dock, then each operator of the look added from the
+// dock's list, as a double click on its entry adds it.
+bool ApplyRealLook(HDRMainWindow &window)
+{
+    auto *presets = window.findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
+    auto *dock = window.findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+    if (!presets || !dock || presets->boxCount() == 0)
+        return false;
+    QWidget *label = presets->boxAt(0)->previewLabel;
+    QTest::mouseClick(label->window()->windowHandle(), Qt::LeftButton, {},
+                      label->mapTo(label->window(), label->rect().center()));
+    QCoreApplication::processEvents();
+    auto *list = dock->findChild<QListWidget *>(QStringLiteral("m_pFilterList"));
+    if (!list)
+        return false;
+    for (const char *kernel : kRealLook) {
+        const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
+        QListWidgetItem *item = nullptr;
+        for (int row = 0; row < list->count() && !item; ++row)
+            if (list->item(row)->data(Qt::UserRole).toUInt() == id)
+                item = list->item(row);
+        if (!item || !dock->addNewOperator(item))
+            return false;
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+// One save of the result under path, until the file is written and the preview is back.
+double TimedSave(HDRMainWindow &window, const QString &path)
+{
+    QFile::remove(path);
+    const Clock::time_point start = Clock::now();
+    window.saveResultImage(path);
+    QCoreApplication::processEvents();
+    const double ms = Ms(Clock::now() - start).count();
+    return QFileInfo(path).size() > 0 ? ms : -1;
+}
+
+void RunOpenings(benchmark::State &state, bool realLook)
 {
     qm_bench::startEngine();
     qm_bench::guiApplication();
@@ -214,8 +269,10 @@ void BM_SePaOpeningFromMainWindow(benchmark::State &state)
         return;
     }
     // The process's first opening, whichever run of the case it fell in (the untimed one).
-    static SUserPathTimes first;
-    static bool firstDone = false;
+    static SUserPathTimes firsts[2];
+    static bool firstsDone[2] = {false, false};
+    SUserPathTimes &first = firsts[realLook ? 1 : 0];
+    bool &firstDone = firstsDone[realLook ? 1 : 0];
     SUserPathTimes best{1e30, 1e30, 1e30, 1e30};
     {
         CUserPathLog log;
@@ -223,6 +280,10 @@ void BM_SePaOpeningFromMainWindow(benchmark::State &state)
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()) || !window->loadImage(file, true)) {
             state.SkipWithError("the main window could not load the fixture");
+            return;
+        }
+        if (realLook && !ApplyRealLook(*window)) {
+            state.SkipWithError("the look could not be put on the stack");
             return;
         }
         for (auto _ : state) {
@@ -242,6 +303,13 @@ void BM_SePaOpeningFromMainWindow(benchmark::State &state)
             best.show = std::min(best.show, times.show);
             best.close = std::min(best.close, times.close);
         }
+        if (realLook) {
+            Settle(3000);
+            const QString folder = qm_bench::peerFolder(QStringLiteral("painter_user_path"));
+            state.counters["ms_save_jpeg"] = TimedSave(*window, folder + QStringLiteral("/result.jpg"));
+            Settle(3000);
+            state.counters["ms_save_tiff"] = TimedSave(*window, folder + QStringLiteral("/result.tif"));
+        }
     }
     state.counters["first_ms_prepare"] = first.prepare;
     state.counters["first_ms_buffers"] = first.buffers;
@@ -254,6 +322,16 @@ void BM_SePaOpeningFromMainWindow(benchmark::State &state)
     state.counters["ms_usable"] = best.Usable();
     state.counters["ms_close"] = best.close;
 }
+void BM_SePaOpeningFromMainWindow(benchmark::State &state)
+{
+    RunOpenings(state, false);
+}
 BENCHMARK(BM_SePaOpeningFromMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_SePaOpeningWithLook(benchmark::State &state)
+{
+    RunOpenings(state, true);
+}
+BENCHMARK(BM_SePaOpeningWithLook)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace painter_user_path_bench
