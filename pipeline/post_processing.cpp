@@ -250,8 +250,9 @@ void CPostProcessing::RunOnImage(int fullWidth, int fullHeight, bool thumbnail, 
 
     const bool fullSize = full && w == fullWidth && h == fullHeight;
     PP_RunStamp stamp;
+    const bool stamped = keep && MP_UI_GetAbort() == 0;
     bool taken = false;
-    if (keep && MP_UI_GetAbort() == 0) {
+    if (stamped) {
         stamp = RunStamp(fullWidth, fullHeight, thumbnail, image, w, h, calculation.modes(), calcMode);
         PP_DockEstimates estimates;
         taken = PP_TakeKeptResult(stamp, fullSize, image, w, h, &estimates);
@@ -279,7 +280,7 @@ void CPostProcessing::RunOnImage(int fullWidth, int fullHeight, bool thumbnail, 
         if (fullSize)
             PP_CountFullSizeCalculation();
         // An aborted run's picture is half done: nothing of it is kept.
-        if (keep && MP_UI_GetAbort() == 0) {
+        if (stamped && MP_UI_GetAbort() == 0) {
             const PP_DockSnapshot *snapshot = PP_RunDockSnapshot();
             PP_KeepResult(stamp, fullSize, image, w, h, snapshot ? snapshot->estimates() : PP_DockEstimates());
         }
