@@ -9,6 +9,7 @@
 #include "support/gui_application.h"
 #include "support/operator_bench.h"
 #include "support/peer_bench.h"
+#include "tools/stencil_painter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -53,9 +55,11 @@ namespace painter_user_path_bench
 //
 // BM_SePaOpeningWithLook takes the same path with a real look on the stack, the first
 // preset with sepia, oil painting, abstract painting, focus and vignette added from the
-// dock's list, whose full-size result takes many seconds; after the openings the result
-// is saved as a JPEG and then as a 16-bit TIFF (ms_save_jpeg, ms_save_tiff: the command
-// until the file is written and the preview is back).
+// dock's list, whose full-size result takes seconds; after the openings the stencil
+// painter opens twice (ms_stencil_first, ms_stencil_again: the click until its window is
+// exposed), and the result is saved as a JPEG and then as a 16-bit TIFF (ms_save_jpeg,
+// ms_save_tiff: the command until the file is written and the preview is back; ms_write_jpg,
+// ms_write_tif: the writing alone of a picture of that size).
 
 using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
@@ -244,6 +248,38 @@ bool ApplyRealLook(HDRMainWindow &window)
     return true;
 }
 
+// The stencil painter opened from the dock until its window is exposed (a correction can be
+// placed), and closed with its finish button; the milliseconds of the opening, -1 when it
+// did not show.
+double TimedStencilOpening(HDRMainWindow &window)
+{
+    CStencilPainter *painter = window.StencilPainter();
+    auto *openButton = window.findChild<QPushButton *>(QStringLiteral("m_pStencilOpenButton"));
+    if (!painter || !openButton)
+        return -1;
+    Clock::time_point shownAt;
+    bool shown = false;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (shown || !painter->isVisible() || !painter->windowHandle() || !painter->windowHandle()->isExposed())
+            return;
+        shown = true;
+        watch.stop();
+        QCoreApplication::processEvents();
+        shownAt = Clock::now();
+        if (auto *finish = painter->findChild<QAbstractButton *>(QStringLiteral("m_pFinishButton")))
+            ClickButton(finish);
+        else
+            painter->reject();
+    });
+    watch.start();
+    const Clock::time_point clicked = Clock::now();
+    ClickButton(openButton);
+    QCoreApplication::processEvents();
+    return shown ? Ms(shownAt - clicked).count() : -1;
+}
+
 // One save of the result under path, until the file is written and the preview is back.
 double TimedSave(HDRMainWindow &window, const QString &path)
 {
@@ -304,11 +340,24 @@ void RunOpenings(benchmark::State &state, bool realLook)
             best.close = std::min(best.close, times.close);
         }
         if (realLook) {
+            // The stencil painter after the selective painter, and once more.
+            Settle(3000);
+            state.counters["ms_stencil_first"] = TimedStencilOpening(*window);
+            Settle(3000);
+            state.counters["ms_stencil_again"] = TimedStencilOpening(*window);
             Settle(3000);
             const QString folder = qm_bench::peerFolder(QStringLiteral("painter_user_path"));
             state.counters["ms_save_jpeg"] = TimedSave(*window, folder + QStringLiteral("/result.jpg"));
             Settle(3000);
             state.counters["ms_save_tiff"] = TimedSave(*window, folder + QStringLiteral("/result.tif"));
+            // The writing alone of a picture of that size, for what the saves cost beyond it.
+            for (const char *format : {"jpg", "tif"}) {
+                const QString path = folder + QStringLiteral("/written.") + QLatin1String(format);
+                const Clock::time_point start = Clock::now();
+                const bool written = window->SaveImageFile(path, qm_bench::fixtureRGB16().data(),
+                                                           qm_bench::kFixtureWidth, qm_bench::kFixtureHeight, 100);
+                state.counters[std::string("ms_write_") + format] = written ? Ms(Clock::now() - start).count() : -1;
+            }
         }
     }
     state.counters["first_ms_prepare"] = first.prepare;
