@@ -179,9 +179,10 @@ public:
     // image in place.
     virtual void runSelectivePainter(uint16_t * /*image*/, int /*width*/, int /*height*/) {}
     virtual void applyStencils(uint16_t * /*image*/, int /*width*/, int /*height*/) {}
-    // Adds to a run's stamp what the two passes above will read: the selective painter's
-    // layers when painterPass, the stencils when stencilPass. A host whose passes do nothing
-    // adds nothing.
+    // Adds to a run's stamp whatever the host's answers during the run read beyond the run's
+    // own picture and the engine: the selective painter's layers when painterPass, the
+    // stencils when stencilPass, and what its mask presets or depth map depend on when that
+    // is more than the picture. A host whose answers depend on nothing else adds nothing.
     virtual void feedRunStamp(PP_RunStamp & /*stamp*/, bool /*painterPass*/, bool /*stencilPass*/) {}
     // Marks the pixels sharper than the threshold (0..65535).
     virtual void calcFocusPeakingOverlay(uint16_t * /*image*/, int /*width*/, int /*height*/, int /*threshold*/) {}
