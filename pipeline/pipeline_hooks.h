@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class CExposureSeries;
+class PP_RunStamp;
 class QPixmap;
 
 // The post-processing dock's queries, asked at the moment of a run; the dock implements
@@ -178,6 +179,11 @@ public:
     // image in place.
     virtual void runSelectivePainter(uint16_t * /*image*/, int /*width*/, int /*height*/) {}
     virtual void applyStencils(uint16_t * /*image*/, int /*width*/, int /*height*/) {}
+    // Adds to a run's stamp whatever the host's answers during the run read beyond the run's
+    // own picture and the engine: the selective painter's layers when painterPass, the
+    // stencils when stencilPass, and what its mask presets or depth map depend on when that
+    // is more than the picture. A host whose answers depend on nothing else adds nothing.
+    virtual void feedRunStamp(PP_RunStamp & /*stamp*/, bool /*painterPass*/, bool /*stencilPass*/) {}
     // Marks the pixels sharper than the threshold (0..65535).
     virtual void calcFocusPeakingOverlay(uint16_t * /*image*/, int /*width*/, int /*height*/, int /*threshold*/) {}
 

@@ -6,8 +6,10 @@
 #include "run_settings.h"
 
 #include "grey_conversion.h"
+#include "kept_results.h"
 #include "kernel_call.h"
 #include "pipeline_hooks.h"
+#include "run_stamp.h"
 
 #include "core/color_math.h"
 #include "core/engine_buffers.h"
@@ -192,12 +194,22 @@ void CPostProcessing::Process(int fullWidth, int fullHeight, bool thumbnail)
     const QSize size = thumbnail ? GetThumbnailResultSize() : GetResultSize();
     if (image == nullptr)
         return;
-    ProcessImage(fullWidth, fullHeight, thumbnail, image, size.width(), size.height());
+    // Only the result buffer's runs are kept: a thumbnail or a caller's image is asked for
+    // once.
+    RunOnImage(fullWidth, fullHeight, thumbnail, image, size.width(), size.height(), !thumbnail);
 }
 
 void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail, uint16_t *image, int w, int h)
 {
+    RunOnImage(fullWidth, fullHeight, thumbnail, image, w, h, false);
+}
+
+void CPostProcessing::RunOnImage(int fullWidth, int fullHeight, bool thumbnail, uint16_t *image, int w, int h,
+                                 bool keep)
+{
     IPostProcessingHost &host = PP_Host();
+    // The engine-wide choice, before the calculation's own copy answers for its kernels.
+    const int calcMode = MP_UI_GetCalcMode();
     // Every stage below reads the dock's settings as they stood here.
     const PP_RunSettingsScope settings;
     IPostProcessingDockAccess *dock = PP_Dock();
@@ -233,6 +245,170 @@ void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail
     MP_CalculationScope calculation(modes);
     TakeDockSettings();
 
+    // 8. (Before the stamp, which holds the weights; the copy of step 7 does not read them.)
+    host.applyLuminanceWeights();
+
+    const bool fullSize = full && w == fullWidth && h == fullHeight;
+    PP_RunStamp stamp;
+    const bool stamped = keep && MP_UI_GetAbort() == 0;
+    bool taken = false;
+    if (stamped) {
+        stamp = RunStamp(fullWidth, fullHeight, thumbnail, image, w, h, calculation.modes(), calcMode);
+        PP_DockEstimates estimates;
+        taken = PP_TakeKeptResult(stamp, fullSize, image, w, h, &estimates);
+        if (taken) {
+            if (PP_DockSnapshot *snapshot = PP_RunDockSnapshot())
+                snapshot->replayEstimates(estimates);
+            // The progress steps the stages would have closed.
+            if (full && !m_StructureActive)
+                host.setProgress(12, 1.0f);
+            if (full) {
+                host.setProgress(44, 1.0f);
+                host.setProgress(5, 1.0f);
+            }
+            if (full && !m_StructureActive)
+                host.setProgress(13, 1.0f);
+            if (logOn()) {
+                char line[64];
+                std::snprintf(line, sizeof line, "Kept result taken (%d x %d)", w, h);
+                printLine(line);
+            }
+        }
+    }
+    if (!taken) {
+        RunStages(fullWidth, fullHeight, thumbnail, image, w, h, quiet, calculation);
+        if (fullSize)
+            PP_CountFullSizeCalculation();
+        // An aborted run's picture is half done: nothing of it is kept.
+        if (stamped && MP_UI_GetAbort() == 0) {
+            const PP_DockSnapshot *snapshot = PP_RunDockSnapshot();
+            PP_KeepResult(stamp, fullSize, image, w, h, snapshot ? snapshot->estimates() : PP_DockEstimates());
+        }
+    }
+
+    // 26. Focus peaking: its marks go onto the kept result as onto a calculated one.
+    if (full && MP_UI_GetPainterOpen() == 0 && dock != nullptr && dock->isFocusPeakingOn()) {
+        if (MP_UI_GetBatchMode() == 0)
+            dock->updateFocusPeakingHistogram();
+        host.calcFocusPeakingOverlay(image, w, h, int(dock->getFocusPeakingThreshold() * 65535.0f));
+    }
+
+    // 27., 28.
+    if (full)
+        settingsChanged = false;
+    const double elapsed = MP_GetElapsedMs(start);
+    if (quiet)
+        printLine("END");
+    if (logOn())
+        printTiming(elapsed, "Process()");
+
+    // 29.
+    if (MP_UI_GetBusy() == 0)
+        host.addStatistic(QStringLiteral("m_iHighestPPCalcTime"), int(elapsed));
+
+    // 30., 31.
+    if (full) {
+        MP_UI_SetPostProcessingBusy(0);
+        if (MP_UI_GetAbort() == 1) {
+            MP_ClearBuffer();
+            host.setRecalcEnabled(true);
+            host.setSkipNextEnable(true);
+        }
+        MP_UI_SetAbort(0);
+    }
+    MP_UI_SetProcessStage(0);
+}
+
+PP_RunStamp CPostProcessing::RunStamp(int fullWidth, int fullHeight, bool thumbnail, const uint16_t *image, int w,
+                                      int h, const MP_CalcModes &modes, int calcMode) const
+{
+    PP_RunStamp stamp;
+    // Raised whenever the run starts to read something new.
+    constexpr uint32_t kStampLayout = 1;
+    stamp.value(kStampLayout);
+    stamp.value(thumbnail);
+    const int sizes[4] = {fullWidth, fullHeight, w, h};
+    stamp.value(sizes);
+    stamp.pixels(image, size_t(std::max(0, w)) * size_t(std::max(0, h)) * 6);
+
+    // The set.
+    stamp.value(int(m_Operators.size()));
+    for (const SPPOperator &op : m_Operators) {
+        stamp.text(op.Kernel);
+        stamp.value(op.eType);
+        stamp.value(op.bActive);
+        stamp.value(op.iprecalcSmooth);
+        stamp.value(op.bReadBWPoint);
+        stamp.value(op.bCalcBW);
+        stamp.value(op.bCalcGradation);
+        stamp.value(op.bPano);
+        stamp.value(int(op.Parameters.size()));
+        for (const SPPParameter &parameter : op.Parameters)
+            stamp.value(parameter);
+    }
+    stamp.value(m_FilterHue);
+    stamp.value(m_FilterStrength);
+    stamp.value(m_StructureType);
+    stamp.value(m_StructureSmoothing);
+    stamp.value(m_StructureValues);
+    stamp.value(m_StructureColours);
+    stamp.value(m_StructureActive);
+    stamp.value(m_FilmType);
+    stamp.value(m_FilmTypeIntensity);
+    stamp.value(m_FilmTypeGraining);
+
+    // The dock as this run sees it.
+    const PP_DockSnapshot *snapshot = PP_RunDockSnapshot();
+    stamp.value(snapshot != nullptr);
+    if (snapshot)
+        snapshot->feedStamp(stamp);
+
+    // The engine's options and modes the stages and their kernels read.
+    stamp.value(calcMode);
+    stamp.value(modes.panoramaMode);
+    stamp.value(modes.maskGradientMode);
+    stamp.value(modes.calcForceMode);
+    stamp.value(modes.tonemappingMultiple);
+    stamp.value(modes.tmEdgeProtectExp);
+    stamp.value(modes.tmEdgeProtectMul);
+    float weights[3];
+    MP_UI_GetLuminanceWeights(&weights[0], &weights[1], &weights[2]);
+    stamp.value(weights);
+    stamp.value(MP_UI_GetKernelExponent());
+    stamp.value(MP_UI_GetLoopstep());
+    stamp.value(MP_UI_GetOptionBits());
+    stamp.value(MP_UI_GetFilmTypePrePost());
+    stamp.value(MP_UI_GetTM3d());
+    stamp.value(MP_UI_GetUnitKernelMultiplier());
+    stamp.value(MP_UI_GetSampleRate());
+    stamp.value(MP_UI_GetAnimCount());
+    stamp.value(MP_UI_GetVideoFrame());
+    stamp.value(MP_UI_GetVideoFrameRate());
+    stamp.value(MP_UI_GetVideoPosInSeconds());
+    stamp.value(MP_UI_GetGamma());
+    stamp.value(MP_UI_GetPanorama360());
+    stamp.value(MP_UI_GetRealtimePreview());
+    stamp.value(MP_UI_GetBrowseMode());
+    stamp.value(MP_UI_GetMaxPixelPerKernelPack());
+    for (int slot = 0; slot < MP_TEXTURE_SLOTS; ++slot)
+        stamp.value(MP_UI_GetTextureGeneration(slot));
+
+    // The local corrections, which only the application knows; a pass that will not run
+    // adds nothing, so a flag that changes nothing changes no stamp.
+    const bool painterOn = !thumbnail && MP_UI_GetBatchMode() == 0 && MP_UI_GetSelectivePainterActive() != 0;
+    const bool stencilsOn = MP_UI_GetStencilActive() != 0;
+    PP_Host().feedRunStamp(stamp, painterOn, stencilsOn);
+    return stamp;
+}
+
+// Steps 6, 7 and 9 to 25: everything that calculates the picture.
+void CPostProcessing::RunStages(int fullWidth, int fullHeight, bool thumbnail, uint16_t *image, int w, int h,
+                                bool quiet, MP_CalculationScope &calculation)
+{
+    IPostProcessingHost &host = PP_Host();
+    IPostProcessingDockAccess *dock = PP_Dock();
+    const bool full = !thumbnail;
+
     // 6.
     const float intensity = dock ? dock->getPPIntensity() : 0.5f;
     const float colourBlend = dock ? dock->getHSLBlendValue() : 0.0f;
@@ -245,9 +421,6 @@ void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail
     ImageCopy unprocessed;
     if (needUnprocessed)
         unprocessed.take(image, w, h);
-
-    // 8.
-    host.applyLuminanceWeights();
 
     // 9. The noise optimiser; it closes progress step 12 whether it runs or not.
     if (full && !m_StructureActive)
@@ -379,38 +552,7 @@ void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail
             printTiming(MP_GetElapsedMs(stencilStart), "StencilPainter()");
     }
 
-    // 26. Focus peaking.
-    if (full && MP_UI_GetPainterOpen() == 0 && dock != nullptr && dock->isFocusPeakingOn()) {
-        if (MP_UI_GetBatchMode() == 0)
-            dock->updateFocusPeakingHistogram();
-        host.calcFocusPeakingOverlay(image, w, h, int(dock->getFocusPeakingThreshold() * 65535.0f));
-    }
-
-    // 27., 28.
     unprocessed.pixels.reset();
-    if (full)
-        settingsChanged = false;
-    const double elapsed = MP_GetElapsedMs(start);
-    if (quiet)
-        printLine("END");
-    if (logOn())
-        printTiming(elapsed, "Process()");
-
-    // 29.
-    if (MP_UI_GetBusy() == 0)
-        host.addStatistic(QStringLiteral("m_iHighestPPCalcTime"), int(elapsed));
-
-    // 30., 31.
-    if (full) {
-        MP_UI_SetPostProcessingBusy(0);
-        if (MP_UI_GetAbort() == 1) {
-            MP_ClearBuffer();
-            host.setRecalcEnabled(true);
-            host.setSkipNextEnable(true);
-        }
-        MP_UI_SetAbort(0);
-    }
-    MP_UI_SetProcessStage(0);
 }
 
 // ---- Film grain

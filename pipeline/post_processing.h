@@ -12,10 +12,14 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cstddef>
 #include <cstdint>
 
 class CExposureSeries;
+class MP_CalculationScope;
+class PP_RunStamp;
 class QPixmap;
+struct MP_CalcModes;
 struct MP_Params;
 
 class CPostProcessing
@@ -134,7 +138,17 @@ public:
     static uint16_t *GetThumbnailResultBuffer();
     static QSize GetThumbnailResultSize();
     static QPixmap CreateResultPixmap(bool takeBorderColour, bool thumbnail);
+    // Also releases the kept results.
     static void ReleaseResultBuffers();
+    // ---- Kept results: the last full-size result and the last preview result of a run on
+    // the result buffer, each with the stamp of everything the run read; a later run with
+    // the same stamp takes them instead of calculating.
+    // Frees both (the document closed or was replaced, or memory is short).
+    static void ReleaseKeptResults();
+    // Bytes the kept results hold (6 per pixel each).
+    static size_t GetKeptResultBytes();
+    // Runs that really calculated a full-size result since the program started.
+    static uint64_t GetFullSizeCalculationCount();
     // The colour the view frames the result in.
     static void GetResultBorderColor(uint8_t *red, uint8_t *green, uint8_t *blue);
 
@@ -143,6 +157,13 @@ public:
     static void InitParams(MP_Params &params, int fullWidth, int fullHeight, int width, int height);
 
 private:
+    // The run of Process and ProcessImage; with keep, a result kept with the run's stamp
+    // stands in for the calculation, and a calculated one is kept.
+    void RunOnImage(int fullWidth, int fullHeight, bool thumbnail, uint16_t *image, int w, int h, bool keep);
+    void RunStages(int fullWidth, int fullHeight, bool thumbnail, uint16_t *image, int w, int h, bool quiet,
+                   MP_CalculationScope &calculation);
+    PP_RunStamp RunStamp(int fullWidth, int fullHeight, bool thumbnail, const uint16_t *image, int w, int h,
+                         const MP_CalcModes &modes, int calcMode) const;
     void RunFilmGrain(int fullWidth, int fullHeight, uint16_t *image, int width, int height);
     void ApplyProtectionMask(int code, uint16_t *image, int width, int height);
     void PrepareProtectionMask(int code, uint16_t *image, int fullWidth, int fullHeight, int width, int height);

@@ -1,10 +1,11 @@
 // The two module-wide result buffers the pipeline renders into: the full result that the
 // view shows and that saving, printing, undo points and history read, and the thumbnail
 // result of the preset boxes. A buffer keeps its memory while the requested size stays
-// the same.
+// the same. Beside them lie the kept results (kept_results.h).
 
 #include "post_processing.h"
 
+#include "kept_results.h"
 #include "pipeline_hooks.h"
 
 #include "core/engine_state.h"
@@ -15,11 +16,15 @@
 #include "views/letterbox.h"
 #include "views/preview_rendering.h"
 
+#include "platform/system_info.h"
+
 #include <QImage>
 #include <QPixmap>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -40,7 +45,102 @@ struct ResultBuffer {
 ResultBuffer g_full;
 ResultBuffer g_thumbnail;
 
+struct KeptResult {
+    PP_RunStamp stamp;
+    QSize size{-1, -1};
+    std::unique_ptr<uint16_t[]> pixels;
+    PP_DockEstimates estimates;
+
+    void release()
+    {
+        pixels.reset();
+        size = QSize(-1, -1);
+    }
+    size_t bytes() const { return pixels ? size_t(size.width()) * size_t(size.height()) * 6 : 0; }
+};
+
+// Touched by the GUI thread's runs only (the preset previews run on callers' buffers).
+KeptResult g_keptFull;
+KeptResult g_keptPreview;
+std::atomic<uint64_t> g_fullSizeCalculations{0};
+
+KeptResult &keptOfClass(bool fullSize)
+{
+    return fullSize ? g_keptFull : g_keptPreview;
+}
+
+// Whether the machine can hold another copy of so many bytes and still leave the program
+// and the system room: a tenth of the memory, and at least 512 MiB, stays free after it.
+bool keptMemoryAffordable(size_t bytes)
+{
+    const std::optional<qm::platform::MemoryStatus> memory = qm::platform::physicalMemory();
+    if (!memory)
+        return true;
+    const uint64_t reserve = std::max<uint64_t>(uint64_t(512) << 20, memory->totalBytes / 10);
+    return memory->availableBytes >= uint64_t(bytes) + reserve;
+}
+
 } // namespace
+
+bool PP_TakeKeptResult(const PP_RunStamp &stamp, bool fullSize, uint16_t *image, int width, int height,
+                       PP_DockEstimates *estimates)
+{
+    const KeptResult &kept = keptOfClass(fullSize);
+    if (!kept.pixels || image == nullptr || kept.size != QSize(width, height) || kept.stamp != stamp)
+        return false;
+    MP_MT_CopyRGB16(kept.pixels.get(), image, width, height);
+    if (estimates)
+        *estimates = kept.estimates;
+    return true;
+}
+
+void PP_KeepResult(const PP_RunStamp &stamp, bool fullSize, const uint16_t *image, int width, int height,
+                   const PP_DockEstimates &estimates)
+{
+    KeptResult &kept = keptOfClass(fullSize);
+    if (image == nullptr || width <= 0 || height <= 0) {
+        kept.release();
+        return;
+    }
+    const size_t bytes = size_t(width) * size_t(height) * 6;
+    if (!kept.pixels || kept.size != QSize(width, height)) {
+        // The old copy goes first: it must not count against the new one.
+        kept.release();
+        if (!keptMemoryAffordable(bytes))
+            return;
+        kept.pixels.reset(new (std::nothrow) uint16_t[bytes / 2]);
+        if (!kept.pixels)
+            return;
+    } else if (!keptMemoryAffordable(0)) {
+        kept.release();
+        return;
+    }
+    MP_MT_CopyRGB16(image, kept.pixels.get(), width, height);
+    kept.size = QSize(width, height);
+    kept.stamp = stamp;
+    kept.estimates = estimates;
+}
+
+void PP_CountFullSizeCalculation()
+{
+    ++g_fullSizeCalculations;
+}
+
+uint64_t CPostProcessing::GetFullSizeCalculationCount()
+{
+    return g_fullSizeCalculations.load();
+}
+
+size_t CPostProcessing::GetKeptResultBytes()
+{
+    return g_keptFull.bytes() + g_keptPreview.bytes();
+}
+
+void CPostProcessing::ReleaseKeptResults()
+{
+    g_keptFull.release();
+    g_keptPreview.release();
+}
 
 void CPostProcessing::PrepareResultBuffer(const uint16_t *source, QSize sourceSize, QSize boxSize, bool thumbnail)
 {
@@ -53,6 +153,11 @@ void CPostProcessing::PrepareResultBuffer(const uint16_t *source, QSize sourceSi
         buffer.release();
         const size_t bytes = size_t(std::max(0, target.width())) * size_t(std::max(0, target.height())) * 6;
         buffer.pixels = static_cast<uint16_t *>(std::malloc(bytes > 0 ? bytes : 6));
+        if (buffer.pixels == nullptr) {
+            // The kept results are only a saving of time: their memory goes first.
+            ReleaseKeptResults();
+            buffer.pixels = static_cast<uint16_t *>(std::malloc(bytes > 0 ? bytes : 6));
+        }
         if (buffer.pixels == nullptr)
             PP_Host().outOfMemory();
     }
@@ -117,6 +222,7 @@ void CPostProcessing::ReleaseResultBuffers()
 {
     g_full.release();
     g_thumbnail.release();
+    ReleaseKeptResults();
 }
 
 void CPostProcessing::GetResultBorderColor(uint8_t *red, uint8_t *green, uint8_t *blue)

@@ -1,5 +1,7 @@
 #include "run_settings.h"
 
+#include "run_stamp.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -92,6 +94,87 @@ void PP_DockSnapshot::getVirtualDetailValues(float *strength, float colours[7]) 
     std::copy(std::begin(m_VirtualDetailColours), std::end(m_VirtualDetailColours), colours);
 }
 
+void PP_DockSnapshot::forwardEstimate(int which, float estimate)
+{
+    m_Estimates.set[which] = true;
+    m_Estimates.value[which] = estimate;
+    if (!m_pDock)
+        return;
+    switch (which) {
+    case PP_DockEstimates::eDeNoise:
+        m_pDock->setDeNoiseEstimate(estimate);
+        break;
+    case PP_DockEstimates::eGamma:
+        m_pDock->setGammaEstimate(estimate);
+        break;
+    case PP_DockEstimates::eContrast:
+        m_pDock->setContrastEstimate(estimate);
+        break;
+    case PP_DockEstimates::eSharpen:
+        m_pDock->setSharpenEstimate(estimate);
+        break;
+    default:
+        break;
+    }
+}
+
+void PP_DockSnapshot::replayEstimates(const PP_DockEstimates &estimates)
+{
+    for (int which = 0; which < PP_DockEstimates::eCount; ++which)
+        if (estimates.set[which])
+            forwardEstimate(which, estimates.value[which]);
+}
+
+void PP_DockSnapshot::feedStamp(PP_RunStamp &stamp) const
+{
+    // A preview's snapshot answers neutrally where a dock's answers from its controls. The
+    // focus peaking is left out: its marks go onto the result after the point it is kept.
+    stamp.value(m_pDock != nullptr);
+    stamp.value(m_GreySpace);
+    stamp.value(m_Spectrum);
+    stamp.value(m_FilterHue);
+    stamp.value(m_FilterStrength);
+    stamp.value(m_Intensity);
+    stamp.value(m_FilmType);
+    stamp.value(m_FilmTypeIntensity);
+    stamp.value(m_FilmTypeGraining);
+    stamp.value(m_bHasFilmTypeValues);
+    stamp.value(m_FilmTypeValues);
+    stamp.value(m_HSLBlendValue);
+    stamp.value(m_HSLBlendMethod);
+    stamp.value(m_bPainterOptimize);
+    for (auto it = m_Optimizers.cbegin(); it != m_Optimizers.cend(); ++it) {
+        stamp.value(int(it.key()));
+        stamp.value(it->on);
+        stamp.value(it->offset);
+    }
+    stamp.value(m_OptimizerOpacity);
+    stamp.value(m_OptimizerType);
+    stamp.value(m_OptimizerProtectCode);
+    stamp.value(m_GrainPasses);
+    stamp.value(m_GrainColorSpace);
+    for (auto it = m_Grains.cbegin(); it != m_Grains.cend(); ++it) {
+        stamp.value(int(it.key()));
+        stamp.value(it->on);
+        stamp.value(it->protectCode);
+        stamp.value(it->iso);
+        stamp.value(it->random);
+    }
+    stamp.value(m_AnalogForm);
+    stamp.value(m_AnalogMask);
+    stamp.value(m_AnalogSize);
+    stamp.value(m_FractalIterations);
+    stamp.value(m_ColorTonesType);
+    stamp.value(m_ColorTonesOpacity);
+    stamp.value(m_ColorTonesSaturation);
+    stamp.value(m_ColorTonesHue);
+    stamp.value(m_ColorTonesProtectCode);
+    stamp.value(m_VirtualDetailProtectCode);
+    stamp.value(m_VirtualDetailCategories);
+    stamp.value(m_VirtualDetailStrength);
+    stamp.value(m_VirtualDetailColours);
+}
+
 PP_RunSettingsScope::PP_RunSettingsScope()
 {
     if (t_runDockSnapshot != nullptr)
@@ -106,6 +189,11 @@ PP_RunSettingsScope::~PP_RunSettingsScope()
 {
     if (m_pSnapshot)
         t_runDockSnapshot = nullptr;
+}
+
+PP_DockSnapshot *PP_RunDockSnapshot()
+{
+    return t_runDockSnapshot;
 }
 
 IPostProcessingDockAccess *PP_Dock()

@@ -10,6 +10,15 @@
 
 #include <memory>
 
+class PP_RunStamp;
+
+// The optimisers' estimates a run handed to its dock, in the order of the four setters.
+struct PP_DockEstimates {
+    enum { eDeNoise, eGamma, eContrast, eSharpen, eCount };
+    bool set[eCount] = {};
+    float value[eCount] = {};
+};
+
 // Every answer of a dock at one moment.
 //
 // A run's snapshot stays linked to its dock: the catalogue query, the tables of film types
@@ -52,26 +61,10 @@ public:
     float getOptimizerOpacity() const override { return m_OptimizerOpacity; }
     int getOptimizerType() const override { return m_OptimizerType; }
     int getOptimizerProtectCode() const override { return m_OptimizerProtectCode; }
-    void setDeNoiseEstimate(float estimate) override
-    {
-        if (m_pDock)
-            m_pDock->setDeNoiseEstimate(estimate);
-    }
-    void setGammaEstimate(float estimate) override
-    {
-        if (m_pDock)
-            m_pDock->setGammaEstimate(estimate);
-    }
-    void setContrastEstimate(float estimate) override
-    {
-        if (m_pDock)
-            m_pDock->setContrastEstimate(estimate);
-    }
-    void setSharpenEstimate(float estimate) override
-    {
-        if (m_pDock)
-            m_pDock->setSharpenEstimate(estimate);
-    }
+    void setDeNoiseEstimate(float estimate) override { forwardEstimate(PP_DockEstimates::eDeNoise, estimate); }
+    void setGammaEstimate(float estimate) override { forwardEstimate(PP_DockEstimates::eGamma, estimate); }
+    void setContrastEstimate(float estimate) override { forwardEstimate(PP_DockEstimates::eContrast, estimate); }
+    void setSharpenEstimate(float estimate) override { forwardEstimate(PP_DockEstimates::eSharpen, estimate); }
     int getGrainPasses() const override { return m_GrainPasses; }
     int getGrainColorSpace() const override { return m_GrainColorSpace; }
     bool isGrainOn(EGrain grain) const override { return m_Grains.value(grain).on; }
@@ -98,6 +91,14 @@ public:
     unsigned getVirtualDetailCategories() const override { return m_VirtualDetailCategories; }
     void getVirtualDetailValues(float *strength, float colours[7]) const override;
 
+    // Every answer above, for the stamp of the run (the linked dock's fixed tables, which
+    // no control changes, excepted).
+    void feedStamp(PP_RunStamp &stamp) const;
+    // What this run has handed to the dock so far, and the same handed again: a run that
+    // takes a kept result leaves the dock showing what the calculation would have shown.
+    const PP_DockEstimates &estimates() const { return m_Estimates; }
+    void replayEstimates(const PP_DockEstimates &estimates);
+
 private:
     struct SOptimizer {
         bool on = false;
@@ -112,6 +113,7 @@ private:
 
     // The look of the picture, which every snapshot copies.
     void copyLook(const IPostProcessingDockAccess &dock);
+    void forwardEstimate(int which, float estimate);
 
     IPostProcessingDockAccess *m_pDock = nullptr; // null: a preview's snapshot
     int m_GreySpace = 1;
@@ -149,6 +151,7 @@ private:
     unsigned m_VirtualDetailCategories = 0;
     float m_VirtualDetailStrength = 0.0f;
     float m_VirtualDetailColours[7] = {};
+    PP_DockEstimates m_Estimates;
 };
 
 // One run's settings on the calling thread for the lifetime of the object: a snapshot of
@@ -169,3 +172,5 @@ private:
 // The dock as the calling thread's run sees it: its snapshot inside a run, else the
 // host's dock (null while there is none).
 IPostProcessingDockAccess *PP_Dock();
+// The calling thread's run snapshot, null outside a run or without a dock.
+PP_DockSnapshot *PP_RunDockSnapshot();

@@ -1,12 +1,16 @@
 #include "selective_painter_stage.h"
 
+#include "run_stamp.h"
+
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
 #include "core/resample.h"
 #include "core/work_buffers.h"
 #include "masks/sp_effects.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 void PP_RunSelectivePainter(const SPEffectParams *painterBlock, uint16_t *image, int width, int height,
                             const uint16_t *seriesImage, int seriesWidth, int seriesHeight)
@@ -45,4 +49,57 @@ void PP_RunSelectivePainter(const SPEffectParams *painterBlock, uint16_t *image,
         std::printf("%11.4f ms SelectivePainter()\n", MP_GetElapsedMs(start));
         std::fflush(stdout);
     }
+}
+
+void PP_FeedSelectivePainterStamp(PP_RunStamp &stamp, const SPEffectParams *painterBlock, const uint16_t *seriesImage,
+                                  int seriesWidth, int seriesHeight)
+{
+    const MP_SPEffectsPlan plan = painterBlock ? MP_PlanSPEffects(*painterBlock, SP_CALC_ALL) : MP_SPEffectsPlan();
+    stamp.value(plan.count);
+    if (plan.count == 0)
+        return;
+    // The block's settings without its addresses, which say nothing of the pixels.
+    SPEffectParams settings;
+    std::memcpy(&settings, painterBlock, sizeof settings);
+    settings.brush_x = settings.brush_y = 0;
+    settings.brush_scale = 0.0f;
+    settings.out_width = settings.out_height = 0;
+    settings.unprocessed = settings.source = settings.destination = nullptr;
+    std::memset(settings.effect_mask, 0, sizeof settings.effect_mask);
+    std::memset(settings.filter_mask, 0, sizeof settings.filter_mask);
+    std::memset(settings.colorize_mask, 0, sizeof settings.colorize_mask);
+    std::memset(settings.composite_mask, 0, sizeof settings.composite_mask);
+    std::memset(settings.composite_image, 0, sizeof settings.composite_image);
+    std::memset(settings.texture_mask, 0, sizeof settings.texture_mask);
+    stamp.value(settings);
+
+    const size_t maskPixels = size_t(painterBlock->mask_width) * size_t(painterBlock->mask_height);
+    for (int i = 0; i < plan.count; ++i) {
+        const MP_SPEffectsStep &step = plan.steps[i];
+        stamp.value(step);
+        const SPEffectParams &b = *painterBlock;
+        switch (step.kind) {
+        case SPLayerKind::Effect:
+            stamp.pixels(b.effect_mask[step.index], maskPixels * 2);
+            break;
+        case SPLayerKind::ColorFilter:
+            stamp.pixels(b.filter_mask[step.index], maskPixels * 2);
+            break;
+        case SPLayerKind::Colorize:
+            stamp.pixels(b.colorize_mask[step.index], maskPixels * 2);
+            break;
+        case SPLayerKind::Composite:
+            stamp.pixels(b.composite_mask[step.index], maskPixels * 2);
+            stamp.pixels(b.composite_image[step.index], maskPixels * 6);
+            break;
+        case SPLayerKind::Texture:
+            // The texture's pixels are in the stamp through its slot's generation.
+            stamp.pixels(b.texture_mask[step.index], maskPixels * 2);
+            break;
+        }
+    }
+    const int sizes[2] = {seriesWidth, seriesHeight};
+    stamp.value(sizes);
+    stamp.pixels(seriesImage,
+                 seriesImage ? size_t(std::max(0, seriesWidth)) * size_t(std::max(0, seriesHeight)) * 6 : 0);
 }

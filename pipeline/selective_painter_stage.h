@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class PP_RunStamp;
 struct SPEffectParams;
 
 // Works on a copy of painterBlock (the painter's own block is not changed): the whole
@@ -14,3 +15,9 @@ struct SPEffectParams;
 // printed as "SelectivePainter()" while the engine's log output is on.
 void PP_RunSelectivePainter(const SPEffectParams *painterBlock, uint16_t *image, int width, int height,
                             const uint16_t *seriesImage, int seriesWidth, int seriesHeight);
+
+// Adds to a run's stamp what the stage above reads of the block and the series image: the
+// settings and the pixels of every layer that will run. A block with no such layer adds
+// only that, as its stage leaves the picture as it is.
+void PP_FeedSelectivePainterStamp(PP_RunStamp &stamp, const SPEffectParams *painterBlock, const uint16_t *seriesImage,
+                                  int seriesWidth, int seriesHeight);

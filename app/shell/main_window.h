@@ -187,6 +187,8 @@ public:
     void runSelectivePainter(uint16_t *image, int width, int height) override;
     // The stencil painter's corrections on the result in place.
     void applyStencils(uint16_t *image, int width, int height) override;
+    // The painter's layers and the stencil table, as the two passes above will read them.
+    void feedRunStamp(PP_RunStamp &stamp, bool painterPass, bool stencilPass) override;
     IPostProcessingDockStyle *PostProcessingDockStyle() override;
     IPresetsDockStyle *PresetsDockStyle() override;
     IOperatorDockStyle *OperatorDockStyle() override;

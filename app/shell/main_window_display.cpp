@@ -223,8 +223,11 @@ void HDRMainWindow::TakeExposureSeries(CExposureSeries *series, bool calculate)
     const CDocumentWorkScope taking;
     m_pShownExposure = nullptr;
     m_pCurrentPostProcessing = nullptr;
-    if (series != m_pExposureSeries)
+    if (series != m_pExposureSeries) {
         delete m_pExposureSeries;
+        // A stamp would never match the new pictures; the memory is better free.
+        CPostProcessing::ReleaseKeptResults();
+    }
     m_pExposureSeries = series;
     // The deleted series left none current.
     g_pCurrentExposureSeries = series;

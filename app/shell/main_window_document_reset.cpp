@@ -42,6 +42,7 @@
 #include "foundation/options_access.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
+#include "pipeline/post_processing.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -214,7 +215,11 @@ bool HDRMainWindow::ResetDocument(bool askSave)
         if (m_pGrainDefaultWindow)
             m_pGrainDefaultWindow->close();
     });
-    Step("MP_ClearBuffer()", [] { MP_ClearBuffer(); });
+    Step("MP_ClearBuffer()", [] {
+        MP_ClearBuffer();
+        // The kept results are of the document that is gone.
+        CPostProcessing::ReleaseKeptResults();
+    });
     Step("MP_ClearAutoAdaptBuffer()", [] { MP_ClearAutoAdaptBuffer(); });
     Step("MP_free_TMcalcColmap()", [] { MP_free_TMcalcColmap(); });
     Step("g_Options.init()", [this] {

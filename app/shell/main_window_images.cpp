@@ -15,12 +15,17 @@
 #include "foundation/dialog_bases.h"
 #include "foundation/program_state.h"
 #include "pipeline/post_processing.h"
+#include "pipeline/run_stamp.h"
 #include "pipeline/selective_painter_stage.h"
 #include "selectivepainter/selective_painter.h"
 #include "tools/stencil_painter.h"
 #include "views/focus_peaking.h"
 
+#include "core/stencils.h"
+
 #include <QAction>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <iterator>
@@ -122,6 +127,30 @@ void HDRMainWindow::applyStencils(uint16_t *image, int width, int height)
 {
     if (m_pStencilPainter && image && width > 0 && height > 0)
         m_pStencilPainter->ApplyStencils(image, width, height);
+}
+
+void HDRMainWindow::feedRunStamp(PP_RunStamp &stamp, bool painterPass, bool stencilPass)
+{
+    if (painterPass && m_pSelectivePainter) {
+        int seriesWidth = 0;
+        int seriesHeight = 0;
+        const uint16_t *series = GetSeriesImage(&seriesWidth, &seriesHeight);
+        PP_FeedSelectivePainterStamp(stamp, m_pSelectivePainter->GetCalcParameters(), series, seriesWidth,
+                                     seriesHeight);
+    } else {
+        stamp.value(0);
+    }
+    // Only the corrections in use are copied; an empty table leaves the picture as it is.
+    const SStencilList *stencils = stencilPass && m_pStencilPainter ? &m_pStencilPainter->GetStencilList() : nullptr;
+    const int count = stencils ? std::clamp(int(stencils->count), 0, MP_MAX_STENCILS) : 0;
+    stamp.value(count);
+    if (count > 0) {
+        stamp.add(stencils->dstX, sizeof(float) * size_t(count));
+        stamp.add(stencils->dstY, sizeof(float) * size_t(count));
+        stamp.add(stencils->srcX, sizeof(float) * size_t(count));
+        stamp.add(stencils->srcY, sizeof(float) * size_t(count));
+        stamp.add(stencils->radius, sizeof(float) * size_t(count));
+    }
 }
 
 bool HDRMainWindow::IsFilterPluginMode() const

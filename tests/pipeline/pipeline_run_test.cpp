@@ -153,6 +153,9 @@ TEST_F(PipelineRun, ARunKeepsItsModesAndLeavesTheSwitchesAsTheUserSetThem)
         prepare(c.w, c.h);
         MP_UI_SetPanoramaMode(c.before);
         MP_UI_SetMaskGradientMode(1);
+        // Each case calculates: the small pictures run with the same modes whatever the
+        // switch says, so the first one's kept result would stand in for the second.
+        CPostProcessing::ReleaseKeptResults();
         recorder.runs.clear();
         recorder.onRun = [&c](const KernelRun &) {
             MP_UI_SetPanoramaMode(c.flippedTo);
@@ -312,6 +315,52 @@ TEST_F(PipelineRun, AbortedRunLeavesTheFlagsClearAndTheButtonEnabled)
     EXPECT_EQ(MP_UI_GetPostProcessingBusy(), 0);
     EXPECT_LT(indexOf("recalc on"), host.log.size());
     EXPECT_LT(indexOf("skip next"), host.log.size());
+}
+
+// A run on the result buffer whose stamp matches the kept result's takes it: no kernel
+// runs and the pixels are the calculated ones. An aborted run keeps nothing, and a change
+// of a value, of the source or of the size class calculates again.
+TEST_F(PipelineRun, TheKeptResultStandsInOnlyForTheSameRun)
+{
+    recorder.passAll = true;
+    set.Operators().append(basicTools(0.7f));
+    const uint64_t calculations = CPostProcessing::GetFullSizeCalculationCount();
+    const auto runAgain = [&] {
+        recorder.runs.clear();
+        prepare(4, 3);
+        set.Process(4, 3, false);
+        return !recorder.runs.empty();
+    };
+
+    recorder.onRun = [](const KernelRun &) { MP_UI_SetAbort(1); };
+    EXPECT_TRUE(runAgain());
+    recorder.onRun = nullptr;
+    EXPECT_TRUE(runAgain()) << "the aborted run kept nothing";
+    const std::vector<uint16_t> calculated = result();
+    EXPECT_FALSE(runAgain());
+    EXPECT_EQ(result(), calculated);
+    EXPECT_EQ(CPostProcessing::GetFullSizeCalculationCount(), calculations + 2);
+    EXPECT_EQ(CPostProcessing::GetKeptResultBytes(), size_t(4 * 3 * 6));
+
+    set.Operators()[0].Parameters[0].pfValues[0] = 0.8f;
+    EXPECT_TRUE(runAgain());
+    EXPECT_NE(result(), calculated);
+    set.Operators()[0].Parameters[0].pfValues[0] = 0.7f;
+    EXPECT_TRUE(runAgain()) << "only the last result is kept";
+
+    source[5] ^= 1; // the same size, one value apart
+    recorder.runs.clear();
+    CPostProcessing::PrepareResultBuffer(source.data(), QSize(4, 3), QSize(-1, -1), false);
+    set.Process(4, 3, false);
+    EXPECT_FALSE(recorder.runs.empty());
+
+    // A preview of the picture is kept beside its full-size result.
+    recorder.runs.clear();
+    set.Process(8, 6, false);
+    EXPECT_FALSE(recorder.runs.empty());
+    EXPECT_EQ(CPostProcessing::GetKeptResultBytes(), size_t(2 * 4 * 3 * 6));
+    CPostProcessing::ReleaseResultBuffers();
+    EXPECT_EQ(CPostProcessing::GetKeptResultBytes(), 0u);
 }
 
 TEST_F(PipelineRun, FocusPeakingNotWhileAPainterIsOpen)

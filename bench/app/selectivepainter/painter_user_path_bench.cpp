@@ -1,9 +1,15 @@
+#include "hdr/exposure_label.h"
+#include "pipeline/pp_operator.h"
+#include "postprocessing/post_processing_dock.h"
+#include "postprocessing/preset_group_box.h"
+#include "postprocessing/presets_dock.h"
 #include "selectivepainter/selective_painter.h"
 #include "shell/main_window.h"
 #include "support/fixture.h"
 #include "support/gui_application.h"
 #include "support/operator_bench.h"
 #include "support/peer_bench.h"
+#include "tools/stencil_painter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -23,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -44,6 +52,14 @@ namespace painter_user_path_bench
 //   ms_close    the close button until the main window shows the painted result
 // The first opening is reported apart (first_*), as the user meets it once per picture;
 // the counters without a prefix are the fastest of the later openings.
+//
+// BM_SePaOpeningWithLook takes the same path with a real look on the stack, the first
+// preset with sepia, oil painting, abstract painting, focus and vignette added from the
+// dock's list, whose full-size result takes seconds; after the openings the stencil
+// painter opens twice (ms_stencil_first, ms_stencil_again: the click until its window is
+// exposed), and the result is saved as a JPEG and then as a 16-bit TIFF (ms_save_jpeg,
+// ms_save_tiff: the command until the file is written and the preview is back; ms_write_jpg,
+// ms_write_tif: the writing alone of a picture of that size).
 
 using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
@@ -200,7 +216,82 @@ bool CopyShippedSettings()
     return !shipped.isEmpty();
 }
 
-void BM_SePaOpeningFromMainWindow(benchmark::State &state)
+// The catalogue operators of the real look, in the order they are added.
+const char *const kRealLook[] = {"MP_calcPixelSepia", "MP_calcPixelOilpaint", "MP_calcPixelPointilize",
+                                 "MP_calcPixelFocus", "MP_calcPixelVignette"};
+
+// The first preset chosen in its dock, then each operator of the look added from the
+// dock's list, as a double click on its entry adds it.
+bool ApplyRealLook(HDRMainWindow &window)
+{
+    auto *presets = window.findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
+    auto *dock = window.findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+    if (!presets || !dock || presets->boxCount() == 0)
+        return false;
+    QWidget *label = presets->boxAt(0)->previewLabel;
+    QTest::mouseClick(label->window()->windowHandle(), Qt::LeftButton, {},
+                      label->mapTo(label->window(), label->rect().center()));
+    QCoreApplication::processEvents();
+    auto *list = dock->findChild<QListWidget *>(QStringLiteral("m_pFilterList"));
+    if (!list)
+        return false;
+    for (const char *kernel : kRealLook) {
+        const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
+        QListWidgetItem *item = nullptr;
+        for (int row = 0; row < list->count() && !item; ++row)
+            if (list->item(row)->data(Qt::UserRole).toUInt() == id)
+                item = list->item(row);
+        if (!item || !dock->addNewOperator(item))
+            return false;
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+// The stencil painter opened from the dock until its window is exposed (a correction can be
+// placed), and closed with its finish button; the milliseconds of the opening, -1 when it
+// did not show.
+double TimedStencilOpening(HDRMainWindow &window)
+{
+    CStencilPainter *painter = window.StencilPainter();
+    auto *openButton = window.findChild<QPushButton *>(QStringLiteral("m_pStencilOpenButton"));
+    if (!painter || !openButton)
+        return -1;
+    Clock::time_point shownAt;
+    bool shown = false;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (shown || !painter->isVisible() || !painter->windowHandle() || !painter->windowHandle()->isExposed())
+            return;
+        shown = true;
+        watch.stop();
+        QCoreApplication::processEvents();
+        shownAt = Clock::now();
+        if (auto *finish = painter->findChild<QAbstractButton *>(QStringLiteral("m_pFinishButton")))
+            ClickButton(finish);
+        else
+            painter->reject();
+    });
+    watch.start();
+    const Clock::time_point clicked = Clock::now();
+    ClickButton(openButton);
+    QCoreApplication::processEvents();
+    return shown ? Ms(shownAt - clicked).count() : -1;
+}
+
+// One save of the result under path, until the file is written and the preview is back.
+double TimedSave(HDRMainWindow &window, const QString &path)
+{
+    QFile::remove(path);
+    const Clock::time_point start = Clock::now();
+    window.saveResultImage(path);
+    QCoreApplication::processEvents();
+    const double ms = Ms(Clock::now() - start).count();
+    return QFileInfo(path).size() > 0 ? ms : -1;
+}
+
+void RunOpenings(benchmark::State &state, bool realLook)
 {
     qm_bench::startEngine();
     qm_bench::guiApplication();
@@ -214,8 +305,10 @@ void BM_SePaOpeningFromMainWindow(benchmark::State &state)
         return;
     }
     // The process's first opening, whichever run of the case it fell in (the untimed one).
-    static SUserPathTimes first;
-    static bool firstDone = false;
+    static SUserPathTimes firsts[2];
+    static bool firstsDone[2] = {false, false};
+    SUserPathTimes &first = firsts[realLook ? 1 : 0];
+    bool &firstDone = firstsDone[realLook ? 1 : 0];
     SUserPathTimes best{1e30, 1e30, 1e30, 1e30};
     {
         CUserPathLog log;
@@ -223,6 +316,10 @@ void BM_SePaOpeningFromMainWindow(benchmark::State &state)
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()) || !window->loadImage(file, true)) {
             state.SkipWithError("the main window could not load the fixture");
+            return;
+        }
+        if (realLook && !ApplyRealLook(*window)) {
+            state.SkipWithError("the look could not be put on the stack");
             return;
         }
         for (auto _ : state) {
@@ -242,6 +339,26 @@ void BM_SePaOpeningFromMainWindow(benchmark::State &state)
             best.show = std::min(best.show, times.show);
             best.close = std::min(best.close, times.close);
         }
+        if (realLook) {
+            // The stencil painter after the selective painter, and once more.
+            Settle(3000);
+            state.counters["ms_stencil_first"] = TimedStencilOpening(*window);
+            Settle(3000);
+            state.counters["ms_stencil_again"] = TimedStencilOpening(*window);
+            Settle(3000);
+            const QString folder = qm_bench::peerFolder(QStringLiteral("painter_user_path"));
+            state.counters["ms_save_jpeg"] = TimedSave(*window, folder + QStringLiteral("/result.jpg"));
+            Settle(3000);
+            state.counters["ms_save_tiff"] = TimedSave(*window, folder + QStringLiteral("/result.tif"));
+            // The writing alone of a picture of that size, for what the saves cost beyond it.
+            for (const char *format : {"jpg", "tif"}) {
+                const QString path = folder + QStringLiteral("/written.") + QLatin1String(format);
+                const Clock::time_point start = Clock::now();
+                const bool written = window->SaveImageFile(path, qm_bench::fixtureRGB16().data(),
+                                                           qm_bench::kFixtureWidth, qm_bench::kFixtureHeight, 100);
+                state.counters[std::string("ms_write_") + format] = written ? Ms(Clock::now() - start).count() : -1;
+            }
+        }
     }
     state.counters["first_ms_prepare"] = first.prepare;
     state.counters["first_ms_buffers"] = first.buffers;
@@ -254,6 +371,16 @@ void BM_SePaOpeningFromMainWindow(benchmark::State &state)
     state.counters["ms_usable"] = best.Usable();
     state.counters["ms_close"] = best.close;
 }
+void BM_SePaOpeningFromMainWindow(benchmark::State &state)
+{
+    RunOpenings(state, false);
+}
 BENCHMARK(BM_SePaOpeningFromMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_SePaOpeningWithLook(benchmark::State &state)
+{
+    RunOpenings(state, true);
+}
+BENCHMARK(BM_SePaOpeningWithLook)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace painter_user_path_bench

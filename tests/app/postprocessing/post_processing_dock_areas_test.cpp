@@ -12,6 +12,7 @@
 #include "core/random.h"
 #include "foundation/desktop_queries.h"
 #include "model/exposure_series.h"
+#include "pipeline/run_stamp.h"
 
 #include <QSettings>
 #include <QTranslator>
@@ -81,6 +82,8 @@ struct MaskingHost : IPostProcessingHost {
         MP_MT_CopyRGB16(image, MP_UI_GetMaskOriginalBuffer(), width, height);
         std::fill_n(MP_UI_GetMaskBuffer(), size_t(width) * size_t(height), weight);
     }
+    // The masks depend on more than the picture.
+    void feedRunStamp(PP_RunStamp &stamp, bool, bool) override { stamp.value(weight); }
 };
 
 // "optimizer.ini" in the user folder, written as the dock writes it.

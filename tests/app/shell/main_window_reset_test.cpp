@@ -10,6 +10,8 @@
 #include "app/files/file_test_support.h"
 #include "support/window_input.h"
 
+#include "hdr/exposure_label.h"
+#include "postprocessing/post_processing_dock.h"
 #include "postprocessing/preset_group_box.h"
 
 #include "foundation/program_state.h"

@@ -1,0 +1,334 @@
+// The full-size result worked out once: through the real main window the painters open
+// twice, the result is saved twice, sent to a program and printed, and only the first of
+// these steps calculates the picture at full size; every file written holds the pixels of
+// a result calculated afresh. A change of each kind of setting between two steps makes
+// the next one calculate again.
+
+#include "send_to_support.h"
+#include "stack_editing.h"
+#include "window_fixture.h"
+
+#include "app/files/file_test_support.h"
+#include "app/foundation/modal_helpers.h"
+#include "app/postprocessing/post_processing_dock_fixture.h"
+
+#include "model/exposure_series.h"
+#include "options/options_model.h"
+#include "pipeline/post_processing.h"
+#include "postprocessing/operator_lists.h"
+#include "postprocessing/post_processing_dock.h"
+#include "selectivepainter/mask_container.h"
+#include "selectivepainter/mask_controls.h"
+#include "selectivepainter/selective_painter.h"
+#include "tools/stencil_painter.h"
+
+#include "core/engine_state.h"
+#include "foundation/program_state.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace main_window_kept_results_test
+{
+
+QString T(const char *text)
+{
+    return HDRMainWindow::tr(text);
+}
+
+constexpr int W = 480, H = 320;
+
+class MainWindowKeptResults : public qm_test::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        CProgramState::Instance()->m_bPreviewMode = true;
+        CProgramState::Instance()->m_bRealTime = true;
+        m_Editor = std::make_unique<qm_test::RecordingEditor>(QDir::currentPath(), QStringLiteral("editor"));
+        SetOptions({{QStringLiteral("external/editor"), m_Editor->Program()},
+                    {QStringLiteral("external/index"), 0},
+                    {QStringLiteral("external/saveformat"), 0},
+                    {QStringLiteral("external/useoriginalpath"), false}});
+        m_Window = Open();
+        m_Window->show();
+        // Previews of the smallest size the engine keeps, so that each full-size step switches the
+        // preview off and back on.
+        MP_UI_SetPreviewSizeMode(0);
+        MP_UI_SetPreviewSize(0.1f);
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0175.png"));
+        qm_test::writePng16(path, qm_test::gradientImage(W, H), W, H);
+        ASSERT_TRUE(qm_test::Quietly([&] { return m_Window->loadImage(path, true); }));
+        Options().Values().autoSafeBox = false;
+        Options().Values().autoSaveImageCropWindow = false;
+        Options().Values().autoSaveImagePreviewMode = true;
+        ASSERT_LT(m_Window->GetExposureSeries()->m_iWidthPrev, uint32_t(W));
+        // A preset, a brightness entry and a sepia tint after it: a stack whose order counts.
+        qm_test::EditBrightnessOfStack(m_Window.get(), m_bStackBuilt, 30);
+        AddOperator("MP_calcPixelSepia");
+    }
+    void TearDown() override
+    {
+        m_Window.reset();
+        CPostProcessing::ReleaseResultBuffers();
+        MP_UI_SetPreviewSizeMode(m_iPreviewSizeMode);
+        MP_UI_SetPreviewSize(m_fPreviewSize);
+        MP_UI_SetPreviewScalingFactor(1.0f);
+        MP_UI_SetSelectivePainterActive(0);
+    }
+    static COptionsModel &Options() { return *dynamic_cast<COptionsModel *>(g_OptionSwitches); }
+    HDRPostProcessingDockWidget *Dock() const
+    {
+        return m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+    }
+    QAction *Command(const QString &text) const
+    {
+        for (QAction *action : m_Window->findChildren<QAction *>())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+
+    void AddOperator(const char *kernel)
+    {
+        auto *list = Dock()->findChild<QListWidget *>(QStringLiteral("m_pFilterList"));
+        ASSERT_NE(list, nullptr);
+        const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->data(Qt::UserRole).toUInt() == id) {
+                qm_test::Quietly([&] { Dock()->addNewOperator(list->item(row)); });
+                return;
+            }
+        FAIL() << kernel;
+    }
+
+    // The selective painter opened from the dock; inside runs in its window before the
+    // close button closes it.
+    void OpenPainter(const std::function<void(QWidget *)> &inside = {})
+    {
+        bool shown = false;
+        const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+            shown = true;
+            if (inside)
+                inside(modal);
+            auto *close = modal->findChild<QPushButton *>(QStringLiteral("SePa_CloseButton"));
+            ASSERT_NE(close, nullptr);
+            QTest::mouseClick(close, Qt::LeftButton);
+        });
+        qm_test::Quietly([&] {
+            QTest::mouseClick(m_Window->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton")),
+                              Qt::LeftButton);
+        });
+        EXPECT_TRUE(shown);
+    }
+    void OpenStencilPainter()
+    {
+        bool shown = false;
+        const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+            shown = true;
+            static_cast<QDialog *>(modal)->accept();
+        });
+        qm_test::Quietly([&] {
+            QTest::mouseClick(m_Window->findChild<QPushButton *>(QStringLiteral("m_pStencilOpenButton")),
+                              Qt::LeftButton);
+        });
+        EXPECT_TRUE(shown);
+    }
+    void Save(const QString &name)
+    {
+        QFile::remove(name);
+        qm_test::Quietly([&] { m_Window->saveResultImage(QDir::current().absoluteFilePath(name)); });
+        ASSERT_TRUE(QFile::exists(name)) << name.toStdString();
+    }
+    void SendTo()
+    {
+        qm_test::Quietly([&] { Command(T("Ergebnisbild extern öffnen"))->trigger(); });
+        const QStringList sent = m_Editor->ArgumentList();
+        ASSERT_EQ(sent.size(), 1);
+        m_sSent = sent.first();
+    }
+    void Print()
+    {
+        const QString pdf = QDir::current().absoluteFilePath(QStringLiteral("print.pdf"));
+        auto answer = qm_test::WhenModalOfTypeShows<QPrintDialog>([&](QPrintDialog *dialog) {
+            if (auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers")))
+                printers->setCurrentIndex(printers->findText(QStringLiteral("PDF"), Qt::MatchContains));
+            auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            ASSERT_NE(file, nullptr);
+            file->setText(pdf);
+            dialog->accept();
+        });
+        qm_test::Quietly([&] { Command(T("Ergebnisbild drucken..."))->trigger(); });
+        EXPECT_TRUE(QFile::exists(pdf));
+    }
+
+    // The pixels of a written file, from the top.
+    static std::vector<double> Pixels(const QString &path)
+    {
+        const qm_test::Bitmap bitmap = qm_test::loadByContent(path);
+        std::vector<double> pixels;
+        if (!bitmap)
+            return pixels;
+        const int width = int(FreeImage_GetWidth(bitmap.get())), height = int(FreeImage_GetHeight(bitmap.get()));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    pixels.push_back(qm_test::bitmapChannel(bitmap.get(), x, y, c));
+        return pixels;
+    }
+    // The file saved as a result calculated afresh (nothing kept) would be.
+    void ExpectAsCalculatedAfresh(const QString &path)
+    {
+        const QString fresh = QStringLiteral("fresh.") + QFileInfo(path).suffix();
+        CPostProcessing::ReleaseKeptResults();
+        const uint64_t before = Calculations();
+        Save(fresh);
+        EXPECT_EQ(Calculations(), before + 1) << "nothing was kept to take";
+        const std::vector<double> pixels = Pixels(path);
+        const CExposureSeries *series = m_Window->GetExposureSeries();
+        EXPECT_EQ(pixels.size(), size_t(series->m_iWidth) * series->m_iHeight * 3) << path.toStdString();
+        EXPECT_TRUE(pixels == Pixels(fresh)) << path.toStdString();
+    }
+    static uint64_t Calculations() { return CPostProcessing::GetFullSizeCalculationCount(); }
+
+    std::unique_ptr<HDRMainWindow> m_Window;
+    std::unique_ptr<qm_test::RecordingEditor> m_Editor;
+    qm_test::TemporaryFolderOfTheTest m_Temp;
+    bool m_bStackBuilt = false;
+    QString m_sSent;
+    const int m_iPreviewSizeMode = MP_UI_GetPreviewSizeMode();
+    const float m_fPreviewSize = MP_UI_GetPreviewSize();
+};
+
+TEST_F(MainWindowKeptResults, OneFullSizeCalculationServesThePaintersTheSavesSendToAndPrinting)
+{
+    const struct {
+        const char *step;
+        std::function<void()> run;
+        int calculations; // full-size calculations the step makes
+    } steps[] = {
+        {"the painter's first opening", [&] { OpenPainter(); }, 1},
+        {"the painter's second opening", [&] { OpenPainter(); }, 0},
+        {"a JPEG save after the painter", [&] { Save(QStringLiteral("result.jpg")); }, 0},
+        {"a 16-bit TIFF save after it", [&] { Save(QStringLiteral("result.tif")); }, 0},
+        {"send to a program", [&] { SendTo(); }, 0},
+        {"printing", [&] { Print(); }, 0},
+        {"the stencil painter", [&] { OpenStencilPainter(); }, 0},
+        {"a third save", [&] { Save(QStringLiteral("again.tif")); }, 0},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        const uint64_t before = Calculations();
+        s.run();
+        EXPECT_EQ(Calculations(), before + uint64_t(s.calculations));
+        EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode) << "the preview comes back";
+    }
+    // A full-size result and a preview beside it, 6 bytes a pixel each.
+    const QSize preview(int(m_Window->GetExposureSeries()->m_iWidthPrev),
+                        int(m_Window->GetExposureSeries()->m_iHeightPrev));
+    const QSize full(int(m_Window->GetExposureSeries()->m_iWidth), int(m_Window->GetExposureSeries()->m_iHeight));
+    EXPECT_EQ(CPostProcessing::GetKeptResultBytes(),
+              size_t(full.width() * full.height() + preview.width() * preview.height()) * 6);
+
+    for (const QString &file : {QStringLiteral("result.jpg"), QStringLiteral("result.tif"), m_sSent})
+        ExpectAsCalculatedAfresh(file);
+
+    // The document closed: nothing of it is kept.
+    qm_test::Quietly([&] { m_Window->resetProject(); });
+    EXPECT_EQ(CPostProcessing::GetKeptResultBytes(), 0u);
+}
+
+TEST_F(MainWindowKeptResults, AChangeOfEachKindMakesTheNextStepCalculateAgain)
+{
+    // The painter once, so that its layers take part; the save after it takes its result.
+    OpenPainter();
+    Save(QStringLiteral("start.tif"));
+    int effect = -1;
+    const struct {
+        const char *change;
+        std::function<void()> make;
+    } changes[] = {
+        {"an operator's value",
+         [&] {
+             // The brightness entry, just before the sepia tint.
+             auto *stack = Dock()->findChild<QListWidget *>(QStringLiteral("m_pStackList"));
+             ASSERT_NE(stack, nullptr);
+             qm_test::Quietly([&] { stack->setCurrentRow(stack->count() - 2); });
+             qm_test::EditBrightnessOfStack(m_Window.get(), m_bStackBuilt, 60);
+         }},
+        {"the stack order",
+         [&] {
+             auto *stack = Dock()->findChild<QListWidget *>(QStringLiteral("m_pStackList"));
+             ASSERT_NE(stack, nullptr);
+             const int last = stack->count() - 1;
+             qm_test::Quietly([&] { ContextMenu(stack, RowPoint(stack, last), _QListWidget::tr("zum Listenanfang")); });
+         }},
+        {"a dock setting outside the stack",
+         [&] {
+             auto *intensity = Dock()->findChild<HDRSlider *>(QStringLiteral("m_pPPIntensitySlider"));
+             ASSERT_NE(intensity, nullptr);
+             // The notice about the presets' opacity that the first move shows is taken note of.
+             const auto notice = qm_test::WhenModalShows([](QWidget *modal) {
+                 if (auto *dialog = qobject_cast<QDialog *>(modal))
+                     dialog->accept();
+             });
+             qm_test::Quietly([&] { intensity->SpinBox()->setValue(intensity->SpinBox()->value() + 20); });
+         }},
+        {"a painted mask in the painter window",
+         [&] {
+             OpenPainter([&](QWidget *modal) {
+                 auto *masks = modal->findChild<CSePa_MaskControls *>(QStringLiteral("SePaMaskControls"));
+                 ASSERT_NE(masks, nullptr);
+                 masks->findChild<QComboBox *>(QStringLiteral("SePaSubTypeSelector"))->setCurrentIndex(2);
+                 effect = g_pSelectivePainter->GetMaskContainer().GetSelectedMask().iSubType;
+                 auto *activate = masks->findChild<QPushButton *>(QStringLiteral("SP_MaskActivate"));
+                 if (!activate->isChecked())
+                     QTest::mouseClick(activate, Qt::LeftButton);
+                 QTest::mouseClick(masks->findChild<QPushButton *>(QStringLiteral("SP_MaskInvert")), Qt::LeftButton);
+             });
+         }},
+        {"a stroke into the painted mask that no flag reports",
+         [&] {
+             ASSERT_GE(effect, 0);
+             uint16_t *mask = g_pSelectivePainter->GetCalcParameters()->effect_mask[effect];
+             ASSERT_NE(mask, nullptr);
+             for (int i = 0; i < W * 8; ++i)
+                 mask[i] = 0;
+         }},
+        {"a stencil correction",
+         [&] {
+             SStencil stencil;
+             stencil.bFindBestMatch = false;
+             stencil.fRadiusRel = 0.05f;
+             stencil.fPntDstPosRel = QPointF(0.25, 0.3);
+             stencil.fPntSrcPosRel = QPointF(0.75, 0.6);
+             m_Window->StencilPainter()->SetStencil(0, stencil);
+         }},
+        {"the source changed in place", [&] { qm_test::Quietly([&] { m_Window->Mirror(); }); }},
+        {"an option: the luminance weights", [&] { Options().SelectLuminancePreset(3); }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        const uint64_t before = Calculations();
+        Save(QStringLiteral("changed.tif"));
+        EXPECT_EQ(Calculations(), before + 1);
+        // The new result is kept in turn.
+        Save(QStringLiteral("changed again.tif"));
+        EXPECT_EQ(Calculations(), before + 1);
+        ExpectAsCalculatedAfresh(QStringLiteral("changed again.tif"));
+    }
+}
+
+} // namespace main_window_kept_results_test
