@@ -28,12 +28,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 
 CExposureSeries *g_pCurrentExposureSeries = nullptr;
 
-namespace {
+namespace
+{
 
 bool logOn()
 {
@@ -250,7 +251,9 @@ void CPostProcessing::RunOnImage(int fullWidth, int fullHeight, bool thumbnail, 
 
     const bool fullSize = full && w == fullWidth && h == fullHeight;
     PP_RunStamp stamp;
-    const bool stamped = keep && MP_UI_GetAbort() == 0;
+    // A batch run calculates each picture once: keeping it would only cost a copy and the
+    // memory of a picture nobody asks for again.
+    const bool stamped = keep && MP_UI_GetAbort() == 0 && MP_UI_GetBatchMode() == 0;
     bool taken = false;
     if (stamped) {
         stamp = RunStamp(fullWidth, fullHeight, thumbnail, image, w, h, calculation.modes(), calcMode);
@@ -441,8 +444,21 @@ void CPostProcessing::RunStages(int fullWidth, int fullHeight, bool thumbnail, u
         float spectrum[13];
         for (float &v : spectrum)
             v = 0.5f;
-        enum { Red, Orange, Yellow, YellowGreen, Green, GreenCyan, Cyan, CyanBlue, Blue, BluePurple, Purple, Magenta,
-               MagentaRed };
+        enum {
+            Red,
+            Orange,
+            Yellow,
+            YellowGreen,
+            Green,
+            GreenCyan,
+            Cyan,
+            CyanBlue,
+            Blue,
+            BluePurple,
+            Purple,
+            Magenta,
+            MagentaRed
+        };
         if (dock)
             dock->getColorSpectrumValues(&spectrum[Red], &spectrum[Orange], &spectrum[Yellow], &spectrum[YellowGreen],
                                          &spectrum[Green], &spectrum[GreenCyan], &spectrum[Cyan], &spectrum[CyanBlue],

@@ -12,11 +12,13 @@
 #include <cmath>
 #include <vector>
 
-namespace pipeline_run_test {
+namespace pipeline_run_test
+{
 
 using Names = std::vector<std::string>;
 
-class PipelineRun : public ::testing::Test {
+class PipelineRun : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite() { MP_UI_Init("", 4, 1920, 1080); }
     void SetUp() override
@@ -106,7 +108,7 @@ TEST_F(PipelineRun, GreyConversionStackAndIntensityOnTheProcessor)
             expected[i] = uint16_t(std::clamp(grey[i] + (((int(stacked[i]) - grey[i]) * k) >> 13), 0, 65535));
         EXPECT_EQ(result(), expected) << intensity;
         EXPECT_EQ(recorder.names(), (Names{"MP_calcPixelColorSpectrum", "MP_calcPixelExtendedColorSpectrum",
-                                          "MP_calcPixelLocalContrast", "MP_calcPixelBasicTools"}));
+                                           "MP_calcPixelLocalContrast", "MP_calcPixelBasicTools"}));
     }
     // Neutral spectrum sliders give 0.5 rows; no filter strength gives the full 0.25.
     EXPECT_FLOAT_EQ(recorder.runs[0].params->p[0][0], 0.5f);
@@ -361,6 +363,13 @@ TEST_F(PipelineRun, TheKeptResultStandsInOnlyForTheSameRun)
     EXPECT_EQ(CPostProcessing::GetKeptResultBytes(), size_t(2 * 4 * 3 * 6));
     CPostProcessing::ReleaseResultBuffers();
     EXPECT_EQ(CPostProcessing::GetKeptResultBytes(), 0u);
+
+    // A batch calculates every picture once: nothing is kept for it.
+    MP_UI_SetBatchMode(1);
+    EXPECT_TRUE(runAgain());
+    EXPECT_TRUE(runAgain());
+    EXPECT_EQ(CPostProcessing::GetKeptResultBytes(), 0u);
+    MP_UI_SetBatchMode(0);
 }
 
 TEST_F(PipelineRun, FocusPeakingNotWhileAPainterIsOpen)
