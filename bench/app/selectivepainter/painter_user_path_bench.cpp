@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -73,8 +74,9 @@ public:
     CUserPathLog()
     {
         const char *path = std::getenv("QM_BENCH_PAINTER_LOG");
-        m_sPath = path && *path ? QString::fromLocal8Bit(path)
-                                : qm_bench::peerFolder(QStringLiteral("painter_user_path")) + QStringLiteral("/log.txt");
+        m_sPath = path && *path
+                      ? QString::fromLocal8Bit(path)
+                      : qm_bench::peerFolder(QStringLiteral("painter_user_path")) + QStringLiteral("/log.txt");
         std::fflush(stdout);
         m_iSaved = dup(STDOUT_FILENO);
         const int target = open(QFile::encodeName(m_sPath).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -157,6 +159,32 @@ public:
     Clock::time_point at;
 };
 
+// Runs step once, as soon as the window is shown and exposed. The painters run modally
+// inside the click that opens them: a timer in their event loop sees them come. The pending
+// paint and layout events go first; after them the window takes input.
+class CWhenExposed
+{
+public:
+    CWhenExposed(QWidget *window, std::function<void()> step)
+    {
+        m_Watch.setInterval(1);
+        QObject::connect(&m_Watch, &QTimer::timeout, [this, window, step] {
+            if (m_bDone || !window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed())
+                return;
+            m_bDone = true;
+            m_Watch.stop();
+            QCoreApplication::processEvents();
+            step();
+        });
+        m_Watch.start();
+    }
+    bool Done() const { return m_bDone; }
+
+private:
+    QTimer m_Watch;
+    bool m_bDone = false;
+};
+
 // One opening and closing of the painter from the main window's dock.
 bool OpenAndClosePainter(HDRMainWindow &window, CUserPathLog &log, SUserPathTimes &times)
 {
@@ -165,19 +193,9 @@ bool OpenAndClosePainter(HDRMainWindow &window, CUserPathLog &log, SUserPathTime
     if (!painter || !openButton)
         return false;
     Clock::time_point clicked, usable, closing;
-    bool shown = false;
     CShowWatch showWatch;
     painter->installEventFilter(&showWatch);
-    // The painter runs modally inside the click: a timer in its event loop sees it come.
-    QTimer watch;
-    watch.setInterval(1);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (shown || !painter->isVisible() || !painter->windowHandle() || !painter->windowHandle()->isExposed())
-            return;
-        shown = true;
-        watch.stop();
-        // The pending paint and layout events: after them the window takes a stroke.
-        QCoreApplication::processEvents();
+    const CWhenExposed shown(painter, [&] {
         usable = Clock::now();
         auto *closeButton = painter->findChild<QAbstractButton *>(QStringLiteral("SePa_CloseButton"));
         closing = Clock::now();
@@ -186,14 +204,13 @@ bool OpenAndClosePainter(HDRMainWindow &window, CUserPathLog &log, SUserPathTime
         else
             painter->accept();
     });
-    watch.start();
     clicked = Clock::now();
     ClickButton(openButton);
     // The click returns once the main window has recalculated its result with the painting.
     QCoreApplication::processEvents();
     const Clock::time_point closed = Clock::now();
     painter->removeEventFilter(&showWatch);
-    if (!shown || !showWatch.seen)
+    if (!shown.Done() || !showWatch.seen)
         return false;
     times.prepare = Ms(showWatch.at - clicked).count();
     times.show = Ms(usable - showWatch.at).count();
@@ -258,26 +275,17 @@ double TimedStencilOpening(HDRMainWindow &window)
     if (!painter || !openButton)
         return -1;
     Clock::time_point shownAt;
-    bool shown = false;
-    QTimer watch;
-    watch.setInterval(1);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (shown || !painter->isVisible() || !painter->windowHandle() || !painter->windowHandle()->isExposed())
-            return;
-        shown = true;
-        watch.stop();
-        QCoreApplication::processEvents();
+    const CWhenExposed shown(painter, [&] {
         shownAt = Clock::now();
         if (auto *finish = painter->findChild<QAbstractButton *>(QStringLiteral("m_pFinishButton")))
             ClickButton(finish);
         else
             painter->reject();
     });
-    watch.start();
     const Clock::time_point clicked = Clock::now();
     ClickButton(openButton);
     QCoreApplication::processEvents();
-    return shown ? Ms(shownAt - clicked).count() : -1;
+    return shown.Done() ? Ms(shownAt - clicked).count() : -1;
 }
 
 // One save of the result under path, until the file is written and the preview is back.
