@@ -393,12 +393,18 @@ SInstallOutcome Install(const QString &descriptionPath, const SAddonInfo &info, 
         }
     }
 
-    // A record that cannot be written whole leaves the earlier one as it was; a link the
-    // user put in its place stays, and the file it points to takes the record.
+    // A record that cannot be written whole leaves the earlier one as it was. A link in its
+    // place is not written through: what a package from anyone brings changes nothing
+    // outside "Addons/", so the record is made beside the link and takes its place, and a
+    // failure puts the link back.
     const QString recordPath = addons + recordName;
+    const bool recordLinked = QFileInfo(recordPath).isSymLink();
+    const QString recordTarget = recordLinked ? addonPackageStaging(recordPath) : recordPath;
+    if (recordLinked)
+        QFile::remove(recordTarget);
     QString cause;
-    const bool recordWritten = Helper::WriteIniFileAtomically(
-        recordPath,
+    bool recordWritten = Helper::WriteIniFileAtomically(
+        recordTarget,
         [&](QSettings &record) {
             record.setValue(QStringLiteral("Amount"), int(files.size()));
             for (size_t k = 0; k < files.size(); ++k) {
@@ -410,6 +416,11 @@ SInstallOutcome Install(const QString &descriptionPath, const SAddonInfo &info, 
             }
         },
         &cause, Helper::FileAccess::Private);
+    if (recordWritten && recordLinked && !swap.Place(recordPath)) {
+        QFile::remove(recordTarget);
+        cause = QStringLiteral("the record could not take the place of the link there");
+        recordWritten = false;
+    }
     if (!recordWritten) {
         swap.RollBack();
         return {EInstall::CopyFailed, recordPath + QStringLiteral(": ") + cause};

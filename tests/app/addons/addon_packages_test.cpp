@@ -231,10 +231,11 @@ TEST_F(AddonPackageFiles, FailedReimportLeavesTheEarlierInstallWhole)
     }
 }
 
-TEST_F(AddonPackageFiles, InstallRecordIsWrittenThroughALinkInItsPlace)
+TEST_F(AddonPackageFiles, InstallRecordReplacesALinkInItsPlace)
 {
-    // A link the user put where the record goes (a synced folder, say): the link stays,
-    // and the file it points to holds the record.
+    // A link where the record goes, to a file of the user's elsewhere: an import changes
+    // nothing outside the addon folder, so the record takes the link's place and the file
+    // stays as it was.
     const QString elsewhere = m_sUser + QStringLiteral("notes.ini");
     writeFile(elsewhere, "[General]\nmine=1\n");
     QDir().mkpath(Addons());
@@ -242,10 +243,14 @@ TEST_F(AddonPackageFiles, InstallRecordIsWrittenThroughALinkInItsPlace)
 
     const SAddonInfo info = WritePackage({}, {QStringLiteral("wood.dat")});
     ASSERT_EQ(Install(info), AddonPackages::EInstall::Installed);
+    EXPECT_EQ(readFile(elsewhere), "[General]\nmine=1\n");
     const QFileInfo record(Addons() + QStringLiteral("studio.ini"));
-    EXPECT_TRUE(record.isSymLink());
-    EXPECT_EQ(QSettings(elsewhere, QSettings::IniFormat).value(QStringLiteral("Amount")).toInt(), 3);
-    EXPECT_FALSE(QSettings(elsewhere, QSettings::IniFormat).contains(QStringLiteral("mine")));
+    EXPECT_FALSE(record.isSymLink());
+    EXPECT_EQ(QSettings(record.filePath(), QSettings::IniFormat).value(QStringLiteral("Amount")).toInt(), 3);
+    EXPECT_TRUE(QDir(Addons())
+                    .entryList({QStringLiteral("*.importing"), QStringLiteral("*.replaced")},
+                               QDir::Files | QDir::Hidden | QDir::System)
+                    .isEmpty());
 }
 
 TEST_F(AddonPackageFiles, ImportNeedsTheProductAndAWholeVersion)
