@@ -86,7 +86,7 @@ int main(int argc, char **argv)
     // is set up, it waits until the start-up can end in order.
     qm::platform::TerminationSignals::catchSignals();
     const QString key = SingleInstanceKey();
-    HDRApplication app(argc, argv, key);
+    HDRApplication app(argc, argv);
     qm::platform::TerminationSignals termination;
     QCoreApplication::setOrganizationName(QLatin1String(kOrganisationName));
     QCoreApplication::setApplicationName(QLatin1String(kProductName));
@@ -112,8 +112,15 @@ int main(int argc, char **argv)
         std::printf("Application already running: terminating\n");
         std::printf("SendMessage: %s\n", qPrintable(argumentText));
         std::fflush(stdout);
-        app.sendMessage(argumentText);
-        return 0;
+        if (app.sendMessage(argumentText))
+            return 0;
+        // A file manager or a script must see that nothing was opened.
+        const QString failure = QStringLiteral("Not handed over to the running program (%1): %2")
+                                    .arg(app.sendError(), argumentText);
+        std::printf("%s\n", qPrintable(failure));
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return 1;
     }
 
     // From here on every way out tears down what was set up, in this order; the window
