@@ -31,7 +31,7 @@ constexpr qsizetype kMailboxLimitBytes = SingleInstance::kMailboxLimit;
 // After its time limit a sender tries this long more to withdraw its text.
 constexpr int kWithdrawGraceMs = 2000;
 
-QString systemError(int error)
+QString mailboxSystemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -86,27 +86,27 @@ struct SMailbox {
     bool damaged = false;
 };
 
-bool parseHex(const QByteArray &bytes, qsizetype at, uint64_t *value)
+bool parseMailboxNumber(const QByteArray &bytes, qsizetype at, uint64_t *value)
 {
     bool ok = false;
     *value = bytes.mid(at, 16).toULongLong(&ok, 16);
     return ok && bytes.size() >= at + 16;
 }
 
-QByteArray hex(uint64_t value)
+QByteArray mailboxNumber(uint64_t value)
 {
     return QByteArray::number(qulonglong(value), 16).rightJustified(16, '0');
 }
 
 QByteArray headerBytes(const SMailbox &mailbox)
 {
-    return QByteArray(kMailboxMagic) + ' ' + hex(mailbox.generation) + ' ' + hex(mailbox.nextTicket) + ' ' +
-           hex(mailbox.takenUpTo) + '\n';
+    return QByteArray(kMailboxMagic) + ' ' + mailboxNumber(mailbox.generation) + ' ' +
+           mailboxNumber(mailbox.nextTicket) + ' ' + mailboxNumber(mailbox.takenUpTo) + '\n';
 }
 
 QByteArray recordBytes(const SMailboxRecord &record)
 {
-    return hex(record.ticket) + ' ' + hex(uint64_t(record.text.size())) + '\n' + record.text + '\n';
+    return mailboxNumber(record.ticket) + ' ' + mailboxNumber(uint64_t(record.text.size())) + '\n' + record.text + '\n';
 }
 
 QByteArray mailboxBytes(const SMailbox &mailbox)
@@ -121,20 +121,22 @@ QByteArray mailboxBytes(const SMailbox &mailbox)
 std::optional<SMailbox> parseMailbox(const QByteArray &bytes)
 {
     SMailbox mailbox;
-    if (bytes.size() < kMailboxHeaderSize || !bytes.startsWith(kMailboxMagic) ||
-        bytes.at(kMailboxHeaderSize - 1) != '\n' || !parseHex(bytes, 11, &mailbox.generation) ||
-        !parseHex(bytes, 28, &mailbox.nextTicket) || !parseHex(bytes, 45, &mailbox.takenUpTo) ||
-        mailbox.takenUpTo >= mailbox.nextTicket)
+    if (bytes.size() < kMailboxHeaderSize || !bytes.startsWith(kMailboxMagic) || bytes.at(10) != ' ' ||
+        bytes.at(27) != ' ' || bytes.at(44) != ' ' || bytes.at(kMailboxHeaderSize - 1) != '\n' ||
+        !parseMailboxNumber(bytes, 11, &mailbox.generation) || !parseMailboxNumber(bytes, 28, &mailbox.nextTicket) ||
+        !parseMailboxNumber(bytes, 45, &mailbox.takenUpTo) || mailbox.takenUpTo >= mailbox.nextTicket)
         return std::nullopt;
     qsizetype at = kMailboxHeaderSize;
     uint64_t previous = mailbox.takenUpTo;
     while (at < bytes.size()) {
         SMailboxRecord record;
         uint64_t length = 0;
-        const bool readable = bytes.size() - at >= kRecordHeadSize && parseHex(bytes, at, &record.ticket) &&
-                              parseHex(bytes, at + 17, &length) && bytes.at(at + kRecordHeadSize - 1) == '\n' &&
-                              record.ticket > previous && record.ticket < mailbox.nextTicket &&
-                              length <= uint64_t(bytes.size() - at - kRecordHeadSize - 1) &&
+        // The head, the text and its closing "\n" must all be there.
+        const qsizetype room = bytes.size() - at - kRecordHeadSize - 1;
+        const bool readable = room >= 0 && parseMailboxNumber(bytes, at, &record.ticket) && bytes.at(at + 16) == ' ' &&
+                              parseMailboxNumber(bytes, at + 17, &length) &&
+                              bytes.at(at + kRecordHeadSize - 1) == '\n' && record.ticket > previous &&
+                              record.ticket < mailbox.nextTicket && length <= uint64_t(room) &&
                               bytes.at(at + kRecordHeadSize + qsizetype(length)) == '\n';
         if (!readable) {
             mailbox.damaged = true;
@@ -149,11 +151,11 @@ std::optional<SMailbox> parseMailbox(const QByteArray &bytes)
 }
 
 // The whole file, or nothing when it cannot be read or is larger than any mailbox is.
-std::optional<QByteArray> readWhole(int fd, QString *error)
+std::optional<QByteArray> readMailbox(int fd, QString *error)
 {
     struct stat status;
     if (::fstat(fd, &status) != 0) {
-        *error = systemError(errno);
+        *error = mailboxSystemError(errno);
         return std::nullopt;
     }
     if (status.st_size > kMailboxLimitBytes)
@@ -165,7 +167,7 @@ std::optional<QByteArray> readWhole(int fd, QString *error)
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
-            *error = systemError(errno);
+            *error = mailboxSystemError(errno);
             return std::nullopt;
         }
         if (count == 0)
@@ -176,16 +178,15 @@ std::optional<QByteArray> readWhole(int fd, QString *error)
     return bytes;
 }
 
-bool writeAt(int fd, const QByteArray &bytes, qsizetype offset, QString *error)
+bool writeMailboxAt(int fd, const QByteArray &bytes, qsizetype offset, QString *error)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t count =
-            ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
+        const ssize_t count = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
-            *error = systemError(count < 0 ? errno : ENOSPC);
+            *error = mailboxSystemError(count < 0 ? errno : ENOSPC);
             return false;
         }
         done += count;
@@ -194,16 +195,16 @@ bool writeAt(int fd, const QByteArray &bytes, qsizetype offset, QString *error)
 }
 
 // The file's content becomes bytes. A content no longer than before needs no new room.
-bool replaceContent(int fd, const QByteArray &bytes, QString *error)
+bool replaceMailbox(int fd, const QByteArray &bytes, QString *error)
 {
-    if (!writeAt(fd, bytes, 0, error))
+    if (!writeMailboxAt(fd, bytes, 0, error))
         return false;
     int result;
     do {
         result = ::ftruncate(fd, off_t(bytes.size()));
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
-        *error = systemError(errno);
+        *error = mailboxSystemError(errno);
         return false;
     }
     return true;
@@ -221,11 +222,11 @@ uint64_t freshGeneration(uint64_t previous)
 // A sender's text on its way through the mailbox.
 struct SSending {
     QString path;
-    SMailboxRecord record; // its ticket once left
+    SMailboxRecord record;   // its ticket once left
     uint64_t generation = 0; // the generation it was left under; 0: not left yet
     QString notTaken;
     QString problem = QStringLiteral("the mailbox is not there"); // why it is not left yet
-    QString failure; // why it failed, once it has
+    QString failure;                                              // why it failed, once it has
 };
 
 // One look into the mailbox under its guard: true once the text was taken, false when it
@@ -235,7 +236,7 @@ std::optional<bool> LookAsSender(int fd, SSending &sending, bool late)
     const MailboxGuard guard(fd);
     if (!guard.held())
         return std::nullopt;
-    const std::optional<QByteArray> bytes = readWhole(fd, &sending.problem);
+    const std::optional<QByteArray> bytes = readMailbox(fd, &sending.problem);
     if (!bytes)
         return std::nullopt;
     std::optional<SMailbox> mailbox = parseMailbox(*bytes);
@@ -246,9 +247,8 @@ std::optional<bool> LookAsSender(int fd, SSending &sending, bool late)
     const bool leftHere = sending.generation == mailbox->generation;
     if (leftHere && mailbox->takenUpTo >= sending.record.ticket)
         return true;
-    const auto waiting = std::find_if(mailbox->records.begin(), mailbox->records.end(), [&](const SMailboxRecord &r) {
-        return r.ticket == sending.record.ticket;
-    });
+    const auto waiting = std::find_if(mailbox->records.begin(), mailbox->records.end(),
+                                      [&](const SMailboxRecord &r) { return r.ticket == sending.record.ticket; });
     const bool present = leftHere && waiting != mailbox->records.end();
     if (late) {
         // Withdrawn, so that it is not opened after all once the sender has said that it
@@ -257,7 +257,7 @@ std::optional<bool> LookAsSender(int fd, SSending &sending, bool late)
         if (present) {
             mailbox->records.erase(waiting);
             QString error;
-            if (!replaceContent(fd, mailboxBytes(*mailbox), &error))
+            if (!replaceMailbox(fd, mailboxBytes(*mailbox), &error))
                 sending.failure += QStringLiteral(", and it could not be withdrawn: ") + error;
         }
         return false;
@@ -275,7 +275,7 @@ std::optional<bool> LookAsSender(int fd, SSending &sending, bool late)
     }
     ++mailbox->nextTicket;
     QString error;
-    if (!writeAt(fd, added, end, &error) || !writeAt(fd, headerBytes(*mailbox), 0, &error)) {
+    if (!writeMailboxAt(fd, added, end, &error) || !writeMailboxAt(fd, headerBytes(*mailbox), 0, &error)) {
         // Nothing of it stays where there is no room for all of it.
         while (::ftruncate(fd, off_t(end)) != 0 && errno == EINTR) {
         }
@@ -304,7 +304,8 @@ SingleInstance::SingleInstance(const QString &dataFolder, int pollMs)
     if (m_iLockFd < 0 && errno != ELOOP)
         m_iLockFd = openNoFollow(lockFilePath(), O_RDONLY);
     if (m_iLockFd < 0) {
-        m_errorString = QStringLiteral("the lock file %1 cannot be opened: %2").arg(lockFilePath(), systemError(errno));
+        m_errorString =
+            QStringLiteral("the lock file %1 cannot be opened: %2").arg(lockFilePath(), mailboxSystemError(errno));
         return;
     }
     int result;
@@ -320,7 +321,7 @@ SingleInstance::SingleInstance(const QString &dataFolder, int pollMs)
         } else {
             // A file system that locks no files (some network shares).
             m_errorString =
-                QStringLiteral("the lock file %1 cannot be locked: %2").arg(lockFilePath(), systemError(error));
+                QStringLiteral("the lock file %1 cannot be locked: %2").arg(lockFilePath(), mailboxSystemError(error));
         }
         return;
     }
@@ -331,7 +332,7 @@ SingleInstance::SingleInstance(const QString &dataFolder, int pollMs)
         // Still the one instance on the folder; later starts say that they could not hand
         // their files over.
         m_errorString =
-            QStringLiteral("the mailbox %1 cannot be opened: %2").arg(mailboxFilePath(), systemError(errno));
+            QStringLiteral("the mailbox %1 cannot be opened: %2").arg(mailboxFilePath(), mailboxSystemError(errno));
         return;
     }
     // What waits there was left for an instance that has ended: the first look starts the
@@ -384,7 +385,7 @@ void SingleInstance::TakeFromMailbox()
     if (!guard.held())
         return;
     QString error;
-    const std::optional<QByteArray> bytes = readWhole(m_iMailboxFd, &error);
+    const std::optional<QByteArray> bytes = readMailbox(m_iMailboxFd, &error);
     if (!bytes)
         return;
     std::optional<SMailbox> mailbox = parseMailbox(*bytes);
@@ -393,7 +394,7 @@ void SingleInstance::TakeFromMailbox()
         // still wait, see the new generation and leave their texts again.
         SMailbox fresh;
         fresh.generation = m_uGeneration = freshGeneration(m_uGeneration);
-        replaceContent(m_iMailboxFd, headerBytes(fresh), &error);
+        replaceMailbox(m_iMailboxFd, headerBytes(fresh), &error);
         return;
     }
     if (mailbox->records.empty() && !mailbox->damaged)
@@ -404,7 +405,7 @@ void SingleInstance::TakeFromMailbox()
         mailbox->takenUpTo = taken.back().ticket;
     // Only texts that the mailbox shows as taken are handed on: a sender that cannot see
     // it withdraws its text and says that it was not handed over.
-    if (!replaceContent(m_iMailboxFd, headerBytes(*mailbox), &error))
+    if (!replaceMailbox(m_iMailboxFd, headerBytes(*mailbox), &error))
         return;
     std::lock_guard locker(m_Mutex);
     for (const SMailboxRecord &record : taken)
@@ -450,7 +451,8 @@ bool SingleInstance::sendMessage(const QString &message, int timeoutMs)
             outcome = LookAsSender(fd, sending, late);
             ::close(fd);
         } else if (errno != ENOENT) {
-            sending.problem = QStringLiteral("the mailbox %1 cannot be opened: %2").arg(sending.path, systemError(errno));
+            sending.problem =
+                QStringLiteral("the mailbox %1 cannot be opened: %2").arg(sending.path, mailboxSystemError(errno));
         }
         if (outcome) {
             m_errorString = sending.failure;

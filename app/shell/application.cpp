@@ -15,8 +15,8 @@
 #include <QSysInfo>
 
 #include <new>
-#include <utility>
 #include <typeinfo>
+#include <utility>
 
 namespace
 {

@@ -1,5 +1,6 @@
 // The program's entry: from the process start to the event loop around the main window
-// and back. A second start hands its command line to the running instance and ends; an
+// and back. A second start hands its command line to the running instance and ends, with
+// a failure and a word on standard error when the running one did not take it; an
 // installer's language-only run stores the language and ends. Every other start logs
 // its steps to "startup.log" in the user folder until the event loop runs. A logout or
 // Ctrl+C at any moment of it ends the start in order.
@@ -115,8 +116,8 @@ int main(int argc, char **argv)
         if (app.sendMessage(argumentText))
             return 0;
         // A file manager or a script must see that nothing was opened.
-        const QString failure = QStringLiteral("Not handed over to the running program (%1): %2")
-                                    .arg(app.sendError(), argumentText);
+        const QString failure =
+            QStringLiteral("Not handed over to the running program (%1): %2").arg(app.sendError(), argumentText);
         std::printf("%s\n", qPrintable(failure));
         std::fflush(stdout);
         std::fprintf(stderr, "%s\n", qPrintable(failure));

@@ -18,7 +18,8 @@
 #include <thread>
 #include <vector>
 
-namespace single_instance_test {
+namespace single_instance_test
+{
 
 using qm::platform::SingleInstance;
 using Role = SingleInstance::Role;
@@ -178,12 +179,18 @@ TEST(SingleInstance, ALeftOrDamagedMailboxIsStartedAfresh)
         QByteArray bytes;
         qint64 size; // a file this large when set
     } cases[] = {
-        {"another run's text", QByteArrayLiteral("QMMAILBOX1 00000000000000aa 0000000000000002 0000000000000000\n"
-                                                 "0000000000000001 000000000000000a\nstale text\n"),
+        {"another run's text",
+         QByteArrayLiteral("QMMAILBOX1 00000000000000aa 0000000000000002 0000000000000000\n"
+                           "0000000000000001 000000000000000a\nstale text\n"),
          0},
         {"garbage", QByteArrayLiteral("\x01\x02 not a mailbox at all"), 0},
-        {"a record cut short", QByteArrayLiteral("QMMAILBOX1 00000000000000aa 0000000000000002 0000000000000000\n"
-                                                 "0000000000000001 00000000ffffffff\nstale"),
+        {"a record cut short",
+         QByteArrayLiteral("QMMAILBOX1 00000000000000aa 0000000000000002 0000000000000000\n"
+                           "0000000000000001 00000000ffffffff\nstale"),
+         0},
+        {"a record's head with nothing after it",
+         QByteArrayLiteral("QMMAILBOX1 00000000000000aa 0000000000000002 0000000000000000\n"
+                           "0000000000000001 0000000000000000\n"),
          0},
         {"a file larger than any mailbox", QByteArray(), SingleInstance::kMailboxLimit + 1},
     };

@@ -293,7 +293,8 @@ TEST_F(MainWindowOutsideRequests, FiveSecondStartsDuringTheSaveQuestionEachOpenI
     qm::platform::SingleInstance instance(m_sUserFolder);
     ASSERT_EQ(instance.role(), qm::platform::SingleInstance::Role::First) << instance.errorString().toStdString();
     CSecondStartMessages messages(&instance, qm::platform::SingleInstance::kPollMs);
-    QObject::connect(&messages, &CSecondStartMessages::messageAvailable, m_Window.get(), &HDRMainWindow::receiveMessage);
+    QObject::connect(&messages, &CSecondStartMessages::messageAvailable, m_Window.get(),
+                     &HDRMainWindow::receiveMessage);
 
     QStringList files;
     for (const char *name : {"start 1.png", "start 2.png", "start 3.png", "start 4.png", "start 5.png"})
@@ -319,9 +320,8 @@ TEST_F(MainWindowOutsideRequests, FiveSecondStartsDuringTheSaveQuestionEachOpenI
         for (const QString &file : arguments) {
             QProcess start;
             start.start(TestProgramDir() + QStringLiteral("/quillmere"), {file});
-            codes.push_back(start.waitForFinished(120000) && start.exitStatus() == QProcess::NormalExit
-                                ? start.exitCode()
-                                : -1);
+            codes.push_back(
+                start.waitForFinished(120000) && start.exitStatus() == QProcess::NormalExit ? start.exitCode() : -1);
         }
         return codes;
     };

@@ -57,8 +57,8 @@ public:
     // Whether a running program holds the user folder (its single-instance lock).
     bool InstanceLockHeld() const
     {
-        const int fd = ::open(QFile::encodeName(UserFile(QStringLiteral("instance.lock"))).constData(),
-                              O_RDONLY | O_CLOEXEC);
+        const int fd =
+            ::open(QFile::encodeName(UserFile(QStringLiteral("instance.lock"))).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return false;
         const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
@@ -636,7 +636,8 @@ TEST(Program, ATerminationWhileAnErrorWaitsForItsContinueButtonEndsTheStart)
                program->state() == QProcess::Running && clock.elapsed() < kStartTimeoutMs)
             QThread::msleep(20);
         ASSERT_TRUE(sandbox.ReadUserFile(QStringLiteral("startup.log")).contains(waiting))
-            << sandbox.ReadUserFile(QStringLiteral("startup.log")).toStdString() << sandbox.AllOutput(*program).toStdString();
+            << sandbox.ReadUserFile(QStringLiteral("startup.log")).toStdString()
+            << sandbox.AllOutput(*program).toStdString();
         // The window waits: it does not end by itself.
         EXPECT_FALSE(program->waitForFinished(500));
         ASSERT_EQ(::kill(pid_t(program->processId()), SIGTERM), 0);
