@@ -390,16 +390,21 @@ void HDRProgressThread::Finish()
         return;
     m_bFinishDone = true;
 
+    // Nobody is there to read the errors and go on: they go into the log.
+    const auto logForTheSessionEnd = [this] {
+        std::printf("HDRProgressThread::Finish() -> The session ends; not waiting for the continue button:\n%s\n",
+                    m_pWindow->Log()->toPlainText().toLocal8Bit().constData());
+        std::fflush(stdout);
+    };
     bool waiting = false;
     {
         std::lock_guard locker(m_Mutex);
         m_bFinished = true;
         if (m_pWindow && m_pWindow->HighestSeverity() >= 2 && CSessionEnd::IsEnding()) {
-            // Nobody is there to read the errors and go on: they go into the log.
-            std::printf("HDRProgressThread::Finish() -> The session ends; not waiting for the continue button:\n%s\n",
-                        m_pWindow->Log()->toPlainText().toLocal8Bit().constData());
-            std::fflush(stdout);
+            logForTheSessionEnd();
         } else if (m_pWindow && m_pWindow->HighestSeverity() >= 2) {
+            std::printf("HDRProgressThread::Finish() -> An error was reported: waiting for the continue button\n");
+            std::fflush(stdout);
             m_pWindow->ShowContinuePrompt();
             m_bWaitingForContinue = true;
             waiting = true;
@@ -408,13 +413,18 @@ void HDRProgressThread::Finish()
     }
     if (waiting) {
         // User input is let through here, and only here, so the continue button works.
+        // The session may end meanwhile (a logout, Ctrl+C): then nobody presses it.
         while (isRunning()) {
             {
                 std::unique_lock locker(m_Mutex);
                 m_Condition.wait_for(locker, std::chrono::milliseconds(50));
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (CSessionEnd::IsEnding())
+                continueClicked();
         }
+        if (CSessionEnd::IsEnding())
+            logForTheSessionEnd();
     }
     wait();
     // The service thread's last step is to give the lock up; taking it once more orders

@@ -16,31 +16,38 @@
 
 #include <new>
 #include <typeinfo>
+#include <utility>
 
 namespace
 {
 
 constexpr int kMessagePollMs = 100;
+// How long a second start waits for the running instance to take its command line: it
+// reads its mailbox every 100 ms on a thread of its own, whatever its window is doing.
+constexpr int kHandOverTimeoutMs = 10000;
 
 } // namespace
 
-HDRApplication::HDRApplication(int &argc, char **argv, const QString &key) : QApplication(argc, argv)
+HDRApplication::HDRApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     installEventFilter(this);
-    // One instance per user data folder: a start with another home folder runs on its own.
-    m_pSharedMemory = std::make_unique<qm::platform::SingleInstance>(
-        qm::platform::SingleInstance::KeyForDataFolder(key, Helper::UserFolder()));
-    switch (m_pSharedMemory->role()) {
+    // One instance per user data folder, whatever runtime folder the session has: a start
+    // with another home folder runs on its own.
+    m_pSingleInstance = std::make_unique<qm::platform::SingleInstance>(Helper::UserFolder(), kMessagePollMs);
+    switch (m_pSingleInstance->role()) {
     case qm::platform::SingleInstance::Role::Second:
         m_bIsRunning = true;
         break;
     case qm::platform::SingleInstance::Role::First:
-        m_pMessages = new CSecondStartMessages(m_pSharedMemory.get(), kMessagePollMs, this);
+        m_pMessages = new CSecondStartMessages(m_pSingleInstance.get(), kMessagePollMs, this);
+        // Without a mailbox later starts cannot hand over, and say so.
+        if (!m_pSingleInstance->errorString().isEmpty())
+            qDebug("Single instance without messages: %s", qPrintable(m_pSingleInstance->errorString()));
         break;
     case qm::platform::SingleInstance::Role::Unprotected:
         // Runs on without single-instance protection; a later start will not find it.
         qDebug("Unable to create single instance.");
-        qDebug("%s", qPrintable(m_pSharedMemory->errorString()));
+        qDebug("%s", qPrintable(m_pSingleInstance->errorString()));
         break;
     }
     if (!m_pMessages)
@@ -48,11 +55,22 @@ HDRApplication::HDRApplication(int &argc, char **argv, const QString &key) : QAp
     m_sOperatingSystem = OperatingSystemText();
 }
 
-HDRApplication::~HDRApplication() = default;
+HDRApplication::~HDRApplication()
+{
+    // The messages read from the single-instance object, which goes before the children.
+    delete std::exchange(m_pMessages, nullptr);
+}
 
 bool HDRApplication::sendMessage(const QString &message)
 {
-    return m_bIsRunning && m_pSharedMemory->sendMessage(message);
+    if (!m_bIsRunning)
+        return false;
+    return m_pSingleInstance->sendMessage(message, kHandOverTimeoutMs);
+}
+
+QString HDRApplication::sendError() const
+{
+    return m_pSingleInstance->errorString();
 }
 
 QString HDRApplication::OperatingSystemText()

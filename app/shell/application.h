@@ -23,15 +23,17 @@ class HDRApplication : public QApplication
     Q_OBJECT
 
 public:
-    // argc by reference, as Qt keeps it; key names the single-instance segment.
-    HDRApplication(int &argc, char **argv, const QString &key);
+    // argc by reference, as Qt keeps it.
+    HDRApplication(int &argc, char **argv);
     ~HDRApplication() override;
 
-    // Another instance held the segment when this one started.
+    // Another instance held the user data folder when this one started.
     bool isRunning() const { return m_bIsRunning; }
-    // Leaves the text for the running instance; false when none runs. There is no
-    // acknowledgement: a text not yet taken is replaced.
+    // Leaves the text for the running instance and waits until it has taken it, at most
+    // ten seconds; false when none runs or it did not take the text (which is withdrawn
+    // then), and sendError() says why.
     bool sendMessage(const QString &message);
+    QString sendError() const;
     // The texts a second start or the desktop hands to this instance, kept until the
     // window listens.
     CSecondStartMessages *Messages() const { return m_pMessages; }
@@ -63,8 +65,8 @@ private:
 
     QString m_sFileOpenPath;
     bool m_bIsRunning = false;
-    // The single-instance segment with its message slot.
-    std::unique_ptr<qm::platform::SingleInstance> m_pSharedMemory;
+    // The single-instance lock on the user data folder, with its mailbox.
+    std::unique_ptr<qm::platform::SingleInstance> m_pSingleInstance;
     QString m_sOperatingSystem;
     CSecondStartMessages *m_pMessages = nullptr;
 };

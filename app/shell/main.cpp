@@ -1,5 +1,6 @@
 // The program's entry: from the process start to the event loop around the main window
-// and back. A second start hands its command line to the running instance and ends; an
+// and back. A second start hands its command line to the running instance and ends, with
+// a failure and a word on standard error when the running one did not take it; an
 // installer's language-only run stores the language and ends. Every other start logs
 // its steps to "startup.log" in the user folder until the event loop runs. A logout or
 // Ctrl+C at any moment of it ends the start in order.
@@ -86,7 +87,7 @@ int main(int argc, char **argv)
     // is set up, it waits until the start-up can end in order.
     qm::platform::TerminationSignals::catchSignals();
     const QString key = SingleInstanceKey();
-    HDRApplication app(argc, argv, key);
+    HDRApplication app(argc, argv);
     qm::platform::TerminationSignals termination;
     QCoreApplication::setOrganizationName(QLatin1String(kOrganisationName));
     QCoreApplication::setApplicationName(QLatin1String(kProductName));
@@ -112,8 +113,15 @@ int main(int argc, char **argv)
         std::printf("Application already running: terminating\n");
         std::printf("SendMessage: %s\n", qPrintable(argumentText));
         std::fflush(stdout);
-        app.sendMessage(argumentText);
-        return 0;
+        if (app.sendMessage(argumentText))
+            return 0;
+        // A file manager or a script must see that nothing was opened.
+        const QString failure =
+            QStringLiteral("Not handed over to the running program (%1): %2").arg(app.sendError(), argumentText);
+        std::printf("%s\n", qPrintable(failure));
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return 1;
     }
 
     // From here on every way out tears down what was set up, in this order; the window

@@ -3,8 +3,10 @@
 #include "platform/single_instance.h"
 
 #include <QMetaMethod>
+#include <QScopeGuard>
 #include <QTimer>
 
+#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -25,25 +27,42 @@ bool CSecondStartMessages::IsListenedTo() const
 
 void CSecondStartMessages::Deliver(const QString &message)
 {
-    if (IsListenedTo())
-        emit messageAvailable(message);
-    else
-        m_Held << message;
+    TakeFromInstance();
+    m_Held << message;
+    checkForMessage();
+}
+
+void CSecondStartMessages::TakeFromInstance()
+{
+    while (const std::optional<QString> message = m_pInstance ? m_pInstance->takeMessage() : std::nullopt)
+        m_Held << *message;
 }
 
 void CSecondStartMessages::checkForMessage()
 {
-    if (!IsListenedTo())
+    // In the order they came, whether anyone listens yet or not.
+    TakeFromInstance();
+    // A text handed on runs the event loop (its load, its question), where this could be
+    // called again: the texts go out one after another.
+    if (m_bHandingOn)
         return;
-    for (const QString &held : std::exchange(m_Held, {}))
-        emit messageAvailable(held);
-    if (!m_pInstance)
-        return;
-    // The slot is emptied only after the receiver has taken the text.
-    if (const std::optional<QString> message = m_pInstance->pendingMessage()) {
-        emit messageAvailable(*message);
-        m_pInstance->clearMessage();
+    m_bHandingOn = true;
+    const auto handedOn = qScopeGuard([this] { m_bHandingOn = false; });
+    while (IsListenedTo() && !m_Held.isEmpty()) {
+        emit messageAvailable(m_Held.takeFirst());
+        TakeFromInstance();
     }
+}
+
+CSecondStartMessages::~CSecondStartMessages()
+{
+    // The program ends before its window took these: said, so that they are not lost
+    // without a word.
+    TakeFromInstance();
+    for (const QString &message : std::as_const(m_Held))
+        std::printf("Message dropped, the program ends: %s\n", message.toLocal8Bit().constData());
+    if (!m_Held.isEmpty())
+        std::fflush(stdout);
 }
 
 void CSecondStartMessages::connectNotify(const QMetaMethod &signal)

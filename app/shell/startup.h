@@ -7,7 +7,7 @@
 
 class QPixmap;
 
-// "VELQUIN_SORVANE_7_2_28B15F1D": names the single-instance segment.
+// "VELQUIN_SORVANE_7_2_28B15F1D": the program's ID, which the start-up log names.
 QString SingleInstanceKey();
 
 // The name of a Windows version value ("Windows 7" for 144); empty outside the table.

@@ -14,7 +14,6 @@
 #ifdef QM_TEST_PROGRAM
 #include "foundation/program_version.h"
 #include "shell/application.h"
-#include "shell/startup.h"
 #endif
 
 #ifdef QM_TEST_GUI
@@ -135,7 +134,7 @@ int main(int argc, char **argv)
     {
 #if defined(QM_TEST_PROGRAM)
         // The program's own application object and names, as its start builds them.
-        HDRApplication app(argc, argv, SingleInstanceKey());
+        HDRApplication app(argc, argv);
         QCoreApplication::setOrganizationName(QLatin1String(kOrganisationName));
         QCoreApplication::setApplicationName(QLatin1String(kProductName));
 #elif defined(QM_TEST_GUI)

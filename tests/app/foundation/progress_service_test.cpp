@@ -2,6 +2,7 @@
 
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/options_access.h"
+#include "foundation/session_end.h"
 
 #include "core/dispatcher.h"
 #include "core/engine_init.h"
@@ -294,6 +295,30 @@ TEST_F(ProgressService, ErrorMessageMakesTheEndWaitForContinue)
         EXPECT_FALSE(forced) << step;
         EXPECT_TRUE(logAtPrompt.startsWith(QStringLiteral("Datei fehlt\n"))) << step;
         EXPECT_TRUE(logAtPrompt.contains(QStringLiteral("Es ist ein Fehler aufgetreten, Protokoll oder fortfahren")));
+    }
+
+    // The session ends while the error waits (a logout, Ctrl+C): nobody will press the
+    // button, so the wait ends, and what the window showed goes into the log.
+    {
+        bool forced = false;
+        testing::internal::CaptureStdout();
+        {
+            HDRProgressThread service(1, kNeverShows);
+            HDRProgressThread::AddMessage(0, QStringLiteral("Datei fehlt"), 2);
+            QTimer::singleShot(150, &service, [] { CSessionEnd::Begin(); });
+            QTimer::singleShot(3000, &service, [&] {
+                forced = true;
+                service.continueClicked();
+            });
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        CSessionEnd::Clear();
+        EXPECT_FALSE(forced);
+        EXPECT_NE(output.find("waiting for the continue button\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("The session ends; not waiting for the continue button:\nDatei fehlt\n"
+                              "Es ist ein Fehler aufgetreten, Protokoll oder fortfahren\n"),
+                  std::string::npos)
+            << output;
     }
 
     // Warnings never wait.

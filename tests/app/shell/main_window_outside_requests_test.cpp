@@ -1,6 +1,8 @@
 // What reaches the real main window from outside while it works: a second start's file
 // that arrives inside the first document's texture loading or inside a load's question,
-// and a drop during the save question, wait until that work has ended and then open. A
+// and a drop during the save question, wait until that work has ended and then open; five
+// second starts during a save question each hand their file over and the files open in
+// turn. A
 // close and the end of the session during a calculation, or while the RAW module develops
 // its preview, close the window only after the work; at the end of the session the
 // unsaved work goes into the recovery project, and a picture just loaded is no such work.
@@ -16,6 +18,8 @@
 #include "app/files/file_test_support.h"
 #include "app/model/model_test_support.h"
 
+#include "shell/second_start_messages.h"
+
 #include "model/exposure.h"
 #include "model/exposure_series.h"
 #include "options/options_model.h"
@@ -28,11 +32,15 @@
 #include "foundation/progress_service.h"
 #include "views/display_conversion.h"
 
+#include "platform/single_instance.h"
+#include "support/build_paths.h"
+
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -274,6 +282,61 @@ TEST_F(MainWindowOutsideRequests, FilesAndTheSessionsEndWaitForTheWorkTheyArrive
         EXPECT_FALSE(QFile::exists(RecoveryProject()));
         EXPECT_TRUE(qm_test::VisibleWindows().isEmpty()) << qm_test::VisibleWindows().join(' ').toStdString();
     }
+}
+
+// Five second starts, real processes of the program, while the save question of the first
+// one's file is open: the window's own thread is held by the question (and by the test's
+// waiting for the starts), yet each start ends with success, as its file was taken. Once the
+// question is answered the five files open one after another, in the order they came.
+TEST_F(MainWindowOutsideRequests, FiveSecondStartsDuringTheSaveQuestionEachOpenInTurn)
+{
+    qm::platform::SingleInstance instance(m_sUserFolder);
+    ASSERT_EQ(instance.role(), qm::platform::SingleInstance::Role::First) << instance.errorString().toStdString();
+    CSecondStartMessages messages(&instance, qm::platform::SingleInstance::kPollMs);
+    QObject::connect(&messages, &CSecondStartMessages::messageAvailable, m_Window.get(),
+                     &HDRMainWindow::receiveMessage);
+
+    QStringList files;
+    for (const char *name : {"start 1.png", "start 2.png", "start 3.png", "start 4.png", "start 5.png"})
+        files << WritePicture(name);
+    ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(WritePicture("worked on.png"), true); }));
+    Options().Values().autoSafeBox = true;
+    qm_test::ChooseAnotherPreset(m_Window.get());
+    ASSERT_TRUE(m_Window->HasUnsavedChanges());
+    m_Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+
+    QStringList opened;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QString path = DocumentPath();
+        if (files.contains(path) && (opened.isEmpty() || opened.last() != path))
+            opened << path;
+    });
+    watch.start(5);
+    // One after another, each as soon as the one before has ended: the order they come in.
+    const auto secondStarts = [](const QStringList &arguments) {
+        std::vector<int> codes;
+        for (const QString &file : arguments) {
+            QProcess start;
+            start.start(TestProgramDir() + QStringLiteral("/quillmere"), {file});
+            codes.push_back(
+                start.waitForFinished(120000) && start.exitStatus() == QProcess::NormalExit ? start.exitCode() : -1);
+        }
+        return codes;
+    };
+    ModalScript script({[&](QWidget *question) {
+        EXPECT_EQ(secondStarts(files.mid(1)), std::vector<int>(4, 0));
+        EXPECT_TRUE(opened.isEmpty());
+        for (QAbstractButton *button : question->findChildren<QAbstractButton *>())
+            if (button->text() == T("Nein"))
+                qm_test::ClickInWindow(button);
+    }});
+    EXPECT_EQ(secondStarts(files.mid(0, 1)), std::vector<int>{0});
+    ASSERT_TRUE(WaitForDocument(files.last())) << opened.join('\n').toStdString();
+    EXPECT_EQ(opened.join('\n').toStdString(), files.join('\n').toStdString());
+    EXPECT_EQ(script.m_Seen, QStringList{T("Warnung")});
+    EXPECT_FALSE(m_Window->HasUnsavedChanges());
 }
 
 // A suite of its own, so that the sanitizer run, which takes each window suite's first

@@ -1,12 +1,13 @@
 // The built program, started as processes of its own in a home folder of their own:
-// start-up and shutdown, the hand-over of a second start's command line, the recovery
-// from a crashed first instance, a logout during the start and one without room for the
-// recovery project, and the installer's language-only run.
-
-#include "platform/single_instance.h"
+// start-up and shutdown, the hand-over of a second start's command line (one instance per
+// data folder, every hand-over taken in order or failed with a word), the recovery from a
+// crashed first instance, a logout during the start (an error waiting for its continue
+// button included) and one without room for the recovery project, and the installer's
+// language-only run.
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -20,10 +21,14 @@
 
 #include "support/small_disk.h"
 #include "support/build_paths.h"
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -49,12 +54,16 @@ public:
     QString Home() const { return m_Root.path() + QStringLiteral("/home"); }
     QString Runtime() const { return m_Root.path() + QStringLiteral("/run"); }
     QString UserFile(const QString &name) const { return Home() + QStringLiteral("/Quillmere 7/") + name; }
-    // The file that names the program's single-instance segment for this home folder.
-    QString SegmentFile() const
+    // Whether a running program holds the user folder (its single-instance lock).
+    bool InstanceLockHeld() const
     {
-        return Runtime() + QLatin1Char('/') +
-               qm::platform::SingleInstance::KeyForDataFolder(QStringLiteral("VELQUIN_SORVANE_7_2_28B15F1D"),
-                                                              UserFile(QString()));
+        const int fd =
+            ::open(QFile::encodeName(UserFile(QStringLiteral("instance.lock"))).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        ::close(fd);
+        return held;
     }
 
     // A picture large enough to be loaded as it is.
@@ -223,6 +232,9 @@ TEST(Program, SecondStartHandsItsFilesToTheFirstAndShutdownLeavesOnlyItsFiles)
         QStringLiteral("Quillmere 7/History/hist_000000002.ini"),
         QStringLiteral("Quillmere 7/History/image_000000001.png"),
         QStringLiteral("Quillmere 7/History/image_000000002.png"),
+        // The single-instance lock and mailbox stay for the next start.
+        QStringLiteral("Quillmere 7/instance.lock"),
+        QStringLiteral("Quillmere 7/instance.mailbox"),
         QStringLiteral("Quillmere 7/language.ini"),
         QStringLiteral("Quillmere 7/options.ini"),
         QStringLiteral("Quillmere 7/startup.log"),
@@ -241,8 +253,8 @@ TEST(Program, SecondStartHandsItsFilesToTheFirstAndShutdownLeavesOnlyItsFiles)
     for (const QString &file : expected)
         EXPECT_TRUE(QFile::exists(sandbox.Home() + QLatin1Char('/') + file)) << file.toStdString();
     EXPECT_TRUE(QFile::exists(sandbox.Home() + QStringLiteral("/.local/share/mime/packages/quillmere.xml")));
-    // The segment went with the last instance.
-    EXPECT_FALSE(QFile::exists(sandbox.SegmentFile()));
+    // The user folder is free again for the next start.
+    EXPECT_FALSE(sandbox.InstanceLockHeld());
 }
 
 // The end of the session finds no room for what it writes: the user folder is full, or the
@@ -301,7 +313,7 @@ TEST(Program, TheEndOfTheSessionWithoutRoomForItsFilesEndsTheProgramAndOnlyLogs)
 }
 
 // A logout or Ctrl+C while the program starts, at any step of it: the start ends in order
-// (status 0, the reason in the start-up log, the single-instance segment gone with the
+// (status 0, the reason in the start-up log, the user folder free again with the
 // program), and the recovery project an earlier run left is kept as it was for the next
 // start, also when its offer is on the screen.
 TEST(Program, ATerminationDuringTheStartEndsItInOrderAndKeepsTheEarlierRecoveryProject)
@@ -356,7 +368,7 @@ TEST(Program, ATerminationDuringTheStartEndsItInOrderAndKeepsTheEarlierRecoveryP
             QFile file(sandbox.UserFile(name));
             EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == bytes) << name.toStdString();
         }
-        EXPECT_FALSE(QFile::exists(sandbox.SegmentFile()));
+        EXPECT_FALSE(sandbox.InstanceLockHeld());
     }
 }
 
@@ -367,8 +379,8 @@ TEST(Program, CrashedFirstInstanceDoesNotBlockLaterStarts)
     ASSERT_TRUE(sandbox.WaitForOutput(*crashed, QStringLiteral("Startup-Time: ")));
     crashed->kill();
     ASSERT_TRUE(crashed->waitForFinished());
-    // The segment is left behind, as after any crash.
-    EXPECT_TRUE(QFile::exists(sandbox.SegmentFile()));
+    // The system let the lock go with the process.
+    EXPECT_FALSE(sandbox.InstanceLockHeld());
 
     auto next = sandbox.Start({});
     ASSERT_TRUE(sandbox.WaitForOutput(*next, QStringLiteral("Startup-Time: ")))
@@ -400,16 +412,250 @@ TEST(Program, AStartWithAnotherHomeFolderRunsOnItsOwnBesideTheFirst)
     EXPECT_TRUE(QFile::exists(there.UserFile(QStringLiteral("History/index.ini"))));
     EXPECT_FALSE(QFile::exists(here.UserFile(QStringLiteral("History/index.ini"))));
 
-    // A start with the first one's home folder, reached through a symbolic link, still
-    // reaches the first: one data folder has one instance, whatever its name.
+    // A start with the first one's home folder reaches the first, whatever name the folder
+    // has (a symbolic link) and whatever runtime folder the session has (a desktop and a
+    // remote session): one data folder has one instance. The start hands its file over and
+    // ends; no second window runs on the folder.
     const QString linkedHome = there.Root() + QStringLiteral("/linked home");
     ASSERT_TRUE(QFile::link(here.Home(), linkedHome));
-    auto third = here.Start({QStringLiteral("z.unknown")}, QString(), here.Runtime(), linkedHome);
-    ASSERT_TRUE(third->waitForFinished(kStartTimeoutMs));
-    EXPECT_TRUE(here.ReadUserFile(QStringLiteral("startup.log")).contains(QStringLiteral("already running")));
-    EXPECT_TRUE(here.WaitForOutput(*first, QStringLiteral("Message received: "), 10000));
+    const QString otherRuntime = there.Root() + QStringLiteral("/remote session");
+    ASSERT_TRUE(QDir().mkpath(otherRuntime));
+    const struct {
+        const char *what;
+        QString home, runtime;
+    } starts[] = {
+        {"the home folder through a link", linkedHome, here.Runtime()},
+        {"another runtime folder", here.Home(), otherRuntime},
+        {"both", linkedHome, otherRuntime},
+    };
+    int n = 0;
+    for (const auto &start : starts) {
+        SCOPED_TRACE(start.what);
+        const QString name = QStringLiteral("z%1.unknown").arg(++n);
+        auto third = here.Start({name}, QString(), start.runtime, start.home);
+        ASSERT_TRUE(third->waitForFinished(kStartTimeoutMs));
+        EXPECT_EQ(third->exitCode(), 0) << here.AllOutput(*third).toStdString();
+        const QString log = here.ReadUserFile(QStringLiteral("startup.log"));
+        EXPECT_TRUE(log.contains(QStringLiteral("already running"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Startup-Time"))) << log.toStdString();
+        EXPECT_TRUE(here.WaitForOutput(
+            *first, QStringLiteral("Message received: ") + QDir::current().absoluteFilePath(name), 10000));
+    }
+    EXPECT_EQ(first->state(), QProcess::Running);
     Terminate(*second);
     Terminate(*first);
+}
+
+// Holds the running program still, as a hung program or SIGSTOP does, but never while it
+// is inside its mailbox: the mailbox stays open to the senders.
+void Stop(ProgramSandbox &sandbox, QProcess &program)
+{
+    const QByteArray mailbox = QFile::encodeName(sandbox.UserFile(QStringLiteral("instance.mailbox")));
+    while (true) {
+        ASSERT_EQ(::kill(pid_t(program.processId()), SIGSTOP), 0);
+        QThread::msleep(20);
+        const int fd = ::open(mailbox.constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        ::close(fd);
+        if (free)
+            return;
+        ASSERT_EQ(::kill(pid_t(program.processId()), SIGCONT), 0);
+        QThread::msleep(5);
+    }
+}
+
+// The lines of the output that begin with the text, without it.
+QStringList LinesAfter(const QString &output, const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : output.split(QLatin1Char('\n')))
+        if (line.startsWith(text))
+            lines << line.mid(text.size());
+    return lines;
+}
+
+// Five second starts in quick succession while the first does not read its mailbox, so
+// that all five wait there at once: once it reads again, it says each received in the
+// order they were left, and loads one picture after another. Five more while it runs all
+// arrive as well. Every start ends with success only once its file was taken.
+TEST(Program, FiveSecondStartsInQuickSuccessionHandTheirFilesOverInOrder)
+{
+    ProgramSandbox sandbox;
+    {
+        QSettings options(sandbox.UserFile(QStringLiteral("options.ini")), QSettings::IniFormat);
+        options.setValue(QStringLiteral("automatics/m_pAutoSafeBoxCheckBox"), false);
+    }
+    auto first = sandbox.Start({});
+    ASSERT_TRUE(sandbox.WaitForOutput(*first, QStringLiteral("Startup-Time: ")));
+    QStringList pictures;
+    for (int i = 0; i < 10; ++i)
+        pictures << sandbox.WritePicture(QStringLiteral("pictures/hand-over %1.png").arg(i), QSize(600 + i, 520));
+    const auto startAll = [&](const QStringList &files) {
+        std::vector<std::unique_ptr<QProcess>> starts;
+        for (const QString &file : files)
+            starts.push_back(sandbox.Start({file}));
+        return starts;
+    };
+    const auto expectEachSucceeded = [&](std::vector<std::unique_ptr<QProcess>> &starts) {
+        for (auto &start : starts) {
+            ASSERT_TRUE(start->waitForFinished(kStartTimeoutMs));
+            EXPECT_EQ(start->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(start->exitCode(), 0) << sandbox.AllOutput(*start).toStdString();
+        }
+    };
+
+    Stop(sandbox, *first);
+    const QStringList held = pictures.mid(0, 5);
+    auto starts = startAll(held);
+    QFile mailbox(sandbox.UserFile(QStringLiteral("instance.mailbox")));
+    QByteArray waiting;
+    const auto allWait = [&] {
+        return std::all_of(held.cbegin(), held.cend(),
+                           [&](const QString &picture) { return waiting.contains(picture.toUtf8()); });
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!allWait() && clock.elapsed() < kStartTimeoutMs) {
+        QThread::msleep(20);
+        if (mailbox.open(QIODevice::ReadOnly)) {
+            waiting = mailbox.readAll();
+            mailbox.close();
+        }
+    }
+    ASSERT_TRUE(allWait()) << waiting.toStdString();
+    QStringList order = held;
+    std::sort(order.begin(), order.end(), [&](const QString &a, const QString &b) {
+        return waiting.indexOf(a.toUtf8()) < waiting.indexOf(b.toUtf8());
+    });
+    ASSERT_EQ(::kill(pid_t(first->processId()), SIGCONT), 0);
+    expectEachSucceeded(starts);
+    ASSERT_TRUE(sandbox.WaitForOutput(*first, QStringLiteral("Command Line Load:") + order.last() + QLatin1Char('\n')))
+        << sandbox.Output(*first);
+
+    // While it runs.
+    const QStringList running = pictures.mid(5);
+    starts = startAll(running);
+    expectEachSucceeded(starts);
+    for (const QString &picture : running)
+        ASSERT_TRUE(sandbox.WaitForOutput(*first, QStringLiteral("Command Line Load:") + picture + QLatin1Char('\n')))
+            << sandbox.Output(*first);
+    ASSERT_TRUE(sandbox.WaitForOutput(*first, QStringLiteral("InterpretReceivedMessage: "), 10000));
+
+    const QString output = sandbox.AllOutput(*first);
+    const QStringList received = LinesAfter(output, QStringLiteral("Message received: "));
+    ASSERT_EQ(received.size(), 10) << output.toStdString();
+    EXPECT_EQ(received.mid(0, 5), order);
+    QStringList rest = received.mid(5);
+    rest.sort();
+    EXPECT_EQ(rest, running);
+    // Each loaded, one after another, in the order received.
+    EXPECT_EQ(LinesAfter(output, QStringLiteral("Command Line Load:")), received);
+    Terminate(*first);
+    EXPECT_EQ(QSettings(sandbox.UserFile(QStringLiteral("statistic.ini")), QSettings::IniFormat)
+                  .value(QStringLiteral("m_iSingleImagesLoaded"))
+                  .toInt(),
+              10);
+}
+
+// A running program that takes nothing (hung, or stopped): each second start says on its
+// standard error that its file was not handed over and ends with a failure, within its
+// time limit; its file is withdrawn, so the program, once it runs again, opens none of
+// them.
+TEST(Program, AStartWhoseFileNobodyTakesFailsAndSaysSo)
+{
+    ProgramSandbox sandbox;
+    auto first = sandbox.Start({});
+    ASSERT_TRUE(sandbox.WaitForOutput(*first, QStringLiteral("Startup-Time: ")));
+    QStringList pictures;
+    for (int i = 0; i < 5; ++i)
+        pictures << sandbox.WritePicture(QStringLiteral("pictures/not taken %1.png").arg(i));
+    Stop(sandbox, *first);
+    std::vector<std::unique_ptr<QProcess>> starts;
+    for (const QString &picture : pictures)
+        starts.push_back(sandbox.Start({picture}));
+    for (size_t i = 0; i < starts.size(); ++i) {
+        SCOPED_TRACE(pictures[int(i)].toStdString());
+        // Ten seconds for the hand-over and two to withdraw it, beside the start itself.
+        ASSERT_TRUE(starts[i]->waitForFinished(60000));
+        EXPECT_EQ(starts[i]->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(starts[i]->exitCode(), 1);
+        // Standard output goes to the start-up log; the pipe has standard error alone.
+        EXPECT_TRUE(sandbox.AllOutput(*starts[i])
+                        .contains(QStringLiteral("Not handed over to the running program (the running instance did "
+                                                 "not take it within 10000 ms): ") +
+                                  pictures[int(i)] + QLatin1Char('\n')))
+            << sandbox.Output(*starts[i]);
+    }
+    ASSERT_EQ(::kill(pid_t(first->processId()), SIGCONT), 0);
+    EXPECT_FALSE(sandbox.WaitForOutput(*first, QStringLiteral("Message received: "), 1500)) << sandbox.Output(*first);
+    EXPECT_FALSE(sandbox.ReadUserFile(QStringLiteral("instance.mailbox")).contains(QStringLiteral("not taken")));
+    Terminate(*first);
+}
+
+// Started with a file it cannot load, the program shows the error and waits for its
+// continue button. A logout or Ctrl+C then ends the start all the same, at once and in
+// order: what the window showed goes into the start-up log, and nothing of the start is
+// kept as a recovery project.
+TEST(Program, ATerminationWhileAnErrorWaitsForItsContinueButtonEndsTheStart)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {
+        {"empty.jpg", QByteArray()},
+        {"text.tif", QByteArrayLiteral("This is a text, not a picture.\n")},
+        // The first part of a TIFF whose pixels are missing.
+        {"cut.tif", QByteArray()},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        ProgramSandbox sandbox;
+        const QString path = sandbox.Root() + QStringLiteral("/pictures/") + QLatin1String(f.name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QByteArray bytes = f.bytes;
+        if (QLatin1String(f.name) == QLatin1String("cut.tif")) {
+            QImage picture(600, 520, QImage::Format_RGB32);
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+            QBuffer buffer(&bytes);
+            ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "TIFF"));
+            bytes.truncate(bytes.size() / 20);
+        }
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
+        auto program = sandbox.Start({path});
+        QElapsedTimer clock;
+        clock.start();
+        const QString waiting = QStringLiteral("waiting for the continue button");
+        while (!sandbox.ReadUserFile(QStringLiteral("startup.log")).contains(waiting) &&
+               program->state() == QProcess::Running && clock.elapsed() < kStartTimeoutMs)
+            QThread::msleep(20);
+        ASSERT_TRUE(sandbox.ReadUserFile(QStringLiteral("startup.log")).contains(waiting))
+            << sandbox.ReadUserFile(QStringLiteral("startup.log")).toStdString()
+            << sandbox.AllOutput(*program).toStdString();
+        // The window waits: it does not end by itself.
+        EXPECT_FALSE(program->waitForFinished(500));
+        ASSERT_EQ(::kill(pid_t(program->processId()), SIGTERM), 0);
+        ASSERT_TRUE(program->waitForFinished(5000)) << "still running 5 s after the request";
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0);
+        const QString log = sandbox.ReadUserFile(QStringLiteral("startup.log"));
+        const qsizetype shown = log.indexOf(QStringLiteral("The session ends; not waiting for the continue button:\n"));
+        ASSERT_GE(shown, 0) << log.toStdString();
+        const QString windowText = log.mid(shown);
+        EXPECT_TRUE(windowText.contains(QLatin1String(f.name))) << log.toStdString();
+        EXPECT_TRUE(windowText.contains(QStringLiteral("An error has occurred: read the log, or continue.")))
+            << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("Termination requested during start-up (signal 15)")));
+        EXPECT_FALSE(QFile::exists(sandbox.UserFile(QStringLiteral("Recover.quillmereProject"))))
+            << sandbox.HomeFiles().join('\n').toStdString();
+        EXPECT_FALSE(sandbox.InstanceLockHeld());
+    }
 }
 
 TEST(Program, LanguageOnlyRunStoresTheLocaleAndNothingElse)

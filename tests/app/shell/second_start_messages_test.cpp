@@ -15,41 +15,51 @@ namespace second_start_messages_test {
 
 using qm::platform::SingleInstance;
 
-TEST(SecondStartMessages, ATextWaitsUntilTheWindowListens)
+TEST(SecondStartMessages, TextsWaitUntilTheWindowListensAndGoOutInOrderOneAtATime)
 {
     QTemporaryDir folder;
-    const QString key = QStringLiteral("SECOND_START_MESSAGES_TEST");
-    SingleInstance first(key, folder.path());
+    SingleInstance first(folder.path(), 10);
     ASSERT_EQ(first.role(), SingleInstance::Role::First) << first.errorString().toStdString();
-    SingleInstance second(key, folder.path());
+    SingleInstance second(folder.path(), 10);
     ASSERT_EQ(second.role(), SingleInstance::Role::Second);
     CSecondStartMessages messages(&first, 10, nullptr);
 
     // Sent while the first instance is still starting: its event loop runs (the splash,
-    // a question) with nobody listening yet.
-    ASSERT_TRUE(second.sendMessage(QStringLiteral("/pictures/a.png")));
+    // a question) with nobody listening yet. The sender is not kept waiting for that.
+    ASSERT_TRUE(second.sendMessage(QStringLiteral("/pictures/a.png"), 5000)) << second.errorString().toStdString();
     messages.Deliver(QStringLiteral("/pictures/b.png")); // a file-open event
+    ASSERT_TRUE(second.sendMessage(QStringLiteral("/pictures/c.png"), 5000)) << second.errorString().toStdString();
     QTest::qWait(100);
-    EXPECT_EQ(first.pendingMessage(), QStringLiteral("/pictures/a.png")) << "taken before anyone listened";
 
-    // The window connects: both arrive, once each.
+    // The window connects: all arrive, once each, in the order they came. A text's
+    // receiver runs the event loop (its load, its question); the next text waits until it
+    // has returned.
     QStringList received;
+    bool inside = false, nested = false;
     QObject window;
-    QObject::connect(&messages, &CSecondStartMessages::messageAvailable, &window,
-                     [&received](const QString &message) { received << message; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() >= 2; }, 2000));
-    EXPECT_EQ(received, (QStringList{QStringLiteral("/pictures/b.png"), QStringLiteral("/pictures/a.png")}));
-    EXPECT_FALSE(first.pendingMessage().has_value());
+    QObject::connect(&messages, &CSecondStartMessages::messageAvailable, &window, [&](const QString &message) {
+        nested = nested || inside;
+        inside = true;
+        received << message;
+        QTest::qWait(30);
+        inside = false;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() >= 3; }, 2000));
+    QTest::qWait(100);
+    EXPECT_EQ(received, (QStringList{QStringLiteral("/pictures/a.png"), QStringLiteral("/pictures/b.png"),
+                                     QStringLiteral("/pictures/c.png")}));
+    EXPECT_FALSE(nested);
+    EXPECT_FALSE(first.takeMessage().has_value());
 
     // From now on a text goes on as it comes.
-    ASSERT_TRUE(second.sendMessage(QStringLiteral("/pictures/c.png")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() >= 3; }, 2000));
-    EXPECT_EQ(received.last(), QStringLiteral("/pictures/c.png"));
+    ASSERT_TRUE(second.sendMessage(QStringLiteral("/pictures/d.png"), 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() >= 4; }, 2000));
+    EXPECT_EQ(received.last(), QStringLiteral("/pictures/d.png"));
     QTest::qWait(50);
-    EXPECT_EQ(received.size(), 3) << "a text goes on once";
+    EXPECT_EQ(received.size(), 4) << "a text goes on once";
 }
 
-TEST(SecondStartMessages, WithoutASegmentFileOpenTextsStillArrive)
+TEST(SecondStartMessages, WithoutASingleInstanceFileOpenTextsStillArrive)
 {
     CSecondStartMessages messages(nullptr, 10, nullptr);
     messages.Deliver(QStringLiteral("/pictures/early.png"));
