@@ -33,8 +33,29 @@ constexpr quint32 kGuardedIniStreamFloat = 135;
 
 struct SGuardedIniValue {
     QStringList entries;
-    bool bList = false; // written with separating commas
+    bool bList = false;      // written with separating commas
+    bool bQuoteOpen = false; // a quote not closed on its line
 };
+
+// The blanks Qt's reader drops around a value and its list entries: no others, so that a
+// value may begin or end with a no-break space, which Qt's writer leaves unquoted.
+bool guardedIniBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// The blanks around a line and a key: ASCII white space only.
+QString guardedIniTrimmed(const QString &text)
+{
+    const auto white = [](QChar c) { return c.unicode() < 128 && c.isSpace(); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && white(text[begin]))
+        ++begin;
+    while (end > begin && white(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
 
 bool guardedIniHexDigit(QChar c, int *value)
 {
@@ -66,9 +87,9 @@ SGuardedIniValue guardedIniUnescapeValue(const QString &text)
     const auto flush = [&] {
         qsizetype begin = 0;
         qsizetype end = current.size();
-        while (begin < end && current[begin].isSpace() && (firstKept < 0 || begin < firstKept))
+        while (begin < end && guardedIniBlank(current[begin]) && (firstKept < 0 || begin < firstKept))
             ++begin;
-        while (end > begin && current[end - 1].isSpace() && end - 1 > lastKept)
+        while (end > begin && guardedIniBlank(current[end - 1]) && end - 1 > lastKept)
             --end;
         value.entries.append(current.mid(begin, end - begin));
         current.clear();
@@ -148,37 +169,42 @@ SGuardedIniValue guardedIniUnescapeValue(const QString &text)
         }
     }
     flush();
+    value.bQuoteOpen = quoted;
     return value;
 }
 
-// A key as Qt escapes it: %XX and %UXXXX for other characters, a backslash for '/'.
+// A key as Qt escapes it: %XX and %UXXXX for other characters, a backslash for '/'. A
+// '%' without its full count of hex digits stands for itself, as in Qt's reader.
 QString guardedIniUnescapeKey(const QString &text)
 {
     QString key;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
-        int digit = 0;
         if (c == QLatin1Char('\\')) {
             key += QLatin1Char('/');
-        } else if (c == QLatin1Char('%') && i + 2 < text.size() + 0 && text[i + 1] == QLatin1Char('U')) {
-            uint code = 0;
-            qsizetype j = i + 2;
-            for (int k = 0; k < 4 && j < text.size() && guardedIniHexDigit(text[j], &digit); ++k, ++j)
-                code = (code << 4) | uint(digit);
-            key += QChar(ushort(code));
-            i = j - 1;
-        } else if (c == QLatin1Char('%') && i + 2 < text.size() && guardedIniHexDigit(text[i + 1], &digit)) {
-            uint code = uint(digit);
-            if (guardedIniHexDigit(text[i + 2], &digit)) {
-                code = (code << 4) | uint(digit);
-                i += 2;
-            } else {
-                i += 1;
-            }
-            key += QChar(ushort(code));
-        } else {
-            key += c;
+            continue;
         }
+        if (c != QLatin1Char('%') || i + 1 >= n) {
+            key += c;
+            continue;
+        }
+        const bool wide = text[i + 1] == QLatin1Char('U');
+        const qsizetype first = i + (wide ? 2 : 1);
+        const int digits = wide ? 4 : 2;
+        uint code = 0;
+        int digit = 0;
+        int read = 0;
+        while (read < digits && first + read < n && guardedIniHexDigit(text[first + read], &digit)) {
+            code = (code << 4) | uint(digit);
+            ++read;
+        }
+        if (read < digits) {
+            key += c;
+            continue;
+        }
+        key += QChar(ushort(code));
+        i = first + digits - 1;
     }
     return key;
 }
@@ -358,23 +384,70 @@ bool guardedIniEntryToVariant(const QString &entry, QVariant *result)
     return true;
 }
 
+struct SGuardedIniLine {
+    QString text;
+    qsizetype number = 0; // of the line it begins on, from 1
+};
+
+// The file's lines as Qt's reader takes them. A line ends at a line feed, a carriage return
+// or both; one whose last run of backslashes is odd has its end escaped and goes on with the
+// next line (Qt's writer escapes every backslash, so a value ending in one ends in an even
+// run and stands alone). Comments and section names never go on: a key after them would be
+// lost in them.
+QVector<SGuardedIniLine> guardedIniLines(const QString &text)
+{
+    QVector<SGuardedIniLine> lines;
+    QStringList physical;
+    qsizetype begin = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r'))
+            continue;
+        physical.append(text.mid(begin, i - begin));
+        if (i + 1 < n && text[i] == QLatin1Char('\r') && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        begin = i + 1;
+    }
+    const auto continues = [](const QString &line) {
+        qsizetype run = 0;
+        while (run < line.size() && line[line.size() - 1 - run] == QLatin1Char('\\'))
+            ++run;
+        return run % 2 == 1;
+    };
+    for (qsizetype l = 0; l < physical.size(); ++l) {
+        SGuardedIniLine line{physical[l], l + 1};
+        const QString start = guardedIniTrimmed(line.text).left(1);
+        const bool keyLine = start != QLatin1String(";") && start != QLatin1String("#") && start != QLatin1String("[");
+        while (keyLine && continues(line.text)) {
+            // The escaped end itself is no character; at the end of the file it only goes.
+            line.text.chop(1);
+            if (l + 1 >= physical.size())
+                break;
+            line.text += physical[++l];
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
 // Parses the whole file into the map; false, with the cause, on a value it refuses. With
 // `damage` the parse goes on past such lines instead and lists them there, one text a
 // line: a refused value stands in the map as an invalid value (the key is there, its value
 // converts to nothing), a section name without its closing bracket runs to the end of its
-// line, and a line that is neither a section, a comment nor a key is passed over.
+// line, and a line that is neither a section, a comment nor a key is passed over. A quote
+// left open refuses its value: Qt's reader would run the value on over the lines below it,
+// taking their keys into it.
 bool guardedIniParseIni(const QByteArray &data, QSettings::SettingsMap &map, QString *problem,
                         QStringList *damage = nullptr)
 {
     QString section;
-    const QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
-    for (qsizetype l = 0; l < lines.size(); ++l) {
-        const qsizetype lineNumber = l + 1;
-        QString line = lines[l];
-        // A backslash at the end of a line continues the value on the next one.
-        while (line.endsWith(QLatin1Char('\\')) && l + 1 < lines.size())
-            line = line.chopped(1) + lines[++l];
-        line = line.trimmed();
+    QString text = QString::fromUtf8(data);
+    // A byte order mark, as editors on other systems put it before the first section.
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    for (const SGuardedIniLine &raw : guardedIniLines(text)) {
+        const qsizetype lineNumber = raw.number;
+        const QString line = guardedIniTrimmed(raw.text);
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
@@ -390,9 +463,15 @@ bool guardedIniParseIni(const QByteArray &data, QSettings::SettingsMap &map, QSt
                 damage->append(QStringLiteral("line %1: %2").arg(lineNumber).arg(cause));
                 end = line.size();
             }
-            section = guardedIniUnescapeKey(line.mid(1, end - 1).trimmed());
-            if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+            const QString name = guardedIniTrimmed(line.mid(1, end - 1));
+            // Qt writes a group named "General" as "%General", the plain name being the
+            // section of the keys outside any group.
+            if (name.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
                 section.clear();
+            else if (name.compare(QLatin1String("%General"), Qt::CaseInsensitive) == 0)
+                section = name.mid(1);
+            else
+                section = guardedIniUnescapeKey(name);
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -401,21 +480,23 @@ bool guardedIniParseIni(const QByteArray &data, QSettings::SettingsMap &map, QSt
                 damage->append(QStringLiteral("line %1: no key").arg(lineNumber));
             continue;
         }
-        const QString key = guardedIniUnescapeKey(line.left(equals).trimmed());
+        const QString key = guardedIniUnescapeKey(guardedIniTrimmed(line.left(equals)));
         const QString fullKey = section.isEmpty() ? key : section + QLatin1Char('/') + key;
         const SGuardedIniValue value = guardedIniUnescapeValue(line.mid(equals + 1));
         QVariantList entries;
-        bool readable = true;
-        for (const QString &entry : value.entries) {
+        // A list of texts alone comes back as a text list, as from Qt's reader.
+        bool textsOnly = true;
+        bool readable = !value.bQuoteOpen;
+        for (qsizetype e = 0; readable && e < value.entries.size(); ++e) {
+            const QString &entry = value.entries[e];
             QVariant converted;
-            if (!guardedIniEntryToVariant(entry, &converted)) {
-                readable = false;
-                break;
-            }
+            readable = guardedIniEntryToVariant(entry, &converted);
+            textsOnly = textsOnly && (!entry.startsWith(QLatin1Char('@')) || entry.startsWith(QLatin1String("@@")));
             entries.append(converted);
         }
         if (!readable) {
-            const QString cause = QStringLiteral("unreadable value of key %1").arg(key);
+            const QString cause = value.bQuoteOpen ? QStringLiteral("quote of key %1 not closed").arg(key)
+                                                   : QStringLiteral("unreadable value of key %1").arg(key);
             if (!damage) {
                 if (problem)
                     *problem = cause;
@@ -425,7 +506,16 @@ bool guardedIniParseIni(const QByteArray &data, QSettings::SettingsMap &map, QSt
             map.insert(fullKey, QVariant());
             continue;
         }
-        map.insert(fullKey, value.bList ? QVariant(entries) : entries.value(0));
+        if (!value.bList) {
+            map.insert(fullKey, entries.value(0));
+        } else if (textsOnly) {
+            QStringList texts;
+            for (const QVariant &entry : std::as_const(entries))
+                texts.append(entry.toString());
+            map.insert(fullKey, texts);
+        } else {
+            map.insert(fullKey, entries);
+        }
     }
     return true;
 }

@@ -5,7 +5,9 @@
 // allocates whatever count such a value carries, so a few hundred bytes can ask for
 // gigabytes. This reader parses the file itself and decodes only the kinds the program
 // writes (colours, numbers, sizes, points and two list types), a list only when its count fits
-// into the bytes that follow; a file with any other serialised value is refused whole.
+// into the bytes that follow; a file with any other serialised value is refused whole. Every
+// other key and value of a file Qt's writer made reads as Qt's reader reads it; a quote left
+// open, which Qt's reader would run on into the lines after it, is a damaged value.
 
 #include <QSettings>
 #include <QString>

@@ -10,8 +10,25 @@
 namespace {
 
 PP_KernelRunner g_runner = nullptr;
+thread_local PP_FailureWatch *t_innermostWatch = nullptr;
 
 } // namespace
+
+PP_FailureWatch::PP_FailureWatch() : m_pOuter(t_innermostWatch)
+{
+    t_innermostWatch = this;
+}
+
+PP_FailureWatch::~PP_FailureWatch()
+{
+    t_innermostWatch = m_pOuter;
+}
+
+void PP_NoteRunFailure()
+{
+    for (PP_FailureWatch *watch = t_innermostWatch; watch != nullptr; watch = watch->m_pOuter)
+        watch->m_bFailed = true;
+}
 
 int PP_DefaultKernelRunner(const char *kernelName, int width, int height, uint16_t *source, uint16_t *destination,
                            int sourceBytesPerPixel, int destinationBytesPerPixel, MP_Params *params,
@@ -27,8 +44,11 @@ int PP_RunKernel(const char *kernelName, int width, int height, uint16_t *source
                  bool readBack)
 {
     PP_KernelRunner runner = g_runner ? g_runner : PP_DefaultKernelRunner;
-    return runner(kernelName, width, height, source, destination, 6, 6, params, progressStep, progressOffset,
-                  progressScale, upload, readBack);
+    const int result = runner(kernelName, width, height, source, destination, 6, 6, params, progressStep,
+                              progressOffset, progressScale, upload, readBack);
+    if (result != 0)
+        PP_NoteRunFailure();
+    return result;
 }
 
 PP_KernelRunner PP_SetKernelRunner(PP_KernelRunner runner)

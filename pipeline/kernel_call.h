@@ -12,10 +12,34 @@ using PP_KernelRunner = int (*)(const char *kernelName, int width, int height, u
                                 MP_Params *params, int progressStep, float progressOffset, float progressScale,
                                 bool upload, bool readBack);
 
-// Runs the operator through the registered runner (the kernel runner when none is set).
+// Runs the operator through the registered runner (the kernel runner when none is set); an
+// error it returns marks the open failure watches.
 int PP_RunKernel(const char *kernelName, int width, int height, uint16_t *source, uint16_t *destination,
                  MP_Params *params, int progressStep, float progressOffset, float progressScale, bool upload,
                  bool readBack);
+
+// Watches the calling thread's runs while it lives: a run through PP_RunKernel that returned
+// an error (an operator without the memory or texture it needs, a cancelled one) or a stage
+// noted with PP_NoteRunFailure means the picture is not the one the settings ask for. Watches
+// nest; a failure counts for every watch of the thread that is open.
+class PP_FailureWatch
+{
+public:
+    PP_FailureWatch();
+    ~PP_FailureWatch();
+    PP_FailureWatch(const PP_FailureWatch &) = delete;
+    PP_FailureWatch &operator=(const PP_FailureWatch &) = delete;
+
+    bool failed() const { return m_bFailed; }
+
+private:
+    friend void PP_NoteRunFailure();
+    PP_FailureWatch *m_pOuter;
+    bool m_bFailed = false;
+};
+
+// A stage that could not do its work (a copy or mask without memory) marks the open watches.
+void PP_NoteRunFailure();
 
 // Replaces the runner; null restores the kernel runner. Returns the previous one.
 PP_KernelRunner PP_SetKernelRunner(PP_KernelRunner runner);

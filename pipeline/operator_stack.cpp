@@ -288,6 +288,9 @@ void CPostProcessing::ProcessOperatorStack(int fullWidth, int fullHeight, bool t
                 (MP_UI_GetMaskBufferWidth() != width || MP_UI_GetMaskBufferHeight() != height))
                 MP_UI_ReleaseMaskBuffers(1);
             MP_UI_AllocMaskBuffers(width, height, openMasks == 0 ? 1 : 0);
+            // Without the set the operators after it would act on the whole picture.
+            if (MP_UI_GetMaskOriginalBuffer() == nullptr)
+                PP_NoteRunFailure();
             // The run's own mode when it has one (Process restores it after the stack);
             // the engine-wide one only for a stack run by itself.
             if (MP_CalcModes *own = MP_UI_GetThreadCalcModes())

@@ -176,7 +176,8 @@ public:
     }
 
     // Local corrections: the selective painter's layered effects and the stencils, on the
-    // image in place.
+    // image in place. These passes, and the mask presets above, mark the run with
+    // PP_NoteRunFailure (kernel_call.h) when they cannot do their work whole.
     virtual void runSelectivePainter(uint16_t * /*image*/, int /*width*/, int /*height*/) {}
     virtual void applyStencils(uint16_t * /*image*/, int /*width*/, int /*height*/) {}
     // Adds to a run's stamp whatever the host's answers during the run read beyond the run's

@@ -54,7 +54,7 @@ void printTiming(double ms, const char *what)
 }
 
 // An image-sized copy, or null when the memory cannot be had (the stage that needs it
-// is then skipped).
+// is then skipped, and the run's picture lacks it).
 struct ImageCopy {
     std::unique_ptr<uint16_t[]> pixels;
     uint16_t *get() const { return pixels.get(); }
@@ -63,6 +63,8 @@ struct ImageCopy {
         pixels.reset(new (std::nothrow) uint16_t[size_t(width) * size_t(height) * 3]);
         if (pixels)
             MP_MT_CopyRGB16(image, pixels.get(), width, height);
+        else
+            PP_NoteRunFailure();
         return bool(pixels);
     }
 };
@@ -279,11 +281,13 @@ void CPostProcessing::RunOnImage(int fullWidth, int fullHeight, bool thumbnail, 
         }
     }
     if (!taken) {
+        const PP_FailureWatch failures;
         RunStages(fullWidth, fullHeight, thumbnail, image, w, h, quiet, calculation);
         if (fullSize)
             PP_CountFullSizeCalculation();
-        // An aborted run's picture is half done: nothing of it is kept.
-        if (stamped && MP_UI_GetAbort() == 0) {
+        // An aborted run's picture is half done, and one in which an operator or a stage
+        // failed lacks what failed: nothing of either is kept, so the next run calculates.
+        if (stamped && MP_UI_GetAbort() == 0 && !failures.failed()) {
             const PP_DockSnapshot *snapshot = PP_RunDockSnapshot();
             PP_KeepResult(stamp, fullSize, image, w, h, snapshot ? snapshot->estimates() : PP_DockEstimates());
         }
@@ -630,9 +634,11 @@ void CPostProcessing::ApplyProtectionMask(int code, uint16_t *image, int width, 
 {
     const uint16_t *before = MP_UI_GetMaskOriginalBuffer();
     const uint16_t *mask = MP_UI_GetMaskBuffer();
-    if (code > 0 && before != nullptr && mask != nullptr && MP_UI_GetMaskBufferWidth() == width &&
-        MP_UI_GetMaskBufferHeight() == height) {
+    const bool maskReady = before != nullptr && mask != nullptr && MP_UI_GetMaskBufferWidth() == width &&
+                           MP_UI_GetMaskBufferHeight() == height;
+    if (code > 0 && maskReady)
         MP_MT_BlendRGB16ByGrey16Mask(width, height, before, image, mask);
-    }
+    else if (code > 0 && m_pExposureSeries != nullptr)
+        PP_NoteRunFailure(); // the mask asked for had no memory: the stage ran unprotected
     MP_UI_ReleaseMaskBuffers(0);
 }

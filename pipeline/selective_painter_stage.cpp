@@ -1,10 +1,12 @@
 #include "selective_painter_stage.h"
 
+#include "kernel_call.h"
 #include "run_stamp.h"
 
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
 #include "core/resample.h"
+#include "core/types.h"
 #include "core/work_buffers.h"
 #include "masks/sp_effects.h"
 
@@ -24,8 +26,11 @@ void PP_RunSelectivePainter(const SPEffectParams *painterBlock, uint16_t *image,
     const uint16_t *unprocessed = seriesImage;
     if (seriesImage && (seriesWidth != width || seriesHeight != height)) {
         unprocessed = nullptr;
-        if (seriesWidth > 0 && seriesHeight > 0)
+        if (seriesWidth > 0 && seriesHeight > 0) {
             scaled = MP_GetWorkBuffer<uint16_t>(size_t(width) * size_t(height) * 3);
+            if (!scaled)
+                PP_NoteRunFailure();
+        }
         if (scaled) {
             MP_MT_ResampleRGB16(float(width), float(height), float(width), float(seriesWidth), float(seriesHeight),
                                 0.0f, 0.0f, float(seriesWidth), float(seriesHeight), seriesImage,
@@ -43,7 +48,9 @@ void PP_RunSelectivePainter(const SPEffectParams *painterBlock, uint16_t *image,
     block.unprocessed = const_cast<uint16_t *>(unprocessed);
     block.source = image;
     block.destination = image;
-    MP_UI_CalcSPEffects(&block, SP_CALC_ALL);
+    // A layer without its work buffer leaves the picture without that layer.
+    if (MP_UI_CalcSPEffects(&block, SP_CALC_ALL) != MP_SUCCESS)
+        PP_NoteRunFailure();
 
     if (MP_UI_GetLogOutput() != 0) {
         std::printf("%11.4f ms SelectivePainter()\n", MP_GetElapsedMs(start));

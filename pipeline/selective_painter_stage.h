@@ -11,8 +11,10 @@ struct SPEffectParams;
 // image of width x height, image as source and destination, seriesImage as the
 // unprocessed picture, all five layer groups. A series image of another size is scaled to
 // the image's size for the call; without one (or without memory for the scaled copy) the
-// image stays as it is. Nothing happens without a block, an image or a size. The time is
-// printed as "SelectivePainter()" while the engine's log output is on.
+// image stays as it is. Nothing happens without a block, an image or a size. A scaled copy
+// or a layer without its memory marks the calling thread's failure watches (kernel_call.h),
+// as the picture then lacks those layers. The time is printed as "SelectivePainter()" while
+// the engine's log output is on.
 void PP_RunSelectivePainter(const SPEffectParams *painterBlock, uint16_t *image, int width, int height,
                             const uint16_t *seriesImage, int seriesWidth, int seriesHeight);
 

@@ -1,10 +1,13 @@
 #include "model/mask_presets.h"
 
+#include "pipeline/kernel_call.h"
+
 #include "core/color_math.h"
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
 #include "core/image_conversion.h"
 #include "core/params.h"
+#include "core/types.h"
 #include "masks/selection_masks.h"
 
 #include <algorithm>
@@ -359,6 +362,9 @@ void CalcPresetMask(CExposureSeries *, uint16_t *image, int width, int height, i
         // Only the last operator shows the mask, so that it shows the combined one.
         const float shown = i + 1 == steps.size() ? float(show) : 0.0f;
         steps[i].FillRows(*record, shown, smoothing);
-        steps[i].Run(image, width, height, *record);
+        // A mask step without its memory leaves the mask of the steps before it; a
+        // post-processing run protected by it is not whole.
+        if (steps[i].Run(image, width, height, *record) != MP_SUCCESS)
+            PP_NoteRunFailure();
     }
 }

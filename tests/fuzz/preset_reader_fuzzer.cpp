@@ -2,13 +2,19 @@
 // reader must hand back only what it can write again: a stack it has read is written and
 // read once more, and the second reading must equal the first. One kernel stands for the
 // operators the catalogue describes: its rows must come back of the catalogue's kinds,
-// each value within its control's range.
+// each value within its control's range. And whatever keys and values the input holds, Qt's
+// writer puts them into a file that the guarded reader reads exactly as Qt's reader does.
 
+#include "pipeline/guarded_ini.h"
 #include "pipeline/preset_files.h"
 
 #include <QByteArray>
+#include <QDataStream>
 #include <QFile>
+#include <QSettings>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 #include <algorithm>
@@ -109,6 +115,62 @@ void compare(const SPresetReadResult &first, const SPresetReadResult &second)
     }
 }
 
+QByteArray streamed(const QVariant &value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << value;
+    return bytes;
+}
+
+// Equal values, or a NaN beside a NaN (in a stream they are the same bytes; an empty text and
+// a null one are not, but equal).
+bool sameVariant(const QVariant &first, const QVariant &second)
+{
+    return first == second || streamed(first) == streamed(second);
+}
+
+QSettings::SettingsMap readBy(QSettings::Format format, const QString &path)
+{
+    QSettings settings(path, format);
+    QSettings::SettingsMap map;
+    for (const QString &key : settings.allKeys())
+        map.insert(key, settings.value(key));
+    return map;
+}
+
+// The input's keys and values as the guarded reader takes them (only kinds it decodes, so no
+// count in them can make Qt's reader allocate much), written by Qt's writer and read back by
+// both readers, each from a copy of its own: on the writer's path, the settings cache of either
+// would give the written values instead of reading the file.
+void compareWithQtReader(const QString &input)
+{
+    QSettings::SettingsMap values;
+    QStringList damage;
+    if (!ReadGuardedIniKeys(input, values, damage))
+        return;
+    const QString written = nextPath();
+    {
+        QSettings settings(written, QSettings::IniFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            settings.setValue(it.key(), it.value());
+    }
+    const QString ourCopy = nextPath();
+    const QString qtCopy = nextPath();
+    const bool copied = QFile::copy(written, ourCopy) && QFile::copy(written, qtCopy);
+    if (copied) {
+        const QSettings::SettingsMap ours = readBy(GuardedIniFormat(), ourCopy);
+        const QSettings::SettingsMap qt = readBy(QSettings::IniFormat, qtCopy);
+        if (ours.keys() != qt.keys())
+            fail("keys other than Qt's reader reads", QStringList(ours.keys()).join(QLatin1Char('|')));
+        for (auto it = qt.cbegin(); it != qt.cend(); ++it)
+            if (!sameVariant(ours.value(it.key()), it.value()))
+                fail("a value other than Qt's reader reads of key", it.key());
+    }
+    for (const QString &path : {written, ourCopy, qtCopy})
+        QFile::remove(path);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -136,6 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // One kernel name stands for those the catalogue lacks.
     const PresetKernelCheck known = [](const QString &kernel) { return kernel != QLatin1String("MP_calcPixelGone"); };
     const SPresetReadResult first = PP_ReadPresetFile(input, known, catalogueKinds);
+    compareWithQtReader(input);
     QFile::remove(input);
     if (first.Status == EPresetReadStatus::Refused)
         return 0;

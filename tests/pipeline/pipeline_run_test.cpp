@@ -2,14 +2,21 @@
 
 #include "pipeline_fakes.h"
 
+#include "support/build_paths.h"
+#include "support/memory_limit.h"
+
 #include "core/engine_buffers.h"
 #include "core/engine_init.h"
+#include "core/work_buffers.h"
 #include "operators/tone/basic_tools.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace pipeline_run_test
@@ -60,6 +67,52 @@ protected:
         dock.grainOn.insert(FakeDock::eGrainAnalog);
         dock.grainPasses = passes;
         dock.grainISO[FakeDock::eGrainAnalog] = 0.6f;
+    }
+
+    // The steps of ARunWithAFailedOperatorOrStageIsNotKept in its own process: 0 when each
+    // did as it should, else the number of the first that did not (said on the error output).
+    int failedRunIsNotKept(const SPPOperator &op, float intensity)
+    {
+        constexpr int width = 1200, height = 800;
+        constexpr size_t pictureBytes = size_t(width) * height * 6;
+        set.Operators() = {op};
+        dock.intensity = intensity;
+        recorder.passOn = {op.Kernel.toStdString()};
+        const auto run = [&](size_t addressSpaceMargin = 0) {
+            recorder.runs.clear();
+            prepare(width, height);
+            {
+                std::optional<qm_test::ScopedAddressSpaceLimit> limit;
+                if (addressSpaceMargin > 0) {
+                    MP_ReleaseWorkBuffers(); // no block of the last run to lend again
+                    limit.emplace(addressSpaceMargin);
+                }
+                set.Process(width, height, false);
+            }
+            return !recorder.runs.empty();
+        };
+        const auto failure = [](int step, const char *what) {
+            std::fprintf(stderr, "step %d: %s\n", step, what);
+            return step;
+        };
+
+        if (!run())
+            return failure(1, "the first run calculated nothing");
+        const std::vector<uint16_t> whole = result();
+        float &value = set.Operators()[0].Parameters[0].pfValues[0];
+        const float wanted = value;
+        value = 0.2f;
+        run(); // the kept result now holds this run, in a copy of the picture's size
+        value = wanted;
+        if (!run(pictureBytes / 2) || result() == whole)
+            return failure(2, "the run under the limit had its memory");
+        if (!run())
+            return failure(3, "the failed run was kept and taken");
+        if (result() != whole)
+            return failure(4, "the run after the failed one lacks what failed");
+        if (run() || result() != whole)
+            return failure(5, "a whole run is not kept");
+        return 0;
     }
 
     FakeDock dock;
@@ -225,31 +278,37 @@ TEST_F(PipelineRun, GrainOnlyInFullRunsInEqualShares)
 }
 
 // The grain passes run the engine's analog grain on the texture of the chosen form (form
-// 3: slot 903); without that texture the passes leave the picture as it was.
+// 3: slot 903). Without that texture the engine refuses the grain, and the passes leave the
+// picture as it was: such a run lacks its grain and is not kept, so the same run calculates
+// again, where one with the texture stands in for the next.
 TEST_F(PipelineRun, AnalogGrainPassesStampTheFormsTexture)
 {
-    grainOn(2);
     dock.analogForm = 3;
     dock.analogSize = 0.5f;
-    prepare(24, 16);
-    set.Process(24, 16, false);
-    const std::vector<uint16_t> without = result();
-
     recorder.passOn = {"MP_calcPixelAnalogGrain"};
-    prepare(24, 16);
-    set.Process(24, 16, false);
-    EXPECT_EQ(result(), without);
+    const auto run = [&] {
+        recorder.runs.clear();
+        prepare(24, 16);
+        set.Process(24, 16, false);
+        return result();
+    };
+    const std::vector<uint16_t> without = run();
+    grainOn(2);
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_EQ(run(), without);
+        EXPECT_EQ(recorder.named("MP_calcPixelAnalogGrain").size(), 2u) << again;
+    }
 
     MP_UI_AllocTexture(903, 16, 16, 6, 0);
     auto *texels = reinterpret_cast<uint16_t *>(MP_UI_GetTextureData(903));
     for (int i = 0; i < 16 * 16 * 3; ++i)
         texels[i] = uint16_t((i * 7919) % 65536);
-    recorder.runs.clear();
-    prepare(24, 16);
-    set.Process(24, 16, false);
-    MP_UI_FreeTexture(903);
+    const std::vector<uint16_t> grained = run();
     EXPECT_EQ(recorder.named("MP_calcPixelAnalogGrain").size(), 2u);
-    EXPECT_NE(result(), without);
+    EXPECT_NE(grained, without);
+    EXPECT_EQ(run(), grained);
+    EXPECT_TRUE(recorder.runs.empty());
+    MP_UI_FreeTexture(903);
 }
 
 TEST_F(PipelineRun, SelectivePainterEarlyOrLateAndNeverInBatchMode)
@@ -370,6 +429,32 @@ TEST_F(PipelineRun, TheKeptResultStandsInOnlyForTheSameRun)
     EXPECT_TRUE(runAgain());
     EXPECT_EQ(CPostProcessing::GetKeptResultBytes(), 0u);
     MP_UI_SetBatchMode(0);
+}
+
+// A run in which an operator or a stage could not have its memory lacks that one's work:
+// nothing of it is kept, and the same run, with the same stamp, calculates anew once the
+// memory is there. The shortage is real: the address space is cut to what the process holds
+// and half a picture more, after the kept result's own copy of the picture exists; each case
+// runs in a process of its own, where no block the earlier runs freed can serve the failing one.
+TEST_F(PipelineRun, ARunWithAFailedOperatorOrStageIsNotKept)
+{
+    if (TestBuildUnderSanitizer())
+        GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+    const struct {
+        const char *name;
+        SPPOperator op;
+        float intensity;
+    } cases[] = {
+        // At half opacity the smoothing blends a blurred copy, which it asks for on every run.
+        {"operator", makeOperator("MP_calcPixelGaussSmooth", {0.4f}, true, 0.0f, 50.0f), 0.5f},
+        // The intensity blend needs a copy of the grey picture from before the stack.
+        {"intensity blend", basicTools(0.8f), 0.8f},
+    };
+    const qm_test::ScopedShortageChildren children;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(std::exit(failedRunIsNotKept(c.op, c.intensity)), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(PipelineRun, FocusPeakingNotWhileAPainterIsOpen)

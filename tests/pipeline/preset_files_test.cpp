@@ -155,6 +155,44 @@ TEST_F(PresetFiles, StackWithEveryParameterKindRoundTrips)
     EXPECT_EQ(loaded.GetFilePath(), original.GetFilePath());
 }
 
+// Names and tags as users type them come back as typed, and so does every key after them: the
+// writer escapes a trailing backslash as a pair, which was once read as running on into the
+// next line, so that "My preset\" came back with the search tag glued to it and no tag.
+TEST_F(PresetFiles, AwkwardNamesAndTagsComeBackWithTheKeysAfterThem)
+{
+    const QString awkward[] = {
+        QStringLiteral("My preset\\"), QStringLiteral("C:\\Presets\\"), QStringLiteral("\\"),
+        QStringLiteral(" blanks "),    QStringLiteral("a, b"),          QStringLiteral("say \"x\""),
+        QStringLiteral("semi;colon = sign"), QString::fromUtf8("Straße\u00a0"), QStringLiteral("@home"),
+    };
+    for (const QString &text : awkward) {
+        for (const bool inName : {true, false}) {
+            SCOPED_TRACE(text.toStdString() + (inName ? " as name" : " as tag"));
+            const QString name = inName ? text : QStringLiteral("Hafen");
+            const QString tag = inName ? QStringLiteral("Nacht") : text;
+            CPostProcessing original;
+            original.SetFilePath(freshPath("awkward"));
+            original.SetName(name);
+            original.SetCategory(name);
+            original.SetSearchTag(tag);
+            original.m_TimeStamp = 1700000000u;
+            original.Operators() = everyKindStack();
+            ASSERT_TRUE(original.SavePreset(false));
+
+            CPostProcessing loaded;
+            loaded.SetFilePath(original.GetFilePath());
+            QStringList messages;
+            ASSERT_TRUE(loaded.LoadPreset(&messages)) << messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(loaded.GetName().toStdString(), name.toStdString());
+            EXPECT_EQ(loaded.GetCategory().toStdString(), name.toStdString());
+            EXPECT_EQ(loaded.GetSearchTag().toStdString(), tag.toStdString());
+            EXPECT_EQ(loaded.m_TimeStamp, 1700000000u);
+            expectSameStack(loaded.Operators(), original.Operators());
+        }
+    }
+}
+
 TEST_F(PresetFiles, FileLayout)
 {
     CPostProcessing set;

@@ -1,14 +1,21 @@
+#include "pipeline/kernel_call.h"
 #include "pipeline/selective_painter_stage.h"
 
 #include "core/engine_init.h"
 #include "core/engine_state.h"
+#include "core/work_buffers.h"
 #include "masks/sp_effects.h"
 
+#include "support/build_paths.h"
 #include "support/engine_fixtures.h"
+#include "support/memory_limit.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +88,45 @@ TEST_F(SelectivePainterStage, NothingChangesWithoutLayersOrMasks)
     PP_RunSelectivePainter(&painter, image.data(), w, h, nullptr, 0, 0);
     PP_RunSelectivePainter(nullptr, image.data(), w, h, smallSeries.data(), 5, 3);
     EXPECT_EQ(image, before);
+}
+
+// A series of another size is scaled to the image for the layers. Without the memory for that
+// copy (a real shortage: the address space cut to half a picture more than the process holds,
+// in a process of its own) the layers cannot have their unprocessed picture, and the run the
+// stage belongs to learns that its picture is not whole.
+TEST_F(SelectivePainterStage, AStageWithoutItsMemoryTellsTheRun)
+{
+    if (TestBuildUnderSanitizer())
+        GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+    const auto toldWhenShort = [this] {
+        const int w = 1200, h = 800;
+        std::vector<uint16_t> image = qm_test::patternImage(w, h);
+        const std::vector<uint16_t> series = qm_test::patternImage(60, 40);
+        std::vector<uint16_t> mask(size_t(w) * h, 65535);
+        painter.mask_width = w;
+        painter.mask_height = h;
+        painter.effect_mask[0] = mask.data();
+        painter.effect_active[0] = 1;
+        painter.effect_opacity[0] = 1.0f;
+        for (const bool shortOfMemory : {false, true}) {
+            const PP_FailureWatch failures;
+            {
+                std::optional<qm_test::ScopedAddressSpaceLimit> limit;
+                if (shortOfMemory) {
+                    MP_ReleaseWorkBuffers();
+                    limit.emplace(size_t(w) * h * 3);
+                }
+                PP_RunSelectivePainter(&painter, image.data(), w, h, series.data(), 60, 40);
+            }
+            if (failures.failed() != shortOfMemory) {
+                std::fprintf(stderr, shortOfMemory ? "the shortage went untold\n" : "a failure without a shortage\n");
+                return 1;
+            }
+        }
+        return 0;
+    };
+    const qm_test::ScopedShortageChildren children;
+    EXPECT_EXIT(std::exit(toldWhenShort()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace selective_painter_stage_test

@@ -6,6 +6,7 @@
 #include "files/image_file_reading.h"
 #include "hdr/fusion_float.h"
 #include "support/build_paths.h"
+#include "support/memory_limit.h"
 
 #include <QColorSpace>
 #include <QCoreApplication>
@@ -423,31 +424,6 @@ TEST_F(ImageWriter, FailedWritesAreReportedAndLoseNothing)
     EXPECT_EQ(folderEntries(m_Folder.path()), entries);
 }
 
-// Address space of the process while it lives: the current size and a margin.
-class ScopedAddressSpaceLimit
-{
-public:
-    explicit ScopedAddressSpaceLimit(size_t margin)
-    {
-        getrlimit(RLIMIT_AS, &m_Old);
-        QFile status(QStringLiteral("/proc/self/status"));
-        size_t used = 0;
-        if (status.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : status.readAll().split('\n'))
-                if (line.startsWith("VmSize:"))
-                    used = size_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
-        rlimit limit = m_Old;
-        limit.rlim_cur = rlim_t(used + margin);
-        m_bSet = used > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
-    }
-    ~ScopedAddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_Old); }
-    bool IsSet() const { return m_bSet; }
-
-private:
-    rlimit m_Old{};
-    bool m_bSet = false;
-};
-
 TEST_F(ImageWriter, AFusionWithoutMemoryForItsRowsFailsAndWritesNothing)
 {
     if (TestBuildUnderSanitizer())
@@ -467,7 +443,7 @@ TEST_F(ImageWriter, AFusionWithoutMemoryForItsRowsFailsAndWritesNothing)
     QStringList errors;
     {
         CapturedMessages messages;
-        ScopedAddressSpaceLimit limit(picture + (size_t(96) << 20));
+        qm_test::ScopedAddressSpaceLimit limit(picture + (size_t(96) << 20));
         ASSERT_TRUE(limit.IsSet());
         saved =
             SaveImage(target, series.image.data(), 100, true, nullptr, series.width, 1, QString(), nullptr, &series);
@@ -515,7 +491,7 @@ TEST_F(ImageWriter, ACropCaptionOrScaleWithoutMemoryFailsAndLeavesTheFileAsItWas
         QStringList errors, notes;
         {
             qm_test::CapturedMessages messages;
-            ScopedAddressSpaceLimit limit(size_t(16) << 20);
+            qm_test::ScopedAddressSpaceLimit limit(size_t(16) << 20);
             ASSERT_TRUE(limit.IsSet());
             saved = SaveImage(target, image.data(), 100, false, nullptr, width, height, QString(), &c.crop);
             errors = messages.Texts(2);
