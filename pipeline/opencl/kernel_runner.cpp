@@ -7,6 +7,8 @@
 
 #include "opencl/opencl_manager.h"
 
+#include "kernel_call.h"
+
 #include "core/band_workers.h"
 #include "core/dispatcher.h"
 #include "core/engine_buffers.h"
@@ -589,7 +591,10 @@ void OpenCLManager::settleKeptImage(bool upload, int width, int height, int sour
     if (m_devicePending && !upload && image && hostImage && bytes > 0 && m_keptBytes[m_inputSlot] == bytes && set &&
         set->queue) {
         m_status = m_cl.clEnqueueReadBuffer(set->queue, image, CL_TRUE, 0, bytes, hostImage, 0, nullptr, nullptr);
-        checkErr(m_status, "clEnqueueReadBuffer");
+        // The host picture is then an earlier step's: whatever runs on it next is not the run
+        // the settings ask for, so the run must not be kept.
+        if (!checkErr(m_status, "clEnqueueReadBuffer"))
+            PP_NoteRunFailure();
     }
     releaseKeptBuffers();
 }
