@@ -5,6 +5,7 @@
 #include "model/exposure_series.h"
 #include "pipeline/post_processing.h"
 
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/message_helpers.h"
 #include "foundation/GUI/metrics.h"
@@ -44,7 +45,7 @@ void rawProfileBarLog(const QString &text)
 void rawProfileNotWritten(QWidget *window, const QString &path, const QString &cause)
 {
     GUI::Critical(window, CRawModuleProfileControls::tr("Warnung"),
-                  CRawModuleProfileControls::tr("Das Profil konnte nicht gespeichert werden: %1").arg(path) +
+                  CRawModuleProfileControls::tr("Das Profil konnte nicht gespeichert werden: %1").arg(Helper::FileWrittenFor(path)) +
                       (cause.isEmpty() ? QString() : QLatin1Char('\n') + cause),
                   CRawModuleProfileControls::tr("Ok"));
 }

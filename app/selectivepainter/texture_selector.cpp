@@ -3,6 +3,7 @@
 #include "addons/painter_textures.h"
 #include "core/engine_state.h"
 #include "files/image_file_reading.h"
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/GUI/hide_capsules.h"
 #include "foundation/GUI/message_helpers.h"
 #include "foundation/GUI/metrics.h"
@@ -300,7 +301,8 @@ void CSePa_Selector::OnTextureLoad(int iIdx)
                       tr("Ok"));
     else if (result == -3)
         GUI::Critical(this, tr("Textur erzeugen"),
-                      tr("Die Texturdatei konnte nicht geschrieben werden: %1").arg(PainterTextures::FilePath(slot)),
+                      tr("Die Texturdatei konnte nicht geschrieben werden: %1")
+                          .arg(Helper::FileWrittenFor(PainterTextures::FilePath(slot))),
                       tr("Ok"));
     HideThumbnailButtons();
 }
