@@ -92,6 +92,9 @@ SProjectSavePlaces ProjectSavePlacesFor(const QString &projectFile)
     places.projectFile = paths.projectFile;
     places.folder = paths.folder.isEmpty() ? QStringLiteral(".") : paths.folder;
     places.projectName = QFileInfo(paths.projectFile).fileName();
+    places.projectTarget = qm::platform::fileWrittenFor(paths.projectFile);
+    places.targetFolder = places.projectTarget == paths.projectFile ? places.folder
+                                                                     : SavePieceFolderOf(places.projectTarget);
     places.dataLink = places.folder + QLatin1Char('/') + paths.name + QLatin1String(kProjectDataExtension);
     places.linked = QFileInfo(places.dataLink).isSymLink();
     places.dataFolder = places.linked ? qm::platform::fileWrittenFor(places.dataLink) : places.dataLink;
@@ -102,7 +105,7 @@ SProjectSavePlaces ProjectSavePlacesFor(const QString &projectFile)
 QString ProjectSavePiecePath(const SProjectSavePlaces &places, EProjectSaveRole role, const QString &stamp)
 {
     const bool besideProject = role == EProjectSaveRole::Writing || role == EProjectSaveRole::Lock;
-    const QString folder = besideProject ? places.folder : places.dataParent;
+    const QString folder = besideProject ? places.targetFolder : places.dataParent;
     return folder + QLatin1Char('/') +
            qm::platform::markedName(qm::platform::markedNameStem(folder, places.projectName),
                                     QLatin1String(SavePieceRoleName(role)) + QLatin1Char('-') + stamp);
@@ -110,10 +113,15 @@ QString ProjectSavePiecePath(const SProjectSavePlaces &places, EProjectSaveRole 
 
 QList<SProjectSavePiece> FindProjectSavePieces(const SProjectSavePlaces &places, const QString &projectStamp)
 {
-    QStringList folders{places.folder};
-    if (QDir::cleanPath(QFileInfo(places.dataParent).absoluteFilePath()) !=
-        QDir::cleanPath(QFileInfo(places.folder).absoluteFilePath()))
-        folders << places.dataParent;
+    // Earlier versions put every piece beside the names as given.
+    QStringList folders, seen;
+    for (const QString &folder : {places.folder, places.targetFolder, places.dataParent}) {
+        const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        if (!seen.contains(absolute)) {
+            seen << absolute;
+            folders << folder;
+        }
+    }
     static const QRegularExpression markedTag(QStringLiteral("^(saving|writing|staged|replaced|lock)-([0-9a-z]{1,16})$"));
     const QRegularExpression earlierName(QLatin1String("^\\.") + QRegularExpression::escape(places.projectName) +
                                          QLatin1String("\\.(saving|writing|replaced|staged)-([0-9a-z]{1,13})$"));
@@ -183,8 +191,8 @@ QStringList RemoveDeadProjectSavePieces(const SProjectSavePlaces &places, const 
         for (const SProjectSavePiece &piece : save.value())
             removePiece(piece, before);
         const QString writing = QFileInfo(ProjectSavePiecePath(places, EProjectSaveRole::Writing, save.key())).fileName();
-        for (const QString &name : qm::platform::removeAtomicWriteLeftovers(places.folder, before, {writing}))
-            removed << places.folder + QLatin1Char('/') + name;
+        for (const QString &name : qm::platform::removeAtomicWriteLeftovers(places.targetFolder, before, {writing}))
+            removed << places.targetFolder + QLatin1Char('/') + name;
         claim.Remove();
         if (lockThere)
             removed << lock;

@@ -8,8 +8,9 @@
 // program run made them.
 //
 // The pieces of the project file stand beside it; those of the data folder beside the data
-// folder, which is elsewhere when the data folder is a link (moved to another disk): the new
-// data folder is made on the disk of the folder it replaces, and the link stays.
+// folder. Where a link stands in the place of either, they stand beside what it points to,
+// which is what the save replaces: a data folder moved to another disk gets its new folder on
+// that disk, and the link stays.
 //
 // Earlier versions named the pieces ".<project file name>.<role>-<stamp>" without a mark and
 // held no lock. Such a piece is taken for the project's only where its save is proven the
@@ -32,13 +33,15 @@ enum class EProjectSaveRole {
 
 // Where a project's save puts its pieces.
 struct SProjectSavePlaces {
-    QString projectFile;
-    QString folder;      // the project file's folder: its pieces and the save's lock file
-    QString projectName; // the project file's name
-    QString dataFolder;  // the data folder: the folder at the end of a link in its place
-    QString dataLink;    // the data folder's own name beside the project file
-    QString dataParent;  // the folder that holds the data folder: its pieces
-    bool linked = false; // a link stands in the data folder's place
+    QString projectFile;   // as given
+    QString folder;        // the folder of the project file's name, where the data folder's name is
+    QString projectName;   // the project file's name
+    QString projectTarget; // the file the save replaces: the end of a link in the project file's place
+    QString targetFolder;  // the folder that holds it: its pieces and the save's lock file
+    QString dataFolder;    // the data folder: the folder at the end of a link in its place
+    QString dataLink;      // the data folder's own name beside the project file
+    QString dataParent;    // the folder that holds the data folder: its pieces
+    bool linked = false;   // a link stands in the data folder's place
 };
 // For the project at `projectFile`, always with the data folder of the new pair.
 SProjectSavePlaces ProjectSavePlacesFor(const QString &projectFile);

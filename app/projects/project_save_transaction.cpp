@@ -420,14 +420,15 @@ bool CProjectSaveTransaction::Commit()
     m_sTemporaryFolder = staged;
     SyncSaveFolder(m_Places.dataParent);
     SaveStep("staged");
-    if (!SaveRename(m_sTemporaryFile, m_sProjectFile))
+    // Behind a link, the file it points to: the link stays.
+    if (!SaveRename(m_sTemporaryFile, m_Places.projectTarget))
         return FailWithErrno(m_sProjectFile);
     // From here on the project is the new one: the staged folder is its data until it takes
     // the data folder's name, and is no longer this save's to discard.
     m_bCommitted = true;
     m_sTemporaryFile.clear();
     m_sTemporaryFolder.clear();
-    SyncSaveFolder(m_sFolder);
+    SyncSaveFolder(m_Places.targetFolder);
     SaveStep("committed");
     int error = 0;
     if (PutStagedDataInPlace(m_Places, m_sStamp, &error) != EInterruptedSave::Completed) {

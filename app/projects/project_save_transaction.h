@@ -38,7 +38,8 @@
 //
 // A data folder that is a link (moved to another disk) stays a link to the same place: the
 // new data folder is made beside the folder the link points to and takes that folder's name
-// there. A link that leads nowhere, or to something that is not a folder, fails the save.
+// there. A link that leads nowhere, or to something that is not a folder, fails the save. A
+// project file that is a link stays one too: the file it points to is replaced.
 //
 // The subfolders of the earlier data folder (undo points, the RAW module's and the
 // painter's folders, and whatever else a user keeps there) are kept: the new folder gets
