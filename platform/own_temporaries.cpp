@@ -62,8 +62,10 @@ bool ownTemporaryStillNamed(const QString &path, int handle)
            ownTemporarySameEntry(named, open);
 }
 
-// Everything in the folder open at `folder`, links as links; the descriptor stays open.
-bool ownTemporaryEmptyFolder(int folder)
+// Calls `visit` with each entry of the folder open at `folder` (links not followed; no status
+// where it cannot be read) until it returns false; false then, or when the folder cannot be
+// listed. The descriptor stays open.
+bool ownTemporaryEachEntry(int folder, const std::function<bool(const char *name, const struct stat *info)> &visit)
 {
     const int listed = ::dup(folder);
     if (listed < 0)
@@ -75,17 +77,29 @@ bool ownTemporaryEmptyFolder(int folder)
     }
     // The copy shares its position with the descriptor, which an earlier listing left at the end.
     ::rewinddir(entries);
-    bool emptied = true;
+    bool visited = true;
     while (const dirent *entry = ::readdir(entries)) {
         const char *name = entry->d_name;
         if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0)
             continue;
         struct stat info = {};
-        if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            emptied = false;
-            continue;
+        if (!visit(name, ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 ? &info : nullptr)) {
+            visited = false;
+            break;
         }
-        if (S_ISDIR(info.st_mode)) {
+    }
+    ::closedir(entries);
+    return visited;
+}
+
+// Removes everything in the folder open at `folder`, links as links.
+bool ownTemporaryEmptyFolder(int folder)
+{
+    bool emptied = true;
+    const bool listed = ownTemporaryEachEntry(folder, [&](const char *name, const struct stat *info) {
+        if (!info) {
+            emptied = false;
+        } else if (S_ISDIR(info->st_mode)) {
             const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             const bool innerEmptied = inner >= 0 && ownTemporaryEmptyFolder(inner);
             if (inner >= 0)
@@ -94,37 +108,17 @@ bool ownTemporaryEmptyFolder(int folder)
         } else {
             emptied = ::unlinkat(folder, name, 0) == 0 && emptied;
         }
-    }
-    ::closedir(entries);
-    return emptied;
+        return true;
+    });
+    return listed && emptied;
 }
 
 // Whether every entry of the folder open at `folder` is one `content` accepts.
 bool ownTemporaryFolderHolds(int folder, const LeftoverContent &content)
 {
-    const int listed = ::dup(folder);
-    if (listed < 0)
-        return false;
-    DIR *entries = ::fdopendir(listed);
-    if (!entries) {
-        ::close(listed);
-        return false;
-    }
-    // The copy shares its position with the descriptor, which an earlier listing left at the end.
-    ::rewinddir(entries);
-    bool accepted = true;
-    while (const dirent *entry = ::readdir(entries)) {
-        if (qstrcmp(entry->d_name, ".") == 0 || qstrcmp(entry->d_name, "..") == 0)
-            continue;
-        struct stat info = {};
-        const bool plain = ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
-        if (!content(QFile::decodeName(entry->d_name), plain)) {
-            accepted = false;
-            break;
-        }
-    }
-    ::closedir(entries);
-    return accepted;
+    return ownTemporaryEachEntry(folder, [&](const char *name, const struct stat *info) {
+        return content(QFile::decodeName(name), info && S_ISREG(info->st_mode));
+    });
 }
 
 // The lock of a writer, taken at once or not at all. A file system that keeps no locks

@@ -3,20 +3,12 @@
 #include "projects/project_files.h"
 #include "projects/project_save_pieces.h"
 
-#include "pipeline/guarded_ini.h"
-
 #include <QFileInfo>
-#include <QSettings>
 
 QStringList RemoveProjectSaveLeftovers(const QString &projectFile, const QDateTime &before)
 {
     const SProjectSavePlaces places = ProjectSavePlacesFor(projectFile);
-    // Read past the settings library, whose cache would hand a later open this reading.
-    QSettings::SettingsMap keys;
-    QStringList damage;
-    const QString projectStamp = ReadGuardedIniKeys(places.projectFile, keys, damage)
-                                     ? keys.value(QStringLiteral("SaveStamp")).toString()
-                                     : QString();
+    const QString projectStamp = ProjectFileSaveStamp(places.projectFile);
     const QList<SProjectSavePiece> pieces = FindProjectSavePieces(places, projectStamp);
     if (pieces.isEmpty())
         return {};

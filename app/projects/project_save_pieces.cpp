@@ -65,21 +65,12 @@ bool SavePieceIs(const QString &path, bool folder)
            (folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode));
 }
 
-// Read past the settings library, whose cache would hand a later open this reading.
-QString SavePieceFileStamp(const QString &projectFile)
-{
-    QSettings::SettingsMap keys;
-    QStringList damage;
-    return ReadGuardedIniKeys(projectFile, keys, damage) ? keys.value(QStringLiteral("SaveStamp")).toString()
-                                                         : QString();
-}
-
 // Whether an earlier version's piece is its save's: the data folder carries the save's stamp,
 // the project file being written names it.
 bool EarlierSavePieceCarries(const SProjectSavePiece &piece, const QString &stamp)
 {
     if (piece.role == EProjectSaveRole::Writing)
-        return SavePieceIs(piece.path, false) && SavePieceFileStamp(piece.path) == stamp;
+        return SavePieceIs(piece.path, false) && ProjectFileSaveStamp(piece.path) == stamp;
     return SavePieceIs(piece.path, true) && ReadDataFolderStamp(piece.path).stamp == stamp;
 }
 
@@ -220,6 +211,16 @@ QStringList RemoveDeadProjectSavePieces(const SProjectSavePlaces &places, const 
         }
     }
     return removed;
+}
+
+QString ProjectFileSaveStamp(const QString &projectFile)
+{
+    QSettings::SettingsMap keys;
+    QStringList damage;
+    if (!ReadGuardedIniKeys(projectFile, keys, damage) || !damage.isEmpty())
+        return QString();
+    const QString stamp = keys.value(QStringLiteral("SaveStamp")).toString();
+    return IsProjectSaveStamp(stamp) ? stamp : QString();
 }
 
 QDateTime ProjectSaveRunStart()

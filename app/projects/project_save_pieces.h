@@ -71,5 +71,10 @@ QStringList RemoveDeadProjectSavePieces(const SProjectSavePlaces &places, const 
                                         const QString &keptStamp, const QDateTime &before,
                                         const QDateTime &earlierBefore);
 
+// The stamp of the save that wrote the project file, read past the settings library's cache of
+// parsed files (which would hand a later open this reading); empty for a file without one, a
+// damaged file, or a stamp this program does not make.
+QString ProjectFileSaveStamp(const QString &projectFile);
+
 // The start of this run: what an earlier version's save left is older.
 QDateTime ProjectSaveRunStart();

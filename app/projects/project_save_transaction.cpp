@@ -5,7 +5,6 @@
 
 #include "foundation/program_version.h"
 
-#include "pipeline/guarded_ini.h"
 #include "platform/atomic_files.h"
 #include "platform/own_temporaries.h"
 #include "platform/system_info.h"
@@ -61,18 +60,6 @@ void SyncSaveFolder(const QString &folder)
 {
     QString ignored;
     qm::platform::syncFileToDisk(folder, &ignored);
-}
-
-// Read past the settings library, whose cache of parsed files would hand the opening that
-// follows a file without its damage.
-QString ProjectFileStamp(const QString &projectFile)
-{
-    QSettings::SettingsMap keys;
-    QStringList damage;
-    if (!ReadGuardedIniKeys(projectFile, keys, damage) || !damage.isEmpty())
-        return QString();
-    const QString stamp = keys.value(QStringLiteral("SaveStamp")).toString();
-    return IsProjectSaveStamp(stamp) ? stamp : QString();
 }
 
 // A folder the save makes in the place of `earlier` takes what its owner set on it: its mode
@@ -196,7 +183,7 @@ EInterruptedSave CompleteInterruptedProjectSave(const QString &projectPath)
     const SProjectPaths paths = ProjectPathsFor(projectPath);
     if (paths.oldFormat || !QFileInfo(paths.projectFile).isFile())
         return EInterruptedSave::None;
-    const QString stamp = ProjectFileStamp(paths.projectFile);
+    const QString stamp = ProjectFileSaveStamp(paths.projectFile);
     if (stamp.isEmpty())
         return EInterruptedSave::None;
     const SProjectSavePlaces places = ProjectSavePlacesFor(paths.projectFile);
@@ -229,7 +216,7 @@ void RemoveProjectWithSaveLeftovers(const QString &projectPath)
     const SProjectPaths paths = ProjectPathsFor(projectPath);
     const SProjectSavePlaces places = ProjectSavePlacesFor(paths.projectFile);
     // Found while the project file still names its stamp.
-    const QList<SProjectSavePiece> pieces = FindProjectSavePieces(places, ProjectFileStamp(paths.projectFile));
+    const QList<SProjectSavePiece> pieces = FindProjectSavePieces(places, ProjectFileSaveStamp(paths.projectFile));
     QFile::remove(paths.projectFile);
     RemoveProjectFolder(paths.dataFolder);
     RemoveDeadProjectSavePieces(places, pieces, QString(), QDateTime(), ProjectSaveRunStart());

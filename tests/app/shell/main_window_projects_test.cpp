@@ -132,6 +132,7 @@ QList<QMessageBox *> WriteFailureNotices()
 using qm_test::FileBytes;
 
 using qm_test::FolderSnapshot;
+using qm_test::WriteFile;
 
 class MainWindowProjects : public qm_test::MainWindowFixture
 {
@@ -220,6 +221,18 @@ protected:
             for (int i = 0; i < field->count(); ++i)
                 types << field->itemText(i);
         return types;
+    }
+
+    // What the progress window reports as errors while `write` runs.
+    static QStringList ErrorsOf(const std::function<void()> &write)
+    {
+        qm_test::CapturedMessages messages;
+        write();
+        return messages.Texts(2);
+    }
+    QStringList ErrorsOfTheSave()
+    {
+        return ErrorsOf([&] { Quietly([&] { m_Window->saveProject(); }); });
     }
 
     // Opens the project, answering every box with its only button and noting its text.
@@ -895,14 +908,6 @@ TEST_F(MainWindowProjects, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewProjectWh
     EXPECT_TRUE(Master() == onScreen);
 }
 
-void WriteFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
-
 // The stamp of the save the project file names, read as the program reads it.
 QString ProjectStamp(const QString &project)
 {
@@ -940,12 +945,7 @@ TEST_F(MainWindowProjects, ADataFolderThatIsALinkStaysOneThroughASave)
 
     BuildStack(-30);
     const std::vector<uint16_t> saved = Result();
-    QStringList errors;
-    {
-        qm_test::CapturedMessages messages;
-        Quietly([&] { m_Window->saveProject(); });
-        errors = messages.Texts(2);
-    }
+    QStringList errors = ErrorsOfTheSave();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_FALSE(m_Window->HasUnsavedChanges());
     EXPECT_TRUE(QFileInfo(m_sData).isSymLink());
@@ -975,11 +975,7 @@ TEST_F(MainWindowProjects, ADataFolderThatIsALinkStaysOneThroughASave)
         ASSERT_TRUE(QFile::link(c.linked, m_sData));
         const QMap<QString, QByteArray> before = FolderSnapshot(QDir::currentPath());
         BuildStack(c.error == ENOENT ? 12 : -12);
-        {
-            qm_test::CapturedMessages messages;
-            Quietly([&] { m_Window->saveProject(); });
-            errors = messages.Texts(2);
-        }
+        errors = ErrorsOfTheSave();
         EXPECT_TRUE(errors.contains(T("Dateifehler:") + QLatin1Char(' ') + c.linked + QLatin1Char(' ') +
                                     T("konnte nicht erstellt werden")))
             << errors.join('\n').toStdString();
@@ -1008,12 +1004,7 @@ TEST_F(MainWindowProjects, AProjectNamedAsLongAsTheFileSystemAllowsSavesAndOpens
 
     BuildStack(-20);
     const std::vector<uint16_t> saved = Result();
-    QStringList errors;
-    {
-        qm_test::CapturedMessages messages;
-        Quietly([&] { m_Window->saveProject(); });
-        errors = messages.Texts(2);
-    }
+    const QStringList errors = ErrorsOfTheSave();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_FALSE(m_Window->HasUnsavedChanges());
     QStringList pair{ProjectPathsFor(project).dataFolder.mid(folder.size() + 1), name};
@@ -1075,12 +1066,7 @@ TEST_F(MainWindowProjects, AWriteRefusedBehindALinkNamesTheFileItWouldHaveWritte
     };
     for (const auto &w : writers) {
         SCOPED_TRACE(w.name);
-        QStringList errors;
-        {
-            qm_test::CapturedMessages messages;
-            w.write();
-            errors = messages.Texts(2);
-        }
+        const QStringList errors = ErrorsOf(w.write);
         EXPECT_TRUE(errors.contains(T("Dateifehler:") + QLatin1Char(' ') + w.target + QLatin1Char(' ') +
                                     T("konnte nicht erstellt werden")))
             << errors.join('\n').toStdString();

@@ -50,14 +50,6 @@ std::string Listed(QStringList names)
     return names.join(QLatin1Char('\n')).toStdString();
 }
 
-void MakeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
-
 // Every entry below `folder` (links not followed), as paths relative to it.
 QStringList Tree(const QString &folder)
 {
@@ -183,12 +175,12 @@ TEST(WriteLeftovers, NothingOfTheUsersGoesAndEveryWritersDeadLeftoverDoes)
     // The user's own, of the shapes earlier writers gave theirs.
     const QString library = home + QStringLiteral("/library/textures");
     const QString elsewhere = home + QStringLiteral("/elsewhere/settings.txt");
-    MakeFile(user + QStringLiteral(".todo.backup"), "todo");
-    MakeFile(user + QStringLiteral("History/.2026.review"), "review");
-    MakeFile(library + QStringLiteral("/.wood.bitmap"), "wood");
-    MakeFile(library + QStringLiteral("/.paper.tiff16"), "paper");
-    MakeFile(profiles + QStringLiteral("/.Canon5D.custom"), "profile");
-    MakeFile(elsewhere, "elsewhere");
+    qm_test::WriteFile(user + QStringLiteral(".todo.backup"), "todo");
+    qm_test::WriteFile(user + QStringLiteral("History/.2026.review"), "review");
+    qm_test::WriteFile(library + QStringLiteral("/.wood.bitmap"), "wood");
+    qm_test::WriteFile(library + QStringLiteral("/.paper.tiff16"), "paper");
+    qm_test::WriteFile(profiles + QStringLiteral("/.Canon5D.custom"), "profile");
+    qm_test::WriteFile(elsewhere, "elsewhere");
     ASSERT_TRUE(QDir().mkpath(user + QStringLiteral("movieframes-Summer")));
     ASSERT_TRUE(FreeImageSave(FIF_JPEG, Picture().get(), user + QStringLiteral("movieframes-Summer/beach.jpg"), 0));
     ASSERT_TRUE(QFile::link(library, user + QStringLiteral("textures")));
@@ -198,8 +190,8 @@ TEST(WriteLeftovers, NothingOfTheUsersGoesAndEveryWritersDeadLeftoverDoes)
     const QStringList before = Tree(home);
 
     // What an earlier version's settings writer left, proven by its lock file.
-    MakeFile(user + QStringLiteral(".welcome.ini.Qw12Er"), "[General]\n");
-    MakeFile(user + QStringLiteral(".welcome.ini.Qw12Er.lock"),
+    qm_test::WriteFile(user + QStringLiteral(".welcome.ini.Qw12Er"), "[General]\n");
+    qm_test::WriteFile(user + QStringLiteral(".welcome.ini.Qw12Er.lock"),
              "999999999\n" + QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName().toUtf8() +
                  '\n' + QSysInfo::machineHostName().toUtf8() + "\nmachine\nan earlier boot\n");
     // Each writer killed on its way, in a process of its own.
