@@ -1,7 +1,7 @@
 #include "projects/project_save_leftovers.h"
 
 #include "projects/project_files.h"
-#include "projects/project_save_pieces.h"
+#include "projects/project_save_names.h"
 
 #include <QFileInfo>
 

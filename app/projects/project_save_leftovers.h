@@ -1,6 +1,6 @@
 #pragma once
 // What a project save that never ended (a crash, a killed process) leaves beside the
-// project under hidden names of its own (see project_save_pieces.h): the new data folder and
+// project under hidden names of its own (see project_save_names.h): the new data folder and
 // project file it was writing, the new data folder it had ready and the earlier data folder
 // it had set aside, and its lock file.
 

@@ -16,7 +16,7 @@
 // call replaces two names at once. So every save has a stamp of its own, written into the
 // project file ("SaveStamp") and into the data folder (project_files.h), and the pair is
 // replaced in this order, each step one rename (the pieces' hidden names are in
-// project_save_pieces.h):
+// project_save_names.h):
 //   1. the new data folder and project file are written under hidden names ("saving",
 //      "writing") and flushed to the disk;
 //   2. the data folder is renamed to its "staged" name;
@@ -48,7 +48,7 @@
 // folder replace files, never write into them, so a linked file is never changed for both.
 // The loose files of the earlier folder are not taken: the participants write theirs anew.
 
-#include "projects/project_save_pieces.h"
+#include "projects/project_save_names.h"
 
 #include "platform/own_temporaries.h"
 

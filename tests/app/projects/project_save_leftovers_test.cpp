@@ -5,7 +5,7 @@
 // a piece of an earlier version the project's.
 
 #include "projects/project_save_leftovers.h"
-#include "projects/project_save_pieces.h"
+#include "projects/project_save_names.h"
 
 #include "platform/own_temporaries.h"
 

@@ -8,7 +8,7 @@
 #include "foundation/dock_widgets.h"
 #include "files/web_animation.h"
 #include "platform/own_temporaries.h"
-#include "projects/project_save_pieces.h"
+#include "projects/project_save_names.h"
 
 #include <gtest/gtest.h>
 

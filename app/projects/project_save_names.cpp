@@ -1,4 +1,4 @@
-#include "projects/project_save_pieces.h"
+#include "projects/project_save_names.h"
 
 #include "projects/project_files.h"
 

@@ -1,11 +1,11 @@
 #pragma once
-// The hidden pieces a project save makes beside the project (see project_save_transaction.h):
-// ".<project file name>.<role>-<stamp>~<check>", marked as this program's (see
-// platform/own_temporaries.h), the project's name shortened in them where it would take them
-// past the folder's name length. Every piece of a save carries its stamp, and the save holds
-// its lock file (role "lock") from before its first piece is made until after its last is gone:
-// the pieces of a save whose lock file nobody holds are a dead save's, whichever process or
-// program run made them.
+// The hidden names of the pieces a project save makes beside the project (see
+// project_save_transaction.h): ".<project file name>.<role>-<stamp>~<check>", marked as this
+// program's (see platform/own_temporaries.h), the project's name shortened in them where it
+// would take them past the folder's name length. Every piece of a save carries its stamp, and
+// the save holds its lock file (role "lock") from before its first piece is made until after its
+// last is gone: the pieces of a save whose lock file nobody holds are a dead save's, whichever
+// process or program run made them.
 //
 // The pieces of the project file stand beside it; those of the data folder beside the data
 // folder. Where a link stands in the place of either, they stand beside what it points to,
