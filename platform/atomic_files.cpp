@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
@@ -130,17 +129,15 @@ bool atomicFileSync(int handle, QString *cause)
     return atomicFileFailWith(cause, errno);
 }
 
-// The write's content goes to a temporary beside the file it replaces (the rename then never
-// crosses file systems), hidden, marked as this program's and locked while the write runs; it is
-// removed unless it took the target's name. `made` is the mode the system gave it (the kind's
-// mode less the umask, or what a default access list of the folder gives).
+// The mode a new file of the kind is made with; the system takes the umask off, or gives what
+// a default access list of the folder says.
 mode_t atomicFileNewMode(FileAccess access)
 {
     return access == FileAccess::Private ? 0600 : 0666;
 }
 
-// Gives the written file what the target had, or the mode it was made with (Qt's settings
-// writer puts a file of its own in its place), and flushes it.
+// Gives the written file what the target had, or `made`, the mode the system gave the file the
+// write made (Qt's settings writer puts a file of its own in its place), and flushes it.
 bool atomicFileSettle(int handle, const SAtomicTarget &target, mode_t made, QString *cause)
 {
     if (target.exists)

@@ -9,6 +9,7 @@
 
 #include "app/files/file_test_support.h"
 
+#include "files/before_after_frames.h"
 #include "files/freeimage_files.h"
 #include "files/web_animation.h"
 #include "foundation/Helper/user_folder.h"
@@ -68,12 +69,12 @@ void Age(const QString &path)
     ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
 }
 
-qm_test::Bitmap Picture()
+qm_test::Bitmap Picture(int width = 64, int height = 64)
 {
-    qm_test::Bitmap bitmap(FreeImage_Allocate(64, 64, 24));
-    for (unsigned y = 0; y < 64; ++y) {
-        BYTE *row = FreeImage_GetScanLine(bitmap.get(), int(y));
-        for (unsigned x = 0; x < 64 * 3; ++x)
+    qm_test::Bitmap bitmap(FreeImage_Allocate(width, height, 24));
+    for (int y = 0; y < height; ++y) {
+        BYTE *row = FreeImage_GetScanLine(bitmap.get(), y);
+        for (int x = 0; x < width * 3; ++x)
             row[x] = BYTE((x * 7 + y * 13) & 0xFF);
     }
     return bitmap;
@@ -186,6 +187,7 @@ TEST(WriteLeftovers, NothingOfTheUsersGoesAndEveryWritersDeadLeftoverDoes)
     ASSERT_TRUE(QFile::link(library, user + QStringLiteral("textures")));
     ASSERT_TRUE(QFile::link(elsewhere, user + QStringLiteral(".options.ini.Ab12Cd")));
     ASSERT_TRUE(QDir().mkpath(user + QStringLiteral("temp0"))); // the folder of an undo point
+    qm_test::WriteFile(user + QStringLiteral("History/.image_000000003.png.1a.part"), "notes");
     const QMap<QString, QByteArray> usersOwn = qm_test::FolderSnapshot(home);
     const QStringList before = Tree(home);
 
@@ -194,6 +196,16 @@ TEST(WriteLeftovers, NothingOfTheUsersGoesAndEveryWritersDeadLeftoverDoes)
     qm_test::WriteFile(user + QStringLiteral(".welcome.ini.Qw12Er.lock"),
              "999999999\n" + QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName().toUtf8() +
                  '\n' + QSysInfo::machineHostName().toUtf8() + "\nmachine\nan earlier boot\n");
+    // What earlier versions' picture writer and movie writer left, proven by the names the
+    // program gives its own pictures in its own folders and by what the writers put there: a
+    // picture file's beginning, frames of the movie's size in a private folder.
+    qm_test::WriteFile(user + QStringLiteral("History/.image_000000002.png.9f3a01.part"),
+                       QByteArray("\x89PNG\r\n\x1a\n", 8) + "cut short");
+    const QString earlierFrames = user + QStringLiteral("movieframes-Ab12Cd");
+    ASSERT_TRUE(QDir().mkpath(earlierFrames));
+    ASSERT_EQ(::chmod(QFile::encodeName(earlierFrames).constData(), 0700), 0);
+    ASSERT_TRUE(FreeImageSave(FIF_JPEG, Picture(kMovieWidth, kMovieHeight).get(),
+                              earlierFrames + QLatin1Char('/') + AnimationFrameFileName(0), 0));
     // Each writer killed on its way, in a process of its own.
     QObject children;
     const struct {
