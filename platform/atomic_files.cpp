@@ -261,8 +261,8 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
     // What the disk says: the device's own text of a write the disk took only in part is
     // not always the system's (or there is none).
     const auto writeFailed = [&] {
-        return atomicFileFail(cause, atomicFileCutShortCause(temporary.Path(),
-                                                             device.error() != QFileDevice::NoError
+        return atomicFileFail(
+            cause, atomicFileCutShortCause(temporary.Path(), device.error() != QFileDevice::NoError
                                                                  ? device.errorString()
                                                                  : QStringLiteral("the content could not be made")));
     };
@@ -389,7 +389,8 @@ void atomicFileRemoveEarlierWrite(const QString &folder, const QString &lockName
     const QRegularExpression qtTemporary(QLatin1Char('^') + QRegularExpression::escape(temporary) +
                                          QStringLiteral("(\\.[A-Za-z0-9]{6})?$"));
     for (const QString &name : names)
-        if (qtTemporary.match(name).hasMatch() && removeLeftover(folder + QLatin1Char('/') + name, EntryKind::File, before))
+        if (qtTemporary.match(name).hasMatch() &&
+            removeLeftover(folder + QLatin1Char('/') + name, EntryKind::File, before))
             removed << name;
     if (removeLeftover(lock, EntryKind::File, before))
         removed << lockName;

@@ -276,8 +276,8 @@ CEntryClaim::~CEntryClaim()
 
 bool CEntryClaim::Take(const QString &path)
 {
-    const int handle = ::open(QFile::encodeName(path).constData(),
-                              O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const int handle =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (handle < 0)
         return false;
     struct stat info = {};
@@ -315,8 +315,8 @@ bool removeLeftover(const QString &path, EntryKind kind, const QDateTime &before
     if (before.isValid() &&
         QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec).addMSecs(info.st_mtim.tv_nsec / 1000000) >= before)
         return false;
-    const int handle = ::open(name.constData(),
-                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (kind == EntryKind::Folder ? O_DIRECTORY : 0));
+    const int handle = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
+                                                    (kind == EntryKind::Folder ? O_DIRECTORY : 0));
     if (handle < 0)
         return false;
     bool removed = false;

@@ -100,8 +100,7 @@ using LeftoverContent = std::function<bool(const QString &name, bool plainFile)>
 // `before` (at any time when `before` is invalid), that no live process holds locked, and, for
 // a folder, all of whose entries `content` accepts (without `content`, whatever it holds; links
 // in it go as links). Its lock is held while it goes. True when it went.
-bool removeLeftover(const QString &path, EntryKind kind, const QDateTime &before,
-                    const LeftoverContent &content = {});
+bool removeLeftover(const QString &path, EntryKind kind, const QDateTime &before, const LeftoverContent &content = {});
 
 // Whether the settings writer's lock file at `path`, left by an earlier version's write, was
 // this program's, on this machine, and its process is gone (the file names them).

@@ -26,6 +26,7 @@ void WarnOptionsNotSaved(QWidget *parent, const COptionsModel &options)
 {
     ShowOptionsWarning(
         parent, QCoreApplication::translate("HDROptionsWindow", "Die Einstellungen konnten nicht gespeichert werden:") +
-                    QStringLiteral("\n\n") + QDir::toNativeSeparators(Helper::FileWrittenFor(COptionsModel::FilePath())) +
-                    QStringLiteral("\n") + options.WriteProblem());
+                    QStringLiteral("\n\n") +
+                    QDir::toNativeSeparators(Helper::FileWrittenFor(COptionsModel::FilePath())) + QStringLiteral("\n") +
+                    options.WriteProblem());
 }

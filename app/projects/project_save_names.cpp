@@ -40,8 +40,8 @@ const char *SavePieceRoleName(EProjectSaveRole role)
 
 EProjectSaveRole SavePieceRole(const QString &name)
 {
-    for (EProjectSaveRole role : {EProjectSaveRole::Saving, EProjectSaveRole::Writing, EProjectSaveRole::Staged,
-                                  EProjectSaveRole::Replaced})
+    for (EProjectSaveRole role :
+         {EProjectSaveRole::Saving, EProjectSaveRole::Writing, EProjectSaveRole::Staged, EProjectSaveRole::Replaced})
         if (name == QLatin1String(SavePieceRoleName(role)))
             return role;
     return EProjectSaveRole::Lock;
@@ -84,8 +84,8 @@ SProjectSavePlaces ProjectSavePlacesFor(const QString &projectFile)
     places.folder = paths.folder.isEmpty() ? QStringLiteral(".") : paths.folder;
     places.projectName = QFileInfo(paths.projectFile).fileName();
     places.projectTarget = qm::platform::fileWrittenFor(paths.projectFile);
-    places.targetFolder = places.projectTarget == paths.projectFile ? places.folder
-                                                                     : SavePieceFolderOf(places.projectTarget);
+    places.targetFolder =
+        places.projectTarget == paths.projectFile ? places.folder : SavePieceFolderOf(places.projectTarget);
     places.dataLink = places.folder + QLatin1Char('/') + paths.name + QLatin1String(kProjectDataExtension);
     places.linked = QFileInfo(places.dataLink).isSymLink();
     places.dataFolder = places.linked ? qm::platform::fileWrittenFor(places.dataLink) : places.dataLink;
@@ -113,7 +113,8 @@ QList<SProjectSavePiece> FindProjectSavePieces(const SProjectSavePlaces &places,
             folders << folder;
         }
     }
-    static const QRegularExpression markedTag(QStringLiteral("^(saving|writing|staged|replaced|lock)-([0-9a-z]{1,16})$"));
+    static const QRegularExpression markedTag(
+        QStringLiteral("^(saving|writing|staged|replaced|lock)-([0-9a-z]{1,16})$"));
     const QRegularExpression earlierName(QLatin1String("^\\.") + QRegularExpression::escape(places.projectName) +
                                          QLatin1String("\\.(saving|writing|replaced|staged)-([0-9a-z]{1,13})$"));
     QList<SProjectSavePiece> pieces, earlier;
@@ -124,8 +125,8 @@ QList<SProjectSavePiece> FindProjectSavePieces(const SProjectSavePlaces &places,
             if (qm::platform::readMarkedName(name, &readStem, &tag)) {
                 const QRegularExpressionMatch match = markedTag.match(tag);
                 if (readStem == stem && match.hasMatch())
-                    pieces.append({folder + QLatin1Char('/') + name, SavePieceRole(match.captured(1)),
-                                   match.captured(2), false});
+                    pieces.append(
+                        {folder + QLatin1Char('/') + name, SavePieceRole(match.captured(1)), match.captured(2), false});
                 continue;
             }
             const QRegularExpressionMatch match = earlierName.match(name);
@@ -166,8 +167,8 @@ QStringList RemoveDeadProjectSavePieces(const SProjectSavePlaces &places, const 
         if (piece.role == EProjectSaveRole::Lock ||
             (piece.role == EProjectSaveRole::Staged && !keptStamp.isEmpty() && piece.stamp == keptStamp))
             return;
-        const auto kind = piece.role == EProjectSaveRole::Writing ? qm::platform::EntryKind::File
-                                                                    : qm::platform::EntryKind::Folder;
+        const auto kind =
+            piece.role == EProjectSaveRole::Writing ? qm::platform::EntryKind::File : qm::platform::EntryKind::Folder;
         if (qm::platform::removeLeftover(piece.path, kind, changedBefore))
             removed << piece.path;
     };
@@ -181,7 +182,8 @@ QStringList RemoveDeadProjectSavePieces(const SProjectSavePlaces &places, const 
             continue;
         for (const SProjectSavePiece &piece : save.value())
             removePiece(piece, before);
-        const QString writing = QFileInfo(ProjectSavePiecePath(places, EProjectSaveRole::Writing, save.key())).fileName();
+        const QString writing =
+            QFileInfo(ProjectSavePiecePath(places, EProjectSaveRole::Writing, save.key())).fileName();
         for (const QString &name : qm::platform::removeAtomicWriteLeftovers(places.targetFolder, before, {writing}))
             removed << places.targetFolder + QLatin1Char('/') + name;
         claim.Remove();

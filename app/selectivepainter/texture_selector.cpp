@@ -3,12 +3,12 @@
 #include "addons/painter_textures.h"
 #include "core/engine_state.h"
 #include "files/image_file_reading.h"
-#include "foundation/Helper/atomic_files.h"
 #include "foundation/GUI/hide_capsules.h"
 #include "foundation/GUI/message_helpers.h"
 #include "foundation/GUI/metrics.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/tool_tips.h"
+#include "foundation/Helper/atomic_files.h"
 #include "selectivepainter/thumbnails.h"
 
 #include <QBoxLayout>

@@ -63,8 +63,8 @@ bool IsEarlierPictureLeftover(const QString &path, const QRegularExpression &pic
 // The leftovers of the settings writer and the picture writer in `folder` (not in its
 // sub-folders); with `targets`, only those of files of those names. `pictures`: the names of
 // the program's own pictures in the folder, whose earlier writer's leftovers are known.
-void WriteLeftoversIn(const QString &folder, const QDateTime &before, const QStringList &targets,
-                      QStringList &removed, const QRegularExpression &pictures = QRegularExpression())
+void WriteLeftoversIn(const QString &folder, const QDateTime &before, const QStringList &targets, QStringList &removed,
+                      const QRegularExpression &pictures = QRegularExpression())
 {
     if (folder.isEmpty())
         return;
@@ -93,8 +93,7 @@ bool IsFrameFolderEntry(const QString &name, bool plainFile)
 bool IsEarlierFrameFolder(const QString &path)
 {
     struct stat info = {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        (info.st_mode & 077) != 0)
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & 077) != 0)
         return false;
     static const QRegularExpression part(QStringLiteral("^\\.([0-9]{4}\\.jpg)\\.[0-9a-f]{1,8}\\.part$"));
     const QFileInfoList entries =
@@ -120,10 +119,10 @@ void FrameFolderLeftovers(const QString &userFolder, const QDateTime &before, QS
         QString readStem, tag;
         const bool marked = qm::platform::readMarkedName(name, &readStem, &tag) && readStem == stem &&
                             tag.startsWith(QLatin1String("qmd-"));
-        const bool gone =
-            marked ? qm::platform::removeLeftover(path, EntryKind::Folder, before, IsFrameFolderEntry)
-                   : earlier.match(name).hasMatch() && IsEarlierFrameFolder(path) &&
-                         qm::platform::removeLeftover(path, EntryKind::Folder, before, IsFrameFolderEntry);
+        const bool gone = marked
+                              ? qm::platform::removeLeftover(path, EntryKind::Folder, before, IsFrameFolderEntry)
+                              : earlier.match(name).hasMatch() && IsEarlierFrameFolder(path) &&
+                                    qm::platform::removeLeftover(path, EntryKind::Folder, before, IsFrameFolderEntry);
         if (gone)
             removed << path;
     }
@@ -193,8 +192,8 @@ QStringList RemoveWriteLeftovers(const QString &userFolder, const QDateTime &bef
         if (folder.isEmpty())
             continue;
         WriteLeftoversIn(folder, before, {}, removed, undoPreview);
-        removed << RemoveProjectSaveLeftovers(UndoPoints::ProjectPath(user + QLatin1Char('/'), level.captured(1).toInt()),
-                                              before);
+        removed << RemoveProjectSaveLeftovers(
+            UndoPoints::ProjectPath(user + QLatin1Char('/'), level.captured(1).toInt()), before);
     }
 
     // The frames of an animation being made.

@@ -475,10 +475,14 @@ TEST(AtomicFiles, OnlyTheWritersOwnLeftoversAreRemoved)
     // Names as the user or other programs give them, of the shapes earlier versions' writers
     // gave theirs, and a lock file of Qt's writer that is not this program's or whose process
     // lives.
-    const QStringList others = {QStringLiteral("options.ini"),           QStringLiteral(".todo.backup"),
-                                QStringLiteral(".options.ini.Ab12Cd"),   QStringLiteral(".notes.ini.Zz99Yy"),
-                                QStringLiteral(".notes.ini.Zz99Yy.lock"), QStringLiteral(".live.ini.Qw12Er"),
-                                QStringLiteral(".live.ini.Qw12Er.lock"), QStringLiteral(".Ab12Cd")};
+    const QStringList others = {QStringLiteral("options.ini"),
+                                QStringLiteral(".todo.backup"),
+                                QStringLiteral(".options.ini.Ab12Cd"),
+                                QStringLiteral(".notes.ini.Zz99Yy"),
+                                QStringLiteral(".notes.ini.Zz99Yy.lock"),
+                                QStringLiteral(".live.ini.Qw12Er"),
+                                QStringLiteral(".live.ini.Qw12Er.lock"),
+                                QStringLiteral(".Ab12Cd")};
     for (const QString &name : others)
         ASSERT_TRUE(writeFileAtomically(folder + QLatin1Char('/') + name, QByteArray("the user's")));
     ASSERT_TRUE(writeFileAtomically(folder + QStringLiteral("/.notes.ini.Zz99Yy.lock"),
@@ -514,8 +518,9 @@ TEST(AtomicFiles, OnlyTheWritersOwnLeftoversAreRemoved)
     for (const QString &name : leftovers + earlier)
         if (name.startsWith(QLatin1String(".window.ini.")))
             ofWindow << name;
-    EXPECT_EQ(Listed(removeAtomicWriteLeftovers(folder, later, {QStringLiteral("window.ini"), QStringLiteral("options")})),
-              Listed(ofWindow));
+    EXPECT_EQ(
+        Listed(removeAtomicWriteLeftovers(folder, later, {QStringLiteral("window.ini"), QStringLiteral("options")})),
+        Listed(ofWindow));
     EXPECT_EQ(Listed(removeAtomicWriteLeftovers(folder, later)),
               Listed(QStringList(leftovers).filter(QStringLiteral(".options.ini."))));
     EXPECT_EQ(Listed(Entries(folder)), Listed(before + others + QStringList{linked, holding}));
@@ -588,9 +593,12 @@ TEST(AtomicFiles, TheFileWrittenBehindALinkIsTheOneAtItsEnd)
         const char *path;
         QString written;
     } cases[] = {
-        {"real/options.ini", at("real/options.ini")}, {"relative.ini", at("real/options.ini")},
-        {"chain.ini", at("real/options.ini")},        {"dangling.ini", at("gone/options.ini")},
-        {"folder", at("real")},                       {"missing.ini", at("missing.ini")},
+        {"real/options.ini", at("real/options.ini")},
+        {"relative.ini", at("real/options.ini")},
+        {"chain.ini", at("real/options.ini")},
+        {"dangling.ini", at("gone/options.ini")},
+        {"folder", at("real")},
+        {"missing.ini", at("missing.ini")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);

@@ -72,7 +72,7 @@ TEST(OwnTemporaries, AMarkedNameFitsTheFolderForEveryNameItTakes)
 {
     const QString folder = QDir::current().absoluteFilePath(QStringLiteral("long"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString cjk = QString(QChar(0x5199));  // three bytes
+    const QString cjk = QString(QChar(0x5199));             // three bytes
     const QString emoji = QString::fromUcs4(U"\U0001F4F7"); // four bytes, two UTF-16 units
     const struct {
         const char *name;

@@ -82,7 +82,7 @@ TEST(ProjectSaveLeftovers, OnlyLeftoversThatCannotBeTheProjectAreRemoved)
         QStringList files, folders; // what stands in the folder, all aged but `fresh`
         QStringList removed;
         QString fresh = {};
-        QByteArray stamp = {};     // the save the project file names
+        QByteArray stamp = {};      // the save the project file names
         const char *held = nullptr; // the stamp of a save under way, which holds its lock
     } cases[] = {
         {"whole project, a save that failed before its renames",
@@ -116,7 +116,8 @@ TEST(ProjectSaveLeftovers, OnlyLeftoversThatCannotBeTheProjectAreRemoved)
         {"names that are not the save's",
          {project, QStringLiteral(".trip.quillmereProject.writing-K3"),
           QStringLiteral(".other.quillmereProject.writing-1"), QStringLiteral(".trip.quillmereProject.saving-2"),
-          QStringLiteral(".trip.quillmereProject.writing-8f"), QStringLiteral("..trip.quillmereProject.writing-8f.Ab12Cd")},
+          QStringLiteral(".trip.quillmereProject.writing-8f"),
+          QStringLiteral("..trip.quillmereProject.writing-8f.Ab12Cd")},
          // An earlier version's data folder without the stamp that would prove it, and a folder
          // of the project file's piece's name.
          {data, QStringLiteral(".trip.quillmereProject.saving-8f"), piece(EProjectSaveRole::Writing, "9")},

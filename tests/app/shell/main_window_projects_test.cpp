@@ -87,10 +87,9 @@ constexpr char kPictureVariable[] = "QM_TEST_SAVE_PICTURE";
 // Every step a save reports, in order; from "committed" on the project is the new one. The
 // save is killed at the step, or in the write of the project file itself, in the settings
 // writer, by a file-size limit that its first byte passes.
-const char *const kSaveSteps[] = {"begun",     "writing",   "writing, inside the file's write",
-                                  "written",   "flushed",   "staged",
-                                  "committed", "set aside", "in place",
-                                  "done"};
+const char *const kSaveSteps[] = {
+    "begun",    "writing", "writing, inside the file's write", "written", "flushed", "staged", "committed", "set aside",
+    "in place", "done"};
 constexpr int kFirstStepOfTheNewProject = 6;
 constexpr char kInsideTheWrite[] = ", inside the file's write";
 
@@ -916,8 +915,8 @@ QString ProjectStamp(const QString &project)
 
 // A data folder the user moved to another disk and linked in its place stays a link to the
 // same place: the save's new folder is made on that disk, with the subfolders kept, and the
-// project opens with what was saved; so does a project file linked there. A link that leads nowhere (the disk away) or to a file
-// fails the save, which names the place and why, and changes nothing.
+// project opens with what was saved; so does a project file linked there. A link that leads nowhere (the disk away) or
+// to a file fails the save, which names the place and why, and changes nothing.
 TEST_F(MainWindowProjects, ADataFolderThatIsALinkStaysOneThroughASave)
 {
     ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
@@ -1036,9 +1035,9 @@ TEST_F(MainWindowProjects, AWriteRefusedBehindALinkNamesTheFileItWouldHaveWritte
             return notice != nullptr;
         },
         5000));
-    EXPECT_TRUE(notice->text().contains(
-        QCoreApplication::translate("GUI", "Die Datei %1 konnte nicht geschrieben werden.")
-            .arg(QDir::toNativeSeparators(gone + QStringLiteral("/options.ini")))))
+    EXPECT_TRUE(
+        notice->text().contains(QCoreApplication::translate("GUI", "Die Datei %1 konnte nicht geschrieben werden.")
+                                    .arg(QDir::toNativeSeparators(gone + QStringLiteral("/options.ini")))))
         << notice->text().toStdString();
     EXPECT_TRUE(notice->text().contains(noEntry)) << notice->text().toStdString();
     for (QMessageBox *shown : WriteFailureNotices())
@@ -1059,10 +1058,10 @@ TEST_F(MainWindowProjects, AWriteRefusedBehindALinkNamesTheFileItWouldHaveWritte
     } writers[] = {
         {"picture", gone + QStringLiteral("/result.jpg"),
          [&] {
-             Quietly([&] { static_cast<IMainWindowHooks &>(*m_Window).SaveImageFile(picture, pixels.data(), W, H, 90); });
+             Quietly(
+                 [&] { static_cast<IMainWindowHooks &>(*m_Window).SaveImageFile(picture, pixels.data(), W, H, 90); });
          }},
-        {"project", gone + QStringLiteral("/linked.quillmereProject"),
-         [&] { SaveAs(project); }},
+        {"project", gone + QStringLiteral("/linked.quillmereProject"), [&] { SaveAs(project); }},
     };
     for (const auto &w : writers) {
         SCOPED_TRACE(w.name);

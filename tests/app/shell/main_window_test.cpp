@@ -3,18 +3,18 @@
 #include "app/foundation/modal_helpers.h"
 
 #include "core/engine_state.h"
+#include "files/web_animation.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/dock_widgets.h"
-#include "files/web_animation.h"
 #include "platform/own_temporaries.h"
 #include "projects/project_save_names.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
-#include <QAbstractButton>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
@@ -182,8 +182,8 @@ TEST_F(MainWindowTest, TheStartRemovesWhatCrashedWritesLeftAfterOfferingTheRecov
     const auto temporary = [&](const QString &folder, const char *target, const char *tag) {
         const QString in = m_sUserFolder + folder;
         QDir().mkpath(in);
-        return folder + qm::platform::markedName(qm::platform::markedNameStem(in, QLatin1String(target)),
-                                                 QLatin1String(tag));
+        return folder +
+               qm::platform::markedName(qm::platform::markedNameStem(in, QLatin1String(target)), QLatin1String(tag));
     };
     const SProjectSavePlaces recoveryPlaces = ProjectSavePlacesFor(recovery);
     const auto piece = [&](EProjectSaveRole role, const char *stamp, const char *inside = "") {
@@ -192,8 +192,7 @@ TEST_F(MainWindowTest, TheStartRemovesWhatCrashedWritesLeftAfterOfferingTheRecov
     };
     const QString options = temporary(QString(), "options.ini", "qmf-0000abcd");
     const QStringList leftovers = {
-        options,
-        temporary(QStringLiteral("History/"), "index.ini", "qmd-0000abce") + QStringLiteral("/settings.ini"),
+        options, temporary(QStringLiteral("History/"), "index.ini", "qmd-0000abce") + QStringLiteral("/settings.ini"),
         temporary(QStringLiteral("temp0/"), "datetime.ini", "qmf-0000abcf"),
         temporary(QString(), kAnimationFramesName, "qmd-0000abd0") + QStringLiteral("/0000.jpg"),
         // An earlier version's settings write, which its lock file proves.
@@ -204,8 +203,8 @@ TEST_F(MainWindowTest, TheStartRemovesWhatCrashedWritesLeftAfterOfferingTheRecov
         // aside: with the declined project they are no copy of anything.
         piece(EProjectSaveRole::Staged, "2b", "/x.dat"), piece(EProjectSaveRole::Replaced, "3c", "/x.dat")};
     const QStringList usersOwn = {QStringLiteral("Mine/.photo.jpg.Ab12Cd"), QStringLiteral(".todo.backup"),
-                                  QStringLiteral("History/.2026.review"), QStringLiteral("movieframes-Summer/beach.jpg"),
-                                  QStringLiteral(".notes.ini.Ab12Cd")};
+                                  QStringLiteral("History/.2026.review"),
+                                  QStringLiteral("movieframes-Summer/beach.jpg"), QStringLiteral(".notes.ini.Ab12Cd")};
     const time_t hourAgo = time(nullptr) - 3600;
     const utimbuf aged = {hourAgo, hourAgo};
     for (const QString &name : leftovers + usersOwn) {

@@ -26,8 +26,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSysInfo>
 
@@ -127,7 +127,8 @@ void RunWriter(const QByteArray &writer, const QString &target)
         // As the movie writer: its frame folder, a frame in it, and the next frame cut short.
         qm::platform::CMarkedTemporary frames;
         ASSERT_TRUE(frames.Create(target, qm::platform::EntryKind::Folder, 0700, nullptr));
-        ASSERT_TRUE(FreeImageSave(FIF_JPEG, Picture().get(), frames.Path() + QLatin1Char('/') + AnimationFrameFileName(0), 0));
+        ASSERT_TRUE(
+            FreeImageSave(FIF_JPEG, Picture().get(), frames.Path() + QLatin1Char('/') + AnimationFrameFileName(0), 0));
         DieAtTheNextWrite();
         FreeImageSave(FIF_JPEG, Picture().get(), frames.Path() + QLatin1Char('/') + AnimationFrameFileName(1), 0);
     } else if (writer == "project") {
@@ -154,8 +155,9 @@ QProcess *StartWriter(const char *writer, const QString &target, QObject *owner)
     environment.insert(QLatin1String(kTargetVariable), target);
     child->setProcessEnvironment(environment);
     child->setProcessChannelMode(QProcess::MergedChannels);
-    child->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=WriteLeftovers.NothingOfTheUsersGoesAndEveryWritersDeadLeftoverDoes")});
+    child->start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=WriteLeftovers.NothingOfTheUsersGoesAndEveryWritersDeadLeftoverDoes")});
     return child;
 }
 
@@ -194,8 +196,9 @@ TEST(WriteLeftovers, NothingOfTheUsersGoesAndEveryWritersDeadLeftoverDoes)
     // What an earlier version's settings writer left, proven by its lock file.
     qm_test::WriteFile(user + QStringLiteral(".welcome.ini.Qw12Er"), "[General]\n");
     qm_test::WriteFile(user + QStringLiteral(".welcome.ini.Qw12Er.lock"),
-             "999999999\n" + QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName().toUtf8() +
-                 '\n' + QSysInfo::machineHostName().toUtf8() + "\nmachine\nan earlier boot\n");
+                       "999999999\n" +
+                           QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName().toUtf8() +
+                           '\n' + QSysInfo::machineHostName().toUtf8() + "\nmachine\nan earlier boot\n");
     // What earlier versions' picture writer and movie writer left, proven by the names the
     // program gives its own pictures in its own folders and by what the writers put there: a
     // picture file's beginning, frames of the movie's size in a private folder.
