@@ -215,14 +215,28 @@ QStringList RemoveDeadProjectSavePieces(const SProjectSavePlaces &places, const 
     return removed;
 }
 
-QString ProjectFileSaveStamp(const QString &projectFile)
+bool ReadProjectFileSaveStamp(const QString &projectFile, QString *stamp)
 {
+    stamp->clear();
+    const QFileInfo file(projectFile);
+    if (!file.exists() && !file.isSymLink())
+        return true;
     QSettings::SettingsMap keys;
     QStringList damage;
     if (!ReadGuardedIniKeys(projectFile, keys, damage) || !damage.isEmpty())
-        return QString();
-    const QString stamp = keys.value(QStringLiteral("SaveStamp")).toString();
-    return IsProjectSaveStamp(stamp) ? stamp : QString();
+        return false;
+    const QString read = keys.value(QStringLiteral("SaveStamp")).toString();
+    if (!read.isEmpty() && !IsProjectSaveStamp(read))
+        return false;
+    *stamp = read;
+    return true;
+}
+
+QString ProjectFileSaveStamp(const QString &projectFile)
+{
+    QString stamp;
+    ReadProjectFileSaveStamp(projectFile, &stamp);
+    return stamp;
 }
 
 QDateTime ProjectSaveRunStart()

@@ -75,6 +75,9 @@ QStringList RemoveDeadProjectSavePieces(const SProjectSavePlaces &places, const 
 // parsed files (which would hand a later open this reading); empty for a file without one, a
 // damaged file, or a stamp this program does not make.
 QString ProjectFileSaveStamp(const QString &projectFile);
+// The same, false for a project file that is there but cannot be read whole: what its saves
+// left may then be its data. A file not there names no stamp.
+bool ReadProjectFileSaveStamp(const QString &projectFile, QString *stamp);
 
 // The start of this run: what an earlier version's save left is older.
 QDateTime ProjectSaveRunStart();

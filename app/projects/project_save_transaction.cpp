@@ -181,14 +181,14 @@ void CProjectSaveTransaction::SetStepHook(StepHook hook)
 EInterruptedSave CompleteInterruptedProjectSave(const QString &projectPath)
 {
     const SProjectPaths paths = ProjectPathsFor(projectPath);
-    if (paths.oldFormat || !QFileInfo(paths.projectFile).isFile())
-        return EInterruptedSave::None;
-    const QString stamp = ProjectFileSaveStamp(paths.projectFile);
-    if (stamp.isEmpty())
+    // A project file that cannot be read whole may name any of what its saves left: nothing is
+    // touched. One that is not there (a first save killed) or names no stamp keeps nothing.
+    QString stamp;
+    if (paths.oldFormat || QFileInfo(paths.projectFile).isDir() || !ReadProjectFileSaveStamp(paths.projectFile, &stamp))
         return EInterruptedSave::None;
     const SProjectSavePlaces places = ProjectSavePlacesFor(paths.projectFile);
     EInterruptedSave result = EInterruptedSave::None;
-    if (ReadDataFolderStamp(places.dataFolder).stamp != stamp) {
+    if (!stamp.isEmpty() && ReadDataFolderStamp(places.dataFolder).stamp != stamp) {
         int error = 0;
         {
             // The save itself may still be on its way, in another copy of the program.

@@ -137,6 +137,8 @@ enum class EInterruptedSave {
 void RemoveProjectWithSaveLeftovers(const QString &projectPath);
 
 // Brings the data folder of a project whose save was cut short into place (step 4 above)
-// and removes what the project's dead saves left that is no longer needed. Projects without a
-// stamp are left alone, and so is a save another copy of the program has under way.
+// and removes what the project's dead saves left that is no longer needed, also where no
+// project file is there yet (a first save killed) or it names no stamp. A project file that
+// cannot be read whole is left alone with all its saves left, and so is a save another copy of
+// the program has under way.
 EInterruptedSave CompleteInterruptedProjectSave(const QString &projectPath);

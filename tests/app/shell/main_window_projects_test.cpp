@@ -844,9 +844,10 @@ TEST_F(MainWindowProjects, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewProjectWh
     const QString childTemp = QDir::current().absoluteFilePath(QStringLiteral("children"));
     QDir().mkpath(childTemp);
 
-    const auto killedAt = [&](const char *step) {
+    // The save killed over the earlier project, or as the project's first.
+    const auto killedAt = [&](const char *step, bool first = false) {
         ASSERT_TRUE(RemoveProjectFolder(folder));
-        ASSERT_TRUE(CopyProjectFolder(pristine, folder, true));
+        ASSERT_TRUE(first ? QDir().mkpath(folder) : CopyProjectFolder(pristine, folder, true));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QLatin1String(kKillStepVariable), QLatin1String(step));
         environment.insert(QLatin1String(kProjectVariable), project);
@@ -905,6 +906,13 @@ TEST_F(MainWindowProjects, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewProjectWh
     EXPECT_TRUE(shown.first().startsWith(HDRMainWindow::tr("Das Projekt konnte nicht geladen werden.")));
     EXPECT_TRUE(shown.first().contains(QDir::toNativeSeparators(data))) << shown.first().toStdString();
     EXPECT_TRUE(Master() == onScreen);
+
+    // A first save killed while its project file was written leaves no project to open: the
+    // next save of it takes what that save left.
+    killedAt("writing", true);
+    ASSERT_FALSE(EntriesOf(folder).isEmpty());
+    ASSERT_TRUE(Quietly([&] { return m_Window->SaveRecoveryProject(project); }));
+    EXPECT_EQ(EntriesOf(folder), (QStringList{"trip.quillmereProject", "trip.quillmeredata"}));
 }
 
 // The stamp of the save the project file names, read as the program reads it.
