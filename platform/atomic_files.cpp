@@ -1,11 +1,11 @@
 #include "platform/atomic_files.h"
 
+#include "platform/own_temporaries.h"
 #include "platform/system_info.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
@@ -53,10 +53,9 @@ struct SAtomicTarget {
     struct stat info = {};
 };
 
-// Follows a link in the target's place (a chain of links to its end) to the file that is
-// replaced; links among the folders above are the system's to follow. A link that leads
-// nowhere names the file to make.
-bool atomicFileTarget(const QString &path, SAtomicTarget &target, QString *cause)
+// Follows a link in the path's place (a chain of links to its end); links among the folders
+// above are the system's to follow. A link that leads nowhere names the entry to make.
+bool atomicFileLinkEnd(const QString &path, SAtomicTarget &target, QString *cause)
 {
     QString current = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
     for (int hop = 0; hop <= 40; ++hop) {
@@ -69,8 +68,6 @@ bool atomicFileTarget(const QString &path, SAtomicTarget &target, QString *cause
             return true;
         }
         if (!S_ISLNK(info.st_mode)) {
-            if (S_ISDIR(info.st_mode))
-                return atomicFileFailWith(cause, EISDIR);
             target.path = current;
             target.exists = true;
             target.info = info;
@@ -86,6 +83,14 @@ bool atomicFileTarget(const QString &path, SAtomicTarget &target, QString *cause
         current = QDir::isAbsolutePath(linked) ? linked : atomicFileFolderOf(current) + QLatin1Char('/') + linked;
     }
     return atomicFileFailWith(cause, ELOOP);
+}
+
+// The file a write replaces: at the end of a link in the target's place, the file there.
+bool atomicFileTarget(const QString &path, SAtomicTarget &target, QString *cause)
+{
+    if (!atomicFileLinkEnd(path, target, cause))
+        return false;
+    return !(target.exists && S_ISDIR(target.info.st_mode)) || atomicFileFailWith(cause, EISDIR);
 }
 
 // A file that nobody may write is the user's to keep. Its mode bits decide, not access()
@@ -124,96 +129,43 @@ bool atomicFileSync(int handle, QString *cause)
     return atomicFileFailWith(cause, errno);
 }
 
-// The temporary file of one write: hidden and beside the file it replaces, so that a folder
-// listing shows nothing while the write runs and the rename never crosses file systems. It
-// is removed unless it took the target's name.
-class CAtomicTemporary
+// The mode a new file of the kind is made with; the system takes the umask off, or gives what
+// a default access list of the folder says.
+mode_t atomicFileNewMode(FileAccess access)
 {
-public:
-    CAtomicTemporary() = default;
-    CAtomicTemporary(const CAtomicTemporary &) = delete;
-    CAtomicTemporary &operator=(const CAtomicTemporary &) = delete;
-    ~CAtomicTemporary()
-    {
-        Close();
-        if (!m_sName.isEmpty())
-            ::unlink(QFile::encodeName(m_sName).constData());
-    }
+    return access == FileAccess::Private ? 0600 : 0666;
+}
 
-    // Made as the system makes a new file of the kind: `mode` less the umask, or what a
-    // default access list of the folder gives.
-    bool Create(const QString &target, FileAccess access, QString *cause)
-    {
-        static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        const QString folder = atomicFileFolderOf(target);
-        const QString stem = folder + QStringLiteral("/.") + target.mid(folder.size() + 1) + QLatin1Char('.');
-        const mode_t mode = access == FileAccess::Private ? 0600 : 0666;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            QString name = stem;
-            for (int letter = 0; letter < 6; ++letter)
-                name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-            m_iHandle = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (m_iHandle >= 0) {
-                m_sName = name;
-                struct stat made = {};
-                if (::fstat(m_iHandle, &made) != 0)
-                    return atomicFileFailWith(cause, errno);
-                m_Mode = made.st_mode & 07777;
-                return true;
-            }
-            if (errno != EEXIST)
-                return atomicFileFailWith(cause, errno);
-        }
-        return atomicFileFailWith(cause, EEXIST);
-    }
+// Gives the written file what the target had, or `made`, the mode the system gave the file the
+// write made (Qt's settings writer puts a file of its own in its place), and flushes it.
+bool atomicFileSettle(int handle, const SAtomicTarget &target, mode_t made, QString *cause)
+{
+    if (target.exists)
+        atomicFileTakeOver(handle, target);
+    else
+        (void)!::fchmod(handle, made);
+    return atomicFileSync(handle, cause);
+}
 
-    // After another writer (Qt's settings writer) has put its own file in this one's place.
-    bool Reopen(QString *cause)
-    {
-        Close();
-        m_iHandle = ::open(QFile::encodeName(m_sName).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        return m_iHandle >= 0 || atomicFileFailWith(cause, errno);
-    }
+// The written file takes the target's name in one step.
+bool atomicFileCommit(const QString &written, const SAtomicTarget &target, QString *cause)
+{
+    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target.path).constData()) != 0)
+        return atomicFileFailWith(cause, errno);
+    // The new name itself lasting; a folder that cannot be flushed does not undo the write.
+    QString ignored;
+    syncFileToDisk(atomicFileFolderOf(target.path), &ignored);
+    return true;
+}
 
-    // Gives the file what the target had, or the mode it was made with (Qt's settings writer
-    // puts a file of its own in its place), and flushes it.
-    bool Settle(const SAtomicTarget &target, QString *cause)
-    {
-        if (target.exists)
-            atomicFileTakeOver(m_iHandle, target);
-        else
-            (void)!::fchmod(m_iHandle, m_Mode);
-        return atomicFileSync(m_iHandle, cause);
-    }
-
-    // The file takes the target's name in one step.
-    bool Commit(const SAtomicTarget &target, QString *cause)
-    {
-        Close();
-        if (std::rename(QFile::encodeName(m_sName).constData(), QFile::encodeName(target.path).constData()) != 0)
-            return atomicFileFailWith(cause, errno);
-        m_sName.clear();
-        // The new name itself lasting; a folder that cannot be flushed does not undo the write.
-        QString ignored;
-        syncFileToDisk(atomicFileFolderOf(target.path), &ignored);
-        return true;
-    }
-
-    void Close()
-    {
-        if (m_iHandle >= 0)
-            ::close(m_iHandle);
-        m_iHandle = -1;
-    }
-
-    int Handle() const { return m_iHandle; }
-    QString Name() const { return m_sName; }
-
-private:
-    QString m_sName;
-    int m_iHandle = -1;
-    mode_t m_Mode = 0600;
-};
+bool atomicFileMadeMode(int handle, mode_t *made, QString *cause)
+{
+    struct stat info = {};
+    if (::fstat(handle, &info) != 0)
+        return atomicFileFailWith(cause, errno);
+    *made = info.st_mode & 07777;
+    return true;
+}
 
 } // namespace
 
@@ -257,11 +209,21 @@ QString atomicFileCutShortCause(const QString &path, const QString &otherwise = 
 }
 
 // Where the write goes, and whether it may go there at all.
-bool atomicFilePrepare(const QString &path, SAtomicTarget &target, CAtomicTemporary &temporary, FileAccess access,
-                       QString *cause)
+bool atomicFilePrepare(const QString &path, SAtomicTarget &target, QString *cause)
 {
-    return atomicFileTarget(path, target, cause) && atomicFileMayReplace(target, cause) &&
-           temporary.Create(target.path, access, cause);
+    return atomicFileTarget(path, target, cause) && atomicFileMayReplace(target, cause);
+}
+
+// The name of the settings file in the folder Qt's settings writer writes it in: short, so that
+// the lock and temporary files Qt makes beside it fit any file system, whatever the target's name.
+constexpr char kAtomicIniName[] = "settings.ini";
+
+// What Qt's settings writer leaves in its folder when it is stopped: the file, its lock file and
+// the temporary file it writes the file through.
+bool atomicFileIniFolderHolds(const QString &name, bool plainFile)
+{
+    static const QRegularExpression pattern(QStringLiteral("^settings\\.ini(\\.lock|\\.[A-Za-z0-9]{6})?$"));
+    return plainFile && pattern.match(name).hasMatch();
 }
 
 } // namespace
@@ -287,8 +249,11 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
                          FileAccess access)
 {
     SAtomicTarget target;
-    CAtomicTemporary temporary;
-    if (!atomicFilePrepare(path, target, temporary, access, cause))
+    CMarkedTemporary temporary;
+    mode_t made = 0600;
+    if (!atomicFilePrepare(path, target, cause) ||
+        !temporary.Create(target.path, EntryKind::File, atomicFileNewMode(access), cause) ||
+        !atomicFileMadeMode(temporary.Handle(), &made, cause))
         return false;
     QFile device;
     if (!device.open(temporary.Handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
@@ -296,8 +261,8 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
     // What the disk says: the device's own text of a write the disk took only in part is
     // not always the system's (or there is none).
     const auto writeFailed = [&] {
-        return atomicFileFail(cause, atomicFileCutShortCause(temporary.Name(),
-                                                             device.error() != QFileDevice::NoError
+        return atomicFileFail(
+            cause, atomicFileCutShortCause(temporary.Path(), device.error() != QFileDevice::NoError
                                                                  ? device.errorString()
                                                                  : QStringLiteral("the content could not be made")));
     };
@@ -310,9 +275,14 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
     if (::fstat(temporary.Handle(), &written) != 0)
         return atomicFileFailWith(cause, errno);
     if (written.st_size < device.pos())
-        return atomicFileFail(cause, atomicFileCutShortCause(temporary.Name()));
+        return atomicFileFail(cause, atomicFileCutShortCause(temporary.Path()));
     device.close();
-    return temporary.Settle(target, cause) && temporary.Commit(target, cause);
+    // Renamed while still locked: no clean-up takes it on the way.
+    if (!atomicFileSettle(temporary.Handle(), target, made, cause) ||
+        !atomicFileCommit(temporary.Path(), target, cause))
+        return false;
+    temporary.Release();
+    return true;
 }
 
 bool writeFileAtomically(const QString &path, const QByteArray &content, QString *cause, FileAccess access)
@@ -324,19 +294,38 @@ bool writeFileAtomically(const QString &path, const QByteArray &content, QString
 bool writeIniFileAtomically(const QString &path, const std::function<void(QSettings &)> &fill, QString *cause,
                             FileAccess access)
 {
+    // Qt's settings writer makes a lock file and a temporary file of its own beside the file it
+    // writes, and replaces that file: it writes in a folder of the write's own, which stays
+    // locked however the files in it change.
     SAtomicTarget target;
-    CAtomicTemporary temporary;
-    if (!atomicFilePrepare(path, target, temporary, access, cause))
+    CMarkedTemporary folder;
+    if (!atomicFilePrepare(path, target, cause) || !folder.Create(target.path, EntryKind::Folder, 0700, cause))
         return false;
-    temporary.Close();
+    const QString written = folder.Path() + QLatin1Char('/') + QLatin1String(kAtomicIniName);
+    mode_t made = 0600;
     {
-        QSettings settings(temporary.Name(), QSettings::IniFormat);
+        const int handle = ::open(QFile::encodeName(written).constData(),
+                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, atomicFileNewMode(access));
+        if (handle < 0)
+            return atomicFileFailWith(cause, errno);
+        const bool known = atomicFileMadeMode(handle, &made, cause);
+        ::close(handle);
+        if (!known)
+            return false;
+    }
+    {
+        QSettings settings(written, QSettings::IniFormat);
         fill(settings);
         settings.sync();
-        if (settings.status() != QSettings::NoError || !iniFileIsWhole(temporary.Name(), settings.allKeys().size()))
-            return atomicFileFail(cause, atomicFileCutShortCause(temporary.Name()));
+        if (settings.status() != QSettings::NoError || !iniFileIsWhole(written, settings.allKeys().size()))
+            return atomicFileFail(cause, atomicFileCutShortCause(written));
     }
-    return temporary.Reopen(cause) && temporary.Settle(target, cause) && temporary.Commit(target, cause);
+    const int handle = ::open(QFile::encodeName(written).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0)
+        return atomicFileFailWith(cause, errno);
+    const bool committed = atomicFileSettle(handle, target, made, cause) && atomicFileCommit(written, target, cause);
+    ::close(handle);
+    return committed;
 }
 
 bool updateIniFileAtomically(const QString &path, const std::function<void(QSettings &)> &fill, QString *cause,
@@ -373,51 +362,75 @@ bool adoptReplacedFileAttributes(const QString &replacement, const QString &targ
 namespace
 {
 
-// The name's tail after ".<target>.": the writer's six letters, then either the lock file
-// of Qt's settings writer or the temporary file of the writer Qt itself uses beneath it.
-bool atomicFileLeftoverTail(QStringView tail)
+// What earlier versions' writers named their temporary files: ".<target>.<six letters or
+// digits>". Such a name alone proves nothing (a user's ".todo.backup" has it).
+bool atomicFileEarlierTemporary(const QString &name, const QStringList &targets)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9]{6}(\\.lock|\\.[A-Za-z0-9]{6})?$"));
-    return pattern.match(tail.toString()).hasMatch();
+    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    return match.hasMatch() && (targets.isEmpty() || targets.contains(match.captured(1)));
 }
 
-bool atomicFileIsLeftover(const QString &name, const QStringList &targets)
+// An earlier version's write that never ended, proven by the lock file Qt's settings writer
+// made beside its temporary file: the lock names this program and a process that is gone.
+// Then the temporary file and the one Qt's writer wrote it through go with the lock. A
+// temporary file without such a lock file stays: nothing shows it to be the program's.
+void atomicFileRemoveEarlierWrite(const QString &folder, const QString &lockName, const QStringList &names,
+                                  const QDateTime &before, const QStringList &targets, QStringList &removed)
 {
-    if (!name.startsWith(QLatin1Char('.')))
-        return false;
-    if (targets.isEmpty()) {
-        // Any target: ".<something>." before the tail.
-        for (qsizetype dot = name.indexOf(QLatin1Char('.'), 2); dot > 0; dot = name.indexOf(QLatin1Char('.'), dot + 1))
-            if (atomicFileLeftoverTail(QStringView(name).mid(dot + 1)))
-                return true;
-        return false;
-    }
-    for (const QString &target : targets) {
-        const QString stem = QLatin1Char('.') + target + QLatin1Char('.');
-        if (name.startsWith(stem) && atomicFileLeftoverTail(QStringView(name).mid(stem.size())))
-            return true;
-    }
-    return false;
+    const QString temporary = lockName.chopped(5);
+    if (!atomicFileEarlierTemporary(temporary, targets))
+        return;
+    const QString lock = folder + QLatin1Char('/') + lockName;
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(lock).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        !isDeadLockFileOfThisProgram(lock))
+        return;
+    const QRegularExpression qtTemporary(QLatin1Char('^') + QRegularExpression::escape(temporary) +
+                                         QStringLiteral("(\\.[A-Za-z0-9]{6})?$"));
+    for (const QString &name : names)
+        if (qtTemporary.match(name).hasMatch() &&
+            removeLeftover(folder + QLatin1Char('/') + name, EntryKind::File, before))
+            removed << name;
+    if (removeLeftover(lock, EntryKind::File, before))
+        removed << lockName;
 }
 
 } // namespace
 
+QString fileWrittenFor(const QString &path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    SAtomicTarget target;
+    return atomicFileLinkEnd(path, target, nullptr) ? target.path : path;
+}
+
 QStringList removeAtomicWriteLeftovers(const QString &folder, const QDateTime &before, const QStringList &targets)
 {
+    QStringList stems;
+    for (const QString &target : targets)
+        stems << markedNameStem(folder, target);
+    static const QRegularExpression writerTag(QStringLiteral("^qm([fd])-[0-9a-f]{8}$"));
     QStringList removed;
-    const QDir dir(folder);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : names) {
-        if (!atomicFileIsLeftover(name, targets))
-            continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        struct stat info = {};
-        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
-            continue;
-        if (QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec).addMSecs(info.st_mtim.tv_nsec / 1000000) >= before)
-            continue;
-        if (::unlink(path.constData()) == 0)
-            removed << name;
+        const QString path = folder + QLatin1Char('/') + name;
+        QString stem, tag;
+        if (readMarkedName(name, &stem, &tag)) {
+            const QRegularExpressionMatch writer = writerTag.match(tag);
+            if (!writer.hasMatch() || (!targets.isEmpty() && !stems.contains(stem)))
+                continue;
+            const bool gone = writer.captured(1) == QLatin1String("f")
+                                  ? removeLeftover(path, EntryKind::File, before)
+                                  : removeLeftover(path, EntryKind::Folder, before, atomicFileIniFolderHolds);
+            if (gone)
+                removed << name;
+        } else if (name.endsWith(QLatin1String(".lock"))) {
+            atomicFileRemoveEarlierWrite(folder, name, names, before, targets, removed);
+        }
     }
     return removed;
 }

@@ -16,9 +16,10 @@
 // device"), or a short text of its own where the system named none (a file found shorter
 // than what was written).
 //
-// A write that never ended (a crash, a killed process) leaves its temporary file, named
-// ".<target name>.XXXXXX", and, for an ini file, the lock file of Qt's settings writer beside
-// it; removeAtomicWriteLeftovers() takes them away at the next start.
+// The temporary is hidden, marked as this program's and locked while the write runs (see
+// own_temporaries.h): a file, or for an ini file a folder that Qt's settings writer writes its
+// file, lock file and temporary file in. A write that never ended (a crash, a killed process)
+// leaves it; removeAtomicWriteLeftovers() takes it away at the next start.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -73,11 +74,17 @@ bool syncFileToDisk(const QString &path, QString *cause = nullptr);
 bool iniFileIsWhole(const QString &path, qsizetype keys);
 
 // Removes from `folder` (not from its sub-folders) what writes of this program that never
-// ended left there: the temporary files and the lock files beside them. Only regular files
-// named as the writer names them, and only those last changed before `before`, so that a
-// write under way now is never touched; with `targets`, only the leftovers of files of those
-// names. Returns the names it removed.
+// ended left there: their marked temporaries that no live write holds locked, last changed
+// before `before` (at any time when `before` is invalid: the lock alone tells a write under
+// way), and a folder only with nothing in it but what Qt's settings writer puts there; with
+// `targets`, only the leftovers of files of those names. Of what earlier versions' writers left,
+// only a temporary file whose settings lock file names this program and a process that is gone,
+// with that lock file. Nothing is followed: a link of any name stays. Returns the names removed.
 QStringList removeAtomicWriteLeftovers(const QString &folder, const QDateTime &before,
                                        const QStringList &targets = QStringList());
+
+// The file (or folder) a write of `path` replaces: where a link (or a chain of links) stands in
+// its place, the entry at its end (absolute), else `path`. A refused write is told of that file.
+QString fileWrittenFor(const QString &path);
 
 } // namespace qm::platform

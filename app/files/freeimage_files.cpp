@@ -3,10 +3,10 @@
 #include "files/image_metadata.h"
 
 #include "platform/atomic_files.h"
+#include "platform/own_temporaries.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -72,21 +72,6 @@ int DLL_CALLCONV seekProc(fi_handle handle, long offset, int origin)
 long DLL_CALLCONV tellProc(fi_handle handle)
 {
     return long(static_cast<SWriteHandle *>(handle)->file->pos());
-}
-
-// Creates a new, empty file beside the target (mode 0666 less the umask, as any new
-// file); false when the folder does not take it.
-bool createTemporaryBeside(const QFileInfo &target, QFile &file)
-{
-    const QString stem = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".");
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        file.setFileName(stem + QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".part"));
-        if (file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
-            return true;
-        if (!file.exists())
-            return false;
-    }
-    return false;
 }
 
 // FreeImage's TIFF writer hands the IPTC block to the TIFF library counted in 4-byte
@@ -481,19 +466,20 @@ bool FreeImageSave(FREE_IMAGE_FORMAT format, FIBITMAP *bitmap, const QString &pa
     if (!bitmap || format == FIF_UNKNOWN || path.isEmpty())
         return false;
     // A link stays a link: the file it points to is replaced.
-    const QFileInfo link(path);
-    const QString finalPath = link.isSymLink() ? link.symLinkTarget() : path;
-    const QFileInfo target(finalPath);
-    if (target.isDir())
+    const QString finalPath = qm::platform::fileWrittenFor(path);
+    if (QFileInfo(finalPath).isDir())
         return false;
-    QFile file;
-    if (!createTemporaryBeside(target, file))
+    // Hidden, marked and locked beside the target while it is written (mode 0666 less the
+    // umask, as any new file), so that no clean-up takes it and a crashed write's is known.
+    qm::platform::CMarkedTemporary temporary;
+    if (!temporary.Create(finalPath, qm::platform::EntryKind::File, 0666, nullptr))
         return false;
     // A replaced picture keeps its mode, owner and group; one the user made read-only stays.
-    if (!qm::platform::adoptReplacedFileAttributes(file.fileName(), finalPath)) {
-        file.remove();
+    if (!qm::platform::adoptReplacedFileAttributes(temporary.Path(), finalPath))
         return false;
-    }
+    QFile file;
+    if (!file.open(temporary.Handle(), QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        return false;
 
     SWriteHandle handle{&file, false};
     FreeImageIO io{readProc, writeProc, seekProc, tellProc};
@@ -504,12 +490,12 @@ bool FreeImageSave(FREE_IMAGE_FORMAT format, FIBITMAP *bitmap, const QString &pa
         iptc.emplace(bitmap);
     }
     bool written = FreeImage_SaveToHandle(format, bitmap, &io, &handle, flags) && !handle.failed &&
-                   (iptcBlock.isEmpty() || tiffAddIptcBlock(nativePath(file.fileName()), iptcBlock)) &&
-                   ::fdatasync(file.handle()) == 0 && file.error() == QFileDevice::NoError;
+                   (iptcBlock.isEmpty() || tiffAddIptcBlock(nativePath(temporary.Path()), iptcBlock)) &&
+                   ::fdatasync(temporary.Handle()) == 0 && file.error() == QFileDevice::NoError;
     file.close();
-    written = written && std::rename(nativePath(file.fileName()).constData(), nativePath(finalPath).constData()) == 0;
-    if (!written)
-        file.remove();
+    written = written && std::rename(nativePath(temporary.Path()).constData(), nativePath(finalPath).constData()) == 0;
+    if (written)
+        temporary.Release();
     return written;
 }
 

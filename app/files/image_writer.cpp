@@ -9,6 +9,7 @@
 #include "foundation/options_access.h"
 #include "foundation/progress_service.h"
 #include "hdr/fusion_float.h"
+#include "platform/atomic_files.h"
 
 #include <QCoreApplication>
 
@@ -269,13 +270,17 @@ bool saveWithProfileFallback(FIBITMAP *bitmap, const SOutputFormat &format, cons
     return true;
 }
 
-bool finishSave(bool saved, const QString &path)
+// `stored` is the file the picture went to; behind a link there, the message names the file the
+// link points to, as the one that could not be written.
+bool finishSave(bool saved, const QString &path, const QString &stored)
 {
-    if (saved)
+    if (saved) {
         HDRProgressThread::AddMessage(ProgressSteps::kSaveImage,
                                       QCoreApplication::translate("HDRMainWindow", "Speichern erfolgreich"), 0, 1.0f);
-    else
-        reportFileError(path);
+    } else {
+        const QString written = qm::platform::fileWrittenFor(stored);
+        reportFileError(written != stored ? written : path);
+    }
     return saved;
 }
 
@@ -361,11 +366,12 @@ bool SaveImage(const QString &path, const uint16_t *image, int quality, bool hdr
         }
     }
 
-    const bool saved = saveWithProfileFallback(bitmap, *format, storedPath(path, *format), saveFlags(*format, quality));
+    const QString stored = storedPath(path, *format);
+    const bool saved = saveWithProfileFallback(bitmap, *format, stored, saveFlags(*format, quality));
     FreeImage_Unload(bitmap);
     if (master)
         FreeImage_Unload(master);
-    return finishSave(saved, path);
+    return finishSave(saved, path, stored);
 }
 
 bool SaveFloatBitmap(const QString &path, int width, int height, FIBITMAP *bitmap)
@@ -383,5 +389,6 @@ bool SaveFloatBitmap(const QString &path, int width, int height, FIBITMAP *bitma
     HDRProgressThread::AddMessage(ProgressSteps::kSaveImage, path + QLatin1Char(' ') + progressText(*format), 0, 0.5f);
     // Batch results are always compressed, whatever the options say.
     const int flags = isFormat(*format, ".tif32") ? TIFF_LZW : saveFlags(*format, 0);
-    return finishSave(FreeImageSave(format->format, bitmap, storedPath(path, *format), flags), path);
+    const QString stored = storedPath(path, *format);
+    return finishSave(FreeImageSave(format->format, bitmap, stored, flags), path, stored);
 }

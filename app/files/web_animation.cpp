@@ -3,6 +3,8 @@
 #include "files/before_after_frames.h"
 #include "foundation/Helper/atomic_files.h"
 
+#include <QRegularExpression>
+
 namespace
 {
 
@@ -43,6 +45,12 @@ QString AnimationMovieBaseName(const QString &product, const QDateTime &moment)
 QString AnimationFrameFileName(int frame)
 {
     return QString::asprintf("%04d.jpg", frame);
+}
+
+bool IsAnimationFrameFileName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]{4}\\.jpg$"));
+    return pattern.match(name).hasMatch();
 }
 
 QStringList WebAnimationPageLines(const SWebAnimationPage &page)

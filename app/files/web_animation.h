@@ -16,6 +16,12 @@ QString AnimationMovieBaseName(const QString &product, const QDateTime &moment);
 
 // The frame file of frame k: "%04d.jpg".
 QString AnimationFrameFileName(int frame);
+// Whether `name` is one AnimationFrameFileName gives.
+bool IsAnimationFrameFileName(const QString &name);
+
+// What the folder the movie's frames are written in while it is made stands for in the user
+// folder: it is a marked temporary beside this name (platform/own_temporaries.h).
+inline constexpr char kAnimationFramesName[] = "movieframes";
 
 struct SWebAnimationPage {
     QString pageTitle;   // product, version name and version text

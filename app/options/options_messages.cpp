@@ -2,6 +2,7 @@
 
 #include "options/options_model.h"
 
+#include "foundation/Helper/atomic_files.h"
 #include "foundation/dialog_bases.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@ void WarnOptionsNotSaved(QWidget *parent, const COptionsModel &options)
 {
     ShowOptionsWarning(
         parent, QCoreApplication::translate("HDROptionsWindow", "Die Einstellungen konnten nicht gespeichert werden:") +
-                    QStringLiteral("\n\n") + QDir::toNativeSeparators(COptionsModel::FilePath()) +
-                    QStringLiteral("\n") + options.WriteProblem());
+                    QStringLiteral("\n\n") +
+                    QDir::toNativeSeparators(Helper::FileWrittenFor(COptionsModel::FilePath())) + QStringLiteral("\n") +
+                    options.WriteProblem());
 }

@@ -1,9 +1,8 @@
 #pragma once
 // What a project save that never ended (a crash, a killed process) leaves beside the
-// project under hidden names of its own: the new data folder and project file it was
-// writing (".<project>.saving-…", ".<project>.writing-…"), the new data folder it had ready
-// (".<project>.staged-…") and the earlier data folder it had set aside
-// (".<project>.replaced-…").
+// project under hidden names of its own (see project_save_names.h): the new data folder and
+// project file it was writing, the new data folder it had ready and the earlier data folder
+// it had set aside, and its lock file.
 
 #include <QDateTime>
 #include <QString>
@@ -14,6 +13,6 @@
 // save stopped between swapping the data folder and the project file, or no project and
 // nothing set aside is there at all. Otherwise, and while the project file names a staged
 // folder (the next open puts it in place), everything stays for whoever mends the project.
-// Only what was last changed before `before` goes, so that a save under way is never touched.
-// Returns the paths removed.
+// Only what was last changed before `before` goes, and nothing of a save whose lock a live
+// process holds. Returns the paths removed.
 QStringList RemoveProjectSaveLeftovers(const QString &projectFile, const QDateTime &before);

@@ -5,8 +5,8 @@
 
 #include "foundation/program_version.h"
 
-#include "pipeline/guarded_ini.h"
 #include "platform/atomic_files.h"
+#include "platform/own_temporaries.h"
 #include "platform/system_info.h"
 
 #include <QDir>
@@ -38,13 +38,6 @@ QString NewSaveId()
     return QString::number(QRandomGenerator::global()->generate64(), 36);
 }
 
-// ".<project file name>.<role>-<id>" beside the project: hidden, so that the user's folder
-// shows no trace while a save runs, and of the one shape the start-up clean-up knows.
-QString SaveSiblingName(const QString &folder, const QString &projectName, const char *role, const QString &id)
-{
-    return folder + QStringLiteral("/.") + projectName + QLatin1Char('.') + QLatin1String(role) + QLatin1Char('-') + id;
-}
-
 bool SaveRename(const QString &from, const QString &to)
 {
     // One system call: a file replaces its target at once, a folder takes a free name.
@@ -67,18 +60,6 @@ void SyncSaveFolder(const QString &folder)
 {
     QString ignored;
     qm::platform::syncFileToDisk(folder, &ignored);
-}
-
-// Read past the settings library, whose cache of parsed files would hand the opening that
-// follows a file without its damage.
-QString ProjectFileStamp(const QString &projectFile)
-{
-    QSettings::SettingsMap keys;
-    QStringList damage;
-    if (!ReadGuardedIniKeys(projectFile, keys, damage) || !damage.isEmpty())
-        return QString();
-    const QString stamp = keys.value(QStringLiteral("SaveStamp")).toString();
-    return IsProjectSaveStamp(stamp) ? stamp : QString();
 }
 
 // A folder the save makes in the place of `earlier` takes what its owner set on it: its mode
@@ -142,64 +123,52 @@ bool LinkSaveFolderTree(const QString &source, const QString &target, QString *f
     return true;
 }
 
-// Steps 4 and 5 of a save (see the header) for the project file `projectName` in
-// `folder`, whose stamp is `stamp`. *error is the system's error of a failure.
-EInterruptedSave PutStagedDataInPlace(const QString &folder, const QString &projectName, const QString &dataFolder,
-                                      const QString &stamp, int *error)
+// Whether `path` is the staged data folder of the save stamped `stamp`.
+bool IsStagedDataOf(const QString &path, const QString &stamp)
+{
+    const QFileInfo staged(path);
+    return staged.isDir() && !staged.isSymLink() && ReadDataFolderStamp(path).stamp == stamp;
+}
+
+// Steps 4 and 5 of a save (see the header) of the save stamped `stamp`. *error is the
+// system's error of a failure.
+EInterruptedSave PutStagedDataInPlace(const SProjectSavePlaces &places, const QString &stamp, int *error)
 {
     *error = 0;
-    const QString staged = SaveSiblingName(folder, projectName, "staged", stamp);
-    const QFileInfo stagedInfo(staged);
-    if (!stagedInfo.isDir() || stagedInfo.isSymLink() || ReadDataFolderStamp(staged).stamp != stamp)
-        return EInterruptedSave::None;
+    // Named as this program names it, or as an earlier version did.
+    QString staged = ProjectSavePiecePath(places, EProjectSaveRole::Staged, stamp);
+    if (!IsStagedDataOf(staged, stamp)) {
+        staged = places.dataParent + QStringLiteral("/.") + places.projectName + QStringLiteral(".staged-") + stamp;
+        if (!IsStagedDataOf(staged, stamp))
+            return EInterruptedSave::None;
+    }
     QString aside;
-    if (SaveEntryExists(dataFolder)) {
-        aside = SaveSiblingName(folder, projectName, "replaced", NewSaveId());
-        if (!SaveRename(dataFolder, aside)) {
+    if (SaveEntryExists(places.dataFolder)) {
+        aside = ProjectSavePiecePath(places, EProjectSaveRole::Replaced, stamp);
+        if (!SaveRename(places.dataFolder, aside)) {
             *error = errno;
             return EInterruptedSave::Failed;
         }
         SaveStep("set aside");
     }
-    if (!SaveRename(staged, dataFolder)) {
+    if (!SaveRename(staged, places.dataFolder)) {
         *error = errno;
         if (!aside.isEmpty())
-            SaveRename(aside, dataFolder);
+            SaveRename(aside, places.dataFolder);
         return EInterruptedSave::Failed;
     }
-    SyncSaveFolder(folder);
+    SyncSaveFolder(places.dataParent);
     SaveStep("in place");
     if (!aside.isEmpty())
         RemoveProjectFolder(aside);
     return EInterruptedSave::Completed;
 }
 
-// What saves of the project left behind, but the staged data folder of `keptStamp`.
-void RemoveSaveLeftovers(const QString &folder, const QString &projectName, const QString &keptStamp)
+// What dead saves of the project left behind, but the staged data folder of `keptStamp`.
+void RemoveSaveLeftovers(const SProjectSavePlaces &places, const QString &keptStamp)
 {
-    const QString prefix = QLatin1Char('.') + projectName + QLatin1Char('.');
-    const QStringList roles = {QStringLiteral("saving-"), QStringLiteral("writing-"), QStringLiteral("replaced-"),
-                               QStringLiteral("staged-")};
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        if (!name.startsWith(prefix))
-            continue;
-        const QString rest = name.mid(prefix.size());
-        for (const QString &role : roles) {
-            if (!rest.startsWith(role) || !IsProjectSaveStamp(rest.mid(role.size())))
-                continue;
-            if (role == QLatin1String("staged-") && rest.mid(role.size()) == keptStamp)
-                break;
-            const QString path = folder + QLatin1Char('/') + name;
-            const QFileInfo leftover(path);
-            if (leftover.isDir() && !leftover.isSymLink())
-                RemoveProjectFolder(path);
-            else
-                QFile::remove(path);
-            break;
-        }
-    }
+    RemoveDeadProjectSavePieces(places, FindProjectSavePieces(places, keptStamp), keptStamp, QDateTime(),
+                                ProjectSaveRunStart());
 }
 
 } // namespace
@@ -212,17 +181,23 @@ void CProjectSaveTransaction::SetStepHook(StepHook hook)
 EInterruptedSave CompleteInterruptedProjectSave(const QString &projectPath)
 {
     const SProjectPaths paths = ProjectPathsFor(projectPath);
-    if (paths.oldFormat || !QFileInfo(paths.projectFile).isFile())
+    // A project file that cannot be read whole may name any of what its saves left: nothing is
+    // touched. One that is not there (a first save killed) or names no stamp keeps nothing.
+    QString stamp;
+    if (paths.oldFormat || QFileInfo(paths.projectFile).isDir() || !ReadProjectFileSaveStamp(paths.projectFile, &stamp))
         return EInterruptedSave::None;
-    const QString stamp = ProjectFileStamp(paths.projectFile);
-    if (stamp.isEmpty())
-        return EInterruptedSave::None;
-    const QString folder = paths.folder.isEmpty() ? QStringLiteral(".") : paths.folder;
-    const QString projectName = QFileInfo(paths.projectFile).fileName();
+    const SProjectSavePlaces places = ProjectSavePlacesFor(paths.projectFile);
     EInterruptedSave result = EInterruptedSave::None;
-    if (ReadDataFolderStamp(paths.dataFolder).stamp != stamp) {
+    if (!stamp.isEmpty() && ReadDataFolderStamp(places.dataFolder).stamp != stamp) {
         int error = 0;
-        result = PutStagedDataInPlace(folder, projectName, paths.dataFolder, stamp, &error);
+        {
+            // The save itself may still be on its way, in another copy of the program.
+            qm::platform::CEntryClaim claim;
+            if (!claim.Take(ProjectSavePiecePath(places, EProjectSaveRole::Lock, stamp)))
+                return EInterruptedSave::None;
+            result = PutStagedDataInPlace(places, stamp, &error);
+            claim.Remove();
+        }
         if (result == EInterruptedSave::Completed)
             std::printf("Completed the interrupted save of %s\n", qPrintable(paths.projectFile));
         else if (result == EInterruptedSave::Failed)
@@ -232,26 +207,29 @@ EInterruptedSave CompleteInterruptedProjectSave(const QString &projectPath)
     }
     // After a failure the folders stay as they are for the next attempt.
     if (result != EInterruptedSave::Failed)
-        RemoveSaveLeftovers(folder, projectName, stamp);
+        RemoveSaveLeftovers(places, stamp);
     return result;
 }
 
 void RemoveProjectWithSaveLeftovers(const QString &projectPath)
 {
     const SProjectPaths paths = ProjectPathsFor(projectPath);
-    const QString folder = paths.folder.isEmpty() ? QStringLiteral(".") : paths.folder;
+    const SProjectSavePlaces places = ProjectSavePlacesFor(paths.projectFile);
+    // Found while the project file still names its stamp.
+    const QList<SProjectSavePiece> pieces = FindProjectSavePieces(places, ProjectFileSaveStamp(paths.projectFile));
     QFile::remove(paths.projectFile);
     RemoveProjectFolder(paths.dataFolder);
-    RemoveSaveLeftovers(folder, QFileInfo(paths.projectFile).fileName(), QString());
+    RemoveDeadProjectSavePieces(places, pieces, QString(), QDateTime(), ProjectSaveRunStart());
 }
 
-CProjectSaveTransaction::CProjectSaveTransaction(const QString &projectPath) : m_sStamp(NewSaveId())
+CProjectSaveTransaction::CProjectSaveTransaction(const QString &projectPath)
+    : m_Places(ProjectSavePlacesFor(projectPath)), m_sStamp(NewSaveId())
 {
-    const SProjectPaths paths = ProjectPathsFor(projectPath);
-    m_sProjectFile = paths.projectFile;
-    m_sFolder = paths.folder.isEmpty() ? QStringLiteral(".") : paths.folder;
-    // Always the new pair, whatever the name the project was read under.
-    m_sDataFolder = m_sFolder + QLatin1Char('/') + paths.name + QLatin1String(kProjectDataExtension);
+    m_sProjectFile = m_Places.projectFile;
+    m_sFolder = m_Places.folder;
+    // Always the new pair, whatever the name the project was read under; behind a link, the
+    // folder it points to.
+    m_sDataFolder = m_Places.dataFolder;
 }
 
 CProjectSaveTransaction::~CProjectSaveTransaction()
@@ -275,10 +253,25 @@ bool CProjectSaveTransaction::FailWithErrno(const QString &path)
     return Fail(path, error != 0 ? SaveSystemText(error) : QString());
 }
 
+bool CProjectSaveTransaction::TakeLock()
+{
+    // A stamp another save holds (of a chance of one in 2^64) takes another.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        QString cause;
+        if (m_Lock.CreateAt(ProjectSavePiecePath(m_Places, EProjectSaveRole::Lock, m_sStamp),
+                            qm::platform::EntryKind::File, 0600, &cause))
+            return true;
+        if (errno != EEXIST)
+            return Fail(m_sProjectFile, cause);
+        m_sStamp = NewSaveId();
+    }
+    return Fail(m_sProjectFile, SaveSystemText(EEXIST));
+}
+
 bool CProjectSaveTransaction::KeepSubfolders()
 {
     const QFileInfo data(m_sDataFolder);
-    // A data folder that is a link is not the project's own: nothing is taken from behind it.
+    // A link at the end of a link: nothing is taken from behind it.
     if (!data.isDir() || data.isSymLink())
         return true;
     const QFileInfoList folders = QDir(m_sDataFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -329,16 +322,22 @@ void CProjectSaveTransaction::Discard()
 
 bool CProjectSaveTransaction::Begin(int saveMode)
 {
-    const QString name = QFileInfo(m_sProjectFile).fileName();
     errno = 0;
     if (!QDir().mkpath(m_sFolder))
         return FailWithErrno(m_sProjectFile);
     if (QFileInfo(m_sProjectFile).isDir())
         return Fail(m_sProjectFile, SaveSystemText(EISDIR));
-    // Something else where the data folder must go is not the project's to replace.
-    const QFileInfo data(m_sDataFolder);
-    if (data.exists() && !data.isDir())
-        return Fail(m_sDataFolder, SaveSystemText(ENOTDIR));
+    // Something else where the data folder must go is not the project's to replace; a link
+    // there must lead to a folder, which is what the save replaces.
+    struct stat data = {};
+    if (::lstat(QFile::encodeName(m_sDataFolder).constData(), &data) != 0) {
+        if (m_Places.linked)
+            return FailWithErrno(m_sDataFolder);
+    } else if (!S_ISDIR(data.st_mode)) {
+        return Fail(m_sDataFolder, SaveSystemText(S_ISLNK(data.st_mode) ? ELOOP : ENOTDIR));
+    }
+    if (!TakeLock())
+        return false;
     // An earlier save cut short is finished first: its data folder is the one whose
     // subfolders this save keeps.
     CompleteInterruptedProjectSave(m_sProjectFile);
@@ -350,17 +349,18 @@ bool CProjectSaveTransaction::Begin(int saveMode)
         ::lstat(QFile::encodeName(m_sDataFolder).constData(), &earlierData) == 0 && S_ISDIR(earlierData.st_mode);
     if (replacesData && (earlierData.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return Fail(m_sDataFolder, SaveSystemText(EACCES));
-    m_sTemporaryFolder = SaveSiblingName(m_sFolder, name, "saving", m_sStamp);
-    // A folder that refuses writing: the user is told of the project they asked for.
+    m_sTemporaryFolder = ProjectSavePiecePath(m_Places, EProjectSaveRole::Saving, m_sStamp);
+    // A folder that refuses writing: the user is told of the project they asked for, or of the
+    // data folder where it lies elsewhere.
     if (!QDir().mkdir(m_sTemporaryFolder)) {
         m_sTemporaryFolder.clear();
-        return FailWithErrno(m_sProjectFile);
+        return FailWithErrno(m_Places.linked ? m_sDataFolder : m_sProjectFile);
     }
     if (replacesData)
         TakeOverFolderAttributes(m_sTemporaryFolder, earlierData);
-    m_sTemporaryFile = SaveSiblingName(m_sFolder, name, "writing", m_sStamp);
+    m_sTemporaryFile = ProjectSavePiecePath(m_Places, EProjectSaveRole::Writing, m_sStamp);
     QFile probe(m_sTemporaryFile);
-    if (!probe.open(QIODevice::WriteOnly))
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return Fail(m_sProjectFile, probe.errorString());
     probe.close();
     // A replaced project file keeps its mode, owner and group, and one the user made
@@ -378,6 +378,19 @@ bool CProjectSaveTransaction::Begin(int saveMode)
     return true;
 }
 
+bool CProjectSaveTransaction::WriteProjectFile(const std::function<void(QSettings &)> &fill, QString *cause)
+{
+    if (m_sTemporaryFile.isEmpty())
+        return false;
+    return qm::platform::writeIniFileAtomically(
+        m_sTemporaryFile,
+        [&](QSettings &settings) {
+            fill(settings);
+            SaveStep("writing");
+        },
+        cause);
+}
+
 bool CProjectSaveTransaction::Commit()
 {
     if (m_sTemporaryFile.isEmpty() || m_sTemporaryFolder.isEmpty())
@@ -388,24 +401,24 @@ bool CProjectSaveTransaction::Commit()
     if (!SyncNewPair())
         return false;
     SaveStep("flushed");
-    const QString project = QFileInfo(m_sProjectFile).fileName();
-    const QString staged = SaveSiblingName(m_sFolder, project, "staged", m_sStamp);
+    const QString staged = ProjectSavePiecePath(m_Places, EProjectSaveRole::Staged, m_sStamp);
     if (!SaveRename(m_sTemporaryFolder, staged))
         return FailWithErrno(m_sDataFolder);
     m_sTemporaryFolder = staged;
-    SyncSaveFolder(m_sFolder);
+    SyncSaveFolder(m_Places.dataParent);
     SaveStep("staged");
-    if (!SaveRename(m_sTemporaryFile, m_sProjectFile))
+    // Behind a link, the file it points to: the link stays.
+    if (!SaveRename(m_sTemporaryFile, m_Places.projectTarget))
         return FailWithErrno(m_sProjectFile);
     // From here on the project is the new one: the staged folder is its data until it takes
     // the data folder's name, and is no longer this save's to discard.
     m_bCommitted = true;
     m_sTemporaryFile.clear();
     m_sTemporaryFolder.clear();
-    SyncSaveFolder(m_sFolder);
+    SyncSaveFolder(m_Places.targetFolder);
     SaveStep("committed");
     int error = 0;
-    if (PutStagedDataInPlace(m_sFolder, project, m_sDataFolder, m_sStamp, &error) != EInterruptedSave::Completed) {
+    if (PutStagedDataInPlace(m_Places, m_sStamp, &error) != EInterruptedSave::Completed) {
         errno = error;
         return FailWithErrno(m_sDataFolder);
     }

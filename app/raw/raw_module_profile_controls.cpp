@@ -10,6 +10,7 @@
 #include "foundation/GUI/metrics.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/tool_tips.h"
+#include "foundation/Helper/atomic_files.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -44,7 +45,8 @@ void rawProfileBarLog(const QString &text)
 void rawProfileNotWritten(QWidget *window, const QString &path, const QString &cause)
 {
     GUI::Critical(window, CRawModuleProfileControls::tr("Warnung"),
-                  CRawModuleProfileControls::tr("Das Profil konnte nicht gespeichert werden: %1").arg(path) +
+                  CRawModuleProfileControls::tr("Das Profil konnte nicht gespeichert werden: %1")
+                          .arg(Helper::FileWrittenFor(path)) +
                       (cause.isEmpty() ? QString() : QLatin1Char('\n') + cause),
                   CRawModuleProfileControls::tr("Ok"));
 }

@@ -8,6 +8,7 @@
 #include "foundation/GUI/metrics.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/tool_tips.h"
+#include "foundation/Helper/atomic_files.h"
 #include "selectivepainter/thumbnails.h"
 
 #include <QBoxLayout>
@@ -300,7 +301,8 @@ void CSePa_Selector::OnTextureLoad(int iIdx)
                       tr("Ok"));
     else if (result == -3)
         GUI::Critical(this, tr("Textur erzeugen"),
-                      tr("Die Texturdatei konnte nicht geschrieben werden: %1").arg(PainterTextures::FilePath(slot)),
+                      tr("Die Texturdatei konnte nicht geschrieben werden: %1")
+                          .arg(Helper::FileWrittenFor(PainterTextures::FilePath(slot))),
                       tr("Ok"));
     HideThumbnailButtons();
 }

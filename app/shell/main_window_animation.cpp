@@ -21,11 +21,12 @@
 #include "options/options_model.h"
 #include "tools/crop_window.h"
 
+#include "platform/own_temporaries.h"
+
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <algorithm>
@@ -189,11 +190,14 @@ void HDRMainWindow::SaveAnimationMovie(int quality, QString author, QString titl
         HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Video"));
 
         // The frames live only while the movie is made, in a folder of their own, so that
-        // no file of the user folder is overwritten or removed.
+        // no file of the user folder is overwritten or removed; marked and locked, so that a
+        // crashed run's is known for what it is and a live one is left alone.
         QDir().mkpath(m_sUserDataPath);
-        QTemporaryDir frameFolder(m_sUserDataPath + QStringLiteral("movieframes-XXXXXX"));
+        qm::platform::CMarkedTemporary frameFolder;
+        const bool folderMade = frameFolder.Create(m_sUserDataPath + QLatin1String(kAnimationFramesName),
+                                                   qm::platform::EntryKind::Folder, 0700, nullptr);
         QStringList frameFiles;
-        for (int k = 0; k < kBeforeAfterFrameCount && frameFolder.isValid(); ++k) {
+        for (int k = 0; k < kBeforeAfterFrameCount && folderMade; ++k) {
             BuildBeforeAfterFrame(k, before, result, width, height, work.get());
             MP_MT_ResampleRGB16(float(picture.width), float(picture.height), float(picture.width), float(width),
                                 float(height), 0.03f * float(width), 0.03f * float(height), 0.97f * float(width),
@@ -202,12 +206,12 @@ void HDRMainWindow::SaveAnimationMovie(int quality, QString author, QString titl
             for (int y = 0; y < picture.height; ++y)
                 std::copy_n(scaled.get() + size_t(y) * picture.width * 3, size_t(picture.width) * 3,
                             canvas.get() + (size_t(y + picture.y0) * kMovieWidth + size_t(picture.x0)) * 3);
-            frameFiles << frameFolder.filePath(AnimationFrameFileName(k));
+            frameFiles << frameFolder.Path() + QLatin1Char('/') + AnimationFrameFileName(k);
             SaveImage(frameFiles.back(), canvas.get(), quality, false, nullptr, kMovieWidth, kMovieHeight, QString(),
                       &caption);
             HDRProgressThread::SetProgress(kAnimationStep, FrameProgress(k));
         }
-        written = frameFolder.isValid() && WriteAnimationMovie(moviePath, frameFiles);
+        written = folderMade && WriteAnimationMovie(moviePath, frameFiles);
         for (const QString &file : std::as_const(frameFiles)) {
             if (QFile::exists(file)) {
                 const bool removed = QFile::remove(file);

@@ -58,7 +58,8 @@ QString UndoFolderName(int level)
 
 QString FileError(const QString &path)
 {
-    return HDRMainWindow::tr("Dateifehler:") + QLatin1Char(' ') + path + QLatin1Char(' ') +
+    // Behind a link, the file the save would have replaced.
+    return HDRMainWindow::tr("Dateifehler:") + QLatin1Char(' ') + Helper::FileWrittenFor(path) + QLatin1Char(' ') +
            HDRMainWindow::tr("konnte nicht erstellt werden");
 }
 
@@ -153,8 +154,7 @@ bool HDRMainWindow::WriteProject(EProjectWriteReport report)
     // The project file is written last and checked whole before the transaction may put
     // it and the data folder in the earlier project's place.
     QString projectCause;
-    const bool projectWritten = Helper::WriteIniFileAtomically(
-        save.ProjectFile(),
+    const bool projectWritten = save.WriteProjectFile(
         [&](QSettings &settings) {
             SProjectHeader header = CurrentProjectHeader();
             header.postProcessing = !IsExposureStage();

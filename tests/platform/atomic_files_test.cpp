@@ -6,6 +6,7 @@
 // file-size limit leaves the earlier file whole and only leftovers the next start removes.
 
 #include "platform/atomic_files.h"
+#include "platform/own_temporaries.h"
 
 #include "support/small_disk.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <csignal>
@@ -23,6 +25,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace atomic_files_test
@@ -413,33 +416,200 @@ TEST(AtomicFiles, AFileSizeLimitKeepsTheEarlierFileAndItsLeftoversAreRemovable)
     GTEST_FLAG_SET(death_test_style, savedStyle);
 }
 
+std::string Listed(QStringList names)
+{
+    names.sort();
+    return names.join(QLatin1Char('\n')).toStdString();
+}
+
+// The lines Qt's settings writer puts in its lock file, for a process of the given number and
+// program on this machine.
+QByteArray QtLockFile(qint64 process, const QString &program)
+{
+    return QByteArray::number(process) + '\n' + program.toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n' +
+           QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+}
+
+QString ThisProgram()
+{
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName();
+}
+
+// The number of a process that has ended.
+qint64 EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        std::_Exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A write of each writer killed in a child process on its way: what it left is the writer's
+// own. Only that, and what an earlier version left under a lock file that proves it the
+// program's, goes; every other name stays, whatever it looks like.
 TEST(AtomicFiles, OnlyTheWritersOwnLeftoversAreRemoved)
 {
     const QString folder = QDir::currentPath() + QStringLiteral("/leftovers");
     ASSERT_TRUE(QDir().mkpath(folder));
-    // The writer's own, of any target, and those of the writer Qt uses beneath it.
-    const QStringList leftovers = {QStringLiteral("..Recover.quillmereProject.writing-3k.aaaaaa"),
-                                   QStringLiteral(".options.ini.Ab12Cd"), QStringLiteral(".options.ini.Ab12Cd.lock"),
-                                   QStringLiteral(".window.ini.zzzzzz.Q1w2E3")};
-    QStringList others = {QStringLiteral("options.ini"),         QStringLiteral(".options.ini"),
-                          QStringLiteral(".options.ini.Ab12C"),  QStringLiteral(".options.ini.Ab12Cd.old"),
-                          QStringLiteral(".options.ini.Ab-2Cd"), QStringLiteral(".Ab12Cd"),
-                          QStringLiteral("options.ini.Ab12Cd")};
-    for (const QString &name : leftovers + others)
-        ASSERT_TRUE(writeFileAtomically(folder + QLatin1Char('/') + name, QByteArray("x")));
-    // A folder or a link of such a name is not the writer's.
-    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/.folder.ini.Ab12Cd")));
-    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/options.ini"), folder + QStringLiteral("/.linked.ini.Ab12Cd")));
-    others << QStringLiteral(".folder.ini.Ab12Cd") << QStringLiteral(".linked.ini.Ab12Cd");
-    others.sort();
+    const auto killedOnTheWay = [&](const QString &target, bool ini) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (ini)
+                writeIniFileAtomically(target, [](QSettings &) { std::_Exit(0); });
+            else
+                writeFileAtomically(target, [](QIODevice &device) {
+                    device.write("half");
+                    std::_Exit(0);
+                    return true;
+                });
+            std::_Exit(1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    };
+    const QStringList before = Entries(folder);
+    killedOnTheWay(folder + QStringLiteral("/options.ini"), true);
+    killedOnTheWay(folder + QStringLiteral("/window.ini"), false);
+    // Names as the user or other programs give them, of the shapes earlier versions' writers
+    // gave theirs, and a lock file of Qt's writer that is not this program's or whose process
+    // lives.
+    const QStringList others = {QStringLiteral("options.ini"),
+                                QStringLiteral(".todo.backup"),
+                                QStringLiteral(".options.ini.Ab12Cd"),
+                                QStringLiteral(".notes.ini.Zz99Yy"),
+                                QStringLiteral(".notes.ini.Zz99Yy.lock"),
+                                QStringLiteral(".live.ini.Qw12Er"),
+                                QStringLiteral(".live.ini.Qw12Er.lock"),
+                                QStringLiteral(".Ab12Cd")};
+    for (const QString &name : others)
+        ASSERT_TRUE(writeFileAtomically(folder + QLatin1Char('/') + name, QByteArray("the user's")));
+    ASSERT_TRUE(writeFileAtomically(folder + QStringLiteral("/.notes.ini.Zz99Yy.lock"),
+                                    QtLockFile(EndedProcess(), QStringLiteral("another program"))));
+    ASSERT_TRUE(
+        writeFileAtomically(folder + QStringLiteral("/.live.ini.Qw12Er.lock"), QtLockFile(::getpid(), ThisProgram())));
+    // What an earlier version's settings writer left when it was killed: its temporary file,
+    // Qt's lock file beside it and the file Qt wrote through.
+    const QStringList earlier = {QStringLiteral(".window.ini.Ab34Cd"), QStringLiteral(".window.ini.Ab34Cd.lock"),
+                                 QStringLiteral(".window.ini.Ab34Cd.Xy56Zw")};
+    for (const QString &name : earlier)
+        ASSERT_TRUE(writeFileAtomically(folder + QLatin1Char('/') + name, QByteArray("[General]\n")));
+    ASSERT_TRUE(writeFileAtomically(folder + QStringLiteral("/.window.ini.Ab34Cd.lock"),
+                                    QtLockFile(EndedProcess(), ThisProgram())));
+    QStringList leftovers = Entries(folder);
+    for (const QString &name : before + others + earlier)
+        leftovers.removeAll(name);
+    ASSERT_EQ(leftovers.size(), 2) << Listed(leftovers);
+    // A link of a writer's own name, and a folder of the settings writer's name that holds the
+    // user's picture.
+    const QString linked =
+        markedName(markedNameStem(folder, QStringLiteral("linked.ini")), QStringLiteral("qmf-87654321"));
+    const QString holding =
+        markedName(markedNameStem(folder, QStringLiteral("photos.ini")), QStringLiteral("qmd-12345678"));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/options.ini"), folder + QLatin1Char('/') + linked));
+    ASSERT_TRUE(QDir().mkpath(folder + QLatin1Char('/') + holding));
+    ASSERT_TRUE(writeFileAtomically(folder + QLatin1Char('/') + holding + QStringLiteral("/beach.jpg"), "picture"));
     const QDateTime later = QDateTime::currentDateTime().addSecs(1);
 
     // A write under way (changed after the given time) stays; with targets, only theirs go.
-    EXPECT_EQ(removeAtomicWriteLeftovers(folder, QDateTime::currentDateTime().addSecs(-60)), QStringList());
-    EXPECT_EQ(removeAtomicWriteLeftovers(folder, later, {QStringLiteral("window.ini"), QStringLiteral("options")}),
-              QStringList{leftovers.last()});
-    EXPECT_EQ(removeAtomicWriteLeftovers(folder, later), leftovers.mid(0, 3));
-    EXPECT_EQ(Entries(folder), others);
+    EXPECT_EQ(Listed(removeAtomicWriteLeftovers(folder, QDateTime::currentDateTime().addSecs(-60))), "");
+    QStringList ofWindow;
+    for (const QString &name : leftovers + earlier)
+        if (name.startsWith(QLatin1String(".window.ini.")))
+            ofWindow << name;
+    EXPECT_EQ(
+        Listed(removeAtomicWriteLeftovers(folder, later, {QStringLiteral("window.ini"), QStringLiteral("options")})),
+        Listed(ofWindow));
+    EXPECT_EQ(Listed(removeAtomicWriteLeftovers(folder, later)),
+              Listed(QStringList(leftovers).filter(QStringLiteral(".options.ini."))));
+    EXPECT_EQ(Listed(Entries(folder)), Listed(before + others + QStringList{linked, holding}));
+    EXPECT_EQ(Bytes(folder + QLatin1Char('/') + holding + QStringLiteral("/beach.jpg")), QByteArray("picture"));
+}
+
+// A write under way in another process holds its temporary locked: the clean-up leaves it,
+// however old it is, and takes it once that process is gone.
+TEST(AtomicFiles, AWriteUnderWayInAnotherProcessIsLeftAlone)
+{
+    const QString folder = QDir::currentPath() + QStringLiteral("/underway");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/settings.ini");
+    for (const SWriter &writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        ASSERT_TRUE(writeIniFileAtomically(path, [](QSettings &s) { s.setValue(QStringLiteral("Kept"), 1); }));
+        const QByteArray earlier = Bytes(path);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // The write stops in the middle, for as long as the process lives.
+            const auto stop = [&] {
+                (void)!::write(ready[1], "1", 1);
+                for (;;)
+                    ::pause();
+            };
+            if (QByteArray(writer.name).startsWith("ini"))
+                writeIniFileAtomically(path, [&](QSettings &) { stop(); });
+            else
+                writeFileAtomically(path, [&](QIODevice &) {
+                    stop();
+                    return true;
+                });
+            std::_Exit(1);
+        }
+        char signal = 0;
+        ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        QStringList underWay = Entries(folder);
+        underWay.removeAll(QStringLiteral("settings.ini"));
+        EXPECT_EQ(underWay.size(), 1) << Listed(underWay);
+
+        const QDateTime later = QDateTime::currentDateTime().addSecs(60);
+        EXPECT_EQ(Listed(removeAtomicWriteLeftovers(folder, later)), "");
+        EXPECT_EQ(Listed(removeAtomicWriteLeftovers(folder, QDateTime())), "");
+        EXPECT_EQ(Listed(Entries(folder)), Listed(underWay + QStringList{QStringLiteral("settings.ini")}));
+
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        EXPECT_EQ(Listed(removeAtomicWriteLeftovers(folder, later)), Listed(underWay));
+        EXPECT_EQ(Listed(Entries(folder)), "settings.ini");
+        EXPECT_EQ(Bytes(path), earlier);
+    }
+}
+
+// A refused write names the file it would have written: behind a link, the file at its end.
+TEST(AtomicFiles, TheFileWrittenBehindALinkIsTheOneAtItsEnd)
+{
+    const QString folder = QDir::currentPath() + QStringLiteral("/named");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/real")));
+    const auto at = [&](const char *name) { return folder + QLatin1Char('/') + QLatin1String(name); };
+    ASSERT_TRUE(writeFileAtomically(at("real/options.ini"), QByteArray("x")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/options.ini"), at("relative.ini")));
+    ASSERT_TRUE(QFile::link(at("relative.ini"), at("chain.ini")));
+    ASSERT_TRUE(QFile::link(at("gone/options.ini"), at("dangling.ini")));
+    ASSERT_TRUE(QFile::link(at("real"), at("folder")));
+    const struct {
+        const char *path;
+        QString written;
+    } cases[] = {
+        {"real/options.ini", at("real/options.ini")},
+        {"relative.ini", at("real/options.ini")},
+        {"chain.ini", at("real/options.ini")},
+        {"dangling.ini", at("gone/options.ini")},
+        {"folder", at("real")},
+        {"missing.ini", at("missing.ini")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(fileWrittenFor(at(c.path)).toStdString(), c.written.toStdString());
+    }
+    // The write into the missing folder fails with the system's cause, and leaves the link.
+    QString cause;
+    EXPECT_FALSE(writeIniFileAtomically(
+        at("dangling.ini"), [](QSettings &s) { s.setValue(QStringLiteral("Key"), 1); }, &cause));
+    EXPECT_EQ(cause, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    EXPECT_TRUE(QFileInfo(at("dangling.ini")).isSymLink());
 }
 
 } // namespace atomic_files_test

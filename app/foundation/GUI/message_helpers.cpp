@@ -168,14 +168,17 @@ void Critical(QWidget *parent, const QString &title, const QString &text, const 
     ShowNotice(parent, QMessageBox::Critical, title, text, buttonCaption);
 }
 
-QString WriteFailureText(const QString &path, const QString &cause, bool earlierKept)
+QString WriteFailureText(const QString &asked, const QString &cause, bool earlierKept)
 {
+    // Behind a link, the file the write would have replaced.
+    const QString path = Helper::FileWrittenFor(asked);
     // A file that is not there had no earlier version to keep.
     return WriteFailureNoticeText(path, cause, earlierKept && QFileInfo(path).isFile());
 }
 
-void ShowWriteFailure(QWidget *parent, const QString &path, const QString &cause)
+void ShowWriteFailure(QWidget *parent, const QString &asked, const QString &cause)
 {
+    const QString path = Helper::FileWrittenFor(asked);
     std::printf("Write failed: %s: %s\n", qPrintable(path), qPrintable(cause));
     std::fflush(stdout);
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))

@@ -22,11 +22,11 @@ void Information(QWidget *parent, const QString &title, const QString &text, con
 // Never suppressed.
 void Critical(QWidget *parent, const QString &title, const QString &text, const QString &buttonCaption,
               bool show = true);
-// The file that could not be written, why (the system's text; may be empty) and, unless the
-// file is a part of something larger that says so itself or there is no such file, that an
-// earlier version of it is unchanged.
+// The file that could not be written (behind a link, the file the link points to), why (the
+// system's text; may be empty) and, unless the file is a part of something larger that says
+// so itself or there is no such file, that an earlier version of it is unchanged.
 QString WriteFailureText(const QString &path, const QString &cause, bool earlierKept = true);
-// Tells the user of a file that could not be written, in a box that does not wait for an
+// Tells the user of a file that could not be written (named as above), in a box that does not wait for an
 // answer (so that a write at the end of a session or from a worker thread never blocks),
 // above the window in front or the parent; never suppressed. The line goes to the log at
 // once; the box comes from the event loop, in the user's language also at start-up. While a

@@ -39,6 +39,13 @@ inline bool UpdateIniFileAtomically(const QString &path, const std::function<voi
     return qm::platform::updateIniFileAtomically(path, fill, cause, access);
 }
 
+// The file a write of `path` goes to (the end of a link in its place): what a refused write
+// names.
+inline QString FileWrittenFor(const QString &path)
+{
+    return qm::platform::fileWrittenFor(path);
+}
+
 inline bool IniFileIsWhole(const QString &path, qsizetype keys)
 {
     return qm::platform::iniFileIsWhole(path, keys);

@@ -49,6 +49,15 @@ inline QByteArray FileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Writes a file of the given bytes, making the folders above it.
+inline void WriteFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
+}
+
 // Every entry below a folder with its bytes, to tell a folder left exactly as it was.
 inline QMap<QString, QByteArray> FolderSnapshot(const QString &folder)
 {

@@ -24,6 +24,7 @@
 #include "postprocessing/presets_dock.h"
 
 #include "hdr/exposure_label.h"
+#include "projects/project_files.h"
 #include "projects/project_folders.h"
 #include "projects/project_save_transaction.h"
 #include "projects/recent_projects.h"
@@ -33,6 +34,7 @@
 #include "foundation/Helper/user_folder.h"
 #include "foundation/hdr_slider.h"
 #include "foundation/program_state.h"
+#include "foundation/program_version.h"
 #include "foundation/progress_service.h"
 #include "foundation/project_keys.h"
 #include "foundation/shortcut_manager.h"
@@ -46,6 +48,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
@@ -57,6 +60,7 @@
 #include <functional>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace main_window_projects_test
@@ -80,15 +84,25 @@ constexpr char kKillStepVariable[] = "QM_TEST_SAVE_KILLED_AT";
 constexpr char kProjectVariable[] = "QM_TEST_SAVE_PROJECT";
 constexpr char kPictureVariable[] = "QM_TEST_SAVE_PICTURE";
 
-// Every step a save reports, in order; from "committed" on the project is the new one.
-const char *const kSaveSteps[] = {"begun", "written", "flushed", "staged", "committed", "set aside", "in place", "done"};
-constexpr int kFirstStepOfTheNewProject = 4;
+// Every step a save reports, in order; from "committed" on the project is the new one. The
+// save is killed at the step, or in the write of the project file itself, in the settings
+// writer, by a file-size limit that its first byte passes.
+const char *const kSaveSteps[] = {
+    "begun",    "writing", "writing, inside the file's write", "written", "flushed", "staged", "committed", "set aside",
+    "in place", "done"};
+constexpr int kFirstStepOfTheNewProject = 6;
+constexpr char kInsideTheWrite[] = ", inside the file's write";
 
 void KillAtTheNamedStep(const char *step)
 {
     static const QByteArray named = qgetenv(kKillStepVariable);
     if (named == step)
         ::kill(::getpid(), SIGKILL);
+    if (named == QByteArray(step) + kInsideTheWrite) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit = {0, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
 }
 
 // A picture unlike the gradient in every sample.
@@ -117,6 +131,7 @@ QList<QMessageBox *> WriteFailureNotices()
 using qm_test::FileBytes;
 
 using qm_test::FolderSnapshot;
+using qm_test::WriteFile;
 
 class MainWindowProjects : public qm_test::MainWindowFixture
 {
@@ -205,6 +220,18 @@ protected:
             for (int i = 0; i < field->count(); ++i)
                 types << field->itemText(i);
         return types;
+    }
+
+    // What the progress window reports as errors while `write` runs.
+    static QStringList ErrorsOf(const std::function<void()> &write)
+    {
+        qm_test::CapturedMessages messages;
+        write();
+        return messages.Texts(2);
+    }
+    QStringList ErrorsOfTheSave()
+    {
+        return ErrorsOf([&] { Quietly([&] { m_Window->saveProject(); }); });
     }
 
     // Opens the project, answering every box with its only button and noting its text.
@@ -817,9 +844,10 @@ TEST_F(MainWindowProjects, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewProjectWh
     const QString childTemp = QDir::current().absoluteFilePath(QStringLiteral("children"));
     QDir().mkpath(childTemp);
 
-    const auto killedAt = [&](const char *step) {
+    // The save killed over the earlier project, or as the project's first.
+    const auto killedAt = [&](const char *step, bool first = false) {
         ASSERT_TRUE(RemoveProjectFolder(folder));
-        ASSERT_TRUE(CopyProjectFolder(pristine, folder, true));
+        ASSERT_TRUE(first ? QDir().mkpath(folder) : CopyProjectFolder(pristine, folder, true));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QLatin1String(kKillStepVariable), QLatin1String(step));
         environment.insert(QLatin1String(kProjectVariable), project);
@@ -844,6 +872,12 @@ TEST_F(MainWindowProjects, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewProjectWh
         if (HasFatalFailure())
             return;
         const bool isNew = i >= kFirstStepOfTheNewProject;
+        // Killed while its project file was written: the settings writer's folder is among what
+        // the save left beside the project.
+        if (QByteArray(step).startsWith("writing")) {
+            EXPECT_FALSE(EntriesOf(folder).filter(QStringLiteral(".qmd-")).isEmpty())
+                << EntriesOf(folder).join(QLatin1Char(' ')).toStdString();
+        }
         const QStringList shown = OpenProject(project);
         // Finished by the open where the project file was new and its data folder was not
         // in place yet; no word otherwise.
@@ -861,8 +895,9 @@ TEST_F(MainWindowProjects, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewProjectWh
     // another save's, and is refused; the picture on screen stays.
     killedAt("committed");
     for (const QString &name : EntriesOf(folder)) {
-        if (name.startsWith(QStringLiteral(".trip.quillmereProject.staged-")))
+        if (name.startsWith(QStringLiteral(".trip.quillmereProject.staged-"))) {
             ASSERT_TRUE(RemoveProjectFolder(folder + QLatin1Char('/') + name));
+        }
     }
     const std::vector<uint16_t> onScreen = Master();
     ASSERT_FALSE(onScreen.empty());
@@ -871,6 +906,180 @@ TEST_F(MainWindowProjects, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewProjectWh
     EXPECT_TRUE(shown.first().startsWith(HDRMainWindow::tr("Das Projekt konnte nicht geladen werden.")));
     EXPECT_TRUE(shown.first().contains(QDir::toNativeSeparators(data))) << shown.first().toStdString();
     EXPECT_TRUE(Master() == onScreen);
+
+    // A first save killed while its project file was written leaves no project to open: the
+    // next save of it takes what that save left.
+    killedAt("writing", true);
+    ASSERT_FALSE(EntriesOf(folder).isEmpty());
+    ASSERT_TRUE(Quietly([&] { return m_Window->SaveRecoveryProject(project); }));
+    EXPECT_EQ(EntriesOf(folder), (QStringList{"trip.quillmereProject", "trip.quillmeredata"}));
+}
+
+// The stamp of the save the project file names, read as the program reads it.
+QString ProjectStamp(const QString &project)
+{
+    return QSettings(project, QSettings::IniFormat).value(QStringLiteral("SaveStamp")).toString();
+}
+
+// A data folder the user moved to another disk and linked in its place stays a link to the
+// same place: the save's new folder is made on that disk, with the subfolders kept, and the
+// project opens with what was saved; so does a project file linked there. A link that leads nowhere (the disk away) or
+// to a file fails the save, which names the place and why, and changes nothing.
+TEST_F(MainWindowProjects, ADataFolderThatIsALinkStaysOneThroughASave)
+{
+    ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+    BuildStack(40);
+    QDir().mkpath(QStringLiteral("work"));
+    ASSERT_TRUE(Quietly([&] { return m_Window->SaveRecoveryProject(m_sProject); }));
+    WriteFile(m_sData + QStringLiteral("/notes/keep.txt"), "mine");
+    // Another disk, where the test can mount a small one.
+    const QString disk = QDir::current().absoluteFilePath(QStringLiteral("other disk"));
+    qm_test::ScopedSmallDisk other(disk, qint64(16) << 20);
+    const QString moved = disk + QStringLiteral("/trip data");
+    ASSERT_TRUE(CopyProjectFolder(m_sData, moved, true));
+    ASSERT_TRUE(RemoveProjectFolder(m_sData));
+    ASSERT_TRUE(QFile::link(moved, m_sData));
+    // The project file moved along, a link in its place too: the file it points to is replaced.
+    const QString movedProject = disk + QStringLiteral("/trip.quillmereProject");
+    ASSERT_TRUE(QFile::copy(m_sProject, movedProject));
+    ASSERT_TRUE(QFile::remove(m_sProject));
+    ASSERT_TRUE(QFile::link(movedProject, m_sProject));
+    const auto diskEntries = [&] {
+        QStringList entries = EntriesOf(disk);
+        entries.removeAll(QStringLiteral("lost+found"));
+        return entries;
+    };
+
+    BuildStack(-30);
+    const std::vector<uint16_t> saved = Result();
+    QStringList errors = ErrorsOfTheSave();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_FALSE(m_Window->HasUnsavedChanges());
+    EXPECT_TRUE(QFileInfo(m_sData).isSymLink());
+    EXPECT_EQ(QFile::symLinkTarget(m_sData), moved);
+    EXPECT_EQ(FileBytes(moved + QStringLiteral("/notes/keep.txt")), QByteArray("mine"));
+    EXPECT_EQ(QFile::symLinkTarget(m_sProject), movedProject);
+    EXPECT_EQ(ReadDataFolderStamp(moved).stamp, ProjectStamp(movedProject));
+    // Nothing of the save is left in either place.
+    EXPECT_EQ(EntriesOf(QFileInfo(m_sProject).absolutePath()),
+              (QStringList{"trip.quillmereProject", "trip.quillmeredata"}));
+    EXPECT_EQ(diskEntries(), (QStringList{"trip data", "trip.quillmereProject"}));
+    OpenWindow();
+    EXPECT_TRUE(OpenProject(m_sProject).isEmpty());
+    EXPECT_EQ(Result(), saved);
+
+    const QString gone = disk + QStringLiteral("/gone");
+    const QString file = disk + QStringLiteral("/a file");
+    WriteFile(file, "not a folder");
+    const struct {
+        const char *name;
+        QString linked;
+        int error;
+    } refused[] = {{"a link that leads nowhere", gone, ENOENT}, {"a link to a file", file, ENOTDIR}};
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::remove(m_sData));
+        ASSERT_TRUE(QFile::link(c.linked, m_sData));
+        const QMap<QString, QByteArray> before = FolderSnapshot(QDir::currentPath());
+        BuildStack(c.error == ENOENT ? 12 : -12);
+        errors = ErrorsOfTheSave();
+        EXPECT_TRUE(errors.contains(T("Dateifehler:") + QLatin1Char(' ') + c.linked + QLatin1Char(' ') +
+                                    T("konnte nicht erstellt werden")))
+            << errors.join('\n').toStdString();
+        EXPECT_TRUE(errors.contains(T("Ursache: %1").arg(QString::fromLocal8Bit(std::strerror(c.error)))))
+            << errors.join('\n').toStdString();
+        EXPECT_TRUE(m_Window->HasUnsavedChanges());
+        EXPECT_EQ(QFile::symLinkTarget(m_sData), c.linked);
+        EXPECT_EQ(FolderSnapshot(QDir::currentPath()), before);
+    }
+}
+
+// A project of a name as long as the file system takes (250 bytes, of characters of three
+// bytes each) saves, saves over itself and opens, with no hidden name of the save too long.
+TEST_F(MainWindowProjects, AProjectNamedAsLongAsTheFileSystemAllowsSavesAndOpens)
+{
+    const QString name = QString(QChar(0x65C5)).repeated(77) + QStringLiteral("ab") + QLatin1String(kProjectExtension);
+    ASSERT_EQ(QFile::encodeName(name).size(), 250);
+    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("work"));
+    const QString project = folder + QLatin1Char('/') + name;
+    ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+    BuildStack(25);
+    QDir().mkpath(folder);
+    SaveAs(project);
+    EXPECT_FALSE(m_Window->HasUnsavedChanges());
+    ASSERT_TRUE(QFileInfo(project).isFile());
+
+    BuildStack(-20);
+    const std::vector<uint16_t> saved = Result();
+    const QStringList errors = ErrorsOfTheSave();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_FALSE(m_Window->HasUnsavedChanges());
+    QStringList pair{ProjectPathsFor(project).dataFolder.mid(folder.size() + 1), name};
+    pair.sort();
+    EXPECT_EQ(EntriesOf(folder), pair);
+    OpenWindow();
+    EXPECT_TRUE(OpenProject(project).isEmpty());
+    EXPECT_EQ(m_Window->GetProjectPath(), project);
+    EXPECT_EQ(Result(), saved);
+}
+
+// A write refused behind a link names the file the link points to, in every writer's
+// message: the options file written at the start, a picture, a project file.
+TEST_F(MainWindowProjects, AWriteRefusedBehindALinkNamesTheFileItWouldHaveWritten)
+{
+    const QString gone = QDir::current().absoluteFilePath(QStringLiteral("gone"));
+    const QString noEntry = QString::fromLocal8Bit(std::strerror(ENOENT));
+    m_Window.reset();
+    QFile::remove(m_sUserFolder + QStringLiteral("options.ini"));
+    ASSERT_TRUE(QFile::link(gone + QStringLiteral("/options.ini"), m_sUserFolder + QStringLiteral("options.ini")));
+    for (QMessageBox *shown : WriteFailureNotices())
+        delete shown;
+    OpenWindow();
+    QMessageBox *notice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<QMessageBox *> notices = WriteFailureNotices();
+            notice = notices.value(0);
+            return notice != nullptr;
+        },
+        5000));
+    EXPECT_TRUE(
+        notice->text().contains(QCoreApplication::translate("GUI", "Die Datei %1 konnte nicht geschrieben werden.")
+                                    .arg(QDir::toNativeSeparators(gone + QStringLiteral("/options.ini")))))
+        << notice->text().toStdString();
+    EXPECT_TRUE(notice->text().contains(noEntry)) << notice->text().toStdString();
+    for (QMessageBox *shown : WriteFailureNotices())
+        delete shown;
+
+    ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+    BuildStack(10);
+    const QString picture = QDir::current().absoluteFilePath(QStringLiteral("pictures/result.jpg"));
+    const QString project = QDir::current().absoluteFilePath(QStringLiteral("work/linked.quillmereProject"));
+    QDir().mkpath(QStringLiteral("work"));
+    ASSERT_TRUE(QFile::link(gone + QStringLiteral("/result.jpg"), picture));
+    ASSERT_TRUE(QFile::link(gone + QStringLiteral("/linked.quillmereProject"), project));
+    const std::vector<uint16_t> pixels = Result();
+    const struct {
+        const char *name;
+        QString target;
+        std::function<void()> write;
+    } writers[] = {
+        {"picture", gone + QStringLiteral("/result.jpg"),
+         [&] {
+             Quietly(
+                 [&] { static_cast<IMainWindowHooks &>(*m_Window).SaveImageFile(picture, pixels.data(), W, H, 90); });
+         }},
+        {"project", gone + QStringLiteral("/linked.quillmereProject"), [&] { SaveAs(project); }},
+    };
+    for (const auto &w : writers) {
+        SCOPED_TRACE(w.name);
+        const QStringList errors = ErrorsOf(w.write);
+        EXPECT_TRUE(errors.contains(T("Dateifehler:") + QLatin1Char(' ') + w.target + QLatin1Char(' ') +
+                                    T("konnte nicht erstellt werden")))
+            << errors.join('\n').toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(picture).isSymLink());
+    EXPECT_TRUE(QFileInfo(project).isSymLink());
 }
 
 TEST_F(MainWindowProjects, AFileNotWrittenDuringASaveIsToldOnceTheProgressWindowIsGone)

@@ -3,18 +3,22 @@
 #include "app/foundation/modal_helpers.h"
 
 #include "core/engine_state.h"
+#include "files/web_animation.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/dock_widgets.h"
+#include "platform/own_temporaries.h"
+#include "projects/project_save_names.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
-#include <QAbstractButton>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
+#include <QSysInfo>
 
 #include <ctime>
 #include <utime.h>
@@ -167,23 +171,40 @@ TEST_F(MainWindowTest, RecoveryProjectIsOfferedOnlyWithoutArguments)
 
 // At the start, what writes of an earlier run that never ended left in the program's folders
 // goes, once the recovery project has been offered as the crash left it; what this run wrote,
-// and anything in folders that are not the program's, stays.
+// the user's own files of the shapes earlier writers gave theirs, and anything in folders that
+// are not the program's, stays.
 TEST_F(MainWindowTest, TheStartRemovesWhatCrashedWritesLeftAfterOfferingTheRecoveryProject)
 {
     const QString recovery = m_sUserFolder + QStringLiteral("Recover.quillmereProject");
     QSettings(recovery, QSettings::IniFormat).setValue(QStringLiteral("Version"), 200);
     QDir().mkpath(m_sUserFolder + QStringLiteral("Recover.quillmeredata/temp0"));
+    // The writers' names, as they give them.
+    const auto temporary = [&](const QString &folder, const char *target, const char *tag) {
+        const QString in = m_sUserFolder + folder;
+        QDir().mkpath(in);
+        return folder +
+               qm::platform::markedName(qm::platform::markedNameStem(in, QLatin1String(target)), QLatin1String(tag));
+    };
+    const SProjectSavePlaces recoveryPlaces = ProjectSavePlacesFor(recovery);
+    const auto piece = [&](EProjectSaveRole role, const char *stamp, const char *inside = "") {
+        return QDir(m_sUserFolder).relativeFilePath(ProjectSavePiecePath(recoveryPlaces, role, QLatin1String(stamp))) +
+               QLatin1String(inside);
+    };
+    const QString options = temporary(QString(), "options.ini", "qmf-0000abcd");
     const QStringList leftovers = {
-        QStringLiteral(".options.ini.Ab12Cd"), QStringLiteral(".options.ini.Ab12Cd.lock"),
-        QStringLiteral("History/.index.ini.Qw12Er"), QStringLiteral("History/.image_000000001.pn8.9f3a01.part"),
-        QStringLiteral("temp0/.datetime.ini.Zx12Cv"), QStringLiteral("options.ini.new"),
-        QStringLiteral(".Recover.quillmereProject.writing-1a"), QStringLiteral("movieframes-Ab12Cd/frame0000.png"),
-        QStringLiteral(".Recover.quillmereProject.saving-1a/x.dat"),
+        options, temporary(QStringLiteral("History/"), "index.ini", "qmd-0000abce") + QStringLiteral("/settings.ini"),
+        temporary(QStringLiteral("temp0/"), "datetime.ini", "qmf-0000abcf"),
+        temporary(QString(), kAnimationFramesName, "qmd-0000abd0") + QStringLiteral("/0000.jpg"),
+        // An earlier version's settings write, which its lock file proves.
+        QStringLiteral(".window.ini.Ab12Cd"), QStringLiteral(".window.ini.Ab12Cd.lock"),
+        piece(EProjectSaveRole::Writing, "1a"), piece(EProjectSaveRole::Lock, "1a"),
+        piece(EProjectSaveRole::Saving, "1a", "/x.dat"),
         // A recovery save cut short after its data folder was staged or the earlier one set
         // aside: with the declined project they are no copy of anything.
-        QStringLiteral(".Recover.quillmereProject.staged-2b/x.dat"),
-        QStringLiteral(".Recover.quillmereProject.replaced-3c/x.dat")};
-    const QStringList usersOwn = {QStringLiteral("Mine/.photo.jpg.Ab12Cd"), QStringLiteral(".notes.ini.Ab12Cd")};
+        piece(EProjectSaveRole::Staged, "2b", "/x.dat"), piece(EProjectSaveRole::Replaced, "3c", "/x.dat")};
+    const QStringList usersOwn = {QStringLiteral("Mine/.photo.jpg.Ab12Cd"), QStringLiteral(".todo.backup"),
+                                  QStringLiteral("History/.2026.review"),
+                                  QStringLiteral("movieframes-Summer/beach.jpg"), QStringLiteral(".notes.ini.Ab12Cd")};
     const time_t hourAgo = time(nullptr) - 3600;
     const utimbuf aged = {hourAgo, hourAgo};
     for (const QString &name : leftovers + usersOwn) {
@@ -191,6 +212,9 @@ TEST_F(MainWindowTest, TheStartRemovesWhatCrashedWritesLeftAfterOfferingTheRecov
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (name.endsWith(QLatin1String(".window.ini.Ab12Cd.lock")))
+            file.write("999999999\n" + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+                       QSysInfo::machineHostName().toUtf8() + "\nmachine\nan earlier boot\n");
         file.close();
         // Written by an earlier run, all but the last, which this run wrote.
         if (name != usersOwn.last()) {
@@ -221,12 +245,13 @@ TEST_F(MainWindowTest, TheStartRemovesWhatCrashedWritesLeftAfterOfferingTheRecov
     EXPECT_EQ(atTheQuestion, leftovers) << "the recovery project is offered as the crash left it";
     EXPECT_FALSE(QFile::exists(recovery));
     EXPECT_EQ(present(leftovers), QStringList());
-    for (const char *folder : {"movieframes-Ab12Cd", ".Recover.quillmereProject.saving-1a",
-                               ".Recover.quillmereProject.staged-2b", ".Recover.quillmereProject.replaced-3c"})
-        EXPECT_FALSE(QFileInfo::exists(m_sUserFolder + QLatin1String(folder))) << folder;
+    for (const QString &leftover : leftovers) {
+        const QString top = leftover.section(QLatin1Char('/'), 0, leftover.startsWith(QLatin1Char('.')) ? 0 : 1);
+        EXPECT_FALSE(QFileInfo::exists(m_sUserFolder + top)) << top.toStdString();
+    }
     EXPECT_EQ(present(usersOwn), usersOwn);
     EXPECT_TRUE(m_sOutput.contains(QStringLiteral("Removed what a write of an earlier run left: ") + m_sUserFolder +
-                                   QStringLiteral(".options.ini.Ab12Cd\n")))
+                                   options + QLatin1Char('\n')))
         << m_sOutput.toStdString();
 }
 
