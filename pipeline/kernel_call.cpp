@@ -2,6 +2,7 @@
 
 #include "opencl/opencl_manager.h"
 
+#include "core/chained_steps.h"
 #include "core/params.h"
 
 #include <cstdio>
@@ -44,9 +45,12 @@ int PP_RunKernel(const char *kernelName, int width, int height, uint16_t *source
                  bool readBack)
 {
     PP_KernelRunner runner = g_runner ? g_runner : PP_DefaultKernelRunner;
+    // A composite goes on past a step it chained that failed and returns success all the
+    // same; the engine counts such steps on this thread, where the processor runs them.
+    const uint64_t failedSteps = MP_FailedChainedSteps();
     const int result = runner(kernelName, width, height, source, destination, 6, 6, params, progressStep,
                               progressOffset, progressScale, upload, readBack);
-    if (result != 0)
+    if (result != 0 || MP_FailedChainedSteps() != failedSteps)
         PP_NoteRunFailure();
     return result;
 }

@@ -71,7 +71,9 @@ protected:
 
     // The steps of ARunWithAFailedOperatorOrStageIsNotKept in its own process: 0 when each
     // did as it should, else the number of the first that did not (said on the error output).
-    int failedRunIsNotKept(const SPPOperator &op, float intensity)
+    // The run under the limit has marginPictures pictures of address space beyond what the
+    // process holds.
+    int failedRunIsNotKept(const SPPOperator &op, float intensity, float marginPictures)
     {
         constexpr int width = 1200, height = 800;
         constexpr size_t pictureBytes = size_t(width) * height * 6;
@@ -104,7 +106,7 @@ protected:
         value = 0.2f;
         run(); // the kept result now holds this run, in a copy of the picture's size
         value = wanted;
-        if (!run(pictureBytes / 2) || result() == whole)
+        if (!run(size_t(marginPictures * float(pictureBytes))) || result() == whole)
             return failure(2, "the run under the limit had its memory");
         if (!run())
             return failure(3, "the failed run was kept and taken");
@@ -434,8 +436,9 @@ TEST_F(PipelineRun, TheKeptResultStandsInOnlyForTheSameRun)
 // A run in which an operator or a stage could not have its memory lacks that one's work:
 // nothing of it is kept, and the same run, with the same stamp, calculates anew once the
 // memory is there. The shortage is real: the address space is cut to what the process holds
-// and half a picture more, after the kept result's own copy of the picture exists; each case
-// runs in a process of its own, where no block the earlier runs freed can serve the failing one.
+// and a margin more (half a picture, unless the case says otherwise), after the kept result's
+// own copy of the picture exists; each case runs in a process of its own, where no block the
+// earlier runs freed can serve the failing one.
 TEST_F(PipelineRun, ARunWithAFailedOperatorOrStageIsNotKept)
 {
     if (TestBuildUnderSanitizer())
@@ -444,16 +447,22 @@ TEST_F(PipelineRun, ARunWithAFailedOperatorOrStageIsNotKept)
         const char *name;
         SPPOperator op;
         float intensity;
+        float marginPictures = 0.5f;
     } cases[] = {
         // At half opacity the smoothing blends a blurred copy, which it asks for on every run.
         {"operator", makeOperator("MP_calcPixelGaussSmooth", {0.4f}, true, 0.0f, 50.0f), 0.5f},
         // The intensity blend needs a copy of the grey picture from before the stack.
         {"intensity blend", basicTools(0.8f), 0.8f},
+        // The polarising filter gets its own work image, but the local contrast it chains
+        // first does not get its planes: the filter goes on from the source and returns
+        // success all the same.
+        {"chained step of a composite", makeOperator("MP_calcPixelPolfilter", {0.6f, 0.4f, 0.7f}), 0.5f, 1.3f},
     };
     const qm_test::ScopedShortageChildren children;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EXIT(std::exit(failedRunIsNotKept(c.op, c.intensity)), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(std::exit(failedRunIsNotKept(c.op, c.intensity, c.marginPictures)), ::testing::ExitedWithCode(0),
+                    "");
     }
 }
 

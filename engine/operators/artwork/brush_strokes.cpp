@@ -1,6 +1,7 @@
 #include "operators/artwork/brush_strokes.h"
 
 #include "core/blend_modes.h"
+#include "core/chained_steps.h"
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
 #include "core/params.h"
@@ -322,7 +323,7 @@ int32_t MP_calcPixelPaintbrush(int32_t width, int32_t height, uint16_t *source, 
         // The kernel rows stay the caller's: it filled them for the relief's reach.
         MP_SetProgressWindow({progress.saved().stepId, progress.saved().offset + progress.saved().scale * 0.9f,
                               progress.saved().scale * 0.1f});
-        MP_calcPixelWaxPaint(width, height, destination, destination, 6, 6, &copy);
+        MP_ChainedStep(MP_calcPixelWaxPaint(width, height, destination, destination, 6, 6, &copy));
     }
     if (MP_UI_GetAbort() != 0)
         return MP_ABORTED;

@@ -1,6 +1,7 @@
 #include "operators/artwork/daylight.h"
 
 #include "core/blend_modes.h"
+#include "core/chained_steps.h"
 #include "core/color_math.h"
 #include "core/engine_state.h"
 #include "core/image_statistics.h"
@@ -226,15 +227,16 @@ int32_t MP_calcPixelYeartime(int32_t width, int32_t height, uint16_t *source, ui
         for (int row = 0; row < 8; ++row)
             record->p[row][0] = value[row];
         plainEnd(daylight_palette_rows::kLayer, daylight_palette_rows::kGeometry);
-        MP_calcPixelColorPalette(width, height, source, effect, sourceBytesPerPixel, destinationBytesPerPixel, record);
+        MP_ChainedStep(MP_calcPixelColorPalette(width, height, source, effect, sourceBytesPerPixel,
+                                                destinationBytesPerPixel, record));
     }
     {
         const MP_SubProgress stage(1, 3);
         record->p[daylight_temperature_rows::kTemperature][0] = value[kYeartimeTemperatureSeries];
         std::copy(kYeartimeFullMask, kYeartimeFullMask + 12, record->p[daylight_temperature_rows::kMask]);
         plainEnd(daylight_temperature_rows::kLayer, daylight_temperature_rows::kGeometry);
-        MP_calcPixelColorTemperature(width, height, effect, effect, sourceBytesPerPixel, destinationBytesPerPixel,
-                                     record);
+        MP_ChainedStep(MP_calcPixelColorTemperature(width, height, effect, effect, sourceBytesPerPixel,
+                                                    destinationBytesPerPixel, record));
     }
     {
         const MP_SubProgress stage(2, 3);
@@ -244,7 +246,8 @@ int32_t MP_calcPixelYeartime(int32_t width, int32_t height, uint16_t *source, ui
         record->p[daylight_light_shadow_rows::kLightAdjust][0] = value[kYeartimeLightSeries];
         record->p[daylight_light_shadow_rows::kShadowAdjust][0] = 0.5f;
         plainEnd(daylight_light_shadow_rows::kLayer, daylight_light_shadow_rows::kGeometry);
-        MP_calcPixelLightShadow(width, height, effect, effect, sourceBytesPerPixel, destinationBytesPerPixel, record);
+        MP_ChainedStep(MP_calcPixelLightShadow(width, height, effect, effect, sourceBytesPerPixel,
+                                               destinationBytesPerPixel, record));
     }
     // A stage cut short by the abort flag left rows of the work image unwritten: none of
     // it may reach the destination.

@@ -1,5 +1,6 @@
 #include "operators/detail/local_contrast.h"
 
+#include "core/chained_steps.h"
 #include "core/color_math.h"
 #include "core/engine_buffers.h"
 #include "core/engine_init.h"
@@ -451,8 +452,8 @@ void preDenoise(int width, int height, uint16_t *source, uint16_t *denoised, int
     const MP_SubProgress tenth(0, 10);
     // Without its memory the pre-denoise writes nothing: the luminance then comes from the
     // source itself rather than from whatever the scratch buffer held.
-    if (MP_calcPixelDeNoiseMinMax(width, height, source, denoised, sourceBytesPerPixel, destinationBytesPerPixel,
-                                  copy.get()) != MP_SUCCESS)
+    if (MP_ChainedStep(MP_calcPixelDeNoiseMinMax(width, height, source, denoised, sourceBytesPerPixel,
+                                                 destinationBytesPerPixel, copy.get())) != MP_SUCCESS)
         std::memcpy(denoised, source, size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 3 * sizeof(uint16_t));
 }
 

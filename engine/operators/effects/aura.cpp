@@ -1,6 +1,7 @@
 #include "operators/effects/aura.h"
 
 #include "core/blur.h"
+#include "core/chained_steps.h"
 #include "core/color_math.h"
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
@@ -86,8 +87,8 @@ int32_t runAura(int32_t passes, int32_t width, int32_t height, const uint16_t *s
     params->p[0][1] = 100.0f;
     std::memcpy(params->p[1], geometry.get(), sizeof(float) * MP_MAX_PARAMETERSETS);
     MP_MT_GetLuminanceMinMax(width, height, destination, &params->lummin, &params->lummax);
-    MP_calcPixelautomaticbwpoint(width, height, destination, destination, sourceBytesPerPixel, destinationBytesPerPixel,
-                                 params);
+    MP_ChainedStep(MP_calcPixelautomaticbwpoint(width, height, destination, destination, sourceBytesPerPixel,
+                                                destinationBytesPerPixel, params));
     return MP_SUCCESS;
 }
 

@@ -1,6 +1,7 @@
 #include "operators/structure/toned_overlays.h"
 
 #include "core/blend_modes.h"
+#include "core/chained_steps.h"
 #include "core/color_math.h"
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
@@ -290,8 +291,8 @@ int32_t MP_calcPixelStructureLight(int32_t width, int32_t height, uint16_t *sour
     params->p[0][1] = opacityPercent;
     std::copy(geometryRow.begin(), geometryRow.end(), params->p[1]);
     MP_MT_GetLuminanceMinMax(width, height, destination, &params->lummin, &params->lummax);
-    MP_calcPixelautomaticbwpoint(width, height, destination, destination, sourceBytesPerPixel, destinationBytesPerPixel,
-                                 params);
+    MP_ChainedStep(MP_calcPixelautomaticbwpoint(width, height, destination, destination, sourceBytesPerPixel,
+                                                destinationBytesPerPixel, params));
     return frame.finish();
 }
 

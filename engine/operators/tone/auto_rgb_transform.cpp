@@ -1,6 +1,7 @@
 #include "operators/tone/auto_rgb_transform.h"
 
 #include "core/blend_modes.h"
+#include "core/chained_steps.h"
 #include "core/engine_state.h"
 #include "core/params.h"
 #include "core/progress.h"
@@ -100,7 +101,8 @@ int32_t MP_calcPixelAutoRGBTransform(int32_t width, int32_t height, uint16_t *so
             record->p[3 * c + 2][0] = float(white[c]) / 65535.0f;
         }
         copy.setPlainEnd(kTransformLayerRow, kTransformGeometryRow);
-        MP_calcPixelRGBTransform(width, height, source, image, sourceBytesPerPixel, destinationBytesPerPixel, record);
+        MP_ChainedStep(MP_calcPixelRGBTransform(width, height, source, image, sourceBytesPerPixel,
+                                                destinationBytesPerPixel, record));
 
         // A channel whose median lies above the target gets darker, else brighter.
         const int64_t sampled = cumulativeHistograms(histograms, image, width, height, 2);

@@ -1,5 +1,6 @@
 #include "operators/tone/colour_composites.h"
 
+#include "core/chained_steps.h"
 #include "core/image_statistics.h"
 #include "core/params.h"
 #include "core/progress.h"
@@ -78,28 +79,30 @@ int32_t MP_calcPixelPolfilter(int32_t width, int32_t height, uint16_t *source, u
     copy.setSlider(colour_composites_soft_contrast::kStrength, 0.5f - 0.15f * details);
     copy.setCurve(colour_composites_soft_contrast::kMask, kPolfilterMask);
     copy.setPlainEnd(colour_composites_soft_contrast::kLayer, colour_composites_soft_contrast::kGeometry);
-    MP_calcPixelSoftContrast(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel, copy.get());
+    MP_ChainedStep(MP_calcPixelSoftContrast(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
+                                            copy.get()));
 
     copy.setSlider(colour_composites_light_shadow::kLightClip, 1.0f);
     copy.setSlider(colour_composites_light_shadow::kShadowClip, 0.0f);
     copy.setSlider(colour_composites_light_shadow::kLightAdjust, lights);
     copy.setSlider(colour_composites_light_shadow::kShadowAdjust, 0.5f);
     copy.setPlainEnd(colour_composites_light_shadow::kLayer, colour_composites_light_shadow::kGeometry);
-    MP_calcPixelLightShadow(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel, copy.get());
+    MP_ChainedStep(MP_calcPixelLightShadow(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
+                                           copy.get()));
 
     copy.setSlider(colour_composites_colour_light_shadow::kLightColour, colour);
     copy.setSlider(colour_composites_colour_light_shadow::kShadowColour, 0.5f);
     copy.setPlainEnd(colour_composites_colour_light_shadow::kLayer, colour_composites_colour_light_shadow::kGeometry);
-    MP_calcPixelColorLightShadow(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
-                                 copy.get());
+    MP_ChainedStep(MP_calcPixelColorLightShadow(width, height, image, image, sourceBytesPerPixel,
+                                                destinationBytesPerPixel, copy.get()));
 
     // Bright parts lose brightness with "Lichter": the inner points sink by 0.4 L.
     const float k = 1.0f - 0.4f * lights;
     const float curve[12] = {0.0f, 0.0f, 0.2f, 0.2f * k, 0.4f, 0.4f * k, 0.6f, 0.6f * k, 0.8f, 0.8f * k, 1.0f, 1.0f};
     copy.setCurve(colour_composites_gradation::kCurve, curve);
     copy.setPlainEnd(colour_composites_gradation::kLayer, colour_composites_gradation::kGeometry);
-    MP_calcPixelGradationLagrange(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
-                                  copy.get());
+    MP_ChainedStep(MP_calcPixelGradationLagrange(width, height, image, image, sourceBytesPerPixel,
+                                                 destinationBytesPerPixel, copy.get()));
 
     // Constructed only now: every chained operator prepares geometry sets of its own.
     MP_OperatorFrame frame(width, height, source, destination, params, kColourCompositesLayerRow,
@@ -108,12 +111,12 @@ int32_t MP_calcPixelPolfilter(int32_t width, int32_t height, uint16_t *source, u
     MP_Params *record = copy.get();
     MP_MT_GetLuminanceMinMax(width, height, image, &record->lummin, &record->lummax);
     if (frame.mixNeeded()) {
-        MP_calcPixelautomaticbwpoint(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
-                                     record);
+        MP_ChainedStep(MP_calcPixelautomaticbwpoint(width, height, image, image, sourceBytesPerPixel,
+                                                    destinationBytesPerPixel, record));
         frame.finish(image);
     } else {
-        MP_calcPixelautomaticbwpoint(width, height, image, destination, sourceBytesPerPixel, destinationBytesPerPixel,
-                                     record);
+        MP_ChainedStep(MP_calcPixelautomaticbwpoint(width, height, image, destination, sourceBytesPerPixel,
+                                                    destinationBytesPerPixel, record));
     }
     return MP_SUCCESS;
 }
@@ -148,7 +151,8 @@ int32_t MP_calcPixelPastell(int32_t width, int32_t height, uint16_t *source, uin
     copy.setSlider(colour_composites_soft_contrast::kStrength, 0.5f - 0.25f * strength * (1.4f * depth + 0.1f));
     copy.setCurve(colour_composites_soft_contrast::kMask, kColourCompositesFullMask);
     copy.setPlainEnd(colour_composites_soft_contrast::kLayer, colour_composites_soft_contrast::kGeometry);
-    MP_calcPixelSoftContrast(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel, copy.get());
+    MP_ChainedStep(MP_calcPixelSoftContrast(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
+                                            copy.get()));
     MP_ReportOperatorProgress(0.9f);
 
     MP_OperatorFrame frame(width, height, source, destination, params, kColourCompositesLayerRow,

@@ -1,6 +1,8 @@
 #include "operators/tone/composite_passes.h"
 
+#include "core/chained_steps.h"
 #include "core/color_math.h"
+#include "core/types.h"
 
 #include <algorithm>
 #include <bit>
@@ -275,7 +277,7 @@ void MP_CompositeRecord::clearRows()
 
 void MP_ChainFromSourceOnFailure(int32_t result, const uint16_t *source, uint16_t *work, int width, int height)
 {
-    if (result != 0 && source != work)
+    if (MP_ChainedStep(result) != MP_SUCCESS && source != work)
         std::memcpy(work, source, size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 3 * sizeof(uint16_t));
 }
 

@@ -95,7 +95,7 @@ using MP_WorkImage = std::unique_ptr<uint16_t, MP_FreeDeleter>;
 // The first operator of a chain reads the source and writes the work image. One that
 // fails (for want of memory) has written nothing there; with `result` not 0 the source is
 // copied into the work image, so that the chain goes on from the source instead of from
-// undefined memory.
+// undefined memory, and the failed step is counted (MP_ChainedStep).
 void MP_ChainFromSourceOnFailure(int32_t result, const uint16_t *source, uint16_t *work, int width, int height);
 
 // An RGB16 work image of width x height pixels from the C allocator (at least 6 bytes per

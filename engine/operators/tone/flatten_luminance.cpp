@@ -2,6 +2,7 @@
 
 #include "core/blend_modes.h"
 #include "core/blur.h"
+#include "core/chained_steps.h"
 #include "core/engine_state.h"
 #include "core/params.h"
 #include "core/progress.h"
@@ -67,14 +68,16 @@ int32_t MP_calcPixelFlattenLuminance(int32_t width, int32_t height, uint16_t *so
     copy.setSlider(flatten_luminance_colour_intensity::kStrength, 0.25f - 0.25f * strength);
     copy.setCurve(flatten_luminance_colour_intensity::kMask, kFlattenLuminanceFullMask);
     copy.setPlainEnd(flatten_luminance_colour_intensity::kLayer, flatten_luminance_colour_intensity::kGeometry);
-    MP_calcPixelColorIntensity(width, height, source, image, sourceBytesPerPixel, destinationBytesPerPixel, copy.get());
+    MP_ChainedStep(MP_calcPixelColorIntensity(width, height, source, image, sourceBytesPerPixel,
+                                              destinationBytesPerPixel, copy.get()));
     MP_ProgressOffset += MP_ProgressScale;
 
     copy.setSlider(flatten_luminance_soft_detail::kSmoothing, smoothing);
     copy.setSlider(flatten_luminance_soft_detail::kDetails, 0.0f);
     copy.setCurve(flatten_luminance_soft_detail::kMask, kFlattenLuminanceFullMask);
     copy.setPlainEnd(flatten_luminance_soft_detail::kLayer, flatten_luminance_soft_detail::kGeometry);
-    MP_calcPixelSoftDetail(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel, copy.get());
+    MP_ChainedStep(
+        MP_calcPixelSoftDetail(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel, copy.get()));
     MP_ProgressOffset += MP_ProgressScale;
 
     MP_CompositeJob measure;

@@ -1,5 +1,6 @@
 #include "operators/tone/gradation_curves.h"
 
+#include "core/chained_steps.h"
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
 #include "core/params.h"
@@ -158,8 +159,8 @@ int32_t MP_calcPixelGradationLagrangeRepeated(int32_t width, int32_t height, uin
     if (times < 2 || times > 4 || frame.mixNeeded() || MP_UI_GetOptionBits() > 0) {
         // A mix or a colour map of each run's own source: the runs one after the other.
         for (int run = 0; run < times; ++run)
-            MP_calcPixelGradationLagrange(width, height, run == 0 ? source : destination, destination,
-                                          sourceBytesPerPixel, destinationBytesPerPixel, fresh().get());
+            MP_ChainedStep(MP_calcPixelGradationLagrange(width, height, run == 0 ? source : destination, destination,
+                                                         sourceBytesPerPixel, destinationBytesPerPixel, fresh().get()));
         return MP_SUCCESS;
     }
     float *const gainTable = g_gradationGains.get();

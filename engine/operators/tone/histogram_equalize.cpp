@@ -1,5 +1,6 @@
 #include "operators/tone/histogram_equalize.h"
 
+#include "core/chained_steps.h"
 #include "core/params.h"
 #include "core/scalar_math.h"
 #include "core/types.h"
@@ -50,7 +51,7 @@ int32_t MP_calcPixelHistogramEqualize(int32_t width, int32_t height, uint16_t *s
     params->p[kHistogramEqualizeLayerRow][0] = float(MP_TruncToInt(
         params->p[kHistogramEqualizeLayerRow][0], std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 
-    MP_calcPixelGradationLagrange(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel,
-                                  params);
+    MP_ChainedStep(MP_calcPixelGradationLagrange(width, height, source, destination, sourceBytesPerPixel,
+                                                 destinationBytesPerPixel, params));
     return MP_SUCCESS;
 }

@@ -1,5 +1,6 @@
 #include "operators/tone/reduce_fog.h"
 
+#include "core/chained_steps.h"
 #include "core/kernel_shape.h"
 #include "core/params.h"
 #include "core/progress.h"
@@ -67,7 +68,8 @@ int32_t MP_calcPixelReduceFog(int32_t width, int32_t height, uint16_t *source, u
     copy.setSlider(reduce_fog_light_shadow::kLightAdjust, 0.5f - 0.5f * strength);
     copy.setSlider(reduce_fog_light_shadow::kShadowAdjust, 0.5f);
     copy.setPlainEnd(reduce_fog_light_shadow::kLayer, reduce_fog_light_shadow::kGeometry);
-    MP_calcPixelLightShadow(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel, copy.get());
+    MP_ChainedStep(MP_calcPixelLightShadow(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
+                                           copy.get()));
     nextProgressPart();
 
     if (strength >= 0.001f) {
@@ -77,7 +79,8 @@ int32_t MP_calcPixelReduceFog(int32_t width, int32_t height, uint16_t *source, u
         copy.setSlider(reduce_fog_local_contrast::kStrength, 0.5f * strength + 0.25f);
         copy.setCurve(reduce_fog_local_contrast::kMask, kMidtoneMask);
         copy.setPlainEnd(reduce_fog_local_contrast::kLayer, reduce_fog_local_contrast::kGeometry);
-        MP_calcPixelLocalContrast(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel, record);
+        MP_ChainedStep(MP_calcPixelLocalContrast(width, height, image, image, sourceBytesPerPixel,
+                                                 destinationBytesPerPixel, record));
     }
     nextProgressPart();
 

@@ -1,5 +1,6 @@
 #include "operators/tone/tone_calibration.h"
 
+#include "core/chained_steps.h"
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/tone_curve.h"
@@ -121,8 +122,8 @@ int32_t MP_calcPixelToneCalibrate(int32_t width, int32_t height, uint16_t *sourc
     copy.clearRows();
     copy.setCurve(0, curves[kToneCalibrationLuminanceRow]);
     copy.setPlainEnd(kToneCalibrationLumaLayerRow, kToneCalibrationLumaGeometryRow);
-    MP_calcPixelGradationLagrange(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
-                                  copy.get());
+    MP_ChainedStep(MP_calcPixelGradationLagrange(width, height, image, image, sourceBytesPerPixel,
+                                                 destinationBytesPerPixel, copy.get()));
 
     if (display)
         drawCurves(image, width, height, curves, tables.get());

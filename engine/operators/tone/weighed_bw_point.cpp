@@ -1,5 +1,6 @@
 #include "operators/tone/weighed_bw_point.h"
 
+#include "core/chained_steps.h"
 #include "core/color_math.h"
 #include "core/params.h"
 #include "core/progress.h"
@@ -72,7 +73,8 @@ int32_t weighedBwPointRun(Stretch stretch, int32_t width, int32_t height, uint16
     params->lummin = black;
     params->lummax = white;
     if (!frame.mixNeeded()) {
-        stretch(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params);
+        MP_ChainedStep(
+            stretch(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params));
         MP_ReportOperatorDone();
         return MP_SUCCESS;
     }
@@ -112,7 +114,7 @@ int32_t weighedBwPointRun(Stretch stretch, int32_t width, int32_t height, uint16
         MP_ReportOperatorDone();
         return MP_OUTOFMEMORY;
     }
-    stretch(width, height, source, work.get(), sourceBytesPerPixel, destinationBytesPerPixel, params);
+    MP_ChainedStep(stretch(width, height, source, work.get(), sourceBytesPerPixel, destinationBytesPerPixel, params));
     frame.finish(work.get());
     MP_ReportOperatorDone();
     return MP_SUCCESS;

@@ -1,5 +1,6 @@
 #include "operators/tone/white_correction.h"
 
+#include "core/chained_steps.h"
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/types.h"
@@ -82,8 +83,8 @@ struct Chain {
     void run(int32_t (*entry)(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *),
              MP_Params *record)
     {
-        const int32_t result =
-            entry(width, height, done ? work : source, work, sourceBytesPerPixel, destinationBytesPerPixel, record);
+        const int32_t result = MP_ChainedStep(
+            entry(width, height, done ? work : source, work, sourceBytesPerPixel, destinationBytesPerPixel, record));
         done = done || result == MP_SUCCESS;
     }
 };

@@ -1,6 +1,7 @@
 #include "operators/tonemapping/iterative_mappers.h"
 
 #include "core/blend_modes.h"
+#include "core/chained_steps.h"
 #include "core/color_math.h"
 #include "core/curve_tables.h"
 #include "core/engine_state.h"
@@ -114,8 +115,8 @@ int32_t MP_TMIterate(MP_TMIterVariant variant, int32_t width, int32_t height, ui
         copy->p[6][0] = 0.0f;
         copy->p[6][1] = 100.0f;
         clearRow(*copy, 7);
-        MP_TMcalcIterPass(width, height, i == 0 ? source : work, work, sourceBytesPerPixel, destinationBytesPerPixel,
-                          copy.get(), m, b);
+        MP_ChainedStep(MP_TMcalcIterPass(width, height, i == 0 ? source : work, work, sourceBytesPerPixel,
+                                         destinationBytesPerPixel, copy.get(), m, b));
         MP_ProgressOffset += slice;
 
         // The tone-mapping pass's rows 0..4 are replaced only now.
@@ -126,13 +127,13 @@ int32_t MP_TMIterate(MP_TMIterVariant variant, int32_t width, int32_t height, ui
         if (contrast) {
             copy->p[1][0] = 0.5f + MP_MinF(0.5f, 0.5f * s / (0.25f * float(iterations)));
             setCurveRow(*copy, 2, {0.0f, 1.0f, 0.2f, 0.9f, 0.4f, 0.65f, 0.6f, 0.35f, 0.8f, 0.1f, 1.0f, 0.0f});
-            MP_calcPixelSoftDetailTmp(width, height, work, work, sourceBytesPerPixel, destinationBytesPerPixel,
-                                      copy.get(), m, b, a);
+            MP_ChainedStep(MP_calcPixelSoftDetailTmp(width, height, work, work, sourceBytesPerPixel,
+                                                     destinationBytesPerPixel, copy.get(), m, b, a));
         } else {
             copy->p[1][0] = 0.5f - MP_MinF(0.5f, 0.1f * s / (0.25f * float(iterations)));
             setCurveRow(*copy, 2, {0.0f, 0.0f, 0.2f, 0.8f, 0.4f, 1.0f, 0.6f, 1.0f, 0.8f, 0.8f, 1.0f, 0.0f});
-            MP_calcPixelSoftContrastTmp(width, height, work, work, sourceBytesPerPixel, destinationBytesPerPixel,
-                                        copy.get(), m, b, a);
+            MP_ChainedStep(MP_calcPixelSoftContrastTmp(width, height, work, work, sourceBytesPerPixel,
+                                                       destinationBytesPerPixel, copy.get(), m, b, a));
         }
         MP_ProgressOffset += slice;
     }
