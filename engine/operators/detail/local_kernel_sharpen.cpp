@@ -840,7 +840,11 @@ struct LocalKernelJob {
     }
 
     // Rows 2 firstPair .. 2 endPair - 1 (cut at the height): every 2 x 2 block whole.
-    void pairRows(int firstPair, int endPair) const
+    // Never inlined: the band pass that calls it is itself compiled once per instruction
+    // set, and each of those copies took in the rows' own copies for every set it could
+    // hold, which doubled this file's compile time for code that never ran. The rows
+    // choose their instruction set themselves.
+    [[gnu::noinline]] void pairRows(int firstPair, int endPair) const
     {
         const int stripPixels = std::min(width, kLocalKernelStrip);
         const size_t half = size_t(planePixels(stripPixels)) * 3, rowStride = 2 * half;

@@ -88,10 +88,21 @@ inline void expectRecordedHash(uint64_t hash, uint64_t recorded, const std::stri
 }
 
 // The instruction sets a hash test runs an operator with: the best level with and without
-// AVX-512's registers (where the processor has them), and the baseline.
+// AVX-512's registers, and the baseline. Where the processor lacks AVX-512 (or AVX2), the
+// levels that fall back onto another run the very same code, so each distinct setting is
+// listed once: a second run would repeat the first bit for bit.
 inline std::vector<std::pair<mp_simd::Level, bool>> simdConfigurations()
 {
-    return {{mp_simd::supportedLevel(), true}, {mp_simd::supportedLevel(), false}, {mp_simd::Level::Baseline, false}};
+    const mp_simd::Level best = mp_simd::supportedLevel();
+    const bool wideBefore = mp_simd::setAvx512(true);
+    const bool wideSupported = mp_simd::setAvx512(wideBefore);
+    std::vector<std::pair<mp_simd::Level, bool>> configurations;
+    if (wideSupported && best != mp_simd::Level::Baseline)
+        configurations.push_back({best, true});
+    if (best != mp_simd::Level::Baseline)
+        configurations.push_back({best, false});
+    configurations.push_back({mp_simd::Level::Baseline, false});
+    return configurations;
 }
 
 // Puts the engine's instruction set and thread count back as the tests found them.
