@@ -274,6 +274,16 @@ protected:
             QTest::mouseClick(activate, Qt::LeftButton);
         QTest::mouseClick(masks->findChild<QPushButton *>(QStringLiteral("SP_MaskInvert")), Qt::LeftButton);
     }
+    // A correction of the stencil painter in use, its source chosen.
+    void PlaceACorrection()
+    {
+        SStencil stencil;
+        stencil.bFindBestMatch = false;
+        stencil.fRadiusRel = 0.05f;
+        stencil.fPntDstPosRel = QPointF(0.25, 0.3);
+        stencil.fPntSrcPosRel = QPointF(0.75, 0.6);
+        m_Window->StencilPainter()->SetStencil(0, stencil);
+    }
     QString WritePicture(const QString &name) const
     {
         const QString path = QDir::current().absoluteFilePath(name);
@@ -385,15 +395,7 @@ TEST_F(MainWindowKeptResults, AChangeOfEachKindMakesTheNextStepCalculateAgain)
              for (int i = 0; i < W * 8; ++i)
                  mask[i] = 0;
          }},
-        {"a stencil correction",
-         [&] {
-             SStencil stencil;
-             stencil.bFindBestMatch = false;
-             stencil.fRadiusRel = 0.05f;
-             stencil.fPntDstPosRel = QPointF(0.25, 0.3);
-             stencil.fPntSrcPosRel = QPointF(0.75, 0.6);
-             m_Window->StencilPainter()->SetStencil(0, stencil);
-         }},
+        {"a stencil correction", [&] { PlaceACorrection(); }},
         {"the source changed in place", [&] { qm_test::Quietly([&] { m_Window->Mirror(); }); }},
         {"an option: the luminance weights", [&] { Options().SelectLuminancePreset(3); }},
     };
@@ -417,12 +419,7 @@ TEST_F(MainWindowKeptResults, APainterClosedUnchangedLeavesTheKeptResultAndTheSa
 {
     ShowForInput();
     OpenPainter(PaintALayer);
-    SStencil stencil;
-    stencil.bFindBestMatch = false;
-    stencil.fRadiusRel = 0.05f;
-    stencil.fPntDstPosRel = QPointF(0.25, 0.3);
-    stencil.fPntSrcPosRel = QPointF(0.75, 0.6);
-    m_Window->StencilPainter()->SetStencil(0, stencil);
+    PlaceACorrection();
     qm_test::SaveProjectAs(*m_Window, QDir::current().absoluteFilePath(QStringLiteral("work.quillmereProject")));
     qm_test::ExpectWorkChanged(*m_Window, false);
     Save(QStringLiteral("saved.tif"));
