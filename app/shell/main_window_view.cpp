@@ -305,8 +305,11 @@ void HDRMainWindow::properties()
     const std::unique_ptr<HDRMainWindow, void (*)(HDRMainWindow *)> resume(
         this, [](HDRMainWindow *window) { window->ResumePresetPreviews(); });
     optionsWindow->exec();
-    // Applied settings change the calculation: the series is computed anew with them.
+    // Applied settings change the calculation: the series is computed anew with them. They
+    // are the program's, kept in its options file, not the work's: a project saved now
+    // would hold nothing new.
     if (m_pExposureSeries && m_pOptionsModel->IsApplied()) {
+        const CViewOnlyScope options;
         CheckUndoSpace(false);
         {
             HDRProgressThread progress(1, GetProgressDelay());

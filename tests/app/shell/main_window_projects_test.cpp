@@ -379,6 +379,20 @@ TEST_F(MainWindowProjects, TheTitleTheSaveCommandAndTheSaveQuestionAgreeAfterEve
              click(dockButton("m_pFinishModeButton"));
          },
          false},
+        // The program's options are kept in its own file, not in the project.
+        {"the options window confirmed",
+         [&] {
+             bool confirmed = false;
+             const auto act = qm_test::WhenModalShows([&](QWidget *options) {
+                 qm_test::ActivateWindow(options);
+                 qm_test::ClickInWindow(options->findChild<QPushButton *>(QStringLiteral("options_ok")));
+                 confirmed = true;
+             });
+             Quietly([&] { Command("Einstellungen...")->trigger(); });
+             EXPECT_TRUE(confirmed);
+             EXPECT_TRUE(Options().IsApplied()) << "the picture was calculated with them again";
+         },
+         false},
         {"a value of the stack typed in",
          [&] {
              chooseBrightnessEntry();
