@@ -274,8 +274,14 @@ PP_RunStamp SePaProjectDataStamp(CSePa_MaskContainer &masks, CSePa_ImageContaine
         stamp.pixels(data, size_t(width) * size_t(height) * size_t(std::remove_pointer_t<decltype(pixels)>::kBytesPerPixel));
     };
     // The keys are gathered in a settings object of their own; its file, in a folder that
-    // goes with it, is never read.
+    // goes with it, is never read. Without such a folder nothing can be compared: the
+    // fingerprint is one of its own, so that the painter counts as changed.
     const QTemporaryDir folder;
+    if (!folder.isValid()) {
+        static uint64_t s_uncompared = 0;
+        stamp.value(++s_uncompared);
+        return stamp;
+    }
     QSettings ini(folder.filePath(QStringLiteral("stamp.ini")), QSettings::IniFormat);
     projectDataWriteKeys(
         ini, masks, images, settings, false,
