@@ -271,7 +271,8 @@ PP_RunStamp SePaProjectDataStamp(CSePa_MaskContainer &masks, CSePa_ImageContaine
         const int width = data ? pixels->Width() : 0, height = data ? pixels->Height() : 0;
         const int size[2] = {width, height};
         stamp.value(size);
-        stamp.pixels(data, size_t(width) * size_t(height) * size_t(std::remove_pointer_t<decltype(pixels)>::kBytesPerPixel));
+        stamp.pixels(data,
+                     size_t(width) * size_t(height) * size_t(std::remove_pointer_t<decltype(pixels)>::kBytesPerPixel));
     };
     // The keys are gathered in a settings object of their own; its file, in a folder that
     // goes with it, is never read. Without such a folder nothing can be compared: the

@@ -11,12 +11,12 @@
 // its own, the buffer files all in one parallel pass; only a project that is whole
 // replaces the painter's masks and images.
 
+#include "pipeline/run_stamp.h"
 #include "selectivepainter/mask_display_settings.h"
 #include "selectivepainter/mask_param.h"
 #include "selectivepainter/mask_types.h"
 #include "selectivepainter/paint_param.h"
 #include "selectivepainter/type_param.h"
-#include "pipeline/run_stamp.h"
 
 #include <QByteArray>
 #include <QSize>

@@ -17,11 +17,11 @@
 #include "tools/crop_window.h"
 
 #include "foundation/GUI/push_buttons.h"
+#include "foundation/dock_style_interfaces.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
-#include "pipeline/post_processing.h"
-#include "foundation/dock_style_interfaces.h"
 #include "foundation/view_only_work.h"
+#include "pipeline/post_processing.h"
 
 #include <QAction>
 #include <QToolBar>

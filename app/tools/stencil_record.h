@@ -17,10 +17,9 @@ struct SStencil {
     // Exact: any difference is one a project keeps.
     bool operator==(const SStencil &other) const
     {
-        return bFindBestMatch == other.bFindBestMatch && fRadiusRel == other.fRadiusRel &&
-               fOpacity == other.fOpacity && fPntDstPosRel.x() == other.fPntDstPosRel.x() &&
-               fPntDstPosRel.y() == other.fPntDstPosRel.y() && fPntSrcPosRel.x() == other.fPntSrcPosRel.x() &&
-               fPntSrcPosRel.y() == other.fPntSrcPosRel.y();
+        return bFindBestMatch == other.bFindBestMatch && fRadiusRel == other.fRadiusRel && fOpacity == other.fOpacity &&
+               fPntDstPosRel.x() == other.fPntDstPosRel.x() && fPntDstPosRel.y() == other.fPntDstPosRel.y() &&
+               fPntSrcPosRel.x() == other.fPntSrcPosRel.x() && fPntSrcPosRel.y() == other.fPntSrcPosRel.y();
     }
 };
 

@@ -10,12 +10,12 @@
 #include "app/foundation/modal_helpers.h"
 
 #include "foundation/project_participants.h"
+#include "pipeline/guarded_ini.h"
 #include "selectivepainter/buffer_files.h"
 #include "selectivepainter/mask_container.h"
 #include "selectivepainter/mask_controls.h"
 #include "selectivepainter/painter_buffers.h"
 #include "selectivepainter/project_data.h"
-#include "pipeline/guarded_ini.h"
 #include "selectivepainter/selective_painter.h"
 #include "support/quietly.h"
 #include "support/window_input.h"
@@ -248,7 +248,8 @@ TEST_F(SelectivePainterProject, AShowingOnlyLookedAtChangedNothingThatAProjectKe
         EXPECT_EQ(m_Window->SelectivePainter()->ChangedTheWork(), u.changes);
         EXPECT_EQ(m_Window->HasUnsavedChanges(), u.changes);
         if (u.changes)
-            ASSERT_TRUE(Quiet([&] { return m_Window->SaveRecoveryProject(m_Folder.filePath("work.quillmereProject")); }));
+            ASSERT_TRUE(
+                Quiet([&] { return m_Window->SaveRecoveryProject(m_Folder.filePath("work.quillmereProject")); }));
     }
 }
 

@@ -20,10 +20,10 @@
 #include "pipeline/post_processing.h"
 #include "postprocessing/operator_lists.h"
 #include "postprocessing/post_processing_dock.h"
-#include "support/window_input.h"
 #include "selectivepainter/mask_container.h"
 #include "selectivepainter/mask_controls.h"
 #include "selectivepainter/selective_painter.h"
+#include "support/window_input.h"
 #include "tools/stencil_painter.h"
 #include "views/image_preview.h"
 #include "views/preview_label.h"
@@ -430,7 +430,8 @@ TEST_F(MainWindowKeptResults, APainterClosedUnchangedLeavesTheKeptResultAndTheSa
         std::function<void()> openAndClose;
     } cases[] = {
         {"the stencil painter", [&] { OpenAndClose(DockButton("m_pStencilOpenButton"), "m_pFinishButton"); }},
-        {"the selective painter", [&] { OpenAndClose(DockButton("m_pSelectivePainterOpenButton"), "SePa_CloseButton"); }},
+        {"the selective painter",
+         [&] { OpenAndClose(DockButton("m_pSelectivePainterOpenButton"), "SePa_CloseButton"); }},
         {"the geometry painter",
          [&] {
              OpenAndClose(GeometryEditButton(), "geometryFinishButton");

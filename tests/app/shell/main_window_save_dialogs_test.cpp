@@ -5,10 +5,10 @@
 
 #include "send_to_support.h"
 
+#include "core/engine_state.h"
 #include "foundation/program_state.h"
 #include "pipeline/post_processing.h"
 #include "postprocessing/post_processing_dock.h"
-#include "core/engine_state.h"
 #include "views/focus_peaking.h"
 
 #include <QFileDialog>
