@@ -293,12 +293,14 @@ void CPostProcessing::RunOnImage(int fullWidth, int fullHeight, bool thumbnail, 
         }
     }
 
-    // 26. Focus peaking: its marks go onto the kept result as onto a calculated one.
-    if (full && MP_UI_GetPainterOpen() == 0 && dock != nullptr && dock->isFocusPeakingOn()) {
-        if (MP_UI_GetBatchMode() == 0)
-            dock->updateFocusPeakingHistogram();
-        host.calcFocusPeakingOverlay(image, w, h, int(dock->getFocusPeakingThreshold() * 65535.0f));
-    }
+    // 26. Focus peaking is a viewing aid: its marks go onto the screen's copy of the result
+    // buffer's run only. The picture itself, kept or calculated, stays as it is for the
+    // saves, send-to and printing that read it, and a caller's image (a batch) gets none.
+    const bool peaking = full && MP_UI_GetPainterOpen() == 0 && dock != nullptr && dock->isFocusPeakingOn();
+    if (peaking && MP_UI_GetBatchMode() == 0)
+        dock->updateFocusPeakingHistogram();
+    if (full && image == GetResultBuffer())
+        MarkScreenCopy(image, w, h, peaking ? int(dock->getFocusPeakingThreshold() * 65535.0f) : -1);
 
     // 27., 28.
     if (full)

@@ -135,8 +135,14 @@ public:
     static void PrepareResultBuffer(const uint16_t *source, QSize sourceSize, QSize boxSize, bool thumbnail);
     static uint16_t *GetResultBuffer();
     static QSize GetResultSize();
+    // The result as the screen shows it: with the focus-peaking marks of its run, which
+    // are a viewing aid and never part of the result buffer (saving, send-to, printing,
+    // undo points and the kept results read that); the result buffer itself when its run
+    // drew no marks. Of the result's size; valid until the next run.
+    static uint16_t *GetScreenResultBuffer();
     static uint16_t *GetThumbnailResultBuffer();
     static QSize GetThumbnailResultSize();
+    // The screen's picture of the full result (GetScreenResultBuffer) or of the thumbnail.
     static QPixmap CreateResultPixmap(bool takeBorderColour, bool thumbnail);
     // Also releases the kept results.
     static void ReleaseResultBuffers();
@@ -165,6 +171,9 @@ private:
     PP_RunStamp RunStamp(int fullWidth, int fullHeight, bool thumbnail, const uint16_t *image, int w, int h,
                          const MP_CalcModes &modes, int calcMode) const;
     void RunFilmGrain(int fullWidth, int fullHeight, uint16_t *image, int width, int height);
+    // The screen's copy of the result buffer's run, marked at the threshold (0..65535);
+    // a threshold below 0 leaves the screen showing the result as it is.
+    static void MarkScreenCopy(const uint16_t *image, int width, int height, int threshold);
     void ApplyProtectionMask(int code, uint16_t *image, int width, int height);
     void PrepareProtectionMask(int code, uint16_t *image, int fullWidth, int fullHeight, int width, int height);
 

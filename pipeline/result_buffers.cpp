@@ -1,7 +1,8 @@
-// The two module-wide result buffers the pipeline renders into: the full result that the
-// view shows and that saving, printing, undo points and history read, and the thumbnail
-// result of the preset boxes. A buffer keeps its memory while the requested size stays
-// the same. Beside them lie the kept results (kept_results.h).
+// The two module-wide result buffers the pipeline renders into: the full result that
+// saving, printing, undo points and history read, and the thumbnail result of the preset
+// boxes. A buffer keeps its memory while the requested size stays the same. The screen
+// shows the full result through a copy with the focus-peaking marks while its run drew
+// them. Beside them lie the kept results (kept_results.h).
 
 #include "post_processing.h"
 
@@ -44,6 +45,9 @@ struct ResultBuffer {
 
 ResultBuffer g_full;
 ResultBuffer g_thumbnail;
+// The full result with its run's focus-peaking marks; in use while `marked`.
+ResultBuffer g_screen;
+bool g_screenMarked = false;
 
 struct KeptResult {
     PP_RunStamp stamp;
@@ -60,13 +64,20 @@ struct KeptResult {
 };
 
 // Touched by the GUI thread's runs only (the preset previews run on callers' buffers).
+// A painter works on the full-size result without its own passes: its result is kept
+// beside the one that saves, send-to and printing take, so that opening a painter and
+// closing it again costs neither of them its calculation.
 KeptResult g_keptFull;
+KeptResult g_keptPainterFull;
 KeptResult g_keptPreview;
 std::atomic<uint64_t> g_fullSizeCalculations{0};
 
+// Where a run's result is kept.
 KeptResult &keptOfClass(bool fullSize)
 {
-    return fullSize ? g_keptFull : g_keptPreview;
+    if (!fullSize)
+        return g_keptPreview;
+    return MP_UI_GetPainterOpen() != 0 ? g_keptPainterFull : g_keptFull;
 }
 
 // Whether the machine can hold another copy of so many bytes and still leave the program
@@ -85,13 +96,19 @@ bool keptMemoryAffordable(size_t bytes)
 bool PP_TakeKeptResult(const PP_RunStamp &stamp, bool fullSize, uint16_t *image, int width, int height,
                        PP_DockEstimates *estimates)
 {
-    const KeptResult &kept = keptOfClass(fullSize);
-    if (!kept.pixels || image == nullptr || kept.size != QSize(width, height) || kept.stamp != stamp)
-        return false;
-    MP_MT_CopyRGB16(kept.pixels.get(), image, width, height);
-    if (estimates)
-        *estimates = kept.estimates;
-    return true;
+    // Either full-size result serves a run of the same stamp: without painter passes in
+    // use, the painter's picture is the one a save writes.
+    const KeptResult *const candidates[] = {fullSize ? &g_keptFull : &g_keptPreview,
+                                            fullSize ? &g_keptPainterFull : nullptr};
+    for (const KeptResult *kept : candidates) {
+        if (!kept || !kept->pixels || image == nullptr || kept->size != QSize(width, height) || kept->stamp != stamp)
+            continue;
+        MP_MT_CopyRGB16(kept->pixels.get(), image, width, height);
+        if (estimates)
+            *estimates = kept->estimates;
+        return true;
+    }
+    return false;
 }
 
 void PP_KeepResult(const PP_RunStamp &stamp, bool fullSize, const uint16_t *image, int width, int height,
@@ -133,12 +150,13 @@ uint64_t CPostProcessing::GetFullSizeCalculationCount()
 
 size_t CPostProcessing::GetKeptResultBytes()
 {
-    return g_keptFull.bytes() + g_keptPreview.bytes();
+    return g_keptFull.bytes() + g_keptPainterFull.bytes() + g_keptPreview.bytes();
 }
 
 void CPostProcessing::ReleaseKeptResults()
 {
     g_keptFull.release();
+    g_keptPainterFull.release();
     g_keptPreview.release();
 }
 
@@ -149,13 +167,18 @@ void CPostProcessing::PrepareResultBuffer(const uint16_t *source, QSize sourceSi
     FitSizeIntoBox(targetWidth, targetHeight, sourceSize.width(), sourceSize.height());
     const QSize target(targetWidth, targetHeight);
     ResultBuffer &buffer = thumbnail ? g_thumbnail : g_full;
+    // The marks were those of the picture this run replaces.
+    if (!thumbnail)
+        g_screenMarked = false;
     if (buffer.pixels == nullptr || buffer.size != target) {
         buffer.release();
         const size_t bytes = size_t(std::max(0, target.width())) * size_t(std::max(0, target.height())) * 6;
         buffer.pixels = static_cast<uint16_t *>(std::malloc(bytes > 0 ? bytes : 6));
         if (buffer.pixels == nullptr) {
-            // The kept results are only a saving of time: their memory goes first.
+            // The kept results are only a saving of time, the screen's marks only an aid:
+            // their memory goes first.
             ReleaseKeptResults();
+            g_screen.release();
             buffer.pixels = static_cast<uint16_t *>(std::malloc(bytes > 0 ? bytes : 6));
         }
         if (buffer.pixels == nullptr)
@@ -180,6 +203,32 @@ QSize CPostProcessing::GetResultSize()
     return g_full.size;
 }
 
+uint16_t *CPostProcessing::GetScreenResultBuffer()
+{
+    return g_screenMarked && g_screen.pixels && g_screen.size == g_full.size ? g_screen.pixels : g_full.pixels;
+}
+
+void CPostProcessing::MarkScreenCopy(const uint16_t *image, int width, int height, int threshold)
+{
+    g_screenMarked = false;
+    if (threshold < 0 || image == nullptr || width <= 0 || height <= 0) {
+        g_screen.release();
+        return;
+    }
+    const QSize size(width, height);
+    if (g_screen.pixels == nullptr || g_screen.size != size) {
+        g_screen.release();
+        g_screen.pixels = static_cast<uint16_t *>(std::malloc(size_t(width) * size_t(height) * 6));
+        // Without the memory the screen shows the picture unmarked; nothing else is lost.
+        if (g_screen.pixels == nullptr)
+            return;
+        g_screen.size = size;
+    }
+    MP_MT_CopyRGB16(image, g_screen.pixels, width, height);
+    PP_Host().calcFocusPeakingOverlay(g_screen.pixels, width, height, threshold);
+    g_screenMarked = true;
+}
+
 uint16_t *CPostProcessing::GetThumbnailResultBuffer()
 {
     return g_thumbnail.pixels;
@@ -195,6 +244,7 @@ QPixmap CPostProcessing::CreateResultPixmap(bool takeBorderColour, bool thumbnai
     const ResultBuffer &buffer = thumbnail ? g_thumbnail : g_full;
     if (buffer.pixels == nullptr || buffer.size.isEmpty())
         return QPixmap();
+    const uint16_t *shown = thumbnail ? buffer.pixels : GetScreenResultBuffer();
     const int width = buffer.size.width();
     const int height = buffer.size.height();
     QImage picture(width, height, QImage::Format_RGB32);
@@ -205,9 +255,9 @@ QPixmap CPostProcessing::CreateResultPixmap(bool takeBorderColour, bool thumbnai
         // The view's border-pixel display: clipped highlights and shadows in colour. The
         // same sampling at the same size keeps every other pixel as the plain conversion.
         const float w = float(width), h = float(height);
-        MP_UI_RenderPreviewARGB32(w, h, w, w, h, 0.0f, 0.0f, w, h, buffer.pixels, pixels, 0);
+        MP_UI_RenderPreviewARGB32(w, h, w, w, h, 0.0f, 0.0f, w, h, shown, pixels, 0);
     } else {
-        MP_UI_ConvertRGB48ToARGB32(width, height, buffer.pixels, pixels);
+        MP_UI_ConvertRGB48ToARGB32(width, height, shown, pixels);
     }
     if (takeBorderColour) {
         MP_UI_GetBorderAverageColor(width, height, picture.constBits(), &g_AmbientColor.red, &g_AmbientColor.green,
@@ -222,6 +272,8 @@ void CPostProcessing::ReleaseResultBuffers()
 {
     g_full.release();
     g_thumbnail.release();
+    g_screen.release();
+    g_screenMarked = false;
     ReleaseKeptResults();
 }
 

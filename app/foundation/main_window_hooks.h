@@ -83,9 +83,10 @@ public:
     // The unprocessed source picture and the picture normally shown; null without a series.
     virtual QPixmap GetSourcePixmap();
     virtual QPixmap GetCurrentPixmap();
-    // A new main result: enables saving the project, adds 1 to the change count (above 2
-    // the timeline entries lose their highlight) and refreshes the caption.
-    virtual void CountResultChange() {}
+    // The work changed (what a project of it stores): enables saving the project, adds 1
+    // to the change count (above 2 the timeline entries lose their highlight) and
+    // refreshes the caption; nothing while a view-only scope is held (view_only_work.h).
+    virtual void MarkWorkChanged() {}
     // Set from the start of a project reset until the preset previews restart: the view
     // then paints its picture in grey.
     virtual bool IsGreyPreview() const { return false; }
@@ -124,6 +125,12 @@ public:
     // The current series' own image at the size of the preview mode.
     virtual uint16_t *GetSeriesImage(int *width, int *height) const;
     virtual uint16_t *GetPostProcessingResult(int *width, int *height) const;
+    // The post-processing result as the screen shows it, with the focus-peaking marks,
+    // which nothing written to a file or handed on may carry; for views only.
+    virtual const uint16_t *GetScreenResult(int *width, int *height) const
+    {
+        return GetPostProcessingResult(width, height);
+    }
     // Writes an RGB48 picture through the image writer with the master file's metadata;
     // quality 100 takes the options' JPEG quality. False when nothing was written.
     virtual bool SaveImageFile(const QString & /*path*/, const uint16_t * /*image*/, int /*width*/, int /*height*/,

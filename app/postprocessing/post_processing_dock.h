@@ -531,6 +531,9 @@ private:
     bool RecalculateAtFullSizeForPainter();
     // Ends the preset previews' pause that the above began, restarting them when shown.
     void EndPresetPreviewPauseForPainter();
+    // After a painter: with recalculate the result calculated again (back in preview mode
+    // when it was on), the view state restored and the pause ended.
+    void ShowResultAfterPainter(bool recalculate, bool previewMode);
 
     // Every paste button enabled and the picker's 32 shapes into the clipboard.
     static constexpr unsigned kGeometryShapes = 32;

@@ -21,6 +21,7 @@
 #include "foundation/hdr_slider.h"
 #include "foundation/program_state.h"
 #include "foundation/session_end.h"
+#include "foundation/view_only_work.h"
 #include "pipeline/post_processing.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,7 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <memory>
 
 void HDRPostProcessingDockWidget::CopyGeometryToClipboard(const HDRPositionPicker *picker)
 {
@@ -209,8 +211,10 @@ void HDRPostProcessingDockWidget::sliderButtonPressed()
     MP_UI_SetSampleRate(0.45f);
     if (kernelExponent < 3.5f)
         MP_UI_SetKernelExponent(3.5f);
-    if (g_MainWindowHooks)
-        g_MainWindowHooks->CountResultChange();
+    // A playback that ends where it started shows the work and changes nothing; one
+    // stopped with Escape leaves the slider, and the work, at the value shown last.
+    auto looking = std::make_unique<CViewOnlyScope>();
+    const int startValue = slider->GetValue();
     QCoreApplication::processEvents();
     MP_UI_SetRealtimePreview(1);
     MP_UI_SetEscapePressed(0);
@@ -262,6 +266,9 @@ void HDRPostProcessingDockWidget::sliderButtonPressed()
         if (last)
             break;
     }
+    looking.reset();
+    if (slider->GetValue() != startValue && g_MainWindowHooks)
+        g_MainWindowHooks->MarkWorkChanged();
     MP_UI_SetSampleRate(sampleRate);
     MP_UI_SetKernelExponent(kernelExponent);
     if (PreviewModeSwitch::IsOn() != previewMode)

@@ -20,6 +20,7 @@
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/document_work.h"
 #include "foundation/program_state.h"
+#include "foundation/view_only_work.h"
 #include "pipeline/post_processing.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -53,6 +55,8 @@ void HDRPostProcessingDockWidget::MarkChangedAndRecalculate()
 
 bool HDRPostProcessingDockWidget::RecalculateAtFullSizeForPainter()
 {
+    // Only the picture the painter works on: the work stays as it is.
+    const CViewOnlyScope looking;
     const bool previewMode = PreviewModeSwitch::IsOn();
     if (g_pImagePreview)
         g_pImagePreview->saveViewState();
@@ -69,6 +73,22 @@ bool HDRPostProcessingDockWidget::RecalculateAtFullSizeForPainter()
     if (m_pPresetsDock)
         m_pPresetsDock->pausePreviews();
     return previewMode;
+}
+
+void HDRPostProcessingDockWidget::ShowResultAfterPainter(bool recalculate, bool previewMode)
+{
+    // The result with the painter's passes again, as the painter left them: what it
+    // changed was marked already, calculating it is no change of the work.
+    const CViewOnlyScope looking;
+    if (recalculate) {
+        if (PreviewModeSwitch::IsOn() != previewMode)
+            PreviewModeSwitch::Toggle();
+        else
+            MarkChangedAndRecalculate();
+    }
+    if (g_pImagePreview)
+        g_pImagePreview->restoreViewState();
+    EndPresetPreviewPauseForPainter();
 }
 
 void HDRPostProcessingDockWidget::EndPresetPreviewPauseForPainter()
@@ -120,6 +140,14 @@ void HDRPostProcessingDockWidget::stencilOpenButtonClicked()
     }
     ReportUsageEvent("0403_SensorCorrection");
 
+    // The end of the session waits for what the window changed to be marked as work.
+    const CDocumentWorkScope painting;
+    CStencilPainter *painter = g_MainWindowHooks ? g_MainWindowHooks->StencilPainter() : nullptr;
+    // What a project keeps of the corrections, to tell a window that changed them from one
+    // that was only looked at.
+    const std::vector<SStencil> stencilsBefore = painter ? painter->GetStencils() : std::vector<SStencil>();
+    const bool passBefore = m_pStencilActiveButton->isChecked();
+
     // The painter works on the full-size result without its own corrections.
     const int stencilActive = MP_UI_GetStencilActive();
     MP_UI_SetStencilActive(0);
@@ -131,20 +159,15 @@ void HDRPostProcessingDockWidget::stencilOpenButtonClicked()
 
     int width = 0, height = 0;
     const uint16_t *result = g_MainWindowHooks ? g_MainWindowHooks->GetPostProcessingResult(&width, &height) : nullptr;
-    CStencilPainter *painter = g_MainWindowHooks ? g_MainWindowHooks->StencilPainter() : nullptr;
     const bool shown = painter && painter->Show(result, width, height);
 
     m_pStencilActiveButton->setChecked(true);
     MP_UI_SetStencilActive(1);
-    if (shown) {
-        if (PreviewModeSwitch::IsOn() != previewMode)
-            PreviewModeSwitch::Toggle();
-        else
-            MarkChangedAndRecalculate();
-    }
-    if (g_pImagePreview)
-        g_pImagePreview->restoreViewState();
-    EndPresetPreviewPauseForPainter();
+    // At once, however the window ended: the end of the session may come before the
+    // result is shown again, and its recovery project must keep the corrections.
+    if ((!passBefore || (painter && painter->GetStencils() != stencilsBefore)) && g_MainWindowHooks)
+        g_MainWindowHooks->MarkWorkChanged();
+    ShowResultAfterPainter(shown, previewMode);
 }
 
 void HDRPostProcessingDockWidget::stencilActiveButtonClicked()
@@ -253,6 +276,9 @@ void HDRPostProcessingDockWidget::selectivePainterOpen(bool bShowTransferWindow,
     CSelectivePainter *painter = g_MainWindowHooks ? g_MainWindowHooks->SelectivePainter() : nullptr;
     if (!painter)
         return;
+    // The end of the session waits for what the window changed to be marked as work.
+    const CDocumentWorkScope painting;
+    const bool passBefore = m_pSelectivePainterActiveButton->isChecked();
     // The painter works on the full-size result without the painters' own passes.
     const int selectiveActive = MP_UI_GetSelectivePainterActive();
     MP_UI_SetSelectivePainterActive(0);
@@ -268,8 +294,11 @@ void HDRPostProcessingDockWidget::selectivePainterOpen(bool bShowTransferWindow,
     MP_UI_SetSelectivePainterActive(selectiveActive);
 
     bool result = true;
+    // The transfer dialog pastes into the masks before the painter opens, if it does.
+    bool changed = bShowTransferWindow;
     if (!bShowTransferWindow) {
         result = painter->Show(-1);
+        changed = painter->ChangedTheWork();
     } else {
         CSePa_MaskDescription target;
         const MP_TransferBufferRecord &buffer = MP_TransferBuffer;
@@ -289,15 +318,11 @@ void HDRPostProcessingDockWidget::selectivePainterOpen(bool bShowTransferWindow,
 
     m_pSelectivePainterActiveButton->setChecked(true);
     MP_UI_SetSelectivePainterActive(1);
-    if (result) {
-        if (PreviewModeSwitch::IsOn() != previewMode)
-            PreviewModeSwitch::Toggle();
-        else
-            MarkChangedAndRecalculate();
-    }
-    if (g_pImagePreview)
-        g_pImagePreview->restoreViewState();
-    EndPresetPreviewPauseForPainter();
+    // At once, however the window ended: the end of the session may come before the
+    // result is shown again, and its recovery project must keep what was painted.
+    if ((changed || !passBefore) && g_MainWindowHooks)
+        g_MainWindowHooks->MarkWorkChanged();
+    ShowResultAfterPainter(result, previewMode);
 }
 
 void HDRPostProcessingDockWidget::TransferToSelectivePainter(bool mask)

@@ -82,7 +82,7 @@ void HDRPostProcessingDockWidget::updateRadar(float x, float y)
 
     int sourceWidth = 0, sourceHeight = 0, resultWidth = 0, resultHeight = 0;
     const uint16_t *source = g_MainWindowHooks->GetSeriesImage(&sourceWidth, &sourceHeight);
-    const uint16_t *result = g_MainWindowHooks->GetPostProcessingResult(&resultWidth, &resultHeight);
+    const uint16_t *result = g_MainWindowHooks->GetScreenResult(&resultWidth, &resultHeight);
     // A result of another size belongs to another picture: the label keeps what it shows.
     if (!source || !result || sourceWidth != resultWidth || sourceHeight != resultHeight)
         return;

@@ -12,15 +12,19 @@
 #include "model/buffer_files.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace
@@ -118,6 +122,77 @@ void projectDataReadBuffers(const QString &folder, SSePa_ProjectContent &content
                               .arg(QFileInfo(list.m_FileNames[damaged]).fileName()));
 }
 
+// The keys of the settings file, in the order the readers expect; each occupied buffer,
+// whose pixels go into a file of its own, is handed to its sink. With log, the log lines
+// of a save.
+void projectDataWriteKeys(QSettings &ini, CSePa_MaskContainer &masks, CSePa_ImageContainer &images,
+                          const SSePa_ProjectSettings &settings, bool log,
+                          const std::function<void(int type, int index, TSePa_MaskBuffer *)> &occupiedMask,
+                          const std::function<void(int index, TSePa_ImageBuffer *)> &occupiedImage)
+{
+    const auto note = [log](const QString &line) {
+        if (log)
+            projectDataLog(line);
+    };
+    ini.setValue(QStringLiteral("VersionMajor"), 2);
+    ini.setValue(QStringLiteral("VersionMinor"), 1);
+    note(QStringLiteral("CSelectivePainter::SaveProject() -> Saving data version  V2.1"));
+
+    // Masks: the type and mask records of every enabled slot, the occupied buffers.
+    note(QStringLiteral("CSePa_MaskContainer::tSave()"));
+    if (!masks.IsCreated()) {
+        note(QStringLiteral("CSePa_MaskContainer::Save() -> There is nothing to save..."));
+    } else {
+        ini.setValue(QStringLiteral("MaskResolution"), masks.Size());
+        projectDataForEachSlot([&](int type, int index) {
+            masks.GetTypeParamAt(type, index)->SaveData(ini);
+            TSePa_MaskBuffer *buffer = masks.GetMaskAt(type, index);
+            const SSePa_MaskBufferParam &record = *buffer->GetParam();
+            if (record.BeginGroup(ini)) {
+                record.SaveData(ini);
+                ini.endGroup();
+            }
+            if (record.bOccupied)
+                occupiedMask(type, index, buffer);
+            else if (log)
+                projectDataLogUnoccupied("tSave", type, index);
+        });
+    }
+
+    note(QStringLiteral("CSePa_ImageContainer::tSave()"));
+    if (!images.IsCreated()) {
+        note(QStringLiteral("CSePa_ImageContainer::Save() -> There is nothing to save..."));
+    } else {
+        ini.setValue(QStringLiteral("CompositeImageResolution"), images.Size());
+        for (int key : CSePa_MaskDescription::sGetSubTypes(CSePa_MaskDescription::eComposite)) {
+            const int index = CSePa_MaskDescription::sGetSubTypeIndex(CSePa_MaskDescription::eComposite, key);
+            if (!projectDataComposite(key) || index >= CSePa_ImageContainer::kCompositeImages)
+                continue;
+            TSePa_ImageBuffer &image = images.GetImage(index);
+            const SSePa_BufferParam &record = *image.GetParam();
+            if (record.BeginGroup(ini)) {
+                record.SaveData(ini);
+                ini.endGroup();
+            }
+            if (record.bOccupied)
+                occupiedImage(index, &image);
+        }
+    }
+
+    note(QStringLiteral("CSePa_PaintControls::tSave()"));
+    projectDataForEachSlot([&](int type, int index) {
+        for (const CSePa_PaintParam &param : settings.paintParams)
+            if (param.iType == 7 + type && param.iIndex == index && param.BeginGroup(ini)) {
+                param.Values().Save(ini);
+                ini.endGroup();
+            }
+    });
+    note(QStringLiteral("CSePa_MaskControls::tSave()"));
+    settings.subTypes.SaveData(ini);
+    note(QStringLiteral("CSePa_MaskDisplayControls::tSave()"));
+    SaveSePaMaskDisplaySettings(ini, settings.display);
+}
+
 } // namespace
 
 void SePaSaveProjectData(const QString &dataFolder, CSePa_MaskContainer &masks, CSePa_ImageContainer &images,
@@ -151,70 +226,20 @@ void SePaSaveProjectData(const QString &dataFolder, CSePa_MaskContainer &masks, 
         const bool written = Helper::WriteIniFileAtomically(
             iniPath,
             [&](QSettings &ini) {
-                ini.setValue(QStringLiteral("VersionMajor"), 2);
-                ini.setValue(QStringLiteral("VersionMinor"), 1);
-                projectDataLog(QStringLiteral("CSelectivePainter::SaveProject() -> Saving data version  V2.1"));
-
-                // Masks: the type and mask records of every enabled slot, the occupied buffers.
-                projectDataLog(QStringLiteral("CSePa_MaskContainer::tSave()"));
-                if (!masks.IsCreated()) {
-                    projectDataLog(QStringLiteral("CSePa_MaskContainer::Save() -> There is nothing to save..."));
-                } else {
-                    masks.ClearBufferFiles();
-                    ini.setValue(QStringLiteral("MaskResolution"), masks.Size());
-                    projectDataForEachSlot([&](int type, int index) {
-                        masks.GetTypeParamAt(type, index)->SaveData(ini);
-                        TSePa_MaskBuffer *buffer = masks.GetMaskAt(type, index);
-                        const SSePa_MaskBufferParam &record = *buffer->GetParam();
-                        if (record.BeginGroup(ini)) {
-                            record.SaveData(ini);
-                            ini.endGroup();
-                        }
-                        if (record.bOccupied)
-                            masks.AddBufferFile(SePaBufferFileName(writing, SePaMaskFilePrefix(type), index), buffer);
-                        else
-                            projectDataLogUnoccupied("tSave", type, index);
+                masks.ClearBufferFiles();
+                images.ClearBufferFiles();
+                projectDataWriteKeys(
+                    ini, masks, images, settings, true,
+                    [&](int type, int index, TSePa_MaskBuffer *buffer) {
+                        masks.AddBufferFile(SePaBufferFileName(writing, SePaMaskFilePrefix(type), index), buffer);
+                    },
+                    [&](int index, TSePa_ImageBuffer *image) {
+                        images.AddBufferFile(SePaBufferFileName(writing, SePaImageFilePrefix(), index), image);
                     });
-                    if (masks.BufferFileCount() > 0)
-                        masks.SaveBufferFiles();
-                }
-
-                projectDataLog(QStringLiteral("CSePa_ImageContainer::tSave()"));
-                if (!images.IsCreated()) {
-                    projectDataLog(QStringLiteral("CSePa_ImageContainer::Save() -> There is nothing to save..."));
-                } else {
-                    images.ClearBufferFiles();
-                    ini.setValue(QStringLiteral("CompositeImageResolution"), images.Size());
-                    for (int key : CSePa_MaskDescription::sGetSubTypes(CSePa_MaskDescription::eComposite)) {
-                        const int index =
-                            CSePa_MaskDescription::sGetSubTypeIndex(CSePa_MaskDescription::eComposite, key);
-                        if (!projectDataComposite(key) || index >= CSePa_ImageContainer::kCompositeImages)
-                            continue;
-                        TSePa_ImageBuffer &image = images.GetImage(index);
-                        const SSePa_BufferParam &record = *image.GetParam();
-                        if (record.BeginGroup(ini)) {
-                            record.SaveData(ini);
-                            ini.endGroup();
-                        }
-                        if (record.bOccupied)
-                            images.AddBufferFile(SePaBufferFileName(writing, SePaImageFilePrefix(), index), &image);
-                    }
-                    if (images.BufferFileCount() > 0)
-                        images.SaveBufferFiles();
-                }
-
-                projectDataLog(QStringLiteral("CSePa_PaintControls::tSave()"));
-                projectDataForEachSlot([&](int type, int index) {
-                    for (const CSePa_PaintParam &param : settings.paintParams)
-                        if (param.iType == 7 + type && param.iIndex == index && param.BeginGroup(ini)) {
-                            param.Values().Save(ini);
-                            ini.endGroup();
-                        }
-                });
-                projectDataLog(QStringLiteral("CSePa_MaskControls::tSave()"));
-                settings.subTypes.SaveData(ini);
-                projectDataLog(QStringLiteral("CSePa_MaskDisplayControls::tSave()"));
-                SaveSePaMaskDisplaySettings(ini, settings.display);
+                if (masks.BufferFileCount() > 0)
+                    masks.SaveBufferFiles();
+                if (images.BufferFileCount() > 0)
+                    images.SaveBufferFiles();
             },
             &cause);
         if (!written)
@@ -235,6 +260,49 @@ void SePaSaveProjectData(const QString &dataFolder, CSePa_MaskContainer &masks, 
         fail(folder);
     }
     projectDataRemoveFolder(aside);
+}
+
+PP_RunStamp SePaProjectDataStamp(CSePa_MaskContainer &masks, CSePa_ImageContainer &images,
+                                 const SSePa_ProjectSettings &settings)
+{
+    PP_RunStamp stamp;
+    const auto buffer = [&stamp](auto *pixels) {
+        quint16 *data = pixels && pixels->HasData() ? pixels->HandleClearPolicy() : nullptr;
+        const int width = data ? pixels->Width() : 0, height = data ? pixels->Height() : 0;
+        const int size[2] = {width, height};
+        stamp.value(size);
+        stamp.pixels(data,
+                     size_t(width) * size_t(height) * size_t(std::remove_pointer_t<decltype(pixels)>::kBytesPerPixel));
+    };
+    // The keys are gathered in a settings object of their own; its file, in a folder that
+    // goes with it, is never read. Without such a folder nothing can be compared: the
+    // fingerprint is one of its own, so that the painter counts as changed.
+    const QTemporaryDir folder;
+    if (!folder.isValid()) {
+        static uint64_t s_uncompared = 0;
+        stamp.value(++s_uncompared);
+        return stamp;
+    }
+    QSettings ini(folder.filePath(QStringLiteral("stamp.ini")), QSettings::IniFormat);
+    projectDataWriteKeys(
+        ini, masks, images, settings, false,
+        [&](int type, int index, TSePa_MaskBuffer *mask) {
+            const int slot[2] = {type, index};
+            stamp.value(slot);
+            buffer(mask);
+        },
+        [&](int index, TSePa_ImageBuffer *image) {
+            stamp.value(index);
+            buffer(image);
+        });
+    for (const QString &key : ini.allKeys()) {
+        QByteArray value;
+        QDataStream stream(&value, QIODevice::WriteOnly);
+        stream << ini.value(key);
+        stamp.text(key);
+        stamp.add(value.constData(), size_t(value.size()));
+    }
+    return stamp;
 }
 
 bool SePaReadProjectData(const QString &dataFolder, SSePa_ProjectContent &content, qint64 pictureLimit)

@@ -11,6 +11,7 @@
 // its own, the buffer files all in one parallel pass; only a project that is whole
 // replaces the painter's masks and images.
 
+#include "pipeline/run_stamp.h"
 #include "selectivepainter/mask_display_settings.h"
 #include "selectivepainter/mask_param.h"
 #include "selectivepainter/mask_types.h"
@@ -78,6 +79,12 @@ inline constexpr qint64 kSePaProjectMaxPixels = qint64(1) << 30;
 // written.
 void SePaSaveProjectData(const QString &dataFolder, CSePa_MaskContainer &masks, CSePa_ImageContainer &images,
                          const SSePa_ProjectSettings &settings);
+
+// A fingerprint of everything SePaSaveProjectData would write (the keys of the settings
+// file and the pixels of every occupied buffer), written nowhere: equal fingerprints keep
+// equal painter data in a project.
+PP_RunStamp SePaProjectDataStamp(CSePa_MaskContainer &masks, CSePa_ImageContainer &images,
+                                 const SSePa_ProjectSettings &settings);
 
 // Reads and checks the painter folder of dataFolder into content. False when there is
 // nothing to load: no folder, no settings file, or a major version other than 1 and 2.

@@ -540,15 +540,20 @@ void CSelectivePainter::SaveProject(QSettings *, QString dataFolderPath)
     std::printf("CSelectivePainter::SaveProject() -> %s\n", qPrintable(dataFolderPath));
     std::fflush(stdout);
     const SelectivePainterHosts::CSelectivePainterPreviewPause pause;
+    try {
+        SePaSaveProjectData(dataFolderPath, *m_pMasks, *m_pImages, ProjectSettings());
+    } catch (const std::exception &error) {
+        IProject::ReportSaveFailure(QString::fromUtf8(error.what()));
+    }
+}
+
+SSePa_ProjectSettings CSelectivePainter::ProjectSettings() const
+{
     SSePa_ProjectSettings settings;
     settings.subTypes = m_SubTypes;
     settings.paintParams = m_pPaintControls->GetPaintParams();
     settings.display = SSePa_MaskDisplaySettings{m_pMaskDisplay->GetMaskOpacity(), m_pMaskDisplay->GetMaskColorIndex()};
-    try {
-        SePaSaveProjectData(dataFolderPath, *m_pMasks, *m_pImages, settings);
-    } catch (const std::exception &error) {
-        IProject::ReportSaveFailure(QString::fromUtf8(error.what()));
-    }
+    return settings;
 }
 
 void CSelectivePainter::LoadProject(QSettings *projectSettings, QString dataFolderPath)
@@ -619,8 +624,13 @@ void CSelectivePainter::reject()
 bool CSelectivePainter::Show(int maskTypes)
 {
     bool result = false;
-    if (Init(maskTypes))
+    m_bChangedTheWork = false;
+    if (Init(maskTypes)) {
+        // Taken after Init, which fits the brushes to the picture on the first showing.
+        const PP_RunStamp before = SePaProjectDataStamp(*m_pMasks, *m_pImages, ProjectSettings());
         result = RunWindow(CSePa_MaskDescription());
+        m_bChangedTheWork = SePaProjectDataStamp(*m_pMasks, *m_pImages, ProjectSettings()) != before;
+    }
     DeInit();
     std::printf("CSelectivePainter::Show() -> Return value: %d\n", result ? 1 : 0);
     std::fflush(stdout);
@@ -636,6 +646,7 @@ SelectivePainterTransfer::CTransfer &CSelectivePainter::GetTransfer()
 
 bool CSelectivePainter::Show(int maskTypes, const CSePa_MaskDescription &mask)
 {
+    m_bChangedTheWork = true;
     bool result = Init(maskTypes);
     if (result && mask.IsValid()) {
         // Pastes of the transfer dialog into this mask are undone step by step.

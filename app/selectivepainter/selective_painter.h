@@ -52,6 +52,7 @@ class CSePa_MaskControls;
 class CSePa_PageControls;
 class CSePa_PaintControls;
 class QShowEvent;
+struct SSePa_ProjectSettings;
 class CShortcutManager;
 
 namespace SelectivePainterTransfer
@@ -90,6 +91,11 @@ public:
     // As Show, opening on mask; for a mask that is not valid the window is only
     // initialised and released (true once Init succeeded).
     bool Show(int maskTypes, const CSePa_MaskDescription &mask);
+    // After a showing, however it ended: the user changed something a project keeps of the
+    // painter (masks, composite images, their records, brushes, lists, mask display). A
+    // window only looked at and closed changed nothing; one opened on a mask is taken to
+    // have.
+    bool ChangedTheWork() const { return m_bChangedTheWork; }
     // Init (with every type unless told otherwise) and DeInit, without showing: the block
     // is prepared for the pipeline.
     bool InitOnly(int allowedTypes = -1);
@@ -173,10 +179,13 @@ private:
     SSePa_PaintSettings GetBrushSettings(const CSePa_MaskDescription &mask) override;
     QColor GetMaskColor() const override;
     template <typename F> void RunTransform(const char *name, F transform);
+    // What SaveProject writes besides the containers.
+    SSePa_ProjectSettings ProjectSettings() const;
 
     int m_iFixedWidth = 0;
     int m_iFixedHeight = 0;
     bool m_bShortcutsAttached = false;
+    bool m_bChangedTheWork = false;
     QPointer<SelectivePainterTransfer::CTransfer> m_pTransfer;
     CSePa_ShortcutKeys m_ShortcutKeys;
     CSePa_SubTypeLists m_SubTypes;

@@ -155,7 +155,7 @@ struct SWindowTitleInputs {
     bool videoLoaded = false;
     QString videoFilePath;
     QString projectPath;
-    bool unsavedChanges = false; // the save-project action is enabled
+    bool unsavedChanges = false; // HasUnsavedChanges
     bool hasSeries = false;
     QString masterFilePath; // empty when the series has no master
     int exposureCount = 0;
@@ -300,8 +300,12 @@ public:
     void LoadHistoryEntry(const QString &entryPath);
     static constexpr int kHistoryProjectLimit = 100;
     static constexpr int kHistoryImageLimit = 250;
-    // The work changed since it was loaded or saved (the save-project action is enabled).
-    bool HasUnsavedChanges() const;
+    // The work changed since it was loaded, saved or started: the one answer that the
+    // title's "*", the save-project command and the save question before the work is
+    // replaced all follow.
+    bool HasUnsavedChanges() const { return m_bWorkChanged; }
+    // Sets that answer, with the save-project command and the title.
+    void SetWorkChanged(bool changed);
     // The load dispatcher: the command line, a second start's message or the recovery
     // project. allowFilterPluginMode only for the call at start-up. While work is under way
     // (IsDocumentBusy) the text waits until it has ended.
@@ -370,6 +374,7 @@ public:
     uint16_t *GetSeriesImage(int *width, int *height) const override;
     uint16_t *GetMasterImage(int *width, int *height) const override;
     uint16_t *GetPostProcessingResult(int *width, int *height) const override;
+    const uint16_t *GetScreenResult(int *width, int *height) const override;
     static void CreateImagePixmap(QPixmap &pixmap, const uint16_t *image, int width, int height);
 
     // ---- Filter plug-in mode
@@ -1022,13 +1027,10 @@ private:
     bool TakeOutUndoPoint(int level, QString *refusal = nullptr);
 
     // ---- What the document model asks of the window
-    void enableSaveProject() override { SetCommandEnabled(saveProjectAct, true); }
-    int advanceRunCounter() override
-    {
-        ++m_iChangeCount;
-        ResetTimelineHighlights();
-        return m_iChangeCount;
-    }
+    // A calculation of a new result is a change of the work, unless a step that only
+    // looks at the work holds a view-only scope; the mark counts the change itself.
+    void enableSaveProject() override { MarkWorkChanged(); }
+    int advanceRunCounter() override { return m_iChangeCount; }
     int projectPackMode() const override { return m_iSaveMode; }
     QString pluginSourceApplication() const override { return m_sImportApplication; }
     bool imageViewSize(int *width, int *height) const override;
@@ -1055,7 +1057,7 @@ private:
     void OnSwapImage(bool showSource) override;
     QPixmap GetSourcePixmap() override;
     QPixmap GetCurrentPixmap() override;
-    void CountResultChange() override;
+    void MarkWorkChanged() override;
     bool IsGreyPreview() const override;
     QSize CurrentSeriesSize(bool previewSize) const override;
     void UpdateRadar(float x, float y) override;
@@ -1106,6 +1108,7 @@ private:
     int m_iUndoLevel = -1;
     int m_iHighestUndoLevel = -1;
     int m_iChangeCount = 0;
+    bool m_bWorkChanged = false; // HasUnsavedChanges
     bool m_bUndoSaved = false;
     bool m_bIsActualProjectUndo = false; // while an undo point's project is written
     bool m_bLoadingUndoPoint = false;    // while an undo point's project is read

@@ -80,7 +80,7 @@ void HDRMainWindow::RunBatchWindow(int browserMode, int hdr32Mode)
     } else if (!paths.isEmpty()) {
         loadExposureLatitude(paths, true);
     } else {
-        SetCommandEnabled(saveProjectAct, false);
+        SetWorkChanged(false);
         newProject();
     }
 }

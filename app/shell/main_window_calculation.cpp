@@ -22,6 +22,7 @@
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
 #include "foundation/project_participants.h"
+#include "foundation/view_only_work.h"
 #include "pipeline/post_processing.h"
 
 #include <QAction>
@@ -323,6 +324,8 @@ void HDRMainWindow::previewModeToggled(bool bEnabled)
 {
     if (DeferWhileRunning("previewModeToggled", [=, this] { previewModeToggled(bEnabled); }))
         return;
+    // The same work at the other size.
+    const CViewOnlyScope looking;
     CCalculationGuard guard(*this);
     CProgramState::Instance()->m_bPreviewMode = bEnabled;
     if (!m_pExposureSeries || m_pExposureSeries->m_Exposures.isEmpty())
@@ -361,6 +364,8 @@ void HDRMainWindow::refreshClicked()
 {
     if (DeferWhileRunning("refreshClicked", [this] { refreshClicked(); }))
         return;
+    // What changed was marked when it changed; the button only brings the picture up to it.
+    const CViewOnlyScope looking;
     if (IsExposureStage()) {
         if (m_pExposureSeries && !m_pExposureSeries->m_Exposures.isEmpty() && HasImageView()) {
             {

@@ -80,9 +80,7 @@ void HDRMainWindow::LoadStartDocument(const QString &arguments)
         // The work is back, not saved: under the project it belongs to, which saving
         // writes; without one, saving asks for a name.
         m_sProjectPath = ownProject;
-        if (saveProjectAct)
-            saveProjectAct->setEnabled(true);
-        UpdateWindowTitle();
+        SetWorkChanged(true);
     }
 }
 

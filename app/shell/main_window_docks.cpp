@@ -100,7 +100,7 @@ void HDRMainWindow::CreateWorkDocks()
             sources.postProcessingStage = IsPostProcessingStageActive();
             sources.master.pixels = GetMasterImage(&sources.master.width, &sources.master.height);
             sources.series.pixels = GetSeriesImage(&sources.series.width, &sources.series.height);
-            sources.result.pixels = GetPostProcessingResult(&sources.result.width, &sources.result.height);
+            sources.result.pixels = GetScreenResult(&sources.result.width, &sources.result.height);
             return sources;
         });
         connect(m_pCompareDock, &CCompareDockWidget::SigClosed, this, &HDRMainWindow::OnCompareWindowClosed);

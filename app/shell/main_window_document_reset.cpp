@@ -280,9 +280,9 @@ bool HDRMainWindow::ResetDocument(bool askSave)
             m_pSRCompareWindow->ResetSettings();
     });
 
-    SetCommandEnabled(saveProjectAct, false);
     SetCommandEnabled(saveProjectAsAct, false);
     m_sProjectPath.clear();
+    SetWorkChanged(false);
     // Loading an undo point keeps the timeline's entries.
     if (m_pTimelineDock && !m_bLoadingUndoPoint)
         m_pTimelineDock->Clear();

@@ -100,6 +100,11 @@ uint16_t *HDRMainWindow::GetPostProcessingResult(int *width, int *height) const
     return CPostProcessing::GetResultBuffer();
 }
 
+const uint16_t *HDRMainWindow::GetScreenResult(int *width, int *height) const
+{
+    return GetPostProcessingResult(width, height) ? CPostProcessing::GetScreenResultBuffer() : nullptr;
+}
+
 void HDRMainWindow::CreateImagePixmap(QPixmap &pixmap, const uint16_t *image, int width, int height)
 {
     if (image && width > 0 && height > 0)

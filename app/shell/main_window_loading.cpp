@@ -232,9 +232,8 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
         // The new series was the current one while it loaded; the document is current
         // again, read now, after the questions' event loops, rather than remembered.
         g_pCurrentExposureSeries = m_pExposureSeries;
-        SetCommandEnabled(saveProjectAct, keptModified);
         m_iChangeCount = keptChangeCount;
-        UpdateWindowTitle();
+        SetWorkChanged(keptModified);
         return false;
     };
     if (m_pHDROperatorDock)
@@ -271,9 +270,8 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
     // The series' first HDR image and first post-processing result count as new results,
     // but they only show the pictures as loaded: an untouched document has nothing to
     // save, and replacing it asks nothing.
-    SetCommandEnabled(saveProjectAct, false);
     m_iChangeCount = 0;
-    UpdateWindowTitle();
+    SetWorkChanged(false);
     RecordLoadInHistory();
     return true;
 }

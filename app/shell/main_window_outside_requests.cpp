@@ -265,8 +265,7 @@ void HDRMainWindow::CommitSessionData()
     }
     // The work stays the user's, under its own project and still unsaved there.
     m_sProjectPath = projectPath;
-    SetCommandEnabled(saveProjectAct, true);
-    UpdateWindowTitle();
+    SetWorkChanged(true);
 }
 
 void HDRMainWindow::DropSessionRecoveryProject()

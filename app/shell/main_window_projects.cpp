@@ -97,9 +97,11 @@ void HDRMainWindow::ConnectProjectCommands()
     }
 }
 
-bool HDRMainWindow::HasUnsavedChanges() const
+void HDRMainWindow::SetWorkChanged(bool changed)
 {
-    return saveProjectAct && saveProjectAct->isEnabled();
+    m_bWorkChanged = changed;
+    SetCommandEnabled(saveProjectAct, changed);
+    UpdateWindowTitle();
 }
 
 // ---- Writing and reading
@@ -224,9 +226,7 @@ bool HDRMainWindow::WriteProject(EProjectWriteReport report)
     HDRProgressThread::SetProgress(ProgressSteps::kSaveProject, 1.0f);
     if (m_sProjectPath != RecoveryProjectPath() && !m_bIsActualProjectUndo)
         AddRecentProject(m_sProjectPath);
-    if (saveProjectAct)
-        saveProjectAct->setEnabled(false);
-    UpdateWindowTitle();
+    SetWorkChanged(false);
     return true;
 }
 
@@ -306,8 +306,7 @@ bool HDRMainWindow::ReadProject()
     TakeExposureSeries(m_pExposureSeries, true);
     m_bFitToScreenPending = true;
     SetupViewsAfterLoad(true, header.postProcessing);
-    if (saveProjectAct)
-        saveProjectAct->setEnabled(false);
+    SetWorkChanged(false);
 
     // Undo points saved with the project come back into the user folder.
     const QString timelineFile = paths.dataFolder + QStringLiteral("/timeline.ini");

@@ -1,6 +1,7 @@
 // The window title: product, bitness and version, then the piece of work: the video, the
-// project file (marked while it has unsaved changes) or the series' master image with
-// the number of further images.
+// project file or the series' master image with the number of further images, each
+// marked with "*" while the work has changes that are not saved (the same answer that the
+// save command and the save question follow, also for work not yet saved as a project).
 
 #include "shell/main_window.h"
 
@@ -20,17 +21,17 @@ std::optional<QString> HDRMainWindow::ComposeWindowTitle(const SWindowTitleInput
     const QString product = QCoreApplication::translate("Program", "VERSION_NAME_NEUTRAL VELQUIN");
     const QString bitness = QLatin1Char('(') + tr("64-Bit") + QLatin1Char(')');
 
+    const QString mark = inputs.unsavedChanges ? QStringLiteral("*") : QString();
     QString document;
     if (inputs.pluginType == QLatin1String("FILTER")) {
         // The host's image has no name of its own.
     } else if (inputs.videoLoaded && !inputs.videoFilePath.isEmpty()) {
-        document = QStringLiteral(" - ") + inputs.videoFilePath;
+        document = QStringLiteral(" - ") + mark + inputs.videoFilePath;
     } else if (!inputs.projectPath.isEmpty()) {
-        document =
-            QStringLiteral(" - ") + (inputs.unsavedChanges ? QStringLiteral("*") : QString()) + inputs.projectPath;
+        document = QStringLiteral(" - ") + mark + inputs.projectPath;
     } else if (inputs.hasSeries) {
         if (!inputs.masterFilePath.isEmpty())
-            document = QStringLiteral(" - ") + inputs.masterFilePath;
+            document = QStringLiteral(" - ") + mark + inputs.masterFilePath;
         if (inputs.exposureCount > 1)
             document += QStringLiteral(" (+%1)").arg(inputs.exposureCount - 1);
     }
@@ -51,7 +52,7 @@ void HDRMainWindow::UpdateWindowTitle()
     inputs.videoLoaded = m_bVideoLoaded;
     inputs.videoFilePath = m_sVideoFilePath;
     inputs.projectPath = m_sProjectPath;
-    inputs.unsavedChanges = saveProjectAct && saveProjectAct->isEnabled();
+    inputs.unsavedChanges = HasUnsavedChanges();
     inputs.hasSeries = m_pExposureSeries != nullptr;
     if (m_pExposureSeries) {
         if (m_pExposureSeries->m_pMaster)

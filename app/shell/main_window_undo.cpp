@@ -231,7 +231,7 @@ bool HDRMainWindow::WriteUndoPoint()
     MP_UI_SetCompression(keptCompression);
     MP_UI_SetMultiThreadCompression(keptMultiThread);
 
-    SetCommandEnabled(saveProjectAct, keptModified);
+    SetWorkChanged(keptModified);
     if (!written) {
         // A point that could not be read back must not be offered: taking it would empty
         // the document. The writer has told the user why.
@@ -375,7 +375,7 @@ bool HDRMainWindow::LoadUndoPoint(int level)
     MP_UI_SetCompression(keptCompression);
     MP_UI_SetAskSaveProject(keptAsk);
     SetCommandEnabled(getUndoAct, m_iUndoLevel >= 0);
-    SetCommandEnabled(saveProjectAct, keptModified && m_pExposureSeries);
+    SetWorkChanged(keptModified && m_pExposureSeries);
     addStatistic(QStringLiteral("m_iUndoLoaded"), 1);
     ReportUsageEvent(QStringLiteral("0108_LoadUndo"));
     // The work goes on under its own project name, not under the point's.

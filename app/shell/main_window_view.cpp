@@ -17,10 +17,11 @@
 #include "tools/crop_window.h"
 
 #include "foundation/GUI/push_buttons.h"
+#include "foundation/dock_style_interfaces.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
+#include "foundation/view_only_work.h"
 #include "pipeline/post_processing.h"
-#include "foundation/dock_style_interfaces.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -159,13 +160,14 @@ void HDRMainWindow::frameColorClicked(bool bAmbient)
 
 // ---- What the view asks of the window
 
-void HDRMainWindow::CountResultChange()
+void HDRMainWindow::MarkWorkChanged()
 {
-    SetCommandEnabled(saveProjectAct, true);
+    if (CViewOnlyScope::IsAnyHeld())
+        return;
     ++m_iChangeCount;
     // A change waiting for its recalculation already differs from the loaded undo point.
     ResetTimelineHighlights();
-    UpdateWindowTitle();
+    SetWorkChanged(true);
 }
 
 bool HDRMainWindow::IsGreyPreview() const
@@ -212,7 +214,7 @@ QPixmap HDRMainWindow::GetCurrentPixmap()
         return m_bShownExposureColour ? m_pShownExposure->GetPixmap(-1, -1)
                                       : m_pShownExposure->GetWeightMapPixmap(-1, -1);
     int width = 0, height = 0;
-    const uint16_t *image = GetPostProcessingResult(&width, &height);
+    const uint16_t *image = GetScreenResult(&width, &height);
     // Before any post-processing the view shows the fused image: that is the picture
     // to return to.
     if (!image)
@@ -244,6 +246,7 @@ void HDRMainWindow::showLimitsClicked()
 {
     if (!m_pExposureSeries)
         return;
+    const CViewOnlyScope looking;
     updateExposureDisplay(true, IsExposureStage(), false);
     if (!IsExposureStage()) {
         RefreshPostProcessingForced();
@@ -255,6 +258,7 @@ void HDRMainWindow::showHeatmapClicked()
 {
     if (!m_pExposureSeries)
         return;
+    const CViewOnlyScope looking;
     {
         HDRProgressThread progress(1, GetProgressDelay() / 2);
         m_pExposureSeries->HasCalculationStateChanged(true);
@@ -301,8 +305,11 @@ void HDRMainWindow::properties()
     const std::unique_ptr<HDRMainWindow, void (*)(HDRMainWindow *)> resume(
         this, [](HDRMainWindow *window) { window->ResumePresetPreviews(); });
     optionsWindow->exec();
-    // Applied settings change the calculation: the series is computed anew with them.
+    // Applied settings change the calculation: the series is computed anew with them. They
+    // are the program's, kept in its options file, not the work's: a project saved now
+    // would hold nothing new.
     if (m_pExposureSeries && m_pOptionsModel->IsApplied()) {
+        const CViewOnlyScope options;
         CheckUndoSpace(false);
         {
             HDRProgressThread progress(1, GetProgressDelay());

@@ -340,6 +340,15 @@ SStencil CStencilPainter::GetStencil(int index) const
     return item && item->m_bInUse ? item->m_sStencil : SStencil();
 }
 
+std::vector<SStencil> CStencilPainter::GetStencils() const
+{
+    std::vector<SStencil> stencils;
+    const unsigned count = std::min(GetStencilCount(), eMAX_STENCILS);
+    for (unsigned k = 0; k < count; ++k)
+        stencils.push_back(GetStencil(int(k)));
+    return stencils;
+}
+
 void CStencilPainter::SetStencil(unsigned index, const SStencil &stencil)
 {
     CStencilItem *item = m_pStencilLabel->Item(index);

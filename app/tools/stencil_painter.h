@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CShortcutManager;
 class CStencilLabel;
@@ -55,6 +56,8 @@ public:
     unsigned GetStencilCount() const;
     // The correction of a slot in use; the defaults for any other index.
     SStencil GetStencil(int index) const;
+    // Every correction in use, in slot order: what a project keeps of the painter.
+    std::vector<SStencil> GetStencils() const;
     // Writes a slot and puts it in use; an index of 500 or more is ignored.
     void SetStencil(unsigned index, const SStencil &stencil);
     // The corrections in use as the engine takes them, rebuilt on every call.

@@ -13,6 +13,14 @@ struct SStencil {
     float fOpacity = 1.0f;      // kept in projects and files; the copy itself is always full
     QPointF fPntDstPosRel{0.5, 0.5};
     QPointF fPntSrcPosRel{0.5, 0.5};
+
+    // Exact: any difference is one a project keeps.
+    bool operator==(const SStencil &other) const
+    {
+        return bFindBestMatch == other.bFindBestMatch && fRadiusRel == other.fRadiusRel && fOpacity == other.fOpacity &&
+               fPntDstPosRel.x() == other.fPntDstPosRel.x() && fPntDstPosRel.y() == other.fPntDstPosRel.y() &&
+               fPntSrcPosRel.x() == other.fPntSrcPosRel.x() && fPntSrcPosRel.y() == other.fPntSrcPosRel.y();
+    }
 };
 
 // The corrections in use as the engine takes them.

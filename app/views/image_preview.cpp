@@ -246,7 +246,7 @@ void HDRImagePreview::updateModeIcons()
 void HDRImagePreview::setRecalcEnabled(bool b)
 {
     if (b && g_MainWindowHooks)
-        g_MainWindowHooks->CountResultChange();
+        g_MainWindowHooks->MarkWorkChanged();
     if (!m_bSkipNextEnable)
         m_pRecalcButton->setEnabled(b);
     m_bSkipNextEnable = false;

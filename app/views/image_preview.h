@@ -45,7 +45,7 @@ public:
     // the scroll position; otherwise the view is centred. Takes the frame colour from
     // g_AmbientColor and clears the histogram-shown (fit) flag.
     void setPixmap(const QPixmap &pixmap);
-    // Enabling counts a change of the main result (CountResultChange); the button itself
+    // Enabling marks the work as changed (MarkWorkChanged); the button itself
     // follows b unless the one-shot skip was set, which every call clears.
     void setRecalcEnabled(bool b);
     void setSkipNextEnable(bool skip) { m_bSkipNextEnable = skip; }

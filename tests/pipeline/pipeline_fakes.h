@@ -6,6 +6,7 @@
 #include "pipeline/kernel_call.h"
 #include "pipeline/pipeline_hooks.h"
 #include "pipeline/pp_operator.h"
+#include "pipeline/run_stamp.h"
 
 #include "core/engine_state.h"
 #include "core/params.h"
@@ -131,6 +132,16 @@ struct FakeHost : IPostProcessingHost {
     void setRecalcEnabled(bool on) override { log.push_back(on ? "recalc on" : "recalc off"); }
     void setSkipNextEnable(bool on) override { log.push_back(on ? "skip next" : "no skip"); }
     void calcFocusPeakingOverlay(uint16_t *, int, int, int) override { log.push_back("focus peaking"); }
+    // With painterPasses, the painters' passes in use: a run with one of them left out
+    // calculates another picture.
+    bool painterPasses = false;
+    void feedRunStamp(PP_RunStamp &stamp, bool painterPass, bool stencilPass) override
+    {
+        if (painterPasses) {
+            stamp.value(painterPass);
+            stamp.value(stencilPass);
+        }
+    }
 };
 
 struct KernelRun {

@@ -466,15 +466,72 @@ TEST_F(PipelineRun, ARunWithAFailedOperatorOrStageIsNotKept)
     }
 }
 
-TEST_F(PipelineRun, FocusPeakingNotWhileAPainterIsOpen)
+// A painter works on the result without its own passes: that picture is kept beside the
+// one the saves take, so that a painter opened and closed costs the next save nothing.
+TEST_F(PipelineRun, APaintersPictureIsKeptBesideTheResultTheSavesTake)
 {
+    recorder.passAll = true;
+    set.Operators().append(basicTools(0.7f));
+    const int stencils = MP_UI_GetStencilActive();
+    const auto calculates = [&](bool forPainter) {
+        MP_UI_SetPainterOpen(forPainter ? 1 : 0);
+        MP_UI_SetStencilActive(forPainter ? 0 : 1);
+        recorder.runs.clear();
+        prepare(4, 3);
+        set.Process(4, 3, false);
+        MP_UI_SetPainterOpen(0);
+        MP_UI_SetStencilActive(stencils);
+        return !recorder.runs.empty();
+    };
+    host.painterPasses = true;
+    EXPECT_TRUE(calculates(false)) << "the save's result";
+    EXPECT_TRUE(calculates(true)) << "the painter's picture";
+    EXPECT_FALSE(calculates(false)) << "the save's result is still kept";
+    EXPECT_FALSE(calculates(true)) << "and the painter's beside it";
+    EXPECT_EQ(CPostProcessing::GetKeptResultBytes(), size_t(2 * 4 * 3 * 6));
+
+    // Without painter passes in use both are one picture, kept once.
+    host.painterPasses = false;
+    CPostProcessing::ReleaseKeptResults();
+    EXPECT_TRUE(calculates(true));
+    EXPECT_FALSE(calculates(false));
+    EXPECT_EQ(CPostProcessing::GetKeptResultBytes(), size_t(4 * 3 * 6));
+}
+
+// The marks are a viewing aid: they go onto the screen's copy of the result buffer's run,
+// never onto the result itself, never while a painter is open and never onto a caller's
+// image (a batch's picture).
+TEST_F(PipelineRun, FocusPeakingMarksOnlyTheScreensCopyOfTheResult)
+{
+    set.Process(4, 3, false);
+    const std::vector<uint16_t> plain = result();
+    EXPECT_EQ(CPostProcessing::GetScreenResultBuffer(), CPostProcessing::GetResultBuffer());
+
     dock.focusPeaking = true;
     MP_UI_SetPainterOpen(1);
+    prepare(4, 3);
     set.Process(4, 3, false);
     EXPECT_EQ(indexOf("focus peaking"), host.log.size());
+    EXPECT_EQ(CPostProcessing::GetScreenResultBuffer(), CPostProcessing::GetResultBuffer());
+
     MP_UI_SetPainterOpen(0);
+    prepare(4, 3);
     set.Process(4, 3, false);
     EXPECT_LT(indexOf("focus peaking"), host.log.size());
+    EXPECT_NE(CPostProcessing::GetScreenResultBuffer(), CPostProcessing::GetResultBuffer());
+    EXPECT_EQ(result(), plain);
+
+    host.log.clear();
+    std::vector<uint16_t> image = source;
+    set.ProcessImage(4, 3, false, image.data(), 4, 3);
+    EXPECT_EQ(indexOf("focus peaking"), host.log.size());
+    EXPECT_EQ(image, plain);
+
+    // The next run on the result buffer without the marks shows it as it is.
+    dock.focusPeaking = false;
+    prepare(4, 3);
+    set.Process(4, 3, false);
+    EXPECT_EQ(CPostProcessing::GetScreenResultBuffer(), CPostProcessing::GetResultBuffer());
 }
 
 } // namespace pipeline_run_test

@@ -16,6 +16,12 @@ protected:
     void Move(const char *name, int value) { Find<HDRSlider>(name)->InnerSlider()->setValue(value); }
     bool Shown(const char *name) const { return !Find<QWidget>(name)->isHidden(); }
     bool Enabled(const char *name) const { return Find<QWidget>(name)->isEnabled(); }
+    // The result of the last run as the screen shows it.
+    static std::vector<uint16_t> ShownPixels()
+    {
+        const uint16_t *pixels = CPostProcessing::GetScreenResultBuffer();
+        return std::vector<uint16_t>(pixels, pixels + W * H * 3);
+    }
 
     // Grey columns: 0..3 dark, 4..7 bright, so the one sharp edge lies between 3 and 4.
     void UseStepImage()
@@ -72,7 +78,8 @@ TEST_F(PostProcessingDockFinishingAreasTest, FocusPeakingTintsTheSharpEdgeBlueAn
     EXPECT_TRUE(m_Dock->isFocusPeakingActive());
     EXPECT_FLOAT_EQ(m_Dock->getFocusPeakingThreshold(), 0.25f);
 
-    const std::vector<uint16_t> marked = Run();
+    EXPECT_EQ(Run(), plain) << "the marks are for the screen: the result is the picture";
+    const std::vector<uint16_t> marked = ShownPixels();
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
@@ -91,7 +98,8 @@ TEST_F(PostProcessingDockFinishingAreasTest, FocusPeakingTintsTheSharpEdgeBlueAn
     // A threshold above the step's difference leaves no mark.
     Move("m_pFocusPeakingValueSlider", 100);
     EXPECT_FLOAT_EQ(m_Dock->getFocusPeakingThreshold(), 1.0f);
-    const std::vector<uint16_t> none = Run();
+    Run();
+    const std::vector<uint16_t> none = ShownPixels();
     for (size_t i = 0; i < none.size(); i += 3)
         EXPECT_TRUE(Grey(&none[i]));
 }

@@ -1,7 +1,8 @@
 // The selective painter's project data in the real main window: masks, composite images
 // and records saved with a project come back byte for byte in a new window with the same
 // result; damaged or incomplete painter data is refused with the painter left as it was;
-// a save that cannot write keeps the earlier painter folder and says so.
+// a save that cannot write keeps the earlier painter folder and says so. A showing of the
+// window tells a change of what the project keeps from a look.
 
 #include "painter_window_fixture.h"
 
@@ -9,14 +10,15 @@
 #include "app/foundation/modal_helpers.h"
 
 #include "foundation/project_participants.h"
+#include "pipeline/guarded_ini.h"
 #include "selectivepainter/buffer_files.h"
 #include "selectivepainter/mask_container.h"
 #include "selectivepainter/mask_controls.h"
 #include "selectivepainter/painter_buffers.h"
 #include "selectivepainter/project_data.h"
-#include "pipeline/guarded_ini.h"
 #include "selectivepainter/selective_painter.h"
 #include "support/quietly.h"
+#include "support/window_input.h"
 
 #include <QDataStream>
 #include <QDialog>
@@ -205,6 +207,50 @@ TEST_F(SelectivePainterProject, MasksImagesAndRecordsComeBackInANewWindowWithThe
     ASSERT_TRUE(Quiet([&] { return m_Window->SaveRecoveryProject(again); }));
     const QSettings ini(DataFolder("again.quillmeredata/SelectivePainter/SelectivePainter.ini"), QSettings::IniFormat);
     EXPECT_TRUE(ini.contains(QStringLiteral("PaintParam_Standard_00/m_fBrushSizeRel")));
+}
+
+// Whatever a project of the painter keeps and the window changes is a change of the work;
+// a showing only looked at, however often, is none.
+TEST_F(SelectivePainterProject, AShowingOnlyLookedAtChangedNothingThatAProjectKeeps)
+{
+    OpenImage(96, 64);
+    const struct {
+        const char *use;
+        const char *button; // clicked in the window before it is closed; none for a look
+        bool changes;
+    } uses[] = {
+        {"only looked at", nullptr, false},
+        {"a mask switched on", "SP_MaskActivate", true},
+        {"looked at again", nullptr, false},
+        {"the masks shown in another colour", "SePa_MaskColorButton0", true},
+        {"and once more only looked at", nullptr, false},
+    };
+    for (const auto &u : uses) {
+        SCOPED_TRACE(u.use);
+        bool shown = false;
+        const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+            qm_test::ActivateWindow(modal);
+            if (u.button) {
+                auto *button = modal->findChild<QAbstractButton *>(QLatin1String(u.button));
+                ASSERT_NE(button, nullptr);
+                ASSERT_FALSE(button->isChecked()) << "the click changes it";
+                qm_test::ClickInWindow(button);
+            }
+            shown = true;
+            qm_test::ClickInWindow(modal->findChild<QPushButton *>(QStringLiteral("SePa_CloseButton")));
+        });
+        Quiet([&] {
+            QTest::mouseClick(m_Window->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton")),
+                              Qt::LeftButton);
+        });
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(m_Window->SelectivePainter()->ChangedTheWork(), u.changes);
+        EXPECT_EQ(m_Window->HasUnsavedChanges(), u.changes);
+        if (u.changes)
+            ASSERT_TRUE(
+                Quiet([&] { return m_Window->SaveRecoveryProject(m_Folder.filePath("work.quillmereProject")); }));
+    }
 }
 
 TEST_F(SelectivePainterProject, DamagedPainterDataIsRefusedAndThePainterStaysAsItWas)

@@ -266,7 +266,9 @@ TEST_F(MainWindowCalculation, AShownSeriesEnablesTheResultCommandsThatHaveTarget
     EXPECT_EQ(master, m_Window->GetExposureSeries()->m_pMaster->m_pImagePrev);
     EXPECT_EQ(Pixels(master, width, height), m_Source) << "the sharpening leaves the master alone";
     EXPECT_TRUE(SaveAction()->isEnabled());
-    EXPECT_TRUE(m_Window->windowTitle().endsWith(QStringLiteral(" - /photos/IMG_0101.tif")));
+    // A series handed over in memory is work that no file holds yet.
+    EXPECT_TRUE(m_Window->windowTitle().endsWith(QStringLiteral(" - */photos/IMG_0101.tif")))
+        << m_Window->windowTitle().toStdString();
     for (QAction *action : m_Window->findChildren<QAction *>()) {
         for (const char *text :
              {"Tonemapping/Post-Processing", "Ergebnisbild drucken...", "Ergebnisbild in die Zwischenablage...",

@@ -133,7 +133,7 @@ TEST_F(MainWindowDocumentReset, TheNextPictureOpensWithoutFocusPeaking)
     });
     ASSERT_EQ(threshold->GetValue(), 70);
     int width = 0, height = 0;
-    const uint16_t *marked = m_Window->GetCurrentImage(&width, &height);
+    const uint16_t *marked = static_cast<IMainWindowHooks &>(*m_Window).GetScreenResult(&width, &height);
     ASSERT_NE(marked, nullptr);
     for (size_t i = 0; i < size_t(W) * H * 3; i += 3)
         ASSERT_EQ(marked[i], marked[i + 1]) << "the colour picture shows grey with marks while focus peaking is on";
@@ -168,7 +168,7 @@ TEST_F(MainWindowDocumentReset, TheToolWindowsCloseAndTheOperatorDockStartsAgain
     ASSERT_NE(erode->GetValue(), erodeDefault);
 
     // "Abbrechen" keeps the document, not the windows over it.
-    Command("Projekt speichern")->setEnabled(true);
+    static_cast<IMainWindowHooks &>(*m_Window).MarkWorkChanged();
     QList<QWidget *> windows = OpenToolWindows();
     {
         qm_test::BoxScript boxes({HDRMainWindow::tr("Abbrechen")});

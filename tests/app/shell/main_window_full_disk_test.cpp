@@ -270,7 +270,7 @@ TEST_F(MainWindowFullDisk, NoWriterReplacesAFileByAShortOneAndEveryFailureIsTold
                  QDir().mkpath(QFileInfo(projectFile).absolutePath());
                  return m_Window->SaveRecoveryProject(projectFile);
              }
-             Hooks().CountResultChange();
+             Hooks().MarkWorkChanged();
              qm_test::KeyInWindow(m_Window.get(), Qt::Key_S, Qt::ControlModifier);
              // The unsaved mark is what the save reports.
              return !m_Window->HasUnsavedChanges();

@@ -2,11 +2,14 @@
 // twice, the result is saved twice, sent to a program and printed, and only the first of
 // these steps calculates the picture at full size; every file written holds the pixels of
 // a result calculated afresh. A change of each kind of setting between two steps makes
-// the next one calculate again.
+// the next one calculate again. A painter opened and closed with nothing changed leaves
+// the kept result and the saved work as they were, and focus peaking marks only the
+// screen's picture, never what is saved or sent.
 
 #include "send_to_support.h"
 #include "stack_editing.h"
 #include "window_fixture.h"
+#include "work_state.h"
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
@@ -20,7 +23,10 @@
 #include "selectivepainter/mask_container.h"
 #include "selectivepainter/mask_controls.h"
 #include "selectivepainter/selective_painter.h"
+#include "support/window_input.h"
 #include "tools/stencil_painter.h"
+#include "views/image_preview.h"
+#include "views/preview_label.h"
 
 #include "core/engine_state.h"
 #include "foundation/program_state.h"
@@ -32,6 +38,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <functional>
@@ -202,6 +210,87 @@ protected:
     }
     static uint64_t Calculations() { return CPostProcessing::GetFullSizeCalculationCount(); }
 
+    // The window on the screen, so that input reaches it as the window system sends it.
+    void ShowForInput()
+    {
+        m_Window->resize(1600, 1000);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        qm_test::ActivateWindow(m_Window.get());
+    }
+    // A click on a button of the main window's docks, scrolled into view first as the user
+    // scrolls to it.
+    void ClickInDock(QWidget *button)
+    {
+        ASSERT_NE(button, nullptr);
+        if (auto *scroll = Dock()->ScrollArea())
+            scroll->ensureWidgetVisible(button);
+        QApplication::processEvents();
+        qm_test::ClickInWindow(button);
+    }
+    // Opens a window with the button, does inside what is asked (nothing by default) and
+    // closes it with its own button of that name, clicked in the window.
+    void OpenAndClose(QWidget *open, const char *closeButton, const std::function<void(QWidget *)> &inside = {})
+    {
+        bool shown = false;
+        const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+            shown = true;
+            qm_test::ActivateWindow(modal);
+            if (inside)
+                inside(modal);
+            auto *close = modal->findChild<QPushButton *>(QLatin1String(closeButton));
+            ASSERT_NE(close, nullptr) << closeButton << " in " << modal->metaObject()->className();
+            qm_test::ClickInWindow(close);
+        });
+        qm_test::Quietly([&] { ClickInDock(open); });
+        EXPECT_TRUE(shown);
+    }
+    QWidget *DockButton(const char *name) const { return Dock()->findChild<QPushButton *>(QLatin1String(name)); }
+    // The brightness entry's page, which has the geometry shapes' edit button, in the dock's
+    // expert mode, which shows the entries' pages.
+    QWidget *GeometryEditButton()
+    {
+        auto *stack = Dock()->findChild<QListWidget *>(QStringLiteral("m_pStackList"));
+        if (!stack)
+            return nullptr;
+        auto *expert = Dock()->findChild<QPushButton *>(QStringLiteral("m_pExpertModeButton"));
+        if (expert && !expert->isChecked())
+            qm_test::Quietly([&] { ClickInDock(expert); });
+        qm_test::Quietly([&] {
+            stack->setCurrentRow(stack->count() - 2);
+            QApplication::processEvents();
+        });
+        auto *pages = Dock()->findChild<QStackedWidget *>(QStringLiteral("m_pParameterStack"));
+        return pages ? pages->currentWidget()->findChild<QPushButton *>(QStringLiteral("GeometryEdit")) : nullptr;
+    }
+    // Paints the selective painter's second effect mask in, through its panel: active and
+    // inverted, a layer over the whole picture.
+    static void PaintALayer(QWidget *painter)
+    {
+        auto *masks = painter->findChild<CSePa_MaskControls *>(QStringLiteral("SePaMaskControls"));
+        ASSERT_NE(masks, nullptr);
+        masks->findChild<QComboBox *>(QStringLiteral("SePaSubTypeSelector"))->setCurrentIndex(2);
+        auto *activate = masks->findChild<QPushButton *>(QStringLiteral("SP_MaskActivate"));
+        if (!activate->isChecked())
+            QTest::mouseClick(activate, Qt::LeftButton);
+        QTest::mouseClick(masks->findChild<QPushButton *>(QStringLiteral("SP_MaskInvert")), Qt::LeftButton);
+    }
+    // A correction of the stencil painter in use, its source chosen.
+    void PlaceACorrection()
+    {
+        SStencil stencil;
+        stencil.bFindBestMatch = false;
+        stencil.fRadiusRel = 0.05f;
+        stencil.fPntDstPosRel = QPointF(0.25, 0.3);
+        stencil.fPntSrcPosRel = QPointF(0.75, 0.6);
+        m_Window->StencilPainter()->SetStencil(0, stencil);
+    }
+    QString WritePicture(const QString &name) const
+    {
+        const QString path = QDir::current().absoluteFilePath(name);
+        qm_test::writePng16(path, qm_test::gradientImage(W, H), W, H);
+        return path;
+    }
+
     std::unique_ptr<HDRMainWindow> m_Window;
     std::unique_ptr<qm_test::RecordingEditor> m_Editor;
     qm_test::TemporaryFolderOfTheTest m_Temp;
@@ -306,15 +395,7 @@ TEST_F(MainWindowKeptResults, AChangeOfEachKindMakesTheNextStepCalculateAgain)
              for (int i = 0; i < W * 8; ++i)
                  mask[i] = 0;
          }},
-        {"a stencil correction",
-         [&] {
-             SStencil stencil;
-             stencil.bFindBestMatch = false;
-             stencil.fRadiusRel = 0.05f;
-             stencil.fPntDstPosRel = QPointF(0.25, 0.3);
-             stencil.fPntSrcPosRel = QPointF(0.75, 0.6);
-             m_Window->StencilPainter()->SetStencil(0, stencil);
-         }},
+        {"a stencil correction", [&] { PlaceACorrection(); }},
         {"the source changed in place", [&] { qm_test::Quietly([&] { m_Window->Mirror(); }); }},
         {"an option: the luminance weights", [&] { Options().SelectLuminancePreset(3); }},
     };
@@ -328,6 +409,105 @@ TEST_F(MainWindowKeptResults, AChangeOfEachKindMakesTheNextStepCalculateAgain)
         Save(QStringLiteral("changed again.tif"));
         EXPECT_EQ(Calculations(), before + 1);
         ExpectAsCalculatedAfresh(QStringLiteral("changed again.tif"));
+    }
+}
+
+// With both painters' passes in use, the save's result and the painters' pictures differ:
+// opening a painter and closing it with nothing changed must cost neither the saved work
+// nor the next save anything.
+TEST_F(MainWindowKeptResults, APainterClosedUnchangedLeavesTheKeptResultAndTheSavedWorkAsTheyWere)
+{
+    ShowForInput();
+    OpenPainter(PaintALayer);
+    PlaceACorrection();
+    qm_test::SaveProjectAs(*m_Window, QDir::current().absoluteFilePath(QStringLiteral("work.quillmereProject")));
+    qm_test::ExpectWorkChanged(*m_Window, false);
+    Save(QStringLiteral("saved.tif"));
+    const std::vector<double> saved = Pixels(QStringLiteral("saved.tif"));
+
+    const struct {
+        const char *painter;
+        std::function<void()> openAndClose;
+    } cases[] = {
+        {"the stencil painter", [&] { OpenAndClose(DockButton("m_pStencilOpenButton"), "m_pFinishButton"); }},
+        {"the selective painter",
+         [&] { OpenAndClose(DockButton("m_pSelectivePainterOpenButton"), "SePa_CloseButton"); }},
+        {"the geometry painter",
+         [&] {
+             OpenAndClose(GeometryEditButton(), "geometryFinishButton");
+             qm_test::Quietly([&] { ClickInDock(DockButton("m_pFinishModeButton")); });
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.painter);
+        c.openAndClose();
+        qm_test::ExpectWorkChanged(*m_Window, false);
+        const uint64_t before = Calculations();
+        Save(QStringLiteral("after.tif"));
+        EXPECT_EQ(Calculations(), before) << "the save takes the kept result";
+        EXPECT_TRUE(Pixels(QStringLiteral("after.tif")) == saved);
+    }
+    const QString next = WritePicture(QStringLiteral("IMG_0176.png"));
+    EXPECT_FALSE(qm_test::LoadingAsksToSave(*m_Window, next)) << "nothing to ask about";
+    EXPECT_EQ(m_Window->GetExposureSeries()->m_pMaster->GetFilePath(), next);
+
+    // The saved work once more: corrections deleted in the painter are a change of it.
+    {
+        qm_test::BoxScript none({});
+        qm_test::Quietly([&] { m_Window->openProject(QDir::current().absoluteFilePath("work.quillmereProject")); });
+        EXPECT_TRUE(none.Shown().isEmpty()) << none.Shown().join(QLatin1Char('\n')).toStdString();
+    }
+    ASSERT_EQ(m_Window->StencilPainter()->GetStencilCount(), 1u);
+    qm_test::ExpectWorkChanged(*m_Window, false);
+    OpenAndClose(DockButton("m_pStencilOpenButton"), "m_pFinishButton", [](QWidget *painter) {
+        qm_test::ClickInWindow(painter->findChild<QPushButton *>(QStringLiteral("m_pDeleteAllButton")));
+    });
+    EXPECT_EQ(m_Window->StencilPainter()->GetStencilCount(), 0u);
+    qm_test::ExpectWorkChanged(*m_Window, true);
+    EXPECT_TRUE(qm_test::LoadingAsksToSave(*m_Window, next));
+    EXPECT_EQ(m_Window->GetProjectPath(), QDir::current().absoluteFilePath(QStringLiteral("work.quillmereProject")));
+}
+
+// Focus peaking is for looking at the picture: the screen shows its marks, the files
+// saved and sent hold the picture, pixel for pixel as without them, at preview size and
+// without a preview alike.
+TEST_F(MainWindowKeptResults, FocusPeakingMarksTheScreenAndNothingThatIsSavedOrSent)
+{
+    ShowForInput();
+    auto *view = m_Window->findChild<HDRImagePreview *>(QStringLiteral("imagePreview"));
+    ASSERT_NE(view, nullptr);
+    // The screen's picture against the result it shows.
+    const auto screenIsTheResult = [&] {
+        int width = 0, height = 0;
+        const uint16_t *result = m_Window->GetPostProcessingResult(&width, &height);
+        QPixmap plain;
+        HDRMainWindow::CreateImagePixmap(plain, result, width, height);
+        return view->previewLabel()->pixmap().toImage().convertToFormat(QImage::Format_RGB32) ==
+               plain.toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    Save(QStringLiteral("plain.tif"));
+    SendTo();
+    const std::vector<double> plain = Pixels(QStringLiteral("plain.tif"));
+    const std::vector<double> plainSent = Pixels(m_sSent);
+    ASSERT_FALSE(plain.empty());
+    EXPECT_TRUE(screenIsTheResult());
+
+    qm_test::Quietly([&] { ClickInDock(DockButton("m_pFocusPeakingButton")); });
+    ASSERT_TRUE(Dock()->isFocusPeakingActive());
+    EXPECT_FALSE(screenIsTheResult()) << "the screen shows the marks";
+    for (const bool preview : {true, false}) {
+        SCOPED_TRACE(preview ? "at preview size" : "without a preview");
+        if (!preview)
+            qm_test::Quietly([&] { qm_test::ClickInWindow(view->previewModeButton()); });
+        ASSERT_EQ(CProgramState::Instance()->m_bPreviewMode, preview);
+        Save(QStringLiteral("peaking.tif"));
+        EXPECT_TRUE(Pixels(QStringLiteral("peaking.tif")) == plain);
+        SendTo();
+        EXPECT_TRUE(Pixels(m_sSent) == plainSent);
+        EXPECT_FALSE(screenIsTheResult()) << "the marks are still on the screen";
+        // The result kept for the next save is the picture too.
+        if (preview)
+            ExpectAsCalculatedAfresh(QStringLiteral("peaking.tif"));
     }
 }
 

@@ -4,11 +4,15 @@
 // the earlier project as it was, and one killed at any step leaves the earlier or the new
 // project whole; broken project files are refused or loaded as far as they are sound, with
 // a clear message; and what reaches the window from outside (the command line, a second
-// start, a drop) is opened as a project or image.
+// start, a drop) is opened as a project or image. Whether the work has changed is one
+// answer: the title, the save command and the question before the next picture agree
+// after every step, and only a change of what the project keeps changes it.
 
 #include "modal_script.h"
+#include "send_to_support.h"
 #include "stack_editing.h"
 #include "window_fixture.h"
+#include "work_state.h"
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
@@ -21,7 +25,10 @@
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
 #include "postprocessing/post_processing_dock.h"
+#include "postprocessing/preset_group_box.h"
 #include "postprocessing/presets_dock.h"
+#include "tools/crop_window.h"
+#include "views/image_preview.h"
 
 #include "hdr/exposure_label.h"
 #include "projects/project_files.h"
@@ -47,6 +54,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
@@ -256,6 +264,206 @@ protected:
     QStringList m_OfferedTypes;
     bool m_bStackBuilt = false;
 };
+
+// Steps that only look at the work, or write files from it, leave it as saved; steps that
+// change what the project keeps mark it at once. The title's "*", the save command and
+// the question before the next picture give the same answer in every row.
+TEST_F(MainWindowProjects, TheTitleTheSaveCommandAndTheSaveQuestionAgreeAfterEveryStep)
+{
+    // Previews smaller than the picture, so that the full-size steps leave the preview.
+    const int previewSizeMode = MP_UI_GetPreviewSizeMode();
+    const float previewSize = MP_UI_GetPreviewSize();
+    const auto restore = qScopeGuard([&] {
+        MP_UI_SetPreviewSizeMode(previewSizeMode);
+        MP_UI_SetPreviewSize(previewSize);
+        MP_UI_SetPreviewScalingFactor(1.0f);
+    });
+    qm_test::RecordingEditor editor(QDir::currentPath(), QStringLiteral("editor"));
+    SetOptions({{QStringLiteral("external/editor"), editor.Program()},
+                {QStringLiteral("external/index"), 0},
+                {QStringLiteral("external/saveformat"), 0},
+                {QStringLiteral("external/useoriginalpath"), false}});
+    OpenWindow();
+    MP_UI_SetPreviewSizeMode(0);
+    MP_UI_SetPreviewSize(0.1f);
+    m_Window->resize(1600, 1000);
+    m_Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+    ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+    BuildStack(40);
+    QDir().mkpath(QStringLiteral("work"));
+    SaveAs(m_sProject);
+    const QString next = QDir::current().absoluteFilePath(QStringLiteral("pictures/IMG 0102.png"));
+    qm_test::writePng16(next, OtherPicture(), W, H);
+
+    auto *view = m_Window->findChild<HDRImagePreview *>(QStringLiteral("imagePreview"));
+    ASSERT_NE(view, nullptr);
+    const auto dock = [&] {
+        return m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+    };
+    // A click as the user gives it: on a widget that is shown, in the dock scrolled to it.
+    const auto click = [&](QWidget *widget) {
+        ASSERT_NE(widget, nullptr);
+        if (dock()->isAncestorOf(widget))
+            dock()->ScrollArea()->ensureWidgetVisible(widget);
+        QApplication::processEvents();
+        ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+        Quietly([&] { qm_test::ClickInWindow(widget); });
+    };
+    const auto dockButton = [&](const char *name) { return dock()->findChild<QPushButton *>(QLatin1String(name)); };
+    // The brightness entry, last of the stack, chosen in the expert mode's list.
+    const auto chooseBrightnessEntry = [&] {
+        click(dockButton("m_pExpertModeButton"));
+        auto *stack = dock()->findChild<QListWidget *>(QStringLiteral("m_pStackList"));
+        const QRect row = stack->visualItemRect(stack->item(stack->count() - 1));
+        dock()->ScrollArea()->ensureWidgetVisible(stack);
+        QApplication::processEvents();
+        Quietly([&] { qm_test::ClickInWindow(stack->viewport(), row.center()); });
+        ASSERT_EQ(stack->currentRow(), stack->count() - 1);
+    };
+    const auto openAndClose = [&](QWidget *open, const char *closeButton) {
+        bool shown = false;
+        const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+            shown = true;
+            qm_test::ActivateWindow(modal);
+            qm_test::ClickInWindow(modal->findChild<QPushButton *>(QLatin1String(closeButton)));
+        });
+        click(open);
+        EXPECT_TRUE(shown);
+    };
+    const auto typeBrightness = [&](int brightness) {
+        auto *pages = dock()->findChild<QStackedWidget *>(QStringLiteral("m_pParameterStack"));
+        HDRSlider *slider = pages->currentWidget()->findChildren<HDRSlider *>().value(0);
+        ASSERT_NE(slider, nullptr);
+        click(slider->SpinBox());
+        Quietly([&] {
+            qm_test::KeyInWindow(slider->SpinBox(), Qt::Key_A, Qt::ControlModifier);
+            qm_test::TypeInWindow(slider->SpinBox(), QString::number(brightness));
+            qm_test::KeyInWindow(slider->SpinBox(), Qt::Key_Return);
+        });
+        ASSERT_EQ(slider->GetValue(), brightness);
+    };
+
+    const struct {
+        const char *step;
+        std::function<void()> take;
+        bool changes;
+    } steps[] = {
+        {"the preview switched off and on again",
+         [&] {
+             click(view->previewModeButton());
+             click(view->previewModeButton());
+         },
+         false},
+        {"the picture at its own size and fitted again",
+         [&] {
+             click(view->actualSizeButton());
+             click(view->fitButton());
+         },
+         false},
+        {"real-time calculation off and on again",
+         [&] {
+             click(view->realTimeButton());
+             click(view->realTimeButton());
+         },
+         false},
+        {"the result saved after its crop window",
+         [&] {
+             const auto act = qm_test::WhenEachModalShows([&](QWidget *modal) {
+                 if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                     dialog->selectFile(QDir::current().absoluteFilePath(QStringLiteral("result.jpg")));
+                     static_cast<QDialog *>(dialog)->accept();
+                 } else if (auto *crop = qobject_cast<CCropWindow *>(modal)) {
+                     qm_test::ClickInWindow(crop->findChild<QPushButton *>(QStringLiteral("CropSaveButton")));
+                 }
+             });
+             Quietly([&] { Command("Ergebnisbild speichern...")->trigger(); });
+             EXPECT_TRUE(QFileInfo::exists(QStringLiteral("result.jpg")));
+         },
+         false},
+        {"the result sent to a program",
+         [&] {
+             Quietly([&] { Command("Ergebnisbild extern öffnen")->trigger(); });
+             EXPECT_EQ(editor.ArgumentList().size(), 1);
+         },
+         false},
+        {"the exposure series exported",
+         [&] {
+             const QString path = QDir::current().absoluteFilePath(QStringLiteral("series.tif"));
+             Quietly([&] {
+                 QMetaObject::invokeMethod(m_Window.get(), "exportExposureSeries", Qt::DirectConnection,
+                                           Q_ARG(QString, path));
+             });
+             EXPECT_FALSE(editor.ArgumentList().isEmpty());
+         },
+         false},
+        {"the geometry painter opened and closed",
+         [&] {
+             chooseBrightnessEntry();
+             auto *pages = dock()->findChild<QStackedWidget *>(QStringLiteral("m_pParameterStack"));
+             openAndClose(pages->currentWidget()->findChild<QPushButton *>(QStringLiteral("GeometryEdit")),
+                          "geometryFinishButton");
+             click(dockButton("m_pFinishModeButton"));
+         },
+         false},
+        // The program's options are kept in its own file, not in the project.
+        {"the options window confirmed",
+         [&] {
+             bool confirmed = false;
+             const auto act = qm_test::WhenModalShows([&](QWidget *options) {
+                 qm_test::ActivateWindow(options);
+                 qm_test::ClickInWindow(options->findChild<QPushButton *>(QStringLiteral("options_ok")));
+                 confirmed = true;
+             });
+             Quietly([&] { Command("Einstellungen...")->trigger(); });
+             EXPECT_TRUE(confirmed);
+             EXPECT_TRUE(Options().IsApplied()) << "the picture was calculated with them again";
+         },
+         false},
+        {"a value of the stack typed in",
+         [&] {
+             chooseBrightnessEntry();
+             typeBrightness(-30);
+         },
+         true},
+        {"another preset chosen",
+         [&] {
+             auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
+             ASSERT_NE(presets, nullptr);
+             ASSERT_GT(presets->boxCount(), 1);
+             click(presets->boxAt(presets->boxAt(0)->isHighlighted() ? 1 : 0)->previewLabel);
+         },
+         true},
+        // The project keeps whether focus peaking is on and its threshold.
+        {"focus peaking switched on",
+         [&] {
+             click(dockButton("m_pFinishModeButton"));
+             click(dockButton("m_pFocusPeakingButton"));
+         },
+         true},
+        {"the picture mirrored",
+         [&] {
+             auto *mirror = m_Window->findChild<QPushButton *>(QStringLiteral("mirrorButton"));
+             ASSERT_NE(mirror, nullptr);
+             if (!mirror->isVisible())
+                 click(view->toolsButton());
+             click(mirror);
+         },
+         true},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        Options().Values().autoSafeBox = false;
+        OpenProject(m_sProject);
+        ASSERT_EQ(m_Window->GetProjectPath(), m_sProject);
+        qm_test::ExpectWorkChanged(*m_Window, false);
+        s.take();
+        qm_test::ExpectWorkChanged(*m_Window, s.changes);
+        EXPECT_EQ(qm_test::LoadingAsksToSave(*m_Window, next), s.changes);
+        // A question answered "Abbrechen" keeps the work; without one the picture came.
+        EXPECT_EQ(m_Window->GetProjectPath(), s.changes ? m_sProject : QString());
+    }
+}
 
 TEST_F(MainWindowProjects, ASavedProjectReopensWithTheSameResult)
 {
@@ -1119,7 +1327,7 @@ TEST_F(MainWindowProjects, AFileNotWrittenDuringASaveIsToldOnceTheProgressWindow
         for (QMessageBox *shown : WriteFailureNotices())
             delete shown;
         disk.Fill();
-        static_cast<IMainWindowHooks &>(*m_Window).CountResultChange();
+        static_cast<IMainWindowHooks &>(*m_Window).MarkWorkChanged();
         // Ctrl+S: the first time through the save dialog.
         auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
             if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {

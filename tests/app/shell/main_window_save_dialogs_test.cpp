@@ -5,10 +5,11 @@
 
 #include "send_to_support.h"
 
+#include "core/engine_state.h"
 #include "foundation/program_state.h"
 #include "pipeline/post_processing.h"
 #include "postprocessing/post_processing_dock.h"
-#include "core/engine_state.h"
+#include "views/focus_peaking.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -16,7 +17,9 @@
 #include <QTest>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace main_window_save_dialogs_test {
 
@@ -215,7 +218,8 @@ TEST_F(MainWindowSaveDialogs, CurveFilesAreOnlyChosen)
 }
 
 // The focus peaking area's mask: made from the full-size result even in preview mode,
-// which is back on afterwards; the sharpness picture shows once a result exists.
+// which is back on afterwards, and from the picture, not from the marks the screen shows
+// on it; the sharpness picture shows once a result exists.
 TEST_F(MainWindowSaveDialogs, TheDocksFocusPeakingMaskIsMadeAtFullSize)
 {
     const int sizeMode = MP_UI_GetPreviewSizeMode();
@@ -255,6 +259,30 @@ TEST_F(MainWindowSaveDialogs, TheDocksFocusPeakingMaskIsMadeAtFullSize)
     EXPECT_EQ(FreeImage_GetWidth(written.get()), 960u);
     EXPECT_EQ(FreeImage_GetHeight(written.get()), 640u);
     EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode);
+
+    // The full-size picture again, its marks on the screen only, then without them.
+    auto &hooks = static_cast<IMainWindowHooks &>(*m_Window);
+    testing::internal::CaptureStdout();
+    hooks.TogglePreviewModeButton();
+    testing::internal::GetCapturedStdout();
+    const uint16_t *picture = hooks.GetPostProcessingResult(&width, &height);
+    ASSERT_EQ(QSize(width, height), QSize(960, 640));
+    const size_t values = size_t(width) * height * 3;
+    EXPECT_FALSE(std::equal(picture, picture + values, hooks.GetScreenResult(&width, &height)))
+        << "the screen shows marks";
+    const int threshold = dock->FocusPeakingThreshold();
+    testing::internal::CaptureStdout();
+    QTest::mouseClick(dock->findChild<QPushButton *>(QStringLiteral("m_pFocusPeakingButton")), Qt::LeftButton);
+    testing::internal::GetCapturedStdout();
+    picture = hooks.GetPostProcessingResult(&width, &height);
+    ASSERT_EQ(QSize(width, height), QSize(960, 640));
+    std::vector<uint16_t> expected(values);
+    MP_UI_CalcFocusPeakingMask(width, height, picture, expected.data(), threshold);
+    size_t differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            differing += qm_test::bitmapChannel(written.get(), x, y, 0) != expected[(size_t(y) * width + x) * 3];
+    EXPECT_EQ(differing, 0u);
     m_Window.reset();
     MP_UI_SetPreviewScalingFactor(1.0f);
     MP_UI_SetPreviewSizeMode(sizeMode);

@@ -276,6 +276,14 @@ TEST(MainWindowTitle, FollowsTheDocument)
                   i.exposureCount = 1;
               }),
               base + QStringLiteral(" - /p/a.tif"));
+    // Work not yet saved as a project carries the same mark of unsaved changes.
+    EXPECT_EQ(title([](auto &i) {
+                  i.hasSeries = true;
+                  i.masterFilePath = QStringLiteral("/p/a.tif");
+                  i.exposureCount = 3;
+                  i.unsavedChanges = true;
+              }),
+              base + QStringLiteral(" - */p/a.tif (+2)"));
     // The project wins over the series and is marked while it has unsaved changes.
     const auto project = [](SWindowTitleInputs &i) {
         i.hasSeries = true;
@@ -296,6 +304,13 @@ TEST(MainWindowTitle, FollowsTheDocument)
                   i.videoFilePath = QStringLiteral("/v/clip.mp4");
               }),
               base + QStringLiteral(" - /v/clip.mp4"));
+    EXPECT_EQ(title([&](auto &i) {
+                  project(i);
+                  i.videoLoaded = true;
+                  i.videoFilePath = QStringLiteral("/v/clip.mp4");
+                  i.unsavedChanges = true;
+              }),
+              base + QStringLiteral(" - */v/clip.mp4"));
     EXPECT_EQ(title([&](auto &i) {
                   project(i);
                   i.videoLoaded = true;

@@ -139,13 +139,14 @@ TEST_F(MainWindowUndo, EveryPointLoadsBackTheResultItRecorded)
     QAction *getUndo = Command("Undopunkt holen");
     ASSERT_NE(getUndo, nullptr);
     EXPECT_FALSE(getUndo->isEnabled());
-    const QString title = m_Window->windowTitle();
 
     std::vector<std::vector<uint16_t>> recorded;
+    QString title;
     for (int brightness : {40, -60, 25}) {
         Edit(brightness);
         recorded.push_back(Result());
         ASSERT_FALSE(recorded.back().empty());
+        title = m_Window->windowTitle();
         Trigger("Undopunkt setzen");
     }
     ASSERT_NE(recorded[0], recorded[1]);

@@ -57,7 +57,7 @@ public:
     }
     QPixmap GetSourcePixmap() override { return source; }
     QPixmap GetCurrentPixmap() override { return current; }
-    void CountResultChange() override { ++changes; }
+    void MarkWorkChanged() override { ++changes; }
     bool IsGreyPreview() const override { return grey; }
     QSize CurrentSeriesSize(bool /*previewSize*/) const override { return series; }
     void UpdateRadar(float x, float y) override { radar.emplace_back(x, y); }
