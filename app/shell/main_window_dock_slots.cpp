@@ -4,6 +4,7 @@
 
 #include "shell/main_window.h"
 
+#include "hdr/operator_dock.h"
 #include "projects/timeline_dock.h"
 
 #include "postprocessing/preset_combine_window.h"

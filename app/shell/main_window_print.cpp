@@ -9,6 +9,7 @@
 
 #include "core/engine_state.h"
 #include "files/result_printing.h"
+#include "foundation/GUI/push_buttons.h"
 #include "foundation/program_state.h"
 
 #include <QAction>
