@@ -664,11 +664,15 @@ void psdClaims(CClaimFile &file, const SByteSpan &span, CClaims &claims)
     const QByteArray layers = file.Read(span, at, layerLength);
     const uint64_t layerBytes = large ? claimBig64(layers, 0) : claimBig32(layers, 0);
     const uint64_t raw = claimCeil(claimProduct(claimProduct(claimProduct(width, height), channels), depth), 8);
-    uint64_t least = raw;
-    if (layerBytes < uint64_t(span.Size())) {
+    // The pixels' compression, where the sections before them lie in the file: raw
+    // samples, or run-length rows (a count of each row of each channel, then PackBits).
+    uint64_t least = 0;
+    if (layerBytes < uint64_t(span.Size()) && at + layerLength + qint64(layerBytes) + 2 <= span.end) {
         at += layerLength + qint64(layerBytes);
-        // Run-length rows: a count of each row of each channel, then PackBits.
-        if (claimBig16(file.Read(span, at, 2), 0) == 1)
+        const uint64_t compression = claimBig16(file.Read(span, at, 2), 0);
+        if (compression == 0)
+            least = raw;
+        else if (compression == 1)
             least = claimProduct(claimProduct(height, channels), large ? 4 : 2) + raw / 64;
     }
     claims.Add(EClaimRole::Picture, width, height, least, uint64_t(span.Size()), QStringLiteral("the picture"));
@@ -969,13 +973,15 @@ void webpClaims(CClaimFile &file, const SByteSpan &span, CClaims &claims)
         return;
     // The canvas of an extended file, then the first picture's own frame header.
     for (qint64 at = span.begin + 12; at + 8 <= span.end && !claims.Refused();) {
-        const QByteArray chunk = file.Read(span, at, 8 + 10);
+        const QByteArray chunk = file.Read(span, at, 8 + 16);
         const QByteArray kind = chunk.left(4);
         const qint64 size = qint64(claimLittle32(chunk, 4));
         const qsizetype data = 8;
         if (kind == "VP8X") {
-            claims.Add(EClaimRole::Picture, (claimLittle32(chunk, data + 4) & 0xFFFFFF) + 1,
-                       (claimLittle32(chunk, data + 7) & 0xFFFFFF) + 1, 0, 0, QStringLiteral("the canvas"));
+            const auto little24 = [&chunk](qsizetype at) { return claimLittle16(chunk, at) | claimByte(chunk, at + 2) << 16; };
+            if (chunk.size() >= data + 10)
+                claims.Add(EClaimRole::Picture, little24(data + 4) + 1, little24(data + 7) + 1, 0, 0,
+                           QStringLiteral("the canvas"));
         } else if (kind == "VP8 ") {
             claims.Add(EClaimRole::Picture, claimLittle16(chunk, data + 6) & 0x3FFF,
                        claimLittle16(chunk, data + 8) & 0x3FFF, 0, 0, QStringLiteral("the picture"));

@@ -39,8 +39,10 @@ void CLoadThread::Load()
     const FREE_IMAGE_FORMAT format = ImageFileFormat(m_strFilePath);
     if (format == FIF_UNKNOWN) {
         m_strFailure = ImageFailureText(ImageFileFailure(m_strFilePath));
-        HDRProgressThread::AddMessage(ProgressSteps::kLoadImage,
-                                      FileNameFromPath(m_strFilePath) + QStringLiteral(": ") + m_strFailure, 2);
+        // A load's failures are told by whoever loads; a check tells its own.
+        if (!m_bLoadImage)
+            HDRProgressThread::AddMessage(ProgressSteps::kLoadImage,
+                                          FileNameFromPath(m_strFilePath) + QStringLiteral(": ") + m_strFailure, 2);
         return;
     }
     if (!m_bLoadImage) {

@@ -36,7 +36,7 @@ public:
     // what could be read); empty for a sound file.
     QStringList m_Damage;
     // Why a file gave no picture, in the user's language (ImageFailureText); empty when
-    // it gave one.
+    // it gave one. In checking mode the thread reports it itself, else the one who loads.
     QString m_strFailure;
 
 protected:

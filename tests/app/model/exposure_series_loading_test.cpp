@@ -106,12 +106,11 @@ TEST_F(SeriesLoading, ThreeBracketedFilesGiveASeriesOfTheFirstWhoseImageIsTheSce
 TEST_F(SeriesLoading, FilesThatCannotBeTakenAreReportedAndTheNextOneIsLoaded)
 {
     const QStringList bracket = WriteBracket();
-    // Named as a picture, so only its reading fails; without such a name it is no image.
+    // Named as a picture, so it is read as one, and its content is no picture all the same.
     writeBytes(QStringLiteral("notes.png"), "no picture here");
     writeBytes(QStringLiteral("notes.dat"), "no picture here");
     const QString notes = QDir::current().absoluteFilePath(QStringLiteral("notes.png"));
     const QString data = QDir::current().absoluteFilePath(QStringLiteral("notes.dat"));
-    const QString unreadable = QCoreApplication::translate("IExposure", "Datei konnte nicht geladen werden.");
     const QString noImage = QCoreApplication::translate("CLoadThread", "Datei ist kein Bild");
     const struct {
         const char *what;
@@ -123,12 +122,12 @@ TEST_F(SeriesLoading, FilesThatCannotBeTakenAreReportedAndTheNextOneIsLoaded)
         {"a picture file that does not read",
          {notes, bracket[1]},
          "bracket_1.png",
-         {QStringLiteral("notes.png: ") + unreadable},
+         {QStringLiteral("notes.png: ") + noImage},
          {QStringLiteral("0172_ImageAmount002"), QStringLiteral("0151_ImageSizeTo001MP")}},
         {"only a file that is no image",
          {data},
          nullptr,
-         {QStringLiteral("notes.dat: ") + noImage, QStringLiteral("notes.dat: ") + unreadable},
+         {QStringLiteral("notes.dat: ") + noImage},
          {QStringLiteral("0171_ImageAmount001")}},
         {"entries without a path",
          {QString(), QString(), QString()},
