@@ -242,8 +242,8 @@ public:
             Claim(directory, at.role, at.picture, at.chainIndex == 0);
             if (m_Use == ETiffUse::ExifBlock) {
                 if (at.chainIndex >= 0 && directory.next)
-                    pending.push_back({directory.next, at.role, claimDirectoryName(at.chainIndex + 1),
-                                       at.chainIndex + 1});
+                    pending.push_back(
+                        {directory.next, at.role, claimDirectoryName(at.chainIndex + 1), at.chainIndex + 1});
                 continue;
             }
             // FreeImage's TIFF loader makes its thumbnail of the first directory's SubIFD or
@@ -333,8 +333,8 @@ private:
     std::vector<uint64_t> Numbers(const QByteArray &entry, uint64_t type, uint64_t count, size_t most)
     {
         const int size = TypeBytes(type);
-        const bool integer = type == 1 || type == 3 || type == 4 || type == 6 || type == 8 || type == 9 ||
-                             type == 13 || type == 16 || type == 17 || type == 18;
+        const bool integer = type == 1 || type == 3 || type == 4 || type == 6 || type == 8 || type == 9 || type == 13 ||
+                             type == 16 || type == 17 || type == 18;
         std::vector<uint64_t> numbers;
         if (!integer || count == 0)
             return numbers;
@@ -441,9 +441,10 @@ private:
     // they stand, or packed as tightly as its compression can.
     static uint64_t LeastBytes(const STiffDirectory &d)
     {
-        const uint64_t rowBytes = d.planarConfiguration == 2
-                                      ? claimProduct(d.samplesPerPixel, claimCeil(claimProduct(d.width, d.bitsPerSample), 8))
-                                      : claimCeil(claimProduct(claimProduct(d.width, d.samplesPerPixel), d.bitsPerSample), 8);
+        const uint64_t rowBytes =
+            d.planarConfiguration == 2
+                ? claimProduct(d.samplesPerPixel, claimCeil(claimProduct(d.width, d.bitsPerSample), 8))
+                : claimCeil(claimProduct(claimProduct(d.width, d.samplesPerPixel), d.bitsPerSample), 8);
         const uint64_t raw = claimProduct(rowBytes, d.height);
         switch (d.compression) {
         case 1: // none; subsampled YCbCr needs half of its three samples
@@ -731,7 +732,8 @@ void icoClaims(CClaimFile &file, const SByteSpan &span, CClaims &claims)
     if (offset >= uint64_t(span.Size()))
         return;
     const SByteSpan icon{span.begin + qint64(offset),
-                         span.begin + qint64(offset) + qint64(std::min<uint64_t>(bytes, uint64_t(span.Size()) - offset))};
+                         span.begin + qint64(offset) +
+                             qint64(std::min<uint64_t>(bytes, uint64_t(span.Size()) - offset))};
     const QByteArray info = file.Read(icon, icon.begin, 16);
     if (info.startsWith("\x89PNG")) {
         pngClaims(file, icon, EClaimRole::Picture, QStringLiteral("the first icon"), claims);
@@ -820,8 +822,7 @@ void hdrClaims(CClaimFile &file, const SByteSpan &span, CClaims &claims)
     const uint64_t height = match.captured(1).toULongLong(), width = match.captured(2).toULongLong();
     // Run-length rows hold four bytes and each of the four components in runs of up to 127
     // bytes, two bytes a run; rows of other widths are stored flat.
-    const uint64_t rowBytes =
-        width >= 8 && width <= 0x7FFF ? 4 + 8 * claimCeil(width, 127) : claimProduct(width, 4);
+    const uint64_t rowBytes = width >= 8 && width <= 0x7FFF ? 4 + 8 * claimCeil(width, 127) : claimProduct(width, 4);
     claims.Add(EClaimRole::Picture, width, height, claimProduct(rowBytes, height), uint64_t(span.Size()),
                QStringLiteral("the picture"));
 }
@@ -853,8 +854,10 @@ void exrClaims(CClaimFile &file, const SByteSpan &span, CClaims &claims)
             return;
         const QByteArray bytes = head.mid(value, qsizetype(size));
         if (name == "dataWindow" && type == "box2i" && size == 16) {
-            width = int64_t(int32_t(uint32_t(claimLittle32(bytes, 8)))) - int32_t(uint32_t(claimLittle32(bytes, 0))) + 1;
-            height = int64_t(int32_t(uint32_t(claimLittle32(bytes, 12)))) - int32_t(uint32_t(claimLittle32(bytes, 4))) + 1;
+            width =
+                int64_t(int32_t(uint32_t(claimLittle32(bytes, 8)))) - int32_t(uint32_t(claimLittle32(bytes, 0))) + 1;
+            height =
+                int64_t(int32_t(uint32_t(claimLittle32(bytes, 12)))) - int32_t(uint32_t(claimLittle32(bytes, 4))) + 1;
         } else if (name == "compression" && size == 1) {
             compression = claimByte(bytes, 0);
         } else if (name == "tiles" && size >= 8) {
@@ -892,9 +895,10 @@ void exrClaims(CClaimFile &file, const SByteSpan &span, CClaims &claims)
     static constexpr uint64_t kRatio[10] = {1, 64, 1032, 1032, 4096, 1032, 2, 16, 4096, 4096};
     uint64_t raw = 0;
     for (const SChannel &channel : channels)
-        raw = std::min(UINT64_MAX - 1,
-                       raw + claimProduct(claimProduct(claimCeil(w, channel.xSampling), claimCeil(h, channel.ySampling)),
-                                          channel.bytes));
+        raw =
+            std::min(UINT64_MAX - 1,
+                     raw + claimProduct(claimProduct(claimCeil(w, channel.xSampling), claimCeil(h, channel.ySampling)),
+                                        channel.bytes));
     const uint64_t least = std::max(claimProduct(chunks, 8), compression < 10 ? raw / kRatio[compression] : 0);
     claims.Add(EClaimRole::Picture, w, h, least, uint64_t(span.Size()), QStringLiteral("the data window"));
 }
@@ -978,7 +982,9 @@ void webpClaims(CClaimFile &file, const SByteSpan &span, CClaims &claims)
         const qint64 size = qint64(claimLittle32(chunk, 4));
         const qsizetype data = 8;
         if (kind == "VP8X") {
-            const auto little24 = [&chunk](qsizetype at) { return claimLittle16(chunk, at) | claimByte(chunk, at + 2) << 16; };
+            const auto little24 = [&chunk](qsizetype at) {
+                return claimLittle16(chunk, at) | claimByte(chunk, at + 2) << 16;
+            };
             if (chunk.size() >= data + 10)
                 claims.Add(EClaimRole::Picture, little24(data + 4) + 1, little24(data + 7) + 1, 0, 0,
                            QStringLiteral("the canvas"));

@@ -63,7 +63,8 @@ QByteArray Big32(quint32 value)
 
 std::vector<STiffEntry> Sorted(std::vector<STiffEntry> entries)
 {
-    std::stable_sort(entries.begin(), entries.end(), [](const STiffEntry &a, const STiffEntry &b) { return a.tag < b.tag; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const STiffEntry &a, const STiffEntry &b) { return a.tag < b.tag; });
     return entries;
 }
 
@@ -71,11 +72,9 @@ std::vector<STiffEntry> Sorted(std::vector<STiffEntry> entries)
 std::vector<STiffEntry> RgbDirectory(uint32_t width, uint32_t height, uint32_t bytes,
                                      const std::vector<STiffEntry> &more = {})
 {
-    std::vector<STiffEntry> entries = {tiffLong(256, width),  tiffLong(257, height),
-                                       tiffShort(258, {8, 8, 8}), tiffShort(259, {1}),
-                                       tiffShort(262, {2}),       {273, 4, 1, QByteArray(), kTrailer},
-                                       tiffShort(277, {3}),       tiffLong(278, height),
-                                       tiffLong(279, bytes)};
+    std::vector<STiffEntry> entries = {tiffLong(256, width), tiffLong(257, height), tiffShort(258, {8, 8, 8}),
+                                       tiffShort(259, {1}),  tiffShort(262, {2}),   {273, 4, 1, QByteArray(), kTrailer},
+                                       tiffShort(277, {3}),  tiffLong(278, height), tiffLong(279, bytes)};
     entries.insert(entries.end(), more.begin(), more.end());
     return Sorted(entries);
 }
@@ -105,10 +104,9 @@ QByteArray JpegClaiming(int width, int height)
 // A JPEG with an EXIF block whose second directory names `thumbnail` as its thumbnail.
 QByteArray JpegWithThumbnail(const QByteArray &thumbnail)
 {
-    const QByteArray exif =
-        tiffFile({{tiffText(0x010F, "Cam")},
-                  {{513, 4, 1, QByteArray(), kTrailer}, tiffLong(514, uint32_t(thumbnail.size()))}},
-                 thumbnail, STiffShape{false, false, true});
+    const QByteArray exif = tiffFile(
+        {{tiffText(0x010F, "Cam")}, {{513, 4, 1, QByteArray(), kTrailer}, tiffLong(514, uint32_t(thumbnail.size()))}},
+        thumbnail, STiffShape{false, false, true});
     const QByteArray block = QByteArray("Exif\0\0", 6) + exif;
     QByteArray jpeg = JpegClaiming(16, 16);
     jpeg.insert(2, QByteArray("\xFF\xE1", 2) + Big16(int(block.size()) + 2) + block);
@@ -162,7 +160,7 @@ TEST(PictureClaims, SoundFilesOfEveryFormatPassAndLoad)
     const Bitmap floats(FreeImage_ConvertToRGBF(rgb16.get()));
     const Bitmap grey16(FreeImage_ConvertToUINT16(rgb16.get()));
     const Bitmap greyFloat(FreeImage_ConvertToFloat(rgb16.get()));
-    FIBITMAP *const kinds[] = {rgb.get(),   rgba.get(),   palette.get(), twoTone.get(), grey.get(),
+    FIBITMAP *const kinds[] = {rgb.get(),   rgba.get(),   palette.get(), twoTone.get(),  grey.get(),
                                rgb16.get(), floats.get(), grey16.get(),  greyFloat.get()};
     const QString folder = QDir::current().absoluteFilePath(QStringLiteral("sound"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -216,8 +214,9 @@ TEST(PictureClaims, SoundFilesOfEveryFormatPassAndLoad)
         {"TIFF with a SubIFD of its pixels", FIF_TIFF,
          tiffFile({RgbDirectory(8, 8, 192, {tiffLink(330, 1)}), RgbDirectory(8, 8, 192)}, QByteArray(192, '\x40'))},
         {"TIFF with a Photoshop thumbnail", FIF_TIFF,
-         tiffFile({RgbDirectory(8, 8, 192, {tiffBytes(34377, PhotoshopThumbnail(Saved(FIF_JPEG, thumbnail.get(), 90)))})},
-                  QByteArray(192, '\x40'))},
+         tiffFile(
+             {RgbDirectory(8, 8, 192, {tiffBytes(34377, PhotoshopThumbnail(Saved(FIF_JPEG, thumbnail.get(), 90)))})},
+             QByteArray(192, '\x40'))},
         {"DNG", FIF_RAW, dngFile(64, 48, 30000, 20000, 10000, &exif)},
         {"icon", FIF_ICO, Saved(FIF_ICO, Bitmap(FreeImage_Rescale(rgb.get(), 32, 32, FILTER_BOX)).get())},
     };
@@ -238,17 +237,24 @@ TEST(PictureClaims, PicturesClaimingMoreThanIsLoadedOrHeldAreRefused)
     QByteArray resynced = JpegClaiming(60000, 60000);
     resynced.insert(2, QByteArray("garbage the library skips"));
     // A second directory that FreeImage takes for the thumbnail of a file with EXIF data.
-    const QByteArray secondDirectory = tiffFile(
-        {RgbDirectory(8, 8, 192, {tiffLink(34665, 2)}), RgbDirectory(20000, 20000, 192), {tiffRational(0x829A, {{1, 8}})}},
-        QByteArray(192, '\x40'), STiffShape{false, false, true});
+    const QByteArray secondDirectory = tiffFile({RgbDirectory(8, 8, 192, {tiffLink(34665, 2)}),
+                                                 RgbDirectory(20000, 20000, 192),
+                                                 {tiffRational(0x829A, {{1, 8}})}},
+                                                QByteArray(192, '\x40'), STiffShape{false, false, true});
     const QByteArray severalDirectories =
         tiffFile({RgbDirectory(8, 8, 192), RgbDirectory(8, 8, 192), RgbDirectory(30000, 30000, 192)},
                  QByteArray(192, '\x40'), STiffShape{false, false, true});
     // A camera's preview as a JPEG strip in a SubIFD beside the sensor's values.
-    const std::vector<STiffEntry> previewDirectory =
-        Sorted({tiffLong(254, 1), tiffLong(256, 160), tiffLong(257, 120), tiffShort(258, {8, 8, 8}),
-                tiffShort(259, {7}), tiffShort(262, {6}), {273, 4, 1, QByteArray(), kTrailer}, tiffShort(277, {3}),
-                tiffLong(278, 120), tiffLong(279, uint32_t(vastJpeg.size()))});
+    const std::vector<STiffEntry> previewDirectory = Sorted({tiffLong(254, 1),
+                                                             tiffLong(256, 160),
+                                                             tiffLong(257, 120),
+                                                             tiffShort(258, {8, 8, 8}),
+                                                             tiffShort(259, {7}),
+                                                             tiffShort(262, {6}),
+                                                             {273, 4, 1, QByteArray(), kTrailer},
+                                                             tiffShort(277, {3}),
+                                                             tiffLong(278, 120),
+                                                             tiffLong(279, uint32_t(vastJpeg.size()))});
     QByteArray dngPreview = dngFile(64, 48, 30000, 20000, 10000, nullptr, 4, {tiffLink(330, 1)}, {previewDirectory});
     // The preview's strip is the trailer, which the DNG's sensor values are: it is put there.
     dngPreview.append(vastJpeg);
@@ -258,10 +264,16 @@ TEST(PictureClaims, PicturesClaimingMoreThanIsLoadedOrHeldAreRefused)
         const qsizetype second = dngPreview.lastIndexOf(stripEntry);
         dngPreview.replace(second + 8, 4, le32({uint32_t(previewStrip)}));
     }
-    const std::vector<STiffEntry> sensorDirectory =
-        Sorted({tiffLong(254, 0), tiffLong(256, 30000), tiffLong(257, 30000), tiffShort(258, {16}), tiffShort(259, {1}),
-                tiffShort(262, {32803}), {273, 4, 1, QByteArray(), kTrailer}, tiffShort(277, {1}),
-                tiffLong(278, 30000), tiffLong(279, 64)});
+    const std::vector<STiffEntry> sensorDirectory = Sorted({tiffLong(254, 0),
+                                                            tiffLong(256, 30000),
+                                                            tiffLong(257, 30000),
+                                                            tiffShort(258, {16}),
+                                                            tiffShort(259, {1}),
+                                                            tiffShort(262, {32803}),
+                                                            {273, 4, 1, QByteArray(), kTrailer},
+                                                            tiffShort(277, {1}),
+                                                            tiffLong(278, 30000),
+                                                            tiffLong(279, 64)});
     const QByteArray ppmHeader("P6\n# a comment\n25000 25000\n255\n");
     const QByteArray j2k = [] {
         const Bitmap picture(FreeImage_Allocate(64, 64, 24));
@@ -289,8 +301,8 @@ TEST(PictureClaims, PicturesClaimingMoreThanIsLoadedOrHeldAreRefused)
          EPictureClaim::TooLarge, 100000, 100000, "SubIFD 0 of directory 0"},
         {"the same in BigTIFF", FIF_TIFF, TiffWithSubIfd(100000, 100000, STiffShape{true, true}),
          EPictureClaim::TooLarge, EPictureClaim::TooLarge, 100000, 100000, "SubIFD 0 of directory 0"},
-        {"a SubIFD of 20000 x 20000 without its pixels", FIF_TIFF, TiffWithSubIfd(20000, 20000),
-         EPictureClaim::Unheld, EPictureClaim::Unheld, 20000, 20000, "SubIFD 0 of directory 0"},
+        {"a SubIFD of 20000 x 20000 without its pixels", FIF_TIFF, TiffWithSubIfd(20000, 20000), EPictureClaim::Unheld,
+         EPictureClaim::Unheld, 20000, 20000, "SubIFD 0 of directory 0"},
         {"the second directory of a file with EXIF data", FIF_TIFF, secondDirectory, EPictureClaim::Unheld,
          EPictureClaim::Unheld, 20000, 20000, "directory 1"},
         {"the third of several directories", FIF_TIFF, severalDirectories, EPictureClaim::TooLarge,
@@ -305,15 +317,15 @@ TEST(PictureClaims, PicturesClaimingMoreThanIsLoadedOrHeldAreRefused)
          EPictureClaim::TooLarge, EPictureClaim::Bounded, 30000, 30000, "SubIFD 0 of directory 0"},
         {"a JPEG of 60000 x 60000", FIF_JPEG, JpegClaiming(60000, 60000), EPictureClaim::TooLarge,
          EPictureClaim::Bounded, 60000, 60000, "the picture"},
-        {"the same after bytes the library skips", FIF_JPEG, resynced, EPictureClaim::TooLarge,
-         EPictureClaim::Bounded, 60000, 60000, "the picture"},
+        {"the same after bytes the library skips", FIF_JPEG, resynced, EPictureClaim::TooLarge, EPictureClaim::Bounded,
+         60000, 60000, "the picture"},
         {"a JPEG of 20000 x 20000 in a few bytes", FIF_JPEG, vastJpeg, EPictureClaim::Unheld, EPictureClaim::Bounded,
          20000, 20000, "the picture"},
-        {"a JPEG's EXIF thumbnail", FIF_JPEG, JpegWithThumbnail(vastJpeg), EPictureClaim::Unheld,
-         EPictureClaim::Unheld, 20000, 20000, "EXIF thumbnail"},
+        {"a JPEG's EXIF thumbnail", FIF_JPEG, JpegWithThumbnail(vastJpeg), EPictureClaim::Unheld, EPictureClaim::Unheld,
+         20000, 20000, "EXIF thumbnail"},
         {"a PNG of 25000 x 25000", FIF_PNG,
-         QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16) + Big32(25000) + Big32(25000) + QByteArray("\x08\x02\0\0\0", 5) +
-             QByteArray(64, '\0'),
+         QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16) + Big32(25000) + Big32(25000) +
+             QByteArray("\x08\x02\0\0\0", 5) + QByteArray(64, '\0'),
          EPictureClaim::Unheld, EPictureClaim::Bounded, 25000, 25000, "the picture"},
         {"a BMP of 25000 x 25000", FIF_BMP, Bmp(25000, 25000, 0), EPictureClaim::Unheld, EPictureClaim::Bounded, 25000,
          25000, "the picture"},
@@ -336,8 +348,8 @@ TEST(PictureClaims, PicturesClaimingMoreThanIsLoadedOrHeldAreRefused)
         {"a PSD's thumbnail", FIF_PSD, Psd(8, 8, PhotoshopThumbnail(vastJpeg), QByteArray(192, '\0')),
          EPictureClaim::Unheld, EPictureClaim::Unheld, 20000, 20000, "Photoshop thumbnail"},
         {"an icon of 25000 x 25000", FIF_ICO,
-         le16({0, 1, 1}) + QByteArray(4, '\0') + le16({1, 32}) + le32({40 + 64, 22, 40, 25000, 50000}) +
-             le16({1, 32}) + QByteArray(24, '\0') + QByteArray(64, '\0'),
+         le16({0, 1, 1}) + QByteArray(4, '\0') + le16({1, 32}) + le32({40 + 64, 22, 40, 25000, 50000}) + le16({1, 32}) +
+             QByteArray(24, '\0') + QByteArray(64, '\0'),
          EPictureClaim::Unheld, EPictureClaim::Bounded, 25000, 25000, "the first icon"},
         {"a WebP canvas of 2^24 x 2^24", FIF_WEBP,
          QByteArray("RIFF\x16\0\0\0WEBPVP8X\x0A\0\0\0\0\0\0\0\xFF\xFF\xFF\xFF\xFF\xFF", 30), EPictureClaim::TooLarge,
@@ -408,10 +420,9 @@ TEST(PictureClaims, DirectoriesThatLoopOrPointOutsideTheFileEndTheWalk)
         for (const FREE_IMAGE_FORMAT format : {FIF_TIFF, FIF_RAW})
             EXPECT_EQ(Claims(format, c.bytes, false).result, c.result) << c.name;
     // A loop does not hide a directory after it: each is read once.
-    const QByteArray looped =
-        relinked(tiffFile({RgbDirectory(8, 8, 192), RgbDirectory(100000, 100000, 192)}, QByteArray(192, '\x40'),
-                          STiffShape{false, false, true}),
-                 second, 8);
+    const QByteArray looped = relinked(tiffFile({RgbDirectory(8, 8, 192), RgbDirectory(100000, 100000, 192)},
+                                                QByteArray(192, '\x40'), STiffShape{false, false, true}),
+                                       second, 8);
     EXPECT_EQ(Claims(FIF_TIFF, looped, false).result, EPictureClaim::TooLarge);
 }
 
@@ -420,10 +431,16 @@ TEST(PictureClaims, DirectoriesThatLoopOrPointOutsideTheFileEndTheWalk)
 // anew into the folder that QM_WRITE_FUZZ_SEEDS names, when it names one).
 TEST(PictureClaims, TheFuzzTargetsSeedsOfTheSubIfdAreMadeHere)
 {
-    const std::vector<STiffEntry> sub = Sorted({tiffLong(254, 0), tiffLong(256, 100000), tiffLong(257, 100000),
-                                                tiffShort(258, {16}), tiffShort(259, {1}), tiffShort(262, {32803}),
-                                                {273, 4, 1, QByteArray(), kTrailer}, tiffShort(277, {1}),
-                                                tiffLong(278, 100000), tiffLong(279, 128)});
+    const std::vector<STiffEntry> sub = Sorted({tiffLong(254, 0),
+                                                tiffLong(256, 100000),
+                                                tiffLong(257, 100000),
+                                                tiffShort(258, {16}),
+                                                tiffShort(259, {1}),
+                                                tiffShort(262, {32803}),
+                                                {273, 4, 1, QByteArray(), kTrailer},
+                                                tiffShort(277, {1}),
+                                                tiffLong(278, 100000),
+                                                tiffLong(279, 128)});
     const QByteArray seed = dngFile(8, 8, 40000, 30000, 20000, nullptr, 4, {tiffLink(330, 1)}, {sub});
     const SPictureClaimCheck check = Claims(FIF_TIFF, seed, true);
     EXPECT_EQ(check.result, EPictureClaim::TooLarge);

@@ -214,10 +214,11 @@ TEST(TiffExif, ShootingDataOfTheFirstDirectoryAreTakenWhereTheExifDirectoryLacks
     const std::vector<STiffEntry> shot = {tiffRational(0x829A, {{8, 1}}), tiffRational(0x829D, {{56, 10}}),
                                           tiffShort(0x8827, {200}), tiffRational(0x9201, {{-3, 1}}, 10),
                                           tiffRational(0x920A, {{50, 1}})};
-    std::vector<STiffEntry> first = {tiffShort(256, {8}),  tiffShort(257, {8}), tiffShort(258, {8}),
-                                     tiffShort(259, {1}),  tiffShort(262, {1}), {273, 4, 1, QByteArray(), qm_test::kTrailer},
-                                     tiffShort(277, {1}),  tiffShort(278, {8}), tiffShort(279, {64}),
-                                     tiffText(0x010F, "Cam")};
+    std::vector<STiffEntry> first = {tiffShort(256, {8}),  tiffShort(257, {8}),
+                                     tiffShort(258, {8}),  tiffShort(259, {1}),
+                                     tiffShort(262, {1}),  {273, 4, 1, QByteArray(), qm_test::kTrailer},
+                                     tiffShort(277, {1}),  tiffShort(278, {8}),
+                                     tiffShort(279, {64}), tiffText(0x010F, "Cam")};
     first.insert(first.end(), shot.begin(), shot.end());
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("first.tif"));
     writeBytes(path, tiffFile({first}, QByteArray(64, '\x40')));

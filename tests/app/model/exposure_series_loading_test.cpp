@@ -246,11 +246,10 @@ QByteArray JpegWithVastThumbnail()
     QByteArray thumbnail = saved(small.get());
     const qsizetype frame = thumbnail.indexOf(QByteArray("\xFF\xC0", 2));
     thumbnail.replace(frame + 5, 4, QByteArray("\x4E\x20\x4E\x20", 4)); // 20000 x 20000
-    const QByteArray exif =
-        QByteArray("Exif\0\0", 6) +
-        tiffFile({{tiffText(0x010F, "Cam")},
-                  {{513, 4, 1, QByteArray(), kTrailer}, tiffLong(514, uint32_t(thumbnail.size()))}},
-                 thumbnail, STiffShape{false, false, true});
+    const QByteArray exif = QByteArray("Exif\0\0", 6) +
+                            tiffFile({{tiffText(0x010F, "Cam")},
+                                      {{513, 4, 1, QByteArray(), kTrailer}, tiffLong(514, uint32_t(thumbnail.size()))}},
+                                     thumbnail, STiffShape{false, false, true});
     QByteArray jpeg = saved(picture.get());
     const int length = int(exif.size()) + 2;
     jpeg.insert(2, QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 255) + exif);
@@ -279,9 +278,15 @@ QByteArray TiffWithDirectories(const std::vector<std::pair<uint32_t, uint32_t>> 
 {
     std::vector<std::vector<STiffEntry>> directories;
     for (const auto &[width, height] : sizes)
-        directories.push_back({tiffLong(256, width), tiffLong(257, height), tiffShort(258, {8, 8, 8}),
-                               tiffShort(259, {1}), tiffShort(262, {2}), {273, 4, 1, QByteArray(), kTrailer},
-                               tiffShort(277, {3}), tiffLong(278, height), tiffLong(279, 192)});
+        directories.push_back({tiffLong(256, width),
+                               tiffLong(257, height),
+                               tiffShort(258, {8, 8, 8}),
+                               tiffShort(259, {1}),
+                               tiffShort(262, {2}),
+                               {273, 4, 1, QByteArray(), kTrailer},
+                               tiffShort(277, {3}),
+                               tiffLong(278, height),
+                               tiffLong(279, 192)});
     return tiffFile(directories, QByteArray(192, '\x40'), STiffShape{false, false, true});
 }
 
@@ -310,8 +315,9 @@ TEST_F(SeriesLoading, CraftedFilesAreRefusedForWhatTheyClaimBeforeTheirMemoryIsT
             CExposureMetadata metadata;
             metadata.LoadExifFromFile(file);
             const uint64_t peak = PeakMemory();
-            results << QFileInfo(file).fileName() + QLatin1Char('\t') + QString::number(peak > before ? peak - before : 0) +
-                           QLatin1Char('\t') + m_Errors.join(QLatin1Char('|'));
+            results << QFileInfo(file).fileName() + QLatin1Char('\t') +
+                           QString::number(peak > before ? peak - before : 0) + QLatin1Char('\t') +
+                           m_Errors.join(QLatin1Char('|'));
         }
         writeBytes(qEnvironmentVariable(kClaimChildResult), results.join(QLatin1Char('\n')).toUtf8());
         return;
@@ -323,8 +329,8 @@ TEST_F(SeriesLoading, CraftedFilesAreRefusedForWhatTheyClaimBeforeTheirMemoryIsT
         loader("Die Datei ist beschädigt: Sie gibt ein Bild von %1 × %2 Pixeln an, hält dafür aber nur %3 Bytes.");
     const QByteArray dng = DngWithSubIfd(100000, 100000);
     const QByteArray subIfd = DngWithSubIfd(20000, 20000);
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x61\xA8\0\0\x61\xA8\x08\x02\0\0\0", 29) +
-                           QByteArray(64, '\0');
+    const QByteArray png =
+        QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x61\xA8\0\0\x61\xA8\x08\x02\0\0\0", 29) + QByteArray(64, '\0');
     // A PNG of 8 x 8 whose pixels are missing: the decoder says why.
     const QByteArray noPixels = QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x08\0\0\0\x08\x08\x02\0\0\0"
                                            "\x4B\x6D\x29\xDC\0\0\0\0IEND\xAE\x42\x60\x82",
@@ -338,12 +344,16 @@ TEST_F(SeriesLoading, CraftedFilesAreRefusedForWhatTheyClaimBeforeTheirMemoryIsT
         {"without_pixels.dng", subIfd, unheld.arg(20000).arg(20000).arg(subIfd.size())},
         {"several.tif", TiffWithDirectories({{8, 8}, {30000, 30000}, {40000, 40000}}),
          tooLarge.arg(30000).arg(30000).arg(715827881)},
-        {"thumbnail.jpg", JpegWithVastThumbnail(), unheld.left(unheld.indexOf(QLatin1String("%3"))).arg(20000).arg(20000) +
-                                                       QStringLiteral("…")},
+        {"thumbnail.jpg", JpegWithVastThumbnail(),
+         unheld.left(unheld.indexOf(QLatin1String("%3"))).arg(20000).arg(20000) + QStringLiteral("…")},
         {"vast.png", png, unheld.arg(25000).arg(25000).arg(png.size())},
         {"no_pixels.png", noPixels, loader("Die Datei ist beschädigt: %1").arg(QString()) + QStringLiteral("…")},
         {"empty.tif", QByteArray(), loader("Die Datei ist leer.")},
-        {"photo.heic", QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24) + QByteArray(64, '\0'),
+        {"photo.heic",
+         QByteArray("\0\0\0\x18"
+                    "ftypheic\0\0\0\0mif1heic",
+                    24) +
+             QByteArray(64, '\0'),
          loader("Das Dateiformat %1 wird nicht gelesen.").arg(QStringLiteral("HEIF"))},
         {"notes.jpg", QByteArray("no picture at all"), loader("Datei ist kein Bild")},
     };
@@ -362,7 +372,8 @@ TEST_F(SeriesLoading, CraftedFilesAreRefusedForWhatTheyClaimBeforeTheirMemoryIsT
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=SeriesLoading.CraftedFilesAreRefusedForWhatTheyClaimBeforeTheirMemoryIsTaken")});
+                {QStringLiteral(
+                    "--gtest_filter=SeriesLoading.CraftedFilesAreRefusedForWhatTheyClaimBeforeTheirMemoryIsTaken")});
     ASSERT_TRUE(child.waitForFinished(300000));
     const QByteArray output = child.readAll();
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output.right(4000).toStdString();

@@ -113,7 +113,9 @@ TEST_F(ImageLoader, CheckingModeOnlyTellsReadablePicturesAndNamesTheOthers)
     QStringList files = writeFiles();
     // Files of no readable format, each told by its cause.
     writeBytes(path(QStringLiteral("empty.dat")), QByteArray());
-    writeBytes(path(QStringLiteral("photo.heic")), QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24));
+    writeBytes(path(QStringLiteral("photo.heic")), QByteArray("\0\0\0\x18"
+                                                              "ftypheic\0\0\0\0mif1heic",
+                                                              24));
     files << path(QStringLiteral("empty.dat")) << path(QStringLiteral("photo.heic"));
     CapturedMessages messages;
     CImageLoader loader;
@@ -122,7 +124,8 @@ TEST_F(ImageLoader, CheckingModeOnlyTellsReadablePicturesAndNamesTheOthers)
         loader.AddFile(file, false);
     loader.Run();
     // Files whose content or name tells a readable format pass the check.
-    const std::vector<bool> readable = {true, true, true, true, true, false, true, true, true, true, false, false, false};
+    const std::vector<bool> readable = {true, true, true, true,  true,  false, true,
+                                        true, true, true, false, false, false};
     for (size_t i = 0; i < readable.size(); ++i)
         EXPECT_EQ(loader.m_vBitmaps[i], readable[i] ? kReadableImageMarker : nullptr)
             << files[qsizetype(i)].toStdString();

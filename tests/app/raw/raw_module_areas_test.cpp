@@ -188,9 +188,9 @@ TEST_F(RawModuleAreas, ADngFromACameraShowsItsShootingDataAndItsCamerasProfile)
 TEST_F(RawModuleAreas, ShutterTimesReadAlikeInTheExifDockAndTheShootingData)
 {
     const struct {
-        int numerator, denominator; // the ExposureTime; none when the numerator is 0
+        int numerator, denominator;  // the ExposureTime; none when the numerator is 0
         int speed, speedDenominator; // the ShutterSpeedValue; none when the denominator is 0
-        bool firstDirectory;        // in the first directory with the aperture, ISO and focal length
+        bool firstDirectory;         // in the first directory with the aperture, ISO and focal length
         const char *text;
     } times[] = {
         {1, 125, 0, 0, false, "1/125 sec"},   {10, 1600, 0, 0, false, "1/160 sec"},
