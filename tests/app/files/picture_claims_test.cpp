@@ -14,7 +14,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -44,20 +43,6 @@ QByteArray Saved(FREE_IMAGE_FORMAT format, FIBITMAP *bitmap, int flags = 0)
         bytes = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
     }
     FreeImage_CloseMemory(memory);
-    return bytes;
-}
-
-QByteArray Big16(int value)
-{
-    QByteArray bytes(2, '\0');
-    qToBigEndian(quint16(value), bytes.data());
-    return bytes;
-}
-
-QByteArray Big32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
     return bytes;
 }
 
@@ -97,7 +82,7 @@ QByteArray JpegClaiming(int width, int height)
     QByteArray jpeg = Saved(FIF_JPEG, bitmap.get(), 90);
     const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
     if (frame > 0)
-        jpeg.replace(frame + 5, 4, Big16(height) + Big16(width));
+        jpeg.replace(frame + 5, 4, be16(height) + be16(width));
     return jpeg;
 }
 
@@ -109,23 +94,23 @@ QByteArray JpegWithThumbnail(const QByteArray &thumbnail)
         thumbnail, STiffShape{false, false, true});
     const QByteArray block = QByteArray("Exif\0\0", 6) + exif;
     QByteArray jpeg = JpegClaiming(16, 16);
-    jpeg.insert(2, QByteArray("\xFF\xE1", 2) + Big16(int(block.size()) + 2) + block);
+    jpeg.insert(2, QByteArray("\xFF\xE1", 2) + be16(int(block.size()) + 2) + block);
     return jpeg;
 }
 
 // Photoshop's image resources holding a JPEG thumbnail of its format 1.
 QByteArray PhotoshopThumbnail(const QByteArray &jpeg)
 {
-    const QByteArray data = Big32(1) + Big32(160) + Big32(120) + Big32(480) + Big32(480 * 120) +
-                            Big32(quint32(jpeg.size())) + Big16(24) + Big16(1) + jpeg;
-    return QByteArray("8BIM") + Big16(1036) + QByteArray(2, '\0') + Big32(quint32(data.size())) + data +
+    const QByteArray data = be32(1) + be32(160) + be32(120) + be32(480) + be32(480 * 120) + be32(quint32(jpeg.size())) +
+                            be16(24) + be16(1) + jpeg;
+    return QByteArray("8BIM") + be16(1036) + QByteArray(2, '\0') + be32(quint32(data.size())) + data +
            QByteArray(data.size() & 1, '\0');
 }
 
 QByteArray Psd(quint32 width, quint32 height, const QByteArray &resources, const QByteArray &pixels)
 {
-    return QByteArray("8BPS") + Big16(1) + QByteArray(6, '\0') + Big16(3) + Big32(height) + Big32(width) + Big16(8) +
-           Big16(3) + Big32(0) + Big32(quint32(resources.size())) + resources + Big32(0) + Big16(0) + pixels;
+    return QByteArray("8BPS") + be16(1) + QByteArray(6, '\0') + be16(3) + be32(height) + be32(width) + be16(8) +
+           be16(3) + be32(0) + be32(quint32(resources.size())) + resources + be32(0) + be16(0) + pixels;
 }
 
 // An OpenEXR header of half-float red of width x height, compressed as given.
@@ -264,16 +249,7 @@ TEST(PictureClaims, PicturesClaimingMoreThanIsLoadedOrHeldAreRefused)
         const qsizetype second = dngPreview.lastIndexOf(stripEntry);
         dngPreview.replace(second + 8, 4, le32({uint32_t(previewStrip)}));
     }
-    const std::vector<STiffEntry> sensorDirectory = Sorted({tiffLong(254, 0),
-                                                            tiffLong(256, 30000),
-                                                            tiffLong(257, 30000),
-                                                            tiffShort(258, {16}),
-                                                            tiffShort(259, {1}),
-                                                            tiffShort(262, {32803}),
-                                                            {273, 4, 1, QByteArray(), kTrailer},
-                                                            tiffShort(277, {1}),
-                                                            tiffLong(278, 30000),
-                                                            tiffLong(279, 64)});
+    const std::vector<STiffEntry> sensor = sensorDirectory(30000, 30000, 64);
     const QByteArray ppmHeader("P6\n# a comment\n25000 25000\n255\n");
     const QByteArray j2k = [] {
         const Bitmap picture(FreeImage_Allocate(64, 64, 24));
@@ -281,9 +257,9 @@ TEST(PictureClaims, PicturesClaimingMoreThanIsLoadedOrHeldAreRefused)
     }();
     const auto j2kClaiming = [&](quint32 width, quint32 height, int components) {
         QByteArray bytes = j2k;
-        bytes.replace(8, 8, Big32(width) + Big32(height));
-        bytes.replace(24, 8, Big32(width) + Big32(height));
-        bytes.replace(40, 2, Big16(components));
+        bytes.replace(8, 8, be32(width) + be32(height));
+        bytes.replace(24, 8, be32(width) + be32(height));
+        bytes.replace(40, 2, be16(components));
         return bytes;
     };
 
@@ -313,8 +289,8 @@ TEST(PictureClaims, PicturesClaimingMoreThanIsLoadedOrHeldAreRefused)
         {"a DNG's JPEG preview", FIF_RAW, dngPreview, EPictureClaim::Unheld, EPictureClaim::Bounded, 20000, 20000,
          "JPEG strip of SubIFD 0 of directory 0"},
         {"a DNG's sensor of 30000 x 30000", FIF_RAW,
-         dngFile(64, 48, 30000, 20000, 10000, nullptr, 4, {tiffLink(330, 1)}, {sensorDirectory}),
-         EPictureClaim::TooLarge, EPictureClaim::Bounded, 30000, 30000, "SubIFD 0 of directory 0"},
+         dngFile(64, 48, 30000, 20000, 10000, nullptr, 4, {tiffLink(330, 1)}, {sensor}), EPictureClaim::TooLarge,
+         EPictureClaim::Bounded, 30000, 30000, "SubIFD 0 of directory 0"},
         {"a JPEG of 60000 x 60000", FIF_JPEG, JpegClaiming(60000, 60000), EPictureClaim::TooLarge,
          EPictureClaim::Bounded, 60000, 60000, "the picture"},
         {"the same after bytes the library skips", FIF_JPEG, resynced, EPictureClaim::TooLarge, EPictureClaim::Bounded,
@@ -324,7 +300,7 @@ TEST(PictureClaims, PicturesClaimingMoreThanIsLoadedOrHeldAreRefused)
         {"a JPEG's EXIF thumbnail", FIF_JPEG, JpegWithThumbnail(vastJpeg), EPictureClaim::Unheld, EPictureClaim::Unheld,
          20000, 20000, "EXIF thumbnail"},
         {"a PNG of 25000 x 25000", FIF_PNG,
-         QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16) + Big32(25000) + Big32(25000) +
+         QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16) + be32(25000) + be32(25000) +
              QByteArray("\x08\x02\0\0\0", 5) + QByteArray(64, '\0'),
          EPictureClaim::Unheld, EPictureClaim::Bounded, 25000, 25000, "the picture"},
         {"a BMP of 25000 x 25000", FIF_BMP, Bmp(25000, 25000, 0), EPictureClaim::Unheld, EPictureClaim::Bounded, 25000,
@@ -431,16 +407,7 @@ TEST(PictureClaims, DirectoriesThatLoopOrPointOutsideTheFileEndTheWalk)
 // anew into the folder that QM_WRITE_FUZZ_SEEDS names, when it names one).
 TEST(PictureClaims, TheFuzzTargetsSeedsOfTheSubIfdAreMadeHere)
 {
-    const std::vector<STiffEntry> sub = Sorted({tiffLong(254, 0),
-                                                tiffLong(256, 100000),
-                                                tiffLong(257, 100000),
-                                                tiffShort(258, {16}),
-                                                tiffShort(259, {1}),
-                                                tiffShort(262, {32803}),
-                                                {273, 4, 1, QByteArray(), kTrailer},
-                                                tiffShort(277, {1}),
-                                                tiffLong(278, 100000),
-                                                tiffLong(279, 128)});
+    const std::vector<STiffEntry> sub = sensorDirectory(100000, 100000, 128);
     const QByteArray seed = dngFile(8, 8, 40000, 30000, 20000, nullptr, 4, {tiffLink(330, 1)}, {sub});
     const SPictureClaimCheck check = Claims(FIF_TIFF, seed, true);
     EXPECT_EQ(check.result, EPictureClaim::TooLarge);

@@ -12,7 +12,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QtEndian>
 
 #include <memory>
 #include <string>
@@ -33,19 +32,8 @@ std::string Shown(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key)
     return MetadataValueText(model, tag).value_or(QStringLiteral("---")).toStdString();
 }
 
-QByteArray be16(int value)
-{
-    QByteArray bytes(2, '\0');
-    qToBigEndian(quint16(value), bytes.data());
-    return bytes;
-}
-
-QByteArray be32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
+using qm_test::be16;
+using qm_test::be32;
 
 // A big-endian file: the first directory with the make and the EXIF link, the EXIF
 // directory with 1/250 s and f/8.

@@ -259,17 +259,7 @@ QByteArray JpegWithVastThumbnail()
 // A DNG of 8 x 8 whose SubIFD claims a picture of width x height of 16-bit sensor values.
 QByteArray DngWithSubIfd(uint32_t width, uint32_t height)
 {
-    std::vector<STiffEntry> sub = {tiffLong(254, 0),
-                                   tiffLong(256, width),
-                                   tiffLong(257, height),
-                                   tiffShort(258, {16}),
-                                   tiffShort(259, {1}),
-                                   tiffShort(262, {32803}),
-                                   {273, 4, 1, QByteArray(), kTrailer},
-                                   tiffShort(277, {1}),
-                                   tiffLong(278, height),
-                                   tiffLong(279, 128)};
-    return dngFile(8, 8, 40000, 30000, 20000, nullptr, 4, {tiffLink(330, 1)}, {sub});
+    return dngFile(8, 8, 40000, 30000, 20000, nullptr, 4, {tiffLink(330, 1)}, {sensorDirectory(width, height, 128)});
 }
 
 // An 8-bit RGB picture of 8 x 8 followed by directories of the given sizes, chained, whose

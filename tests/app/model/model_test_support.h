@@ -107,6 +107,16 @@ inline QByteArray le32(std::initializer_list<uint32_t> values)
     return b;
 }
 
+inline QByteArray be16(int value)
+{
+    return QByteArray(1, char((value >> 8) & 255)) + char(value & 255);
+}
+
+inline QByteArray be32(uint32_t value)
+{
+    return be16(int(value >> 16)) + be16(int(value & 0xFFFF));
+}
+
 inline STiffEntry tiffShort(uint16_t tag, std::initializer_list<int> values)
 {
     return {tag, 3, uint32_t(values.size()), le16(values)};
@@ -214,6 +224,22 @@ inline QByteArray tiffFile(const std::vector<std::vector<STiffEntry>> &directori
             if (entry.bytes.size() > offsetBytes)
                 file += ordered(entry) + QByteArray(entry.bytes.size() & 1, '\0');
     return file + trailer;
+}
+
+// A directory of a sensor's 16-bit values of width x height behind a colour filter, whose
+// one strip of `bytes` bytes is the file's trailer (a camera's SubIFD).
+inline std::vector<STiffEntry> sensorDirectory(uint32_t width, uint32_t height, uint32_t bytes)
+{
+    return {tiffLong(254, 0),
+            tiffLong(256, width),
+            tiffLong(257, height),
+            tiffShort(258, {16}),
+            tiffShort(259, {1}),
+            tiffShort(262, {32803}),
+            {273, 4, 1, QByteArray(), kTrailer},
+            tiffShort(277, {1}),
+            tiffLong(278, height),
+            tiffLong(279, bytes)};
 }
 
 // A camera's EXIF block as JPEG files carry it: make, model, date, exposure 1/125 s at
