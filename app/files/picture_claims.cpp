@@ -891,8 +891,11 @@ void exrClaims(CClaimFile &file, const SByteSpan &span, CClaims &claims)
     const uint64_t chunks = tiledFile && tileWidth && tileHeight
                                 ? claimProduct(claimCeil(w, tileWidth), claimCeil(h, tileHeight))
                                 : claimCeil(h, compression < 10 ? kChunkRows[compression] : 1);
-    // And no compression packs the samples tighter than its ratio.
-    static constexpr uint64_t kRatio[10] = {1, 64, 1032, 1032, 4096, 1032, 2, 16, 4096, 4096};
+    // And no compression packs the samples tighter than its ratio: run-length codes repeat
+    // a byte up to 128 times, deflate 258 bytes in two bits, B44 packs 32 bytes into 14
+    // (B44A a flat block into 3); the wavelet and DCT codings deflate their coefficients
+    // again, which leaves them no useful floor.
+    static constexpr uint64_t kRatio[10] = {1, 64, 1032, 1032, 1 << 20, 2048, 2, 16, 1 << 20, 1 << 20};
     uint64_t raw = 0;
     for (const SChannel &channel : channels)
         raw =
