@@ -846,12 +846,12 @@ void exrClaims(CClaimFile &file, const SByteSpan &span, CClaims &claims)
         const qsizetype nameEnd = head.indexOf('\0', at);
         const qsizetype typeEnd = nameEnd < 0 ? -1 : head.indexOf('\0', nameEnd + 1);
         if (typeEnd < 0 || typeEnd + 5 > head.size())
-            return;
+            break;
         const QByteArray name = head.mid(at, nameEnd - at), type = head.mid(nameEnd + 1, typeEnd - nameEnd - 1);
         const int64_t size = int32_t(uint32_t(claimLittle32(head, typeEnd + 1)));
         const qsizetype value = typeEnd + 5;
         if (size < 0 || value + size > head.size())
-            return;
+            break; // the attributes read so far count
         const QByteArray bytes = head.mid(value, qsizetype(size));
         if (name == "dataWindow" && type == "box2i" && size == 16) {
             width =
@@ -888,9 +888,12 @@ void exrClaims(CClaimFile &file, const SByteSpan &span, CClaims &claims)
     const uint64_t w = uint64_t(width), h = uint64_t(height);
     // Every chunk of rows or tile has an offset of eight bytes in the table.
     static constexpr uint64_t kChunkRows[10] = {1, 1, 1, 16, 32, 16, 32, 32, 32, 256};
-    const uint64_t chunks = tiledFile && tileWidth && tileHeight
-                                ? claimProduct(claimCeil(w, tileWidth), claimCeil(h, tileHeight))
-                                : claimCeil(h, compression < 10 ? kChunkRows[compression] : 1);
+    // (A tiled file whose tiles were not read has no count of them.)
+    uint64_t chunks = 0;
+    if (tiledFile && tileWidth && tileHeight)
+        chunks = claimProduct(claimCeil(w, tileWidth), claimCeil(h, tileHeight));
+    else if (!tiledFile)
+        chunks = claimCeil(h, compression < 10 ? kChunkRows[compression] : 1);
     // And no compression packs the samples tighter than its ratio: run-length codes repeat
     // a byte up to 128 times, deflate 258 bytes in two bits, B44 packs 32 bytes into 14
     // (B44A a flat block into 3); the wavelet and DCT codings deflate their coefficients

@@ -18,8 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sys/resource.h>
-#include <unistd.h>
+#include <cstring>
 
 namespace exposure_series_loading_test {
 
@@ -203,14 +202,18 @@ TEST_F(SeriesLoading, AFullSeriesRefusesFilesAndAMatchingSizeJoinsSyntheticExpos
 constexpr char kClaimChildList[] = "QM_CLAIM_CHILD_LIST";
 constexpr char kClaimChildResult[] = "QM_CLAIM_CHILD_RESULT";
 
-// The resident memory of the process now, and the most it took since the peak was set
-// back to it (as getrusage counts it), in bytes.
-uint64_t ResidentBytes()
+// The resident memory of the process now, and the most it held since the peak was set
+// back to it, in bytes. The peak is the process's own (VmHWM): getrusage also counts what
+// the parent held when it started the child.
+uint64_t StatusBytes(const char *field)
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
         return 0;
-    return statm.readAll().split(' ').value(1).toULongLong() * uint64_t(sysconf(_SC_PAGESIZE));
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toULongLong() * 1024;
+    return 0;
 }
 
 uint64_t ResetPeakMemory()
@@ -218,14 +221,12 @@ uint64_t ResetPeakMemory()
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
-    return ResidentBytes();
+    return StatusBytes("VmRSS:");
 }
 
 uint64_t PeakMemory()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return uint64_t(usage.ru_maxrss) * 1024;
+    return StatusBytes("VmHWM:");
 }
 
 // Writes a JPEG of 640 x 520 whose EXIF block names a thumbnail that claims 20000 x 20000.
