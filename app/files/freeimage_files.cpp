@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdarg>
@@ -189,241 +188,26 @@ bool tiffAddIptcBlock(const QByteArray &path, const QByteArray &block)
     return added;
 }
 
-// The most pixels a file may claim: an RGB16 picture of this size just fits 32-bit byte
-// counts, and the series never keeps a larger one.
-constexpr uint64_t kLargestPixelCount = 715827881;
+thread_local CImageLibraryMessages *t_pImageLibraryMessages = nullptr;
 
-// What a header claims: the picture's size and the fewest bytes a file of that size
-// can have (0 where compression leaves no useful floor).
-struct SClaimedSize {
-    uint64_t width = 0;
-    uint64_t height = 0;
-    uint64_t leastBytes = 0;
-};
-
-uint64_t claimBig16(const QByteArray &head, qsizetype at)
-{
-    return at + 2 <= head.size() ? uint64_t(quint8(head[at])) << 8 | quint8(head[at + 1]) : 0;
-}
-
-uint64_t claimBig32(const QByteArray &head, qsizetype at)
-{
-    return claimBig16(head, at) << 16 | claimBig16(head, at + 2);
-}
-
-uint64_t claimLittle16(const QByteArray &head, qsizetype at)
-{
-    return at + 2 <= head.size() ? uint64_t(quint8(head[at + 1])) << 8 | quint8(head[at]) : 0;
-}
-
-uint64_t claimLittle32(const QByteArray &head, qsizetype at)
-{
-    return claimLittle16(head, at + 2) << 16 | claimLittle16(head, at);
-}
-
-std::optional<SClaimedSize> claimOfCodestream(const QByteArray &head, qsizetype at)
-{
-    // SOC and SIZ markers, then the reference grid and the image offset.
-    if (claimBig32(head, at) != 0xFF4FFF51 || at + 24 > head.size())
-        return std::nullopt;
-    const uint64_t right = claimBig32(head, at + 8), bottom = claimBig32(head, at + 12);
-    const uint64_t left = claimBig32(head, at + 16), top = claimBig32(head, at + 20);
-    if (left >= right || top >= bottom)
-        return std::nullopt;
-    return SClaimedSize{right - left, bottom - top, 0};
-}
-
-// The size that the header of a file in one of the formats that FreeImage cannot read
-// without its pixels claims, read here; nullopt when the header gives none. head holds
-// the file's first bytes.
-std::optional<SClaimedSize> claimedSizeOf(FREE_IMAGE_FORMAT format, const QByteArray &head)
-{
-    switch (format) {
-    case FIF_SGI: {
-        if (claimBig16(head, 0) != 474 || head.size() < 12)
-            return std::nullopt;
-        const uint64_t rle = quint8(head[2]), bytesPerChannel = quint8(head[3]), dimensions = claimBig16(head, 4);
-        const uint64_t width = claimBig16(head, 6);
-        const uint64_t height = dimensions < 2 ? 1 : claimBig16(head, 8);
-        const uint64_t channels = dimensions < 3 ? 1 : claimBig16(head, 10);
-        // Run-length files start with a table of two 4-byte entries a row and channel.
-        return SClaimedSize{width, height,
-                            512 + (rle ? 8 * height * channels : width * height * channels * bytesPerChannel)};
-    }
-    case FIF_GIF: {
-        if (!head.startsWith("GIF8") || head.size() < 13)
-            return std::nullopt;
-        SClaimedSize claim{claimLittle16(head, 6), claimLittle16(head, 8), 0};
-        // The first picture's own size, which FreeImage allocates, after the extensions.
-        const quint8 flags = quint8(head[10]);
-        qsizetype at = 13 + ((flags & 0x80) ? 3 * (qsizetype(2) << (flags & 7)) : 0);
-        while (at < head.size() && head[at] == '!') {
-            at += 2;
-            while (at < head.size() && head[at] != 0)
-                at += quint8(head[at]) + 1;
-            ++at;
-        }
-        if (at + 9 > head.size() || head[at] != ',')
-            return std::nullopt;
-        claim.width = std::max(claim.width, claimLittle16(head, at + 5));
-        claim.height = std::max(claim.height, claimLittle16(head, at + 7));
-        return claim;
-    }
-    case FIF_WBMP: {
-        // Type, fixed header, width and height, each a number of 7-bit groups.
-        qsizetype at = 0;
-        uint64_t fields[4] = {};
-        for (uint64_t &field : fields) {
-            for (int group = 0;; ++group) {
-                if (at >= head.size() || group > 4)
-                    return std::nullopt;
-                const quint8 byte = quint8(head[at++]);
-                field = field << 7 | (byte & 0x7F);
-                if (!(byte & 0x80))
-                    break;
-            }
-        }
-        return SClaimedSize{fields[2], fields[3], uint64_t(at) + (fields[2] + 7) / 8 * fields[3]};
-    }
-    case FIF_XBM: {
-        // "#define name_width 16" and "#define name_height 16"; every byte of pixels takes
-        // at least a character of text.
-        static const QRegularExpression width(QStringLiteral(R"(#define\s+\S*width\s+(\d+))"));
-        static const QRegularExpression height(QStringLiteral(R"(#define\s+\S*height\s+(\d+))"));
-        const QString text = QString::fromLatin1(head);
-        const QRegularExpressionMatch w = width.match(text), h = height.match(text);
-        if (!w.hasMatch() || !h.hasMatch())
-            return std::nullopt;
-        const uint64_t columns = w.captured(1).left(12).toULongLong(), rows = h.captured(1).left(12).toULongLong();
-        return SClaimedSize{columns, rows, (columns + 7) / 8 * rows};
-    }
-    case FIF_DDS: {
-        if (!head.startsWith("DDS ") || head.size() < 20)
-            return std::nullopt;
-        const uint64_t height = claimLittle32(head, 12), width = claimLittle32(head, 16);
-        // The densest encoding stores a block of 4 x 4 pixels in 8 bytes.
-        return SClaimedSize{width, height, 128 + (width + 3) / 4 * ((height + 3) / 4) * 8};
-    }
-    case FIF_IFF: {
-        // "FORM", its length and kind, then chunks of a name, a length and the data.
-        for (qsizetype at = 12; at + 12 <= head.size();) {
-            const uint64_t length = claimBig32(head, at + 4);
-            if (head.mid(at, 4) == "BMHD")
-                return SClaimedSize{claimBig16(head, at + 8), claimBig16(head, at + 10), 0};
-            if (length > uint64_t(head.size()))
-                break;
-            at += 8 + qsizetype(length) + qsizetype(length & 1);
-        }
-        return std::nullopt;
-    }
-    case FIF_MNG: {
-        // The frame size, and the size of the first picture, which FreeImage reads.
-        std::optional<SClaimedSize> claim;
-        for (qsizetype at = 8; at + 16 <= head.size();) {
-            const uint64_t length = claimBig32(head, at);
-            const QByteArray type = head.mid(at + 4, 4);
-            if (type == "MHDR" || type == "IHDR" || type == "JHDR") {
-                claim = SClaimedSize{std::max(claimBig32(head, at + 8), claim ? claim->width : 0),
-                                     std::max(claimBig32(head, at + 12), claim ? claim->height : 0), 0};
-                if (type != "MHDR")
-                    break;
-            }
-            if (length > uint64_t(head.size()))
-                break;
-            at += 12 + qsizetype(length); // length, name, data and check sum
-        }
-        return claim;
-    }
-    case FIF_JP2: {
-        // Boxes of a length and a name; the header box holds the image header box.
-        for (qsizetype at = 0; at + 8 <= head.size();) {
-            uint64_t length = claimBig32(head, at);
-            qsizetype data = at + 8;
-            if (length == 1) {
-                length = claimBig32(head, at + 8) << 32 | claimBig32(head, at + 12);
-                data += 8;
-            }
-            const QByteArray type = head.mid(at + 4, 4);
-            if (type == "ihdr")
-                return SClaimedSize{claimBig32(head, data + 4), claimBig32(head, data), 0};
-            if (type == "jp2c")
-                return claimOfCodestream(head, data);
-            if (type == "jp2h") {
-                at = data;
-                continue;
-            }
-            if (length < uint64_t(data - at) || length > uint64_t(head.size()))
-                break;
-            at += qsizetype(length);
-        }
-        return std::nullopt;
-    }
-    case FIF_J2K:
-        return claimOfCodestream(head, 0);
-    case FIF_PICT: {
-        // A 512-byte header for the application, the picture's length, then its frame.
-        if (head.size() < 522)
-            return std::nullopt;
-        const auto coordinate = [&](qsizetype at) { return int64_t(int16_t(claimBig16(head, at))); };
-        const int64_t top = coordinate(514), left = coordinate(516), bottom = coordinate(518), right = coordinate(520);
-        if (bottom <= top || right <= left)
-            return std::nullopt;
-        return SClaimedSize{uint64_t(right - left), uint64_t(bottom - top), 0};
-    }
-    default:
-        // KOALA pictures have a fixed size; other formats are read header-only by FreeImage.
-        return SClaimedSize{};
-    }
-}
-
-bool refuseClaim(FREE_IMAGE_FORMAT format, const QString &why)
-{
-    FreeImageOutputMessage(format, why.toUtf8().constData());
-    return false;
-}
-
-// Whether a decoding load of the file may go ahead: false when its header claims more than
-// kLargestPixelCount pixels, or more than the file's length can hold, or gives no size
-// at all. A few damaged header bytes would otherwise have FreeImage allocate and clear
-// gigabytes before it finds that the data is missing. The header is FreeImage's where it
-// reads one without pixels, else read here; a header FreeImage cannot read is left to
-// its decoder, which fails on it.
+// Whether a load may go ahead: false when a picture it would decode claims more than
+// kLargestPixelCount pixels or more than the file's bytes can hold, or a format whose
+// decoder allocates first gives no size. The file's own structure is read for it, never a
+// decoder: FreeImage's header-only loads decode thumbnails whole. A file that cannot be
+// opened is left to the decoder, which fails on it.
 bool claimsLoadableSize(FREE_IMAGE_FORMAT format, const QByteArray &path, int flags)
 {
-    uint64_t pixels = 0;
-    if (FreeImage_FIFSupportsNoPixels(format)) {
-        if (flags & FIF_LOAD_NOPIXELS)
-            return true;
-        // The header alone: the other flags could turn or scale a picture that is not there.
-        FIBITMAP *header = FreeImage_Load(format, path.constData(), FIF_LOAD_NOPIXELS);
-        if (!header)
-            return true;
-        pixels = uint64_t(FreeImage_GetWidth(header)) * FreeImage_GetHeight(header);
-        FreeImage_Unload(header);
-    } else {
-        QFile file(QFile::decodeName(path));
-        if (!file.open(QIODevice::ReadOnly))
-            return true;
-        const std::optional<SClaimedSize> claim = claimedSizeOf(format, file.read(64 * 1024));
-        if (!claim)
-            return refuseClaim(format, QStringLiteral("The header gives no picture size"));
-        if (claim->width > kLargestPixelCount || claim->height > kLargestPixelCount)
-            return refuseClaim(format, QStringLiteral("%1 x %2 pixels claimed").arg(claim->width).arg(claim->height));
-        pixels = claim->width * claim->height;
-        if (pixels <= kLargestPixelCount && uint64_t(file.size()) < claim->leastBytes)
-            return refuseClaim(format, QStringLiteral("%1 x %2 pixels claimed in %3 bytes, at least %4 are needed")
-                                           .arg(claim->width)
-                                           .arg(claim->height)
-                                           .arg(file.size())
-                                           .arg(claim->leastBytes));
-    }
-    if (pixels <= kLargestPixelCount)
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly))
         return true;
-    return refuseClaim(format,
-                       QStringLiteral("%1 pixels claimed, at most %2 are loaded").arg(pixels).arg(kLargestPixelCount));
+    const SPictureClaimCheck check = CheckPictureClaims(format, file, (flags & FIF_LOAD_NOPIXELS) != 0);
+    if (check.result == EPictureClaim::Bounded)
+        return true;
+    FreeImageOutputMessage(format, PictureClaimLogText(check).toUtf8().constData());
+    if (t_pImageLibraryMessages)
+        t_pImageLibraryMessages->Refuse(check);
+    return false;
 }
-
-thread_local CImageLibraryMessages *t_pImageLibraryMessages = nullptr;
 
 // The TIFF library's handler type: module, printf format, arguments.
 using FreeImageTiffHandler = void (*)(const char *, const char *, va_list);
@@ -553,8 +337,15 @@ void CImageLibraryMessages::Add(const QString &message)
     const bool remark = message.startsWith(QLatin1String("Warning:")) &&
                         !message.contains(QLatin1String("incomplete"), Qt::CaseInsensitive) &&
                         !message.contains(QLatin1String("corrupt"), Qt::CaseInsensitive);
-    if (!remark)
+    if (!remark && m_Damage.size() < kMostDamageMessages && !m_Damage.contains(message))
         m_Damage << message;
     if (m_pOuter)
         m_pOuter->Add(message);
+}
+
+void CImageLibraryMessages::Refuse(const SPictureClaimCheck &check)
+{
+    m_Refusal = check;
+    if (m_pOuter)
+        m_pOuter->Refuse(check);
 }

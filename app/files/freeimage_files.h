@@ -2,17 +2,21 @@
 // The program's one door to FreeImage's file functions: loading and format detection by
 // path, saving that never leaves a broken file behind, and the library's diagnostics.
 
+#include "files/picture_claims.h"
+
 #include <FreeImage.h>
 
 #include <QString>
 #include <QStringList>
 
 // Loads the file with FreeImage's loader for format; null when it cannot be read, or when
-// its header claims more than 715,827,881 pixels (an RGB16 picture of 4 GB), more than
-// the file's length can hold, or no size at all (every format is checked before its
-// pixels are allocated, also where FreeImage cannot read a header alone). A JPEG
-// that FreeImage turns upright (JPEG_EXIFROTATE) comes with its orientation tag set to
-// "top, left side".
+// a picture the load would decode claims more than kLargestPixelCount pixels (an RGB16
+// picture of 4 GB) or more than the file's length can hold, or a header gives no size
+// where the decoder would allocate first (CheckPictureClaims reads the file's structure
+// before any decoder runs, for a load of the header alone too, whose thumbnails FreeImage
+// decodes whole). A refusal is logged and told to the thread's CImageLibraryMessages. A
+// JPEG that FreeImage turns upright (JPEG_EXIFROTATE) comes with its orientation tag set
+// to "top, left side".
 FIBITMAP *FreeImageLoad(FREE_IMAGE_FORMAT format, const QString &path, int flags);
 
 // Writes the bitmap as format with the save flags. The file is written beside the
@@ -52,13 +56,21 @@ public:
     CImageLibraryMessages &operator=(const CImageLibraryMessages &) = delete;
 
     // The messages that mean the file read is damaged (a truncated JPEG, a strip of a TIFF
-    // that cannot be read, ...), in order; the libraries' remarks on what they convert or
-    // leave out are not among them.
+    // that cannot be read, ...), in order, each once and at most kMostDamageMessages; the
+    // libraries' remarks on what they convert or leave out are not among them.
     QStringList Damage() const { return m_Damage; }
+    // The check that refused the last file FreeImageLoad refused while the collector
+    // lived; Bounded when it refused none.
+    const SPictureClaimCheck &Refusal() const { return m_Refusal; }
 
     void Add(const QString &message);
+    void Refuse(const SPictureClaimCheck &check);
+
+    // A damaged file can have the libraries say the same for every row.
+    static constexpr qsizetype kMostDamageMessages = 32;
 
 private:
     CImageLibraryMessages *m_pOuter = nullptr;
     QStringList m_Damage;
+    SPictureClaimCheck m_Refusal;
 };

@@ -1,5 +1,6 @@
 #include "files/metadata_value_text.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -101,8 +102,10 @@ constexpr SExifRead kExifReads[] = {
 constexpr uint16_t kGpsTriples[] = {0x0002, 0x0004, 0x0007};
 constexpr uint32_t kGpsTripleBytes = 24;
 
-// Beyond 30 places the shift leaves the 32-bit number FreeImage shifts.
+// The shutter speeds that can be exposures: from about a nanosecond (2^-30 s) to about
+// twelve days (2^20 s).
 constexpr int64_t kLargestShutterApex = 30;
+constexpr int64_t kSmallestShutterApex = -20;
 // The square root of two to this power is an f-number far beyond any lens.
 constexpr int64_t kLargestApertureApex = 64;
 
@@ -175,6 +178,33 @@ std::optional<QString> textOfFraction(FREE_IMAGE_MDMODEL model, FITAG *tag, FREE
     return textOfValue(model, tag, type, 1, parts, sizeof parts);
 }
 
+// The time of a shutter speed in lowest terms. A camera writes the speed rounded (12.966
+// for 1/8000 s): the time is rounded as far as that leaves it certain, to the times a
+// camera names.
+std::optional<double> shutterApexSeconds(const SFraction &apex)
+{
+    if (apex.numerator > kLargestShutterApex * apex.denominator ||
+        apex.numerator < kSmallestShutterApex * apex.denominator)
+        return std::nullopt;
+    if (apex.numerator % apex.denominator == 0)
+        return std::ldexp(1.0, int(-apex.numerator / apex.denominator));
+    const double seconds = std::exp2(-double(apex.numerator) / double(apex.denominator));
+    if (seconds >= 10.0)
+        return std::round(seconds);
+    if (seconds >= 1.0)
+        return std::round(seconds * 10.0) / 10.0;
+    // Below a second the fraction of a whole denominator, of three figures at most; from a
+    // quarter of a second on, where that is no such fraction, tenths (0.4 s, 0.6 s).
+    const double perSecond = 1.0 / seconds;
+    const double nearest = std::round(perSecond);
+    if (perSecond < 4.0 && std::fabs(perSecond - nearest) > 0.02 * nearest)
+        return std::round(seconds * 10.0) / 10.0;
+    if (perSecond < 100.0)
+        return 1.0 / nearest;
+    const double scale = std::pow(10.0, std::floor(std::log10(perSecond)) - 2.0);
+    return 1.0 / (std::round(perSecond / scale) * scale);
+}
+
 std::optional<QString> exifText(FREE_IMAGE_MDMODEL model, FITAG *tag, EExifRead read, const uint8_t *value)
 {
     const FREE_IMAGE_MDTYPE type = FreeImage_GetTagType(tag);
@@ -226,9 +256,10 @@ std::optional<QString> exifText(FREE_IMAGE_MDMODEL model, FITAG *tag, EExifRead 
         if (read == EExifRead::PositiveFraction && reduced->numerator < 0)
             return std::nullopt;
         if (read == EExifRead::ShutterApex) {
-            const int64_t places = reduced->numerator / reduced->denominator;
-            if (places < 0 || places > kLargestShutterApex)
+            const std::optional<double> seconds = shutterApexSeconds(*reduced);
+            if (!seconds)
                 return std::nullopt;
+            return ShutterTimeText(float(*seconds));
         }
         if (read == EExifRead::ApertureApex &&
             std::llabs(reduced->numerator) > kLargestApertureApex * reduced->denominator)
@@ -282,4 +313,33 @@ std::optional<QString> MetadataValueText(FREE_IMAGE_MDMODEL model, FITAG *tag)
                 return count == 3 ? gpsTripleText(model, tag, value) : std::nullopt;
     }
     return tagText(model, tag);
+}
+
+QString ShutterTimeText(float seconds, const QString &unit)
+{
+    if (!(seconds > 0.0f) || !std::isfinite(seconds))
+        return QStringLiteral("---");
+    // Rounded, not truncated: 1/125 in single precision is 124.99999. At most about 2^31:
+    // no wider than the long it goes into on any system.
+    const float perSecond = 1.0f / seconds;
+    const long denominator = std::lround(std::fmin(perSecond, 2147483520.0f));
+    // Below a second the fraction a camera names, unless the time is none (0.8 s is no
+    // 1/1 s): those are shown in seconds, as cameras show them.
+    if (seconds < 1.0f && denominator >= 2 &&
+        (denominator >= 4 || std::fabs(perSecond - float(denominator)) <= 0.01f * float(denominator)))
+        return QStringLiteral("1/%1 ").arg(denominator) + unit;
+    // Whole seconds of a long time, never in powers of ten.
+    const QString shown = seconds >= 100000.0f ? QString::number(std::llround(double(seconds)))
+                                               : QString::number(double(seconds), 'g', 6);
+    return shown + QLatin1Char(' ') + unit;
+}
+
+std::optional<double> ShutterSpeedSeconds(FITAG *tag)
+{
+    if (!tag || FreeImage_GetTagCount(tag) < 1 || FreeImage_GetTagLength(tag) < 8 || !FreeImage_GetTagValue(tag))
+        return std::nullopt;
+    const std::optional<SFraction> fraction =
+        firstFraction(FreeImage_GetTagType(tag), static_cast<const uint8_t *>(FreeImage_GetTagValue(tag)));
+    const std::optional<SFraction> reduced = fraction ? reducedFraction(*fraction) : std::nullopt;
+    return reduced ? shutterApexSeconds(*reduced) : std::nullopt;
 }

@@ -258,8 +258,21 @@ int ReadTiffExifTags(QIODevice &device, FIBITMAP *bitmap)
     // from the EXIF directory anywhere, leads no further.
     uint32_t exif = 0;
     int added = AddTags(bitmap, FIMD_EXIF_MAIN, reader.ReadDirectory(first, kMainTags, &exif));
+    std::vector<STiffEntry> shot;
     if (exif != 0 && exif != first)
-        added += AddTags(bitmap, FIMD_EXIF_EXIF, reader.ReadDirectory(exif, kExifTags, nullptr));
+        shot = reader.ReadDirectory(exif, kExifTags, nullptr);
+    // TIFF/EP puts the shooting data into the first directory itself: a datum the EXIF
+    // directory does not hold is taken from there, into the first directory's model.
+    std::vector<STiffEntry> firstShot = reader.ReadDirectory(first, kExifTags, nullptr);
+    firstShot.erase(std::remove_if(firstShot.begin(), firstShot.end(),
+                                   [&shot](const STiffEntry &entry) {
+                                       return std::any_of(shot.begin(), shot.end(), [&entry](const STiffEntry &e) {
+                                           return e.known->id == entry.known->id;
+                                       });
+                                   }),
+                    firstShot.end());
+    added += AddTags(bitmap, FIMD_EXIF_EXIF, shot);
+    added += AddTags(bitmap, FIMD_EXIF_MAIN, firstShot);
     return added;
 }
 

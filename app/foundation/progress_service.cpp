@@ -212,6 +212,9 @@ QPushButton *HDRProgressWindow::EnableCancel(bool showLog)
 
 void HDRProgressWindow::ShowContinuePrompt()
 {
+    // The operation has ended, also where its errors left steps undone: the bar says so,
+    // rather than stand where the work stopped as if it were still going on.
+    m_pProgressBar->setValue(m_pProgressBar->maximum());
     m_pWaitIcon->hide();
     m_pContinueButton->show();
     m_pLog->setTextColor(QColor(255, 128, 128));

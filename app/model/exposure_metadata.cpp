@@ -64,22 +64,6 @@ QString degreesText(const QString &position)
 
 } // namespace
 
-QString ShutterTimeText(float seconds, const QString &unit)
-{
-    if (!(seconds > 0.0f) || !std::isfinite(seconds))
-        return QStringLiteral("---");
-    // Rounded, not truncated: 1/125 in single precision is 124.99999. At most about 2^31:
-    // no wider than the long it goes into on any system.
-    const float perSecond = 1.0f / seconds;
-    const long denominator = std::lround(std::fmin(perSecond, 2147483520.0f));
-    // Below a second the fraction a camera names, unless the time is none (0.8 s is no
-    // 1/1 s): those are shown in seconds, as cameras show them.
-    if (seconds < 1.0f && denominator >= 2 &&
-        (denominator >= 4 || std::fabs(perSecond - float(denominator)) <= 0.01f * float(denominator)))
-        return QStringLiteral("1/%1 ").arg(denominator) + unit;
-    return QStringLiteral("%1 ").arg(QString::number(double(seconds), 'g', 6)) + unit;
-}
-
 SExposureTime ParseExposureTime(const QString &value)
 {
     const int slash = value.indexOf(QLatin1Char('/'));
@@ -119,12 +103,12 @@ void CExposureMetadata::LoadExifFromFile(const QString &path)
             flags = RAW_PREVIEW;
         if (flags >= 0) {
             if (FIBITMAP *bitmap = FreeImageLoad(format, path, flags)) {
-                // FreeImage's RAW loader brings no shooting data, and its TIFF loader none
-                // when the system's TIFF library gives up on a damaged EXIF directory; a
-                // RAW file built as a TIFF (a DNG) holds them in its directories, which
-                // are read as far as they hold.
-                if ((format == FIF_RAW || format == FIF_TIFF) &&
-                    FreeImage_GetMetadataCount(FIMD_EXIF_EXIF, bitmap) == 0)
+                // FreeImage's RAW loader brings no shooting data, and its TIFF loader
+                // misreads their fractions, or brings none when the system's TIFF library
+                // gives up on a damaged EXIF directory; a TIFF and a RAW file built as one
+                // (a DNG) hold them in their directories, which are read as far as they
+                // hold.
+                if (format == FIF_RAW || format == FIF_TIFF)
                     ReadTiffExifTags(path, bitmap);
                 ReadExifModels(bitmap);
                 FreeImage_Unload(bitmap);
@@ -154,6 +138,14 @@ void CExposureMetadata::ReadExifModels(FIBITMAP *bitmap)
             title = rawText(make) + QStringLiteral(" Makernote");
         }
         ReadExifModel(bitmap, title, entry.model);
+    }
+    // A camera that writes no exposure time names it by the shutter speed alone.
+    for (const FREE_IMAGE_MDMODEL model : {FIMD_EXIF_EXIF, FIMD_EXIF_MAIN}) {
+        FITAG *tag = nullptr;
+        if (m_fExposureTime > 0.0f || !FreeImage_GetMetadata(model, bitmap, "ShutterSpeedValue", &tag))
+            continue;
+        if (const std::optional<double> seconds = ShutterSpeedSeconds(tag))
+            m_fExposureTime = float(*seconds);
     }
 }
 

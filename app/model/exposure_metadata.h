@@ -6,6 +6,8 @@
 // the format allows it). Everything read comes from an untrusted file: texts that are no
 // numbers read as 0, and nothing in them is taken for markup.
 
+#include "files/metadata_value_text.h"
+
 #include <FreeImage.h>
 
 #include <QMap>
@@ -49,7 +51,7 @@ public:
     QString m_strMake;
     QString m_strModel;
     QString m_strFNumber;
-    float m_fExposureTime = 0.0f; // seconds
+    float m_fExposureTime = 0.0f; // seconds; from "ExposureTime", else "ShutterSpeedValue"
     QString m_strExposureTime;
     QString m_strGPSLatitudeRef;
     QString m_strGPSLongitudeRef;
@@ -59,11 +61,6 @@ public:
     QString m_strDateTimeOriginal;
     QString m_strFocalLength;
 };
-
-// The text of an exposure time, one rule for every window that shows one: "---" for no
-// time; below a second the fraction a camera names, "1/125 sec" (the denominator rounded),
-// unless the time is no such fraction (0.8 s); otherwise the seconds, "2.5 sec".
-QString ShutterTimeText(float seconds, const QString &unit = QStringLiteral("sec"));
 
 // The exposure time of an "ExposureTime" value text ("numerator/denominator unit"):
 // seconds (0 when the text gives none) and the text the table shows for it.

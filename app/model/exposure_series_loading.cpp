@@ -143,7 +143,14 @@ void CExposureSeries::LoadFiles(VecSExp &files)
         }
         entry.fPreviewLuminance = r < loader.m_vPreviewLuminances.size() ? loader.m_vPreviewLuminances[r] : -1.0f;
         const QStringList damage = r < loader.m_vDamage.size() ? loader.m_vDamage[r] : QStringList();
+        const QString failure = r < loader.m_vFailures.size() ? loader.m_vFailures[r] : QString();
         ++r;
+        if (!read && !failure.isEmpty()) {
+            // The loader found why the file gave no picture; the user is told that.
+            HDRProgressThread::AddMessage(ProgressSteps::kLoadImage,
+                                          FileNameFromPath(entry.strFilePath) + QStringLiteral(": ") + failure, 2);
+            continue;
+        }
         const qsizetype countNow = m_Exposures.size();
         const bool full = AddExposure(entry);
         if (m_Exposures.size() > countNow)

@@ -72,15 +72,19 @@ bool CExposure::ReloadFromFile()
     HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Ladevorgang"));
     FIBITMAP *bitmap = nullptr;
     float previewLuminance = -1.0f;
+    QString failure;
     {
         CImageLoader loader;
         loader.AddFile(m_strFilePath, true);
         loader.Run();
         bitmap = CExposureSeries::RescaleImage(loader.m_vBitmaps.front(), -1.0f, -1, -1);
         previewLuminance = loader.m_vPreviewLuminances.front();
+        failure = loader.m_vFailures.front();
     }
     m_bMetadataLoaded = false;
     if (!bitmap) {
+        if (!failure.isEmpty())
+            ReportMessage(ProgressSteps::kLoadImage, failure, 2);
         ReportMessage(ProgressSteps::kLoadImage, IExposure::tr("Die Bilddatei konnte nicht neu geladen werden"), 2);
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include "files/freeimage_files.h"
 #include "files/image_file_reading.h"
+#include "files/image_load_failure.h"
 #include "foundation/progress_service.h"
 
 #include "core/engine_state.h"
@@ -15,12 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
-namespace
-{
-
-
-} // namespace
 
 CLoadThread::CLoadThread(const QString &filePath, bool loadImage) : m_strFilePath(filePath), m_bLoadImage(loadImage) {}
 
@@ -43,10 +38,11 @@ void CLoadThread::Load()
     const QByteArray path = QFile::encodeName(m_strFilePath);
     const FREE_IMAGE_FORMAT format = ImageFileFormat(m_strFilePath);
     if (format == FIF_UNKNOWN) {
-        HDRProgressThread::AddMessage(ProgressSteps::kLoadImage,
-                                      FileNameFromPath(m_strFilePath) + QStringLiteral(": ") +
-                                          QCoreApplication::translate("CLoadThread", "Datei ist kein Bild"),
-                                      2);
+        m_strFailure = ImageFailureText(ImageFileFailure(m_strFilePath));
+        // A load's failures are told by whoever loads; a check tells its own.
+        if (!m_bLoadImage)
+            HDRProgressThread::AddMessage(ProgressSteps::kLoadImage,
+                                          FileNameFromPath(m_strFilePath) + QStringLiteral(": ") + m_strFailure, 2);
         return;
     }
     if (!m_bLoadImage) {
@@ -68,6 +64,8 @@ void CLoadThread::Load()
         bitmap = LoadImageOfFormat(format, m_strFilePath);
         if (bitmap)
             m_Damage = messages.Damage();
+        else
+            m_strFailure = ImageFailureText(ImageLoadFailure(m_strFilePath, messages));
     }
     if (log)
         std::printf("%8.2f ms       Load: %s\n", MP_GetElapsedMs(stamp), path.constData());
@@ -117,6 +115,7 @@ void CImageLoader::Run()
         m_vBitmaps.push_back(thread ? thread->m_pBitmap : nullptr);
         m_vPreviewLuminances.push_back(thread ? thread->m_fPreviewLuminance : -1.0f);
         m_vDamage.push_back(thread ? thread->m_Damage : QStringList());
+        m_vFailures.push_back(thread ? thread->m_strFailure : QString());
     }
     DeleteThreads();
 }

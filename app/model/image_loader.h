@@ -35,6 +35,9 @@ public:
     // What the image libraries said of a file that read only in part (its bitmap holds
     // what could be read); empty for a sound file.
     QStringList m_Damage;
+    // Why a file gave no picture, in the user's language (ImageFailureText); empty when
+    // it gave one. In checking mode the thread reports it itself, else the one who loads.
+    QString m_strFailure;
 
 protected:
     void run() override;
@@ -71,4 +74,5 @@ public:
     std::vector<FIBITMAP *> m_vBitmaps;
     std::vector<float> m_vPreviewLuminances;
     std::vector<QStringList> m_vDamage;
+    std::vector<QString> m_vFailures;
 };

@@ -1163,6 +1163,42 @@ The full report is in %9</translation>
         <source>Datei ist kein Bild</source>
         <translation>File is not an image</translation>
     </message>
+    <message>
+        <source>Ihr Kopf gibt keine Bildgröße an.</source>
+        <translation>its header gives no picture size.</translation>
+    </message>
+    <message>
+        <source>Die Datei kann nicht geöffnet werden.</source>
+        <translation>The file cannot be opened.</translation>
+    </message>
+    <message>
+        <source>Die Datei ist leer.</source>
+        <translation>The file is empty.</translation>
+    </message>
+    <message>
+        <source>Das Dateiformat wird nicht gelesen.</source>
+        <translation>The program does not read this file format.</translation>
+    </message>
+    <message>
+        <source>Das Dateiformat %1 wird nicht gelesen.</source>
+        <translation>The program does not read the file format %1.</translation>
+    </message>
+    <message>
+        <source>Die Datei enthält ein Bild von %1 × %2 Pixeln; geladen werden höchstens %3 Pixel.</source>
+        <translation>The file holds a picture of %1 × %2 pixels; at most %3 pixels are loaded.</translation>
+    </message>
+    <message>
+        <source>Die Datei ist beschädigt: Sie gibt ein Bild von %1 × %2 Pixeln an, hält dafür aber nur %3 Bytes.</source>
+        <translation>The file is damaged: it states a picture of %1 × %2 pixels but holds only %3 bytes for it.</translation>
+    </message>
+    <message>
+        <source>Die Datei ist beschädigt.</source>
+        <translation>The file is damaged.</translation>
+    </message>
+    <message>
+        <source>Die Datei ist beschädigt: %1</source>
+        <translation>The file is damaged: %1</translation>
+    </message>
 </context>
 <context>
     <name>CMeasuringModule</name>

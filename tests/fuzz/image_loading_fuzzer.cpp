@@ -1,7 +1,8 @@
 // Feeds arbitrary pictures and metadata to our side of the loading path of an exposure:
-// the conversion into the engine's 16-bit image (on one thread and on the engine's
-// threads), the size rules and the metadata reader. Nothing may crash, read out of bounds
-// or overflow.
+// the check of the pictures a file claims, which reads the file's own structure before any
+// decoder runs, for every format (the input's bytes as a file); then the conversion into
+// the engine's 16-bit image (on one thread and on the engine's threads), the size rules
+// and the metadata reader. Nothing may crash, read out of bounds or overflow.
 //
 // The input does not go through FreeImage's decoders: they are a library of their own,
 // and a fault in one of them (Debian 12's build crashes on some damaged JPEG EXIF blocks)
@@ -17,6 +18,7 @@
 //   the rest    the pixel bytes, repeated over every row
 
 #include "files/bitmap_conversion.h"
+#include "files/picture_claims.h"
 #include "model/exposure_metadata.h"
 #include "model/exposure_series.h"
 
@@ -25,6 +27,9 @@
 #include "core/engine_state.h"
 
 #include <FreeImage.h>
+
+#include <QBuffer>
+#include <QByteArray>
 
 #include <algorithm>
 #include <cstddef>
@@ -169,6 +174,15 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    {
+        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+        QBuffer file(&bytes);
+        if (file.open(QIODevice::ReadOnly))
+            for (int format = 0; format < FreeImage_GetFIFCount(); ++format)
+                for (const bool headerOnly : {false, true})
+                    (void)CheckPictureClaims(FREE_IMAGE_FORMAT(format), file, headerOnly);
+    }
+
     CReader in(data, size);
     const SKind kind = kKinds[in.Byte() % std::size(kKinds)];
     const unsigned width = unsigned(in.Byte()) % kLargestSide + 1;

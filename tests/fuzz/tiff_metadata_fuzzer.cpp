@@ -3,11 +3,14 @@
 // on a bitmap, and the metadata formatter turns every tag on it into the EXIF dock's
 // tables, the exposure's values and the RAW module's shutter time. Nothing may crash, read
 // beyond the file or a value, divide by zero or overflow; every value shown is a text or
-// "---".
+// "---". The same bytes go through the walk of their directories, SubIFDs and embedded
+// JPEG streams that bounds the pictures they claim before a decoder runs, as a TIFF and as
+// a RAW file, with and without the pixels: it must end, and a refusal must name a picture.
 //
 // The input is the file itself (the seeds are small DNG and TIFF files of both byte
-// orders, one with hostile values).
+// orders, one with hostile values, one whose SubIFD claims 100000 x 100000 pixels).
 
+#include "files/picture_claims.h"
 #include "files/tiff_exif.h"
 #include "model/exposure_metadata.h"
 
@@ -54,5 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         rows += int(table.count(QStringLiteral("<TR>")));
     if (rows > added || (added > 0 && rows == 0) || shutter.isEmpty())
         std::abort();
+
+    for (const FREE_IMAGE_FORMAT format : {FIF_TIFF, FIF_RAW})
+        for (const bool headerOnly : {false, true}) {
+            const SPictureClaimCheck check = CheckPictureClaims(format, file, headerOnly);
+            if (check.result != EPictureClaim::Bounded && PictureClaimLogText(check).isEmpty())
+                std::abort();
+        }
     return 0;
 }

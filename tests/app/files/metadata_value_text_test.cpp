@@ -78,10 +78,27 @@ TEST(MetadataValueText, HostileValuesHaveNoTextAndTheRestReadAsFreeImageWritesTh
         {"f-number 56/10", FIMD_EXIF_EXIF, 0x829D, FIDT_RATIONAL, 1, Words({56, 10}), "F5.6"},
         {"f-number as a SHORT", FIMD_EXIF_EXIF, 0x829D, FIDT_SHORT, 1, Short(8), nullptr},
         {"x resolution 300", FIMD_EXIF_MAIN, 0x011A, FIDT_RATIONAL, 1, Words({300, 1}), "300"},
-        // ShutterSpeedValue: FreeImage shifts 1 by the whole part.
+        // ShutterSpeedValue, -log2 of the time: every time a camera writes reads as the
+        // exposure times do, rounded as far as the written value leaves it certain, where
+        // FreeImage shifted 1 by the whole part (1/64 s for 1/120 s, nothing from 1 s on).
         {"shutter 7", FIMD_EXIF_EXIF, 0x9201, FIDT_SRATIONAL, 1, Words({7, 1}), "1/128 sec"},
+        {"shutter 12.966", FIMD_EXIF_EXIF, 0x9201, FIDT_SRATIONAL, 1, Words({12966, 1000}), "1/8000 sec"},
+        {"shutter 6.906", FIMD_EXIF_EXIF, 0x9201, FIDT_SRATIONAL, 1, Words({6906, 1000}), "1/120 sec"},
+        {"shutter 1.585", FIMD_EXIF_EXIF, 0x9201, FIDT_SRATIONAL, 1, Words({1585, 1000}), "1/3 sec"},
+        {"shutter 0.678", FIMD_EXIF_EXIF, 0x9201, FIDT_RATIONAL, 1, Words({678, 1000}), "0.6 sec"},
+        {"shutter 0", FIMD_EXIF_EXIF, 0x9201, FIDT_SRATIONAL, 1, Words({0, 1}), "1 sec"},
+        {"shutter -1/3", FIMD_EXIF_EXIF, 0x9201, FIDT_SRATIONAL, 1, Words({kMinusOne, 3}), "1.3 sec"},
+        {"shutter -3", FIMD_EXIF_EXIF, 0x9201, FIDT_SRATIONAL, 1, Words({uint32_t(-3), 1}), "8 sec"},
+        {"shutter -4.907", FIMD_EXIF_EXIF, 0x9201, FIDT_SRATIONAL, 1, Words({uint32_t(-4907), 1000}), "30 sec"},
+        {"shutter -20", FIMD_EXIF_EXIF, 0x9201, FIDT_SRATIONAL, 1, Words({uint32_t(-20), 1}), "1048576 sec"},
+        {"shutter 30", FIMD_EXIF_EXIF, 0x9201, FIDT_SRATIONAL, 1, Words({30, 1}), "1/1073741824 sec"},
+        // No exposure: shorter than a nanosecond, longer than twelve days, no fraction.
         {"shutter 40", FIMD_EXIF_EXIF, 0x9201, FIDT_SRATIONAL, 1, Words({40, 1}), nullptr},
-        {"shutter -3", FIMD_EXIF_EXIF, 0x9201, FIDT_SRATIONAL, 1, Words({uint32_t(-3), 1}), nullptr},
+        {"shutter -21", FIMD_EXIF_EXIF, 0x9201, FIDT_SRATIONAL, 1, Words({uint32_t(-21), 1}), nullptr},
+        {"shutter -3 unsigned", FIMD_EXIF_EXIF, 0x9201, FIDT_RATIONAL, 1, Words({uint32_t(-3), 1}), nullptr},
+        {"shutter 1/0", FIMD_EXIF_EXIF, 0x9201, FIDT_SRATIONAL, 1, Words({1, 0}), nullptr},
+        {"shutter -2^31/-1", FIMD_EXIF_EXIF, 0x9201, FIDT_SRATIONAL, 1, Words({kMinInt, kMinusOne}), nullptr},
+        {"shutter as a SHORT", FIMD_EXIF_EXIF, 0x9201, FIDT_SHORT, 1, Short(7), nullptr},
         {"aperture 5", FIMD_EXIF_EXIF, 0x9202, FIDT_RATIONAL, 1, Words({5, 1}), "F5.7"},
         {"aperture 5/0", FIMD_EXIF_EXIF, 0x9202, FIDT_RATIONAL, 1, Words({5, 0}), nullptr},
         {"aperture 100000", FIMD_EXIF_EXIF, 0x9202, FIDT_RATIONAL, 1, Words({100000, 1}), nullptr},

@@ -12,7 +12,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QtEndian>
 
 #include <memory>
 #include <string>
@@ -33,19 +32,8 @@ std::string Shown(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key)
     return MetadataValueText(model, tag).value_or(QStringLiteral("---")).toStdString();
 }
 
-QByteArray be16(int value)
-{
-    QByteArray bytes(2, '\0');
-    qToBigEndian(quint16(value), bytes.data());
-    return bytes;
-}
-
-QByteArray be32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
+using qm_test::be16;
+using qm_test::be32;
 
 // A big-endian file: the first directory with the make and the EXIF link, the EXIF
 // directory with 1/250 s and f/8.
@@ -202,6 +190,56 @@ TEST(TiffExif, LinksAndDirectoriesAreFollowedAsFarAsTheyHold)
         EXPECT_EQ(Shown(bitmap.get(), FIMD_EXIF_MAIN, "Make"), "Cam") << c.name;
         EXPECT_EQ(Shown(bitmap.get(), FIMD_EXIF_EXIF, "ExposureTime"), c.exposure) << c.name;
     }
+}
+
+// TIFF/EP lets a camera write its shooting data into the first directory: they are taken
+// from there where the EXIF directory does not hold them, and replace the ones FreeImage's
+// TIFF loader reads through floats (f/5.6 as F5.8) and as unsigned fractions (a shutter
+// speed of -3 as 2^32 - 3).
+TEST(TiffExif, ShootingDataOfTheFirstDirectoryAreTakenWhereTheExifDirectoryLacksThem)
+{
+    using namespace qm_test;
+    const std::vector<STiffEntry> shot = {tiffRational(0x829A, {{8, 1}}), tiffRational(0x829D, {{56, 10}}),
+                                          tiffShort(0x8827, {200}), tiffRational(0x9201, {{-3, 1}}, 10),
+                                          tiffRational(0x920A, {{50, 1}})};
+    std::vector<STiffEntry> first = {tiffShort(256, {8}),  tiffShort(257, {8}),
+                                     tiffShort(258, {8}),  tiffShort(259, {1}),
+                                     tiffShort(262, {1}),  {273, 4, 1, QByteArray(), qm_test::kTrailer},
+                                     tiffShort(277, {1}),  tiffShort(278, {8}),
+                                     tiffShort(279, {64}), tiffText(0x010F, "Cam")};
+    first.insert(first.end(), shot.begin(), shot.end());
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("first.tif"));
+    writeBytes(path, tiffFile({first}, QByteArray(64, '\x40')));
+
+    std::unique_ptr<FIBITMAP, SBitmapDeleter> read(FreeImage_Allocate(1, 1, 24));
+    EXPECT_EQ(ReadTiffExifTags(path, read.get()), 6);
+    // And over what FreeImage's TIFF loader made of them.
+    std::unique_ptr<FIBITMAP, SBitmapDeleter> loaded(
+        FreeImage_Load(FIF_TIFF, QFile::encodeName(path).constData(), FIF_LOAD_NOPIXELS));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(ReadTiffExifTags(path, loaded.get()), 6);
+    for (FIBITMAP *bitmap : {read.get(), loaded.get()}) {
+        EXPECT_EQ(Shown(bitmap, FIMD_EXIF_MAIN, "Make"), "Cam");
+        EXPECT_EQ(Shown(bitmap, FIMD_EXIF_MAIN, "ExposureTime"), "8 sec");
+        EXPECT_EQ(Shown(bitmap, FIMD_EXIF_MAIN, "FNumber"), "F5.6");
+        EXPECT_EQ(Shown(bitmap, FIMD_EXIF_MAIN, "ISOSpeedRatings"), "200");
+        EXPECT_EQ(Shown(bitmap, FIMD_EXIF_MAIN, "ShutterSpeedValue"), "8 sec");
+        EXPECT_EQ(Shown(bitmap, FIMD_EXIF_MAIN, "FocalLength"), "50.0 mm");
+        EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_EXIF_EXIF, bitmap), 0u);
+    }
+
+    // With an EXIF directory its data win; the first directory's fill in what it lacks.
+    const std::vector<STiffEntry> exif = {tiffRational(0x829A, {{1, 125}}), tiffRational(0x829D, {{28, 10}})};
+    std::vector<STiffEntry> linked = shot;
+    linked.push_back(tiffLink(0x8769, 1));
+    std::unique_ptr<FIBITMAP, SBitmapDeleter> both(FreeImage_Allocate(1, 1, 24));
+    writeBytes(path, tiffFile({linked, exif}));
+    EXPECT_EQ(ReadTiffExifTags(path, both.get()), 5);
+    EXPECT_EQ(Shown(both.get(), FIMD_EXIF_EXIF, "ExposureTime"), "1/125 sec");
+    EXPECT_EQ(Shown(both.get(), FIMD_EXIF_EXIF, "FNumber"), "F2.8");
+    EXPECT_EQ(Shown(both.get(), FIMD_EXIF_MAIN, "ExposureTime"), "");
+    EXPECT_EQ(Shown(both.get(), FIMD_EXIF_MAIN, "ISOSpeedRatings"), "200");
+    EXPECT_EQ(Shown(both.get(), FIMD_EXIF_MAIN, "ShutterSpeedValue"), "8 sec");
 }
 
 // The fuzz target's seeds are made here: a DNG's directories as a camera writes them, the

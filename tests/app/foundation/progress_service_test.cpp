@@ -276,14 +276,18 @@ TEST_F(ProgressService, ErrorMessageMakesTheEndWaitForContinue)
         bool clicked = false;
         bool forced = false;
         QString logAtPrompt;
+        int barAtPrompt = -1;
         {
-            HDRProgressThread service(1, kNeverShows);
+            // Two steps expected, the one registered a third done: the error ends the work.
+            HDRProgressThread service(2, kNeverShows);
             HDRProgressThread::RegisterStep(4);
+            HDRProgressThread::SetProgress(4, 0.3f);
             HDRProgressThread::AddMessage(step, QStringLiteral("Datei fehlt"), 2);
             HDRProgressWindow *window = service.m_pWindow;
             QTimer::singleShot(150, window, [&] {
                 clicked = true;
                 logAtPrompt = window->Log()->toPlainText();
+                barAtPrompt = window->ProgressBar()->value();
                 window->ContinueButton()->click();
             });
             QTimer::singleShot(3000, &service, [&] {
@@ -295,6 +299,8 @@ TEST_F(ProgressService, ErrorMessageMakesTheEndWaitForContinue)
         EXPECT_FALSE(forced) << step;
         EXPECT_TRUE(logAtPrompt.startsWith(QStringLiteral("Datei fehlt\n"))) << step;
         EXPECT_TRUE(logAtPrompt.contains(QStringLiteral("Es ist ein Fehler aufgetreten, Protokoll oder fortfahren")));
+        // The bar does not stay where the work stopped, as if it were still going on.
+        EXPECT_EQ(barAtPrompt, 100) << step;
     }
 
     // The session ends while the error waits (a logout, Ctrl+C): nobody will press the

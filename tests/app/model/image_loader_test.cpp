@@ -9,6 +9,7 @@
 #include "core/engine_init.h"
 #include "core/engine_state.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -109,7 +110,13 @@ TEST_F(ImageLoader, WavesOfThreadsGiveWhatASerialLoadGives)
 
 TEST_F(ImageLoader, CheckingModeOnlyTellsReadablePicturesAndNamesTheOthers)
 {
-    const QStringList files = writeFiles();
+    QStringList files = writeFiles();
+    // Files of no readable format, each told by its cause.
+    writeBytes(path(QStringLiteral("empty.dat")), QByteArray());
+    writeBytes(path(QStringLiteral("photo.heic")), QByteArray("\0\0\0\x18"
+                                                              "ftypheic\0\0\0\0mif1heic",
+                                                              24));
+    files << path(QStringLiteral("empty.dat")) << path(QStringLiteral("photo.heic"));
     CapturedMessages messages;
     CImageLoader loader;
     loader.m_iMaxThreads = 1; // one message at a time into the capture
@@ -117,11 +124,16 @@ TEST_F(ImageLoader, CheckingModeOnlyTellsReadablePicturesAndNamesTheOthers)
         loader.AddFile(file, false);
     loader.Run();
     // Files whose content or name tells a readable format pass the check.
-    const std::vector<bool> readable = {true, true, true, true, true, false, true, true, true, true, false};
+    const std::vector<bool> readable = {true, true, true, true,  true,  false, true,
+                                        true, true, true, false, false, false};
     for (size_t i = 0; i < readable.size(); ++i)
         EXPECT_EQ(loader.m_vBitmaps[i], readable[i] ? kReadableImageMarker : nullptr)
             << files[qsizetype(i)].toStdString();
-    EXPECT_TRUE(messages.Texts(2).contains(QStringLiteral("notes.txt: Datei ist kein Bild")));
+    const auto text = [](const char *source) { return QCoreApplication::translate("CLoadThread", source); };
+    EXPECT_TRUE(messages.Texts(2).contains(QStringLiteral("notes.txt: ") + text("Datei ist kein Bild")));
+    EXPECT_TRUE(messages.Texts(2).contains(QStringLiteral("empty.dat: ") + text("Die Datei ist leer.")));
+    EXPECT_TRUE(messages.Texts(2).contains(QStringLiteral("photo.heic: ") +
+                                           text("Das Dateiformat %1 wird nicht gelesen.").arg(QStringLiteral("HEIF"))));
     EXPECT_TRUE(messages.Texts(0).contains(QStringLiteral("Prüfe Datei: a.png")));
 }
 

@@ -107,6 +107,16 @@ inline QByteArray le32(std::initializer_list<uint32_t> values)
     return b;
 }
 
+inline QByteArray be16(int value)
+{
+    return QByteArray(1, char((value >> 8) & 255)) + char(value & 255);
+}
+
+inline QByteArray be32(uint32_t value)
+{
+    return be16(int(value >> 16)) + be16(int(value & 0xFFFF));
+}
+
 inline STiffEntry tiffShort(uint16_t tag, std::initializer_list<int> values)
 {
     return {tag, 3, uint32_t(values.size()), le16(values)};
@@ -137,48 +147,99 @@ inline STiffEntry tiffLink(uint16_t tag, int link)
     return {tag, 4, 1, QByteArray(), link};
 }
 
+// How tiffFile lays a file out: the byte order, BigTIFF's eight-byte offsets, and whether
+// each directory links to the next (else every directory ends the chain).
+struct STiffShape {
+    bool bigEndian = false;
+    bool bigTiff = false;
+    bool chained = false;
+};
+
 // Header, the directories (entries in ascending tag order) one after the other, their
-// values longer than four bytes, then the trailer.
-inline QByteArray tiffFile(const std::vector<std::vector<STiffEntry>> &directories, const QByteArray &trailer = {})
+// values longer than an offset, then the trailer. Entry values are given little-endian,
+// as le16 and le32 write them, and turned for a big-endian file.
+inline QByteArray tiffFile(const std::vector<std::vector<STiffEntry>> &directories, const QByteArray &trailer = {},
+                           const STiffShape &shape = {})
 {
-    std::vector<uint32_t> directoryOffsets;
-    uint32_t position = 8;
+    const int offsetBytes = shape.bigTiff ? 8 : 4, countBytes = shape.bigTiff ? 8 : 2;
+    const int entryBytes = shape.bigTiff ? 20 : 12;
+    const auto number = [&](uint64_t value, int bytes) {
+        QByteArray b(bytes, '\0');
+        for (int i = 0; i < bytes; ++i)
+            b[shape.bigEndian ? bytes - 1 - i : i] = char((value >> (8 * i)) & 255);
+        return b;
+    };
+    // The value's components in the file's byte order (a fraction's two parts each).
+    const auto ordered = [&](const STiffEntry &entry) {
+        static constexpr int kSizes[19] = {1, 1, 1, 2, 4, 4, 1, 1, 2, 4, 4, 4, 8, 4, 1, 1, 8, 8, 8};
+        const int size = entry.type < 19 ? kSizes[entry.type] : 1;
+        QByteArray bytes = entry.bytes;
+        if (shape.bigEndian)
+            for (qsizetype at = 0; at + size <= bytes.size(); at += size)
+                std::reverse(bytes.begin() + at, bytes.begin() + at + size);
+        return bytes;
+    };
+    std::vector<uint64_t> directoryOffsets;
+    uint64_t position = shape.bigTiff ? 16 : 8;
     for (const auto &entries : directories) {
         directoryOffsets.push_back(position);
-        position += uint32_t(2 + 12 * entries.size() + 4);
+        position += uint64_t(countBytes + entryBytes * int(entries.size()) + offsetBytes);
     }
-    std::vector<std::vector<uint32_t>> valueOffsets;
+    std::vector<std::vector<uint64_t>> valueOffsets;
     for (const auto &entries : directories) {
         valueOffsets.emplace_back();
         for (const STiffEntry &entry : entries) {
-            valueOffsets.back().push_back(entry.bytes.size() > 4 ? position : 0);
-            if (entry.bytes.size() > 4)
-                position += uint32_t(entry.bytes.size() + (entry.bytes.size() & 1));
+            valueOffsets.back().push_back(entry.bytes.size() > offsetBytes ? position : 0);
+            if (entry.bytes.size() > offsetBytes)
+                position += uint64_t(entry.bytes.size() + (entry.bytes.size() & 1));
         }
     }
-    QByteArray file("II*\0", 4);
-    file += le32({8});
+    QByteArray file(shape.bigEndian ? "MM" : "II");
+    if (shape.bigTiff)
+        file += number(43, 2) + number(8, 2) + number(0, 2) + number(directories.empty() ? 0 : 16, 8);
+    else
+        file += number(42, 2) + number(8, 4);
     for (size_t d = 0; d < directories.size(); ++d) {
-        file += le16({int(directories[d].size())});
+        file += number(directories[d].size(), countBytes);
         for (size_t e = 0; e < directories[d].size(); ++e) {
             const STiffEntry &entry = directories[d][e];
-            file += le16({entry.tag, entry.type}) + le32({entry.count});
+            file += number(entry.tag, 2) + number(entry.type, 2) + number(entry.count, shape.bigTiff ? 8 : 4);
+            // A link or offset as a number of the entry's own type, in the field's place.
+            const int linkBytes = entry.type == 16 || entry.type == 18 ? 8 : 4;
+            QByteArray field;
             if (entry.link >= 0)
-                file += le32({directoryOffsets[size_t(entry.link)]});
+                field = number(directoryOffsets[size_t(entry.link)], std::min(linkBytes, offsetBytes));
             else if (entry.link == kTrailer)
-                file += le32({position});
-            else if (entry.bytes.size() > 4)
-                file += le32({valueOffsets[d][e]});
+                field = number(position, std::min(linkBytes, offsetBytes));
+            else if (entry.bytes.size() > offsetBytes)
+                field = number(valueOffsets[d][e], offsetBytes);
             else
-                file += entry.bytes + QByteArray(4 - entry.bytes.size(), '\0');
+                field = ordered(entry);
+            file += field + QByteArray(offsetBytes - field.size(), '\0');
         }
-        file += le32({0});
+        file += number(shape.chained && d + 1 < directories.size() ? directoryOffsets[d + 1] : 0, offsetBytes);
     }
     for (const auto &entries : directories)
         for (const STiffEntry &entry : entries)
-            if (entry.bytes.size() > 4)
-                file += entry.bytes + QByteArray(entry.bytes.size() & 1, '\0');
+            if (entry.bytes.size() > offsetBytes)
+                file += ordered(entry) + QByteArray(entry.bytes.size() & 1, '\0');
     return file + trailer;
+}
+
+// A directory of a sensor's 16-bit values of width x height behind a colour filter, whose
+// one strip of `bytes` bytes is the file's trailer (a camera's SubIFD).
+inline std::vector<STiffEntry> sensorDirectory(uint32_t width, uint32_t height, uint32_t bytes)
+{
+    return {tiffLong(254, 0),
+            tiffLong(256, width),
+            tiffLong(257, height),
+            tiffShort(258, {16}),
+            tiffShort(259, {1}),
+            tiffShort(262, {32803}),
+            {273, 4, 1, QByteArray(), kTrailer},
+            tiffShort(277, {1}),
+            tiffLong(278, height),
+            tiffLong(279, bytes)};
 }
 
 // A camera's EXIF block as JPEG files carry it: make, model, date, exposure 1/125 s at
@@ -205,9 +266,13 @@ inline void writeCameraJpeg(const QString &path, int width, int height, const ch
 
 // The bytes of a DNG of 16-bit sensor values behind an RGGB colour filter: red sites hold
 // `red`, green sites `green`, blue sites `blue`. With `exif`, the first directory links
-// (by a value of type `exifLinkType`) to a second directory holding those entries.
+// (by a value of type `exifLinkType`) to a second directory holding those entries. The
+// entries of `first` join the first directory's (shooting data there, or a SubIFD link to
+// the directories of `more`, which follow).
 inline QByteArray dngFile(int width, int height, int red, int green, int blue,
-                          const std::vector<STiffEntry> *exif = nullptr, uint16_t exifLinkType = 4)
+                          const std::vector<STiffEntry> *exif = nullptr, uint16_t exifLinkType = 4,
+                          const std::vector<STiffEntry> &first = {},
+                          const std::vector<std::vector<STiffEntry>> &more = {})
 {
     QByteArray pixels;
     for (int y = 0; y < height; ++y)
@@ -238,15 +303,21 @@ inline QByteArray dngFile(int width, int height, int red, int green, int blue,
         tiffRational(50728, {{1, 1}, {1, 1}, {1, 1}}),
         tiffShort(50778, {21}),
     }};
-    std::vector<STiffEntry> &first = directories.front();
-    const auto exifLink = std::find_if(first.begin(), first.end(), [](const STiffEntry &e) { return e.tag == 34665; });
+    std::vector<STiffEntry> &firstEntries = directories.front();
+    const auto exifLink =
+        std::find_if(firstEntries.begin(), firstEntries.end(), [](const STiffEntry &e) { return e.tag == 34665; });
     if (exif) {
         *exifLink = tiffLink(34665, 1);
         exifLink->type = exifLinkType;
-        directories.push_back(*exif);
     } else {
-        first.erase(exifLink);
+        firstEntries.erase(exifLink);
     }
+    firstEntries.insert(firstEntries.end(), first.begin(), first.end());
+    std::stable_sort(firstEntries.begin(), firstEntries.end(),
+                     [](const STiffEntry &a, const STiffEntry &b) { return a.tag < b.tag; });
+    if (exif)
+        directories.push_back(*exif);
+    directories.insert(directories.end(), more.begin(), more.end());
     return tiffFile(directories, pixels);
 }
 

@@ -182,16 +182,24 @@ TEST_F(RawModuleAreas, ADngFromACameraShowsItsShootingDataAndItsCamerasProfile)
 }
 
 // One rule for the shutter time in the two windows that show it: for each time a camera
-// writes, the EXIF dock's row and the RAW module's shooting data read alike.
+// writes, the EXIF dock's rows and the RAW module's shooting data read alike, whether the
+// EXIF directory holds them or, as TIFF/EP allows, the first directory; a time of a
+// second or longer too, and one a camera names by its shutter speed alone.
 TEST_F(RawModuleAreas, ShutterTimesReadAlikeInTheExifDockAndTheShootingData)
 {
     const struct {
-        int numerator, denominator;
+        int numerator, denominator;  // the ExposureTime; none when the numerator is 0
+        int speed, speedDenominator; // the ShutterSpeedValue; none when the denominator is 0
+        bool firstDirectory;         // in the first directory with the aperture, ISO and focal length
         const char *text;
     } times[] = {
-        {1, 125, "1/125 sec"}, {10, 1600, "1/160 sec"}, {1, 1600, "1/1600 sec"},
-        {1, 320, "1/320 sec"}, {1, 3, "1/3 sec"},       {8, 10, "0.8 sec"},
-        {5, 2, "2.5 sec"},     {30, 1, "30 sec"},       {1, 0, "---"},
+        {1, 125, 0, 0, false, "1/125 sec"},   {10, 1600, 0, 0, false, "1/160 sec"},
+        {1, 1600, 0, 0, false, "1/1600 sec"}, {1, 320, 0, 0, false, "1/320 sec"},
+        {1, 3, 0, 0, false, "1/3 sec"},       {8, 10, 0, 0, false, "0.8 sec"},
+        {5, 2, 0, 0, false, "2.5 sec"},       {30, 1, 0, 0, false, "30 sec"},
+        {1, 0, 0, 0, false, "---"},           {8, 1, -3, 1, true, "8 sec"},
+        {30, 1, -4907, 1000, true, "30 sec"}, {1, 8000, 12966, 1000, true, "1/8000 sec"},
+        {0, 0, -3, 1, true, "8 sec"},
     };
     m_Window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
@@ -203,10 +211,21 @@ TEST_F(RawModuleAreas, ShutterTimesReadAlikeInTheExifDockAndTheShootingData)
     ASSERT_NE(showExif, nullptr);
     auto *exifDock = m_Window->findChild<HDRExifDockwidget *>(QStringLiteral("m_pExifDock"));
     for (const auto &t : times) {
-        const std::string time = std::to_string(t.numerator) + "/" + std::to_string(t.denominator);
-        const std::vector<qm_test::STiffEntry> exif = {qm_test::tiffRational(0x829A, {{t.numerator, t.denominator}})};
+        const std::string time = std::to_string(t.numerator) + "/" + std::to_string(t.denominator) + " " +
+                                 std::to_string(t.speed) + "/" + std::to_string(t.speedDenominator);
+        std::vector<qm_test::STiffEntry> shot;
+        if (t.numerator != 0)
+            shot.push_back(qm_test::tiffRational(0x829A, {{t.numerator, t.denominator}}));
+        if (t.speedDenominator != 0)
+            shot.push_back(qm_test::tiffRational(0x9201, {{t.speed, t.speedDenominator}}, 10));
+        if (t.firstDirectory) {
+            shot.push_back(qm_test::tiffRational(0x829D, {{56, 10}}));
+            shot.push_back(qm_test::tiffShort(0x8827, {200}));
+            shot.push_back(qm_test::tiffRational(0x920A, {{50, 1}}));
+        }
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("timed.dng"));
-        qm_test::writeBytes(path, qm_test::dngFile(48, 32, 40000, 30000, 20000, &exif));
+        qm_test::writeBytes(path, t.firstDirectory ? qm_test::dngFile(48, 32, 40000, 30000, 20000, nullptr, 4, shot)
+                                                   : qm_test::dngFile(48, 32, 40000, 30000, 20000, &shot));
         if (Series())
             qm_test::Quietly([&] { m_Window->newProject(); });
         ASSERT_TRUE(qm_test::Quietly([&] { return m_Window->loadExposureLatitude(QStringList{path}, true); })) << time;
@@ -214,9 +233,23 @@ TEST_F(RawModuleAreas, ShutterTimesReadAlikeInTheExifDockAndTheShootingData)
             showExif->trigger();
         ASSERT_TRUE(exifDock->isVisible());
         QApplication::processEvents();
-        EXPECT_EQ(qm_test::ExifDockRows(*exifDock)[QStringLiteral("ExposureTime")].value, QLatin1String(t.text))
-            << time;
-        RunModule([&] { EXPECT_EQ(Information()->DataLabel(1)->text(), QLatin1String(t.text)) << time; });
+        const auto rows = qm_test::ExifDockRows(*exifDock);
+        const auto shown = [&rows](const char *key) {
+            const auto row = rows.find(QLatin1String(key));
+            return row == rows.end() ? QStringLiteral("(no row)") : row->second.value;
+        };
+        if (t.numerator != 0)
+            EXPECT_EQ(shown("ExposureTime"), QLatin1String(t.text)) << time;
+        if (t.speedDenominator != 0)
+            EXPECT_EQ(shown("ShutterSpeedValue"), QLatin1String(t.text)) << time;
+        RunModule([&] {
+            EXPECT_EQ(Information()->DataLabel(1)->text(), QLatin1String(t.text)) << time;
+            if (!t.firstDirectory)
+                return;
+            const char *others[] = {"F5.6", nullptr, "50 mm", "ISO 200"};
+            for (int i : {0, 2, 3})
+                EXPECT_EQ(Information()->DataLabel(i)->text(), QLatin1String(others[i])) << time << " " << i;
+        });
     }
 }
 

@@ -165,9 +165,9 @@ TEST_F(MainWindowView, AFileThatIsNoImageLeavesTheDocumentAsItWas)
         EXPECT_FALSE(m_Window->loadImage(QDir::current().absoluteFilePath(QStringLiteral("notes.png")), true));
         errors = messages.Texts(2);
     }
-    // Named as a picture, it passes the check and fails when it is read.
-    EXPECT_EQ(errors, QStringList{QStringLiteral("notes.png: ") +
-                                  QCoreApplication::translate("IExposure", "Datei konnte nicht geladen werden.")});
+    // Named as a picture, it passes the check, and reading it finds no picture.
+    EXPECT_EQ(errors,
+              QStringList{QStringLiteral("notes.png: ") + QCoreApplication::translate("CLoadThread", "Datei ist kein Bild")});
     EXPECT_EQ(m_Window->GetExposureSeries(), series);
     EXPECT_TRUE(Command("Ergebnisbild speichern...")->isEnabled());
 }
