@@ -5,6 +5,7 @@
 
 #include "foundation/options_access.h"
 #include "foundation/progress_service.h"
+#include "support/memory_limit.h"
 
 #include "core/engine_init.h"
 #include "core/engine_state.h"
@@ -302,31 +303,6 @@ public:
 private:
     rlimit m_Old{};
     void (*m_OldHandler)(int) = nullptr;
-};
-
-// Address space of the process while it lives: the current size and a margin.
-class ScopedAddressSpaceLimit
-{
-public:
-    explicit ScopedAddressSpaceLimit(size_t margin)
-    {
-        getrlimit(RLIMIT_AS, &m_Old);
-        QFile status(QStringLiteral("/proc/self/status"));
-        size_t used = 0;
-        if (status.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : status.readAll().split('\n'))
-                if (line.startsWith("VmSize:"))
-                    used = size_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
-        rlimit limit = m_Old;
-        limit.rlim_cur = rlim_t(used + margin);
-        m_bSet = used > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
-    }
-    ~ScopedAddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_Old); }
-    bool IsSet() const { return m_bSet; }
-
-private:
-    rlimit m_Old{};
-    bool m_bSet = false;
 };
 
 // While alive, nothing can be made, renamed or removed in `folder`: its write permission
