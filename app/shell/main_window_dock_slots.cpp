@@ -6,6 +6,8 @@
 
 #include "projects/timeline_dock.h"
 
+#include "hdr/exposure_dock.h"
+#include "hdr/operator_dock.h"
 #include "postprocessing/preset_combine_window.h"
 
 #include "postprocessing/post_processing_dock.h"

@@ -406,9 +406,8 @@ bool CCropWindow::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             QWidget *receiver = watched->isWidgetType() ? static_cast<QWidget *>(watched) : QApplication::focusWidget();
-            const bool numberField =
-                receiver && (qobject_cast<QAbstractSpinBox *>(receiver) ||
-                             qobject_cast<QAbstractSpinBox *>(receiver->parentWidget()));
+            const bool numberField = receiver && (qobject_cast<QAbstractSpinBox *>(receiver) ||
+                                                  qobject_cast<QAbstractSpinBox *>(receiver->parentWidget()));
             return !numberField;
         }
     }

@@ -17,7 +17,7 @@ const char *const kNoButtonsStyle =
 } // namespace
 
 bool TypedNumberOutsideRange(QString text, const QString &prefix, const QString &suffix, const QLocale &locale,
-                            double minimum, double maximum, bool integral, double *bound)
+                             double minimum, double maximum, bool integral, double *bound)
 {
     if (!prefix.isEmpty() && text.startsWith(prefix))
         text.remove(0, prefix.size());
@@ -29,7 +29,8 @@ bool TypedNumberOutsideRange(QString text, const QString &prefix, const QString 
     // Digits alone (and a sign) for a whole-number field: "9.5" or "1e5" is no number there.
     if (integral) {
         for (qsizetype i = 0; i < text.size(); ++i)
-            if (!text.at(i).isDigit() && !(i == 0 && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))))
+            if (!text.at(i).isDigit() &&
+                !(i == 0 && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))))
                 return false;
     }
     bool ok = false;

@@ -22,7 +22,7 @@ namespace GUI
 // Whether the field's text (prefix and suffix included) is a number outside the range,
 // and the range's end it lies beyond, in `bound`. A whole-number field takes digits only.
 bool TypedNumberOutsideRange(QString text, const QString &prefix, const QString &suffix, const QLocale &locale,
-                            double minimum, double maximum, bool integral, double *bound);
+                             double minimum, double maximum, bool integral, double *bound);
 
 template <typename SpinBox> class CSpinBoxBase : public SpinBox
 {
@@ -53,11 +53,11 @@ protected:
     void fixup(QString &text) const override
     {
         SpinBox::fixup(text);
+        // The number itself, also where a field shows its value otherwise (or not at all).
         double bound = 0.0;
         if (OutsideRange(text, &bound))
-            // The number itself, also where a field shows its value otherwise (or not at all).
-            text = this->prefix() + SpinBox::textFromValue(static_cast<decltype(this->value())>(bound)) +
-                   this->suffix();
+            text =
+                this->prefix() + SpinBox::textFromValue(static_cast<decltype(this->value())>(bound)) + this->suffix();
     }
     void wheelEvent(QWheelEvent *event) override
     {

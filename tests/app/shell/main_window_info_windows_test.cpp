@@ -200,8 +200,8 @@ QImage SharpFreeRunFrame(float offset, double t)
     const auto run = [&](const char *kernel) {
         p[4][0] = 0.0f; // normal blend at full opacity, no geometry
         p[4][1] = 100.0f;
-        OpenCLManager::instance()->runKernel(kernel, side, side, work.data(), work.data(), 6, 6, params.get(), -1,
-                                             0.0f, 0.0f, true, true);
+        OpenCLManager::instance()->runKernel(kernel, side, side, work.data(), work.data(), 6, 6, params.get(), -1, 0.0f,
+                                             0.0f, true, true);
     };
     p[0][0] = 0.5f;
     p[1][0] = 0.5f + 0.05f * std::sin(angle(0.00031));

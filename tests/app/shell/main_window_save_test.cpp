@@ -361,8 +361,8 @@ TEST_F(MainWindowSave, ReturnInAScaleFieldSetsTheOthersAtOnce)
         QSize target; // width x height shown after Return
         int percent;
     } entries[] = {
-        {"ScaleWidth", "400", QSize(400, 300), 60},       {"ScalePercent", "150", QSize(667, 500), 100},
-        {"ScalePercent", "25", QSize(167, 125), 25},      {"ScaleHeight", "9999999", QSize(667, 500), 100},
+        {"ScaleWidth", "400", QSize(400, 300), 60},  {"ScalePercent", "150", QSize(667, 500), 100},
+        {"ScalePercent", "25", QSize(167, 125), 25}, {"ScaleHeight", "9999999", QSize(667, 500), 100},
         {"ScaleHeight", "250", QSize(334, 250), 50},
     };
     struct SShown {

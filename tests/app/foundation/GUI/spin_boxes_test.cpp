@@ -141,9 +141,9 @@ TEST(GuiSpinBox, ANumberTypedBeyondTheRangeIsHeldToItsEnd)
         bool byReturn;
         double taken;
     } cases[] = {
-        {percent, "950", true, 900.0},   {percent, "950", false, 900.0},   {percent, "5", true, 10.0},
-        {percent, "250", true, 250.0},   {whole, "150", true, 100.0},      {whole, "9999999999999", false, 100.0},
-        {whole, "0", true, 1.0},         {whole, "37", true, 37.0},        {signedBox, "-150", true, -100.0},
+        {percent, "950", true, 900.0},    {percent, "950", false, 900.0},   {percent, "5", true, 10.0},
+        {percent, "250", true, 250.0},    {whole, "150", true, 100.0},      {whole, "9999999999999", false, 100.0},
+        {whole, "0", true, 1.0},          {whole, "37", true, 37.0},        {signedBox, "-150", true, -100.0},
         {signedBox, "-42", false, -42.0}, {signedBox, "250", false, 100.0},
     };
     for (const auto &c : cases) {
