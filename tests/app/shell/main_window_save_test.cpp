@@ -346,6 +346,47 @@ TEST_F(MainWindowSave, AKeptCropIsScaledInItsOwnShapeAndAResetClosesTheScaleWind
     EXPECT_EQ(qm_test::folderEntries(m_sFolder), before);
 }
 
+// The result's save dialog as an English reader meets it: each file type named in English
+// ("Jpeg 16-Bit" is JPEG 2000), the patterns as the program writes them, so that a name
+// typed without an ending gets the chosen type's and is written in that type.
+TEST_F(MainWindowSave, TheFileTypesReadInEnglishAndAChosenOneDecidesTheFile)
+{
+    Options().Values().autoSaveImageCropWindow = false;
+    QAction *save = Command("Ergebnisbild speichern...");
+    ASSERT_NE(save, nullptr);
+    struct SEnglish {
+        SEnglish()
+        {
+            CProgramState::Destroy();
+            QFile::remove(CProgramState::LanguageFilePath());
+            qm_test::Quietly([] { CProgramState::Instance()->InitLanguage(QStringLiteral("en_GB")); });
+            QCoreApplication::installTranslator(CProgramState::Instance()->Translator());
+        }
+        ~SEnglish()
+        {
+            QCoreApplication::removeTranslator(CProgramState::Instance()->Translator());
+            CProgramState::Destroy();
+        }
+    } english;
+    QStringList offered;
+    {
+        const auto act = qm_test::WhenModalOfTypeShows<QFileDialog>([&](QFileDialog *dialog) {
+            offered = dialog->nameFilters();
+            dialog->selectNameFilter(QStringLiteral("JPEG 2000 16-bit (*.jp2)"));
+            dialog->selectFile(m_sFolder + QStringLiteral("/typed without ending"));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        qm_test::Quietly([&] { save->trigger(); });
+    }
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("TIFF 8-bit (*.tif)"), QStringLiteral("JPEG 8-bit (*.jpg)"),
+                                    QStringLiteral("TIFF 16-bit (*.tiff)"), QStringLiteral("PNG 16-bit (*.png)"),
+                                    QStringLiteral("PPM 16-bit (*.ppm)"), QStringLiteral("JPEG 2000 16-bit (*.jp2)")}));
+    const QString written = Path("typed without ending.jp2");
+    ASSERT_TRUE(QFile::exists(written)) << qm_test::folderEntries(m_sFolder).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(FreeImage_GetFileType(QFile::encodeName(written).constData(), 0), FIF_JP2);
+    EXPECT_EQ(PictureSize(written), m_Size);
+}
+
 // Numbers typed into the scale-and-save window and confirmed with Return, as a user
 // does: the other side and the percentage follow at once, as when the field is left, the
 // window stays open (Return saves nothing, there as in the crop window), a number past a
