@@ -27,6 +27,20 @@ constexpr QRgb kPictureColour = 0xffffffff;
 constexpr int kMinimumPixels = 200000;
 constexpr int kGrabSeconds = 90;
 
+// What a test program started under an X server of its own runs with: the XCB platform,
+// a runtime folder of its own in root, none of the caller's display.
+QProcessEnvironment XSessionEnvironment(const QTemporaryDir &root)
+{
+    const QString runtime = root.filePath(QStringLiteral("run"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    return environment;
+}
+
 TEST(ProgramUnderX, ShowsTheOpenedPictureOnTheScreen)
 {
     const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
@@ -108,16 +122,10 @@ TEST(ProgramUnderX, TheSecondSessionShowsItsWindowsOnTheScreen)
     QTemporaryDir root(QDir::currentPath() + QStringLiteral("/xs-XXXXXX"));
     ASSERT_TRUE(root.isValid());
     const QString shots = root.filePath(QStringLiteral("shots"));
-    const QString runtime = root.filePath(QStringLiteral("run"));
     QDir().mkpath(shots);
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment environment = XSessionEnvironment(root);
     environment.insert(QStringLiteral("QM_SESSION_SCREENSHOTS"), shots);
-    environment.remove(QStringLiteral("DISPLAY"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -171,9 +179,6 @@ TEST(ProgramUnderX, WindowsOpenedAgainStandWhereTheyStoodUnderAWindowManager)
     ASSERT_TRUE(QFile::exists(windowTests));
     QTemporaryDir root(QDir::currentPath() + QStringLiteral("/xw-XXXXXX"));
     ASSERT_TRUE(root.isValid());
-    const QString runtime = root.filePath(QStringLiteral("run"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Run once the window manager has started, which it then ends.
     const QString script = root.filePath(QStringLiteral("session.sh"));
     {
@@ -188,13 +193,10 @@ TEST(ProgramUnderX, WindowsOpenedAgainStandWhereTheyStoodUnderAWindowManager)
     const QString log = root.filePath(QStringLiteral("log.txt"));
     const QString status = root.filePath(QStringLiteral("status.txt"));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment environment = XSessionEnvironment(root);
     environment.insert(QStringLiteral("QM_WINDOW_TESTS"), windowTests);
     environment.insert(QStringLiteral("QM_LOG"), log);
     environment.insert(QStringLiteral("QM_STATUS"), status);
-    environment.remove(QStringLiteral("DISPLAY"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
