@@ -81,8 +81,12 @@ protected:
 private:
     bool OutsideRange(const QString &text, double *bound) const
     {
+        // A field without decimals takes whole numbers only, as Qt's own check does.
+        bool wholeNumbers = true;
+        if constexpr (std::is_same_v<SpinBox, QDoubleSpinBox>)
+            wholeNumbers = this->decimals() == 0;
         return TypedNumberOutsideRange(text, this->prefix(), this->suffix(), this->locale(), double(this->minimum()),
-                                       double(this->maximum()), std::is_integral_v<decltype(this->value())>, bound);
+                                       double(this->maximum()), wholeNumbers, bound);
     }
 };
 

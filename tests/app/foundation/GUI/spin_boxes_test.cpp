@@ -159,7 +159,7 @@ TEST(GuiSpinBox, ANumberTypedBeyondTheRangeIsHeldToItsEnd)
         const double value = c.box == percent ? percent->value() : static_cast<QSpinBox *>(c.box)->value();
         EXPECT_EQ(value, c.taken);
     }
-    // Still no number where none fits: a letter or a fraction in a whole-number field.
+    // Still no number where none fits: a letter, or a fraction in a field of whole numbers.
     whole->setFocus();
     QTest::keyClick(whole, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(whole, QStringLiteral("4x.5"));
