@@ -34,7 +34,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 
 namespace
@@ -77,10 +76,10 @@ void BenchmarkBlendRow(MP_Params &params, int row)
     std::memset(params.p[row + 1], 0, sizeof(params.p[row + 1]));
 }
 
-int BenchmarkRunKernel(const char *kernel, int side, uint16_t *image, MP_Params &params)
+int BenchmarkRunKernel(const char *kernel, uint16_t *image, MP_Params &params)
 {
-    return OpenCLManager::instance()->runKernel(kernel, side, side, image, image, 6, 6, &params, -1, 0.0f, 0.0f, true,
-                                                true);
+    return OpenCLManager::instance()->runKernel(kernel, HDRBenchmarkWindow::kSide, HDRBenchmarkWindow::kSide, image,
+                                                image, 6, 6, &params, -1, 0.0f, 0.0f, true, true);
 }
 
 QString BenchmarkProgramName()
@@ -178,12 +177,6 @@ HDRBenchmarkWindow::~HDRBenchmarkWindow()
     std::free(m_pARGB32);
 }
 
-int HDRBenchmarkWindow::FreeRunInterval(double frameCpuMs)
-{
-    const double interval = std::max(1000.0 / kFreeRunFramesPerSecond, frameCpuMs / kFreeRunCoreShare);
-    return int(std::min(interval, 5000.0));
-}
-
 int HDRBenchmarkWindow::PhaseAt(double t)
 {
     if (t > kResultMs)
@@ -264,7 +257,6 @@ void HDRBenchmarkWindow::showEvent(QShowEvent *event)
                 loaded.scaledToHeight(kSide, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
     }
     m_bFinished = false;
-    m_dFreeRunFrameCpuMs = -1.0;
     m_dStartStamp = MP_GetTimeStamp();
     m_dElapsedMs = 0.0;
     m_dSkippedMs = 0.0;
@@ -285,49 +277,31 @@ void HDRBenchmarkWindow::showEvent(QShowEvent *event)
 void HDRBenchmarkWindow::calcView()
 {
     const double t = MP_GetElapsedMs(m_dStartStamp) + m_dSkippedMs;
-    if (!m_bFinished) {
-        RunFrame(t);
+    // After the result the picture keeps moving for as long as anybody can see it.
+    if (m_bFinished && (!isVisible() || isMinimized()))
         return;
-    }
-    // The result is in: the picture keeps moving for as long as anybody can see it, at a
-    // pace set by what each frame costs, so that an open window does not keep a core busy.
-    if (!isVisible() || isMinimized())
-        return;
-    const std::clock_t start = std::clock(); // processor time of the whole program, all threads
     RunFrame(t);
-    const double frameCpuMs = double(std::clock() - start) * 1000.0 / double(CLOCKS_PER_SEC);
-    if (m_dFreeRunFrameCpuMs < 0.0 || frameCpuMs < m_dFreeRunFrameCpuMs)
-        m_dFreeRunFrameCpuMs = frameCpuMs;
-    if (m_pTimer)
-        m_pTimer->setInterval(FreeRunInterval(m_dFreeRunFrameCpuMs));
 }
 
-void HDRBenchmarkWindow::CopyWindowFromTestPicture(int side)
+void HDRBenchmarkWindow::CopyWindowFromTestPicture()
 {
-    // Grey: the green byte of each pixel becomes the high byte of all three channels; a
-    // smaller side takes the mean green byte of each block of the window. Columns and
-    // rows outside the picture (a picture of another size) read black.
-    const int step = kSide / side;
+    // Grey: the green byte of each pixel becomes the high byte of all three channels.
+    // Columns and rows outside the picture (a picture of another size) read black.
     const int left = int(m_fOffset);
-    for (int y = 0; y < side; ++y) {
-        unsigned short *row = m_pRGB48 + size_t(y) * side * 3;
-        for (int x = 0; x < side; ++x) {
-            unsigned int green = 0;
-            for (int by = y * step; by < (y + 1) * step; ++by) {
-                if (by >= m_imgBenchmark.height())
-                    continue;
-                const QRgb *source = reinterpret_cast<const QRgb *>(m_imgBenchmark.constScanLine(by));
-                for (int column = left + x * step; column < left + (x + 1) * step; ++column)
-                    if (column >= 0 && column < m_imgBenchmark.width())
-                        green += (source[column] >> 8) & 0xFFu;
-            }
-            const auto value = static_cast<unsigned short>((green / unsigned(step * step)) << 8);
+    for (int y = 0; y < kSide; ++y) {
+        unsigned short *row = m_pRGB48 + size_t(y) * kSide * 3;
+        const QRgb *source =
+            y < m_imgBenchmark.height() ? reinterpret_cast<const QRgb *>(m_imgBenchmark.constScanLine(y)) : nullptr;
+        for (int x = 0; x < kSide; ++x) {
+            const int column = left + x;
+            const unsigned short value =
+                source && column >= 0 && column < m_imgBenchmark.width() ? (source[column] & 0xFF00u) : 0;
             row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = value;
         }
     }
 }
 
-void HDRBenchmarkWindow::RunPhaseOperators(int phase, double t, int side, MP_Params &params)
+void HDRBenchmarkWindow::RunPhaseOperators(int phase, double t, MP_Params &params)
 {
     float(*p)[MP_MAX_PARAMETERSETS] = params.p;
     const auto sinAt = [t](double factor) { return std::sin(BenchmarkAngle(t, factor)); };
@@ -381,7 +355,7 @@ void HDRBenchmarkWindow::RunPhaseOperators(int phase, double t, int side, MP_Par
         break;
     }
     if (phase >= 1 && phase <= kPhaseCount) {
-        BenchmarkRunKernel(kBenchmarkPhases[phase - 1].kernel, side, m_pRGB48, params);
+        BenchmarkRunKernel(kBenchmarkPhases[phase - 1].kernel, m_pRGB48, params);
         return;
     }
     if (phase != 6)
@@ -394,14 +368,14 @@ void HDRBenchmarkWindow::RunPhaseOperators(int phase, double t, int side, MP_Par
     p[3][0] = 0.5f;
     p[3][1] = 0.5f;
     BenchmarkBlendRow(params, 4);
-    BenchmarkRunKernel("MP_calcPixelRotate", side, m_pRGB48, params);
+    BenchmarkRunKernel("MP_calcPixelRotate", m_pRGB48, params);
     p[0][0] = 0.4f;
     p[1][0] = 0.9f;
     p[2][0] = 0.5f + 0.35f * sinAt(0.00051);
     p[2][1] = 0.5f + 0.35f * cosAt(0.00063);
     BenchmarkFullCurve(p[3]);
     BenchmarkBlendRow(params, 4);
-    BenchmarkRunKernel("MP_calcPixelWarp", side, m_pRGB48, params);
+    BenchmarkRunKernel("MP_calcPixelWarp", m_pRGB48, params);
 }
 
 void HDRBenchmarkWindow::RunFrame(double t)
@@ -418,11 +392,8 @@ void HDRBenchmarkWindow::RunFrame(double t)
     MP_UI_SetOptionBits(0);
 
     m_dElapsedMs = t;
-    // Once the result is in nothing is measured any more: the frames that keep the picture
-    // moving are computed smaller, at a fraction of the cost, and stretched to the label.
-    const int side = m_bFinished ? kFreeRunSide : kSide;
     if (m_pRGB48 && m_pARGB32) {
-        CopyWindowFromTestPicture(side);
+        CopyWindowFromTestPicture();
         const double frameStamp = MP_GetTimeStamp();
         auto params = std::make_unique<MP_Params>();
         std::memset(params.get(), 0, sizeof(MP_Params));
@@ -435,14 +406,11 @@ void HDRBenchmarkWindow::RunFrame(double t)
         const int phase = PhaseAt(t);
         if (phase >= 1 && phase <= kPhaseCount)
             m_fTargetOffset = kBenchmarkPhases[phase - 1].targetOffset;
-        RunPhaseOperators(phase, t, side, *params);
+        RunPhaseOperators(phase, t, *params);
         const double frameMs = MP_GetElapsedMs(frameStamp);
 
-        MP_UI_ConvertRGB48ToARGB32(side, side, m_pRGB48, reinterpret_cast<uint32_t *>(m_pARGB32));
-        QImage frame(m_pARGB32, side, side, side * 4, QImage::Format_RGB32);
-        // A smaller frame is stretched smoothly once here rather than blockily at each paint.
-        if (side != kSide)
-            frame = frame.scaled(kSide, kSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        MP_UI_ConvertRGB48ToARGB32(kSide, kSide, m_pRGB48, reinterpret_cast<uint32_t *>(m_pARGB32));
+        QImage frame(m_pARGB32, kSide, kSide, kSide * 4, QImage::Format_RGB32);
         CThreadSafePixmap request(&frame);
         CThreadSafePixmap::CreatePixmapThreadSafe(&request);
         m_pSpeedometer->setPixmap(request.m_Pixmap);
@@ -471,8 +439,6 @@ void HDRBenchmarkWindow::RunFrame(double t)
 
 void HDRBenchmarkWindow::CountFrame(double t, double frameMs)
 {
-    // The smaller frames after the result tell nothing about the machine's speed.
-    const bool measured = !m_bFinished;
     m_dElapsedMs = t;
     const int phase = PhaseAt(t);
     if (phase >= 1 && phase <= kPhaseCount) {
@@ -483,8 +449,7 @@ void HDRBenchmarkWindow::CountFrame(double t, double frameMs)
     // after the report froze (a slow machine whose frames take longer than the span).
     if (t < kReportFrozenMs || (t > kResultMs && !m_bFinished))
         UpdateReport();
-    if (measured)
-        m_pSpeedometer->m_fFrameMs = float(frameMs);
+    m_pSpeedometer->m_fFrameMs = float(frameMs);
 }
 
 void HDRBenchmarkWindow::UpdateReport()
@@ -547,9 +512,6 @@ void HDRBenchmarkWindow::UpdateReport()
         m_strReport += StarRow(score) + QStringLiteral("<br/>");
         if (!m_bFinished) {
             m_bFinished = true;
-            // From here on the frames follow each other slowly (calcView).
-            if (m_pTimer)
-                m_pTimer->setInterval(FreeRunInterval(0.0));
             SendUsageEvent(QStringLiteral("0581_BenchmarkFinished"));
             SendUsageEvent(ScoreEvent(score));
         }

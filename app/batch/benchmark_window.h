@@ -5,9 +5,9 @@
 // megapixels per second of each operator, a total score and a star rating. The first frame
 // after the 25 seconds runs two operators together and brings the result; the report then
 // keeps its numbers, and the animation goes on with those two operators until the user
-// leaves, at a few frames a second that cost the machine only a small share of one core.
-// Every measured frame does the same work on the same picture size, so the figures of two
-// runs on one machine compare.
+// leaves, on the full picture and as fast as they run, as the measured frames did; nothing
+// is computed while the window is hidden or minimised. Every measured frame does the same
+// work on the same picture size, so the figures of two runs on one machine compare.
 
 #include "foundation/dialog_bases.h"
 
@@ -35,13 +35,6 @@ public:
     static constexpr double kPhaseMs = 5000; // length of one measured phase
     static constexpr double kResultMs = 25000;
     static constexpr double kReportFrozenMs = 25250;
-    // After the result: at most this many frames a second, and the frames' processor time
-    // kept to this share of one core. A frame of the last two operators costs about half a
-    // second of processor time at the full side, so these frames are computed at a side
-    // that divides kSide and stretched to it.
-    static constexpr int kFreeRunFramesPerSecond = 5;
-    static constexpr double kFreeRunCoreShare = 0.035;
-    static constexpr int kFreeRunSide = 96;
 
     explicit HDRBenchmarkWindow(QWidget *parent);
     ~HDRBenchmarkWindow() override;
@@ -73,14 +66,12 @@ public:
     benchmarkQLabel *Speedometer() const { return m_pSpeedometer; }
     // The work image, 768 x 768 RGB48 (null when it could not be had).
     const unsigned short *WorkImage() const { return m_pRGB48; }
+    // The time into the run at which the last frame started, in ms.
+    double LastFrameMs() const { return m_dElapsedMs; }
     // Moves the running run's clock on by ms, as if that much more time had passed: a
     // demonstration reaches the result without the full 25 seconds. The next showing
     // starts from zero again.
     void SkipAhead(double ms) { m_dSkippedMs += ms; }
-    // The pause between the frames after the result, for a frame that took frameCpuMs of
-    // processor time: long enough to keep the share of one core, and never shorter than
-    // the highest frame rate allows.
-    static int FreeRunInterval(double frameCpuMs);
 
 public slots:
     void textSizeComboBoxChanged(int index);
@@ -99,10 +90,10 @@ private:
         float fTotalMs = 0.0f;
     };
 
-    // The window into the work image at side x side pixels.
-    void CopyWindowFromTestPicture(int side);
-    // Runs the operators of the phase on the work image of side x side pixels.
-    void RunPhaseOperators(int phase, double t, int side, MP_Params &params);
+    // The window into the test picture, grey, into the work image.
+    void CopyWindowFromTestPicture();
+    // Runs the operators of the phase on the work image.
+    void RunPhaseOperators(int phase, double t, MP_Params &params);
     void SendUsageEvent(const QString &key) const;
 
     benchmarkQLabel *m_pSpeedometer = nullptr;
@@ -121,9 +112,5 @@ private:
     QImage m_imgBenchmark;
     QString m_strReport;
     bool m_bFinished = false;
-    // The cheapest frame since the result, in milliseconds of processor time: the clock
-    // counts every thread of the program, so a frame measured while other work ran looks
-    // dearer than it is, never cheaper.
-    double m_dFreeRunFrameCpuMs = -1.0;
     std::array<SPhaseStat, kPhaseCount> m_aPhaseStats{};
 };

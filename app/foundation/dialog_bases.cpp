@@ -80,9 +80,18 @@ void HDRInfoDialog::CentreOnMainWindow()
     if (!g_MainWindowHooks || !g_MainWindowHooks->MainWindowWidget())
         return;
     const QRect main = g_MainWindowHooks->MainWindowWidget()->geometry();
-    QRect frame = frameGeometry();
-    frame.moveCenter(QPoint((main.left() + main.right()) / 2, (main.top() + main.bottom()) / 2));
-    move(frame.topLeft());
+    GUI::CentreFrameOn(this, QPoint((main.left() + main.right()) / 2, (main.top() + main.bottom()) / 2));
+}
+
+void HDRInfoDialog::setVisible(bool visible)
+{
+    if (!m_pInfoPanel) {
+        if (visible && !isVisible())
+            m_Place.GiveBack(this);
+        else if (!visible && isVisible())
+            m_Place.Take(this);
+    }
+    QDialog::setVisible(visible);
 }
 
 void HDRInfoDialog::AdjustAndCenter(bool centre)

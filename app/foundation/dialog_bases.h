@@ -3,6 +3,8 @@
 // mirrors the info dock, and fixed-size message and text-input boxes with the program's
 // own button captions.
 
+#include "foundation/GUI/window_place.h"
+
 #include <QDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -26,6 +28,10 @@ public:
     QPushButton *HelpButton() const { return m_pHelpButton; }
     QTextBrowser *InfoPanel() const { return m_pInfoPanel; }
 
+    // A window with an info area opens centred on the main window; one without comes
+    // back where it stood when it was closed.
+    void setVisible(bool visible) override;
+
 signals:
     void showInfo(bool bShow);
 
@@ -43,6 +49,7 @@ private:
     QVBoxLayout *m_pInfoColumn = nullptr;
     QPushButton *m_pHelpButton = nullptr;
     QTextBrowser *m_pInfoPanel = nullptr;
+    GUI::CKeptPlace m_Place;
 };
 
 class HDRMessageBox : public QMessageBox

@@ -7,6 +7,7 @@
 #include "foundation/GUI/metrics.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/style_tags.h"
+#include "foundation/GUI/window_place.h"
 #include "foundation/main_window_hooks.h"
 #include "foundation/options_access.h"
 #include "foundation/session_end.h"
@@ -175,6 +176,8 @@ void HDRProgressWindow::PlaceWindow()
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     adjustSize();
+    // Fixed first, as the window system then frames it.
+    setFixedSize(size());
     if (g_ProgressWindowRect.width() >= 1 && g_ProgressWindowRect.height() >= 1) {
         move(g_ProgressWindowRect.topLeft());
     } else {
@@ -183,13 +186,9 @@ void HDRProgressWindow::PlaceWindow()
             area = g_MainWindowHooks->MainWindowWidget()->geometry();
         else if (const QScreen *screen = QGuiApplication::primaryScreen())
             area = screen->availableGeometry();
-        if (area.isValid()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(area.center());
-            move(frame.topLeft());
-        }
+        if (area.isValid())
+            GUI::CentreFrameOn(this, area.center());
     }
-    setFixedSize(size());
 }
 
 void HDRProgressWindow::SetBaseTitle(const QString &title)

@@ -34,6 +34,31 @@ QStringList saveDialogFilterEndings(const QString &filter)
     return endings;
 }
 
+// The file types of the save and export dialogs, for the translation tools: the dialog
+// shows each in the user's language.
+[[maybe_unused]] const char *const kSaveDialogFileTypes[] = {
+    QT_TRANSLATE_NOOP("GUI", "TIF 8-Bit (*.tif)"),
+    QT_TRANSLATE_NOOP("GUI", "Jpeg 8-Bit (*.jpg)"),
+    QT_TRANSLATE_NOOP("GUI", "TIFF 16-Bit (*.tiff)"),
+    QT_TRANSLATE_NOOP("GUI", "PNG 16-Bit (*.png)"),
+    QT_TRANSLATE_NOOP("GUI", "PPM 16-Bit (*.ppm)"),
+    QT_TRANSLATE_NOOP("GUI", "Jpeg 16-Bit (*.jp2)"),
+    QT_TRANSLATE_NOOP("GUI", "Radiance RGBE (*.hdr)"),
+    QT_TRANSLATE_NOOP("GUI", "Open EXR (*.exr)"),
+    QT_TRANSLATE_NOOP("GUI", "TIFF 32-Bit (*.tif32 *.tif)"),
+    QT_TRANSLATE_NOOP("GUI", "Portable Floatmap 32-Bit (*.pfm)"),
+    QT_TRANSLATE_NOOP("GUI", "Quicktime (*.mov)"),
+};
+
+// A filter entry as the user reads it. Its patterns stay those of the program's own
+// text whatever a translation says: they decide the ending a name gets, and with it
+// what is written.
+QString saveDialogShownFilter(const QString &filter)
+{
+    const QString shown = QCoreApplication::translate("GUI", filter.toUtf8().constData());
+    return saveDialogFilterEndings(shown) == saveDialogFilterEndings(filter) ? shown : filter;
+}
+
 QString saveDialogShownPath(const QString &path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
@@ -107,18 +132,24 @@ QString AskSaveFilePath(SSaveFileDialog &dialog)
         sourcePictures << g_MainWindowHooks->SourcePicturePaths();
     QString start = dialog.start;
     QString filter = dialog.selectedFilter;
+    const QStringList filters = dialog.filters.split(QStringLiteral(";;"));
+    QStringList shownFilters;
+    for (const QString &entry : filters)
+        shownFilters << saveDialogShownFilter(entry);
     for (;;) {
-        QFileDialog fileDialog(dialog.parent, dialog.caption, start, dialog.filters);
+        QFileDialog fileDialog(dialog.parent, dialog.caption, start, shownFilters.join(QStringLiteral(";;")));
         if (!dialog.objectName.isEmpty())
             fileDialog.setObjectName(dialog.objectName);
         fileDialog.setAcceptMode(QFileDialog::AcceptSave);
         fileDialog.setFileMode(QFileDialog::AnyFile);
         fileDialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         if (!filter.isEmpty())
-            fileDialog.selectNameFilter(filter);
+            fileDialog.selectNameFilter(saveDialogShownFilter(filter));
         if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
             return QString();
-        filter = fileDialog.selectedNameFilter();
+        // The caller hears of the entry by the program's own text.
+        const qsizetype chosen = shownFilters.indexOf(fileDialog.selectedNameFilter());
+        filter = chosen >= 0 ? filters.at(chosen) : fileDialog.selectedNameFilter();
         QString path = fileDialog.selectedFiles().front();
         if (!dialog.keepsEnding || !dialog.keepsEnding(path))
             path = PathWithFilterEnding(path, filter.isEmpty() ? dialog.filters : filter);

@@ -18,6 +18,7 @@
 #include "tools/scale_save_window.h"
 #include "views/label_renderers.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -396,11 +397,19 @@ void CCropWindow::OnReject()
 
 bool CCropWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    // Return and Enter neither accept nor close the window.
+    // Return and Enter neither accept nor close the window, nor press a button, here or
+    // in the scale-and-save window. A number field still takes them, as it takes leaving
+    // it: the fields it feeds follow at once. The key reaches the window first (the
+    // focused widget has it from there), then the field, which passes it on to its
+    // parents, where it ends.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            QWidget *receiver = watched->isWidgetType() ? static_cast<QWidget *>(watched) : QApplication::focusWidget();
+            const bool numberField = receiver && (qobject_cast<QAbstractSpinBox *>(receiver) ||
+                                                  qobject_cast<QAbstractSpinBox *>(receiver->parentWidget()));
+            return !numberField;
+        }
     }
     return GUI::CDialog::eventFilter(watched, event);
 }

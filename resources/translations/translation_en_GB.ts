@@ -5330,6 +5330,50 @@ The full report is in %9</translation>
         <source>Datei nicht geschrieben</source>
         <translation>File not written</translation>
     </message>
+    <message>
+        <source>TIF 8-Bit (*.tif)</source>
+        <translation>TIFF 8-bit (*.tif)</translation>
+    </message>
+    <message>
+        <source>Jpeg 8-Bit (*.jpg)</source>
+        <translation>JPEG 8-bit (*.jpg)</translation>
+    </message>
+    <message>
+        <source>TIFF 16-Bit (*.tiff)</source>
+        <translation>TIFF 16-bit (*.tiff)</translation>
+    </message>
+    <message>
+        <source>PNG 16-Bit (*.png)</source>
+        <translation>PNG 16-bit (*.png)</translation>
+    </message>
+    <message>
+        <source>PPM 16-Bit (*.ppm)</source>
+        <translation>PPM 16-bit (*.ppm)</translation>
+    </message>
+    <message>
+        <source>Jpeg 16-Bit (*.jp2)</source>
+        <translation>JPEG 2000 16-bit (*.jp2)</translation>
+    </message>
+    <message>
+        <source>Radiance RGBE (*.hdr)</source>
+        <translation>Radiance RGBE (*.hdr)</translation>
+    </message>
+    <message>
+        <source>Open EXR (*.exr)</source>
+        <translation>OpenEXR (*.exr)</translation>
+    </message>
+    <message>
+        <source>TIFF 32-Bit (*.tif32 *.tif)</source>
+        <translation>TIFF 32-bit (*.tif32 *.tif)</translation>
+    </message>
+    <message>
+        <source>Portable Floatmap 32-Bit (*.pfm)</source>
+        <translation>Portable Float Map 32-bit (*.pfm)</translation>
+    </message>
+    <message>
+        <source>Quicktime (*.mov)</source>
+        <translation>QuickTime (*.mov)</translation>
+    </message>
 </context>
 <context>
     <name>HDRAboutWindow</name>

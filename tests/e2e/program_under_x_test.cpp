@@ -1,6 +1,7 @@
 // The built program under a real X server: started with a picture, its main window shows
-// that picture on the screen, as a screenshot of the display proves; and the second
-// end-to-end session, run under X, shows its windows with their content on the screen.
+// that picture on the screen, as a screenshot of the display proves; the second
+// end-to-end session, run under X, shows its windows with their content on the screen;
+// and under a window manager the windows opened again stand where they stood.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,20 @@ namespace program_under_x_test {
 constexpr QRgb kPictureColour = 0xffffffff;
 constexpr int kMinimumPixels = 200000;
 constexpr int kGrabSeconds = 90;
+
+// What a test program started under an X server of its own runs with: the XCB platform,
+// a runtime folder of its own in root, none of the caller's display.
+QProcessEnvironment XSessionEnvironment(const QTemporaryDir &root)
+{
+    const QString runtime = root.filePath(QStringLiteral("run"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    return environment;
+}
 
 TEST(ProgramUnderX, ShowsTheOpenedPictureOnTheScreen)
 {
@@ -107,16 +122,10 @@ TEST(ProgramUnderX, TheSecondSessionShowsItsWindowsOnTheScreen)
     QTemporaryDir root(QDir::currentPath() + QStringLiteral("/xs-XXXXXX"));
     ASSERT_TRUE(root.isValid());
     const QString shots = root.filePath(QStringLiteral("shots"));
-    const QString runtime = root.filePath(QStringLiteral("run"));
     QDir().mkpath(shots);
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment environment = XSessionEnvironment(root);
     environment.insert(QStringLiteral("QM_SESSION_SCREENSHOTS"), shots);
-    environment.remove(QStringLiteral("DISPLAY"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -153,6 +162,59 @@ TEST(ProgramUnderX, TheSecondSessionShowsItsWindowsOnTheScreen)
         EXPECT_GE(colours.size(), 16);
         EXPECT_LT(most, shot.width() * shot.height() * 95 / 100);
     }
+}
+
+// The windows of the real main window opened again and again under a window manager that
+// frames them with a title bar and borders, which the offscreen platform does not: each
+// comes up where it stood when it was closed (the window place test, run under openbox).
+TEST(ProgramUnderX, WindowsOpenedAgainStandWhereTheyStoodUnderAWindowManager)
+{
+    if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+        GTEST_SKIP() << "the windows under X are tried in the plain build";
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (xvfbRun.isEmpty() || openbox.isEmpty())
+        GTEST_SKIP() << "xvfb-run or openbox is missing (Debian packages xvfb, openbox)";
+    const QString windowTests = QCoreApplication::applicationDirPath() + QStringLiteral("/app_tests");
+    ASSERT_TRUE(QFile::exists(windowTests));
+    QTemporaryDir root(QDir::currentPath() + QStringLiteral("/xw-XXXXXX"));
+    ASSERT_TRUE(root.isValid());
+    // Run once the window manager has started, which it then ends.
+    const QString script = root.filePath(QStringLiteral("session.sh"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n"
+                   "\"$QM_WINDOW_TESTS\" --gtest_filter='MainWindowPlaces.*' >\"$QM_LOG\" 2>&1\n"
+                   "echo $? >\"$QM_STATUS\"\n"
+                   "openbox --exit\n");
+    }
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString log = root.filePath(QStringLiteral("log.txt"));
+    const QString status = root.filePath(QStringLiteral("status.txt"));
+
+    QProcessEnvironment environment = XSessionEnvironment(root);
+    environment.insert(QStringLiteral("QM_WINDOW_TESTS"), windowTests);
+    environment.insert(QStringLiteral("QM_LOG"), log);
+    environment.insert(QStringLiteral("QM_STATUS"), status);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(root.path());
+    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
+                            openbox, QStringLiteral("--startup"), script});
+    ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+    const bool finished = process.waitForFinished(240 * 1000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    QFile logFile(log), statusFile(status);
+    const QString output = logFile.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(logFile.readAll()) : QString();
+    ASSERT_TRUE(finished) << output.right(4000).toStdString();
+    ASSERT_TRUE(statusFile.open(QIODevice::ReadOnly)) << QString::fromLocal8Bit(process.readAll()).toStdString();
+    EXPECT_EQ(statusFile.readAll().trimmed(), QByteArray("0")) << output.right(4000).toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.right(4000).toStdString();
 }
 
 } // namespace program_under_x_test

@@ -43,6 +43,18 @@ CDialog::EResult CDialog::Show()
     return result;
 }
 
+void CDialog::setVisible(bool visible)
+{
+    // Before Qt's own placement, which would centre it on its parent again: the first
+    // showing is centred before the window system has framed the window, each later one
+    // after, and the window would stand a little lower every time it comes back.
+    if (visible && !isVisible())
+        m_Place.GiveBack(this);
+    else if (!visible && isVisible())
+        m_Place.Take(this);
+    QDialog::setVisible(visible);
+}
+
 bool CDialog::CloseControlled()
 {
     if (!isVisible())

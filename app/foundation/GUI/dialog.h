@@ -1,7 +1,9 @@
 #pragma once
 // Base of the modal tool windows (crop, painters, RAW module, ...). Show tells accepted,
 // rejected, and closed by the program (the main window closes open tool windows when it
-// empties the document).
+// empties the document). A window opened again stands where it stood when it was closed.
+
+#include "foundation/GUI/window_place.h"
 
 #include <QDialog>
 
@@ -24,6 +26,8 @@ public:
     // True when the dialog is hidden afterwards.
     bool CloseControlled();
 
+    void setVisible(bool visible) override;
+
 protected:
     // Inside the reject of a CloseControlled: a window that refuses the user's close
     // while it works must still give way to the program's.
@@ -31,6 +35,7 @@ protected:
 
 private:
     bool m_bControlledClose = false;
+    CKeptPlace m_Place;
 };
 
 } // namespace GUI

@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cmath>
 
 namespace GUI
 {
@@ -14,6 +15,33 @@ const char *const kNoButtonsStyle =
     "QSpinBox::up-button { width: 0px; height: 0px; } QSpinBox::down-button { width: 0px; height: 0px; }";
 
 } // namespace
+
+bool TypedNumberOutsideRange(QString text, const QString &prefix, const QString &suffix, const QLocale &locale,
+                             double minimum, double maximum, bool integral, double *bound)
+{
+    if (!prefix.isEmpty() && text.startsWith(prefix))
+        text.remove(0, prefix.size());
+    if (!suffix.isEmpty() && text.endsWith(suffix))
+        text.chop(suffix.size());
+    text = text.trimmed();
+    if (text.isEmpty())
+        return false;
+    // Digits alone (and a sign) for a whole-number field: "9.5" or "1e5" is no number there.
+    if (integral) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (!text.at(i).isDigit() &&
+                !(i == 0 && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))))
+                return false;
+    }
+    bool ok = false;
+    const double number = integral ? text.toDouble(&ok) : locale.toDouble(text, &ok);
+    if (!ok || !std::isfinite(number))
+        return false;
+    if (number >= minimum && number <= maximum)
+        return false;
+    *bound = number > maximum ? maximum : minimum;
+    return true;
+}
 
 CSpinBox::CSpinBox(QWidget *parent) : CSpinBoxBase<QSpinBox>(parent) {}
 

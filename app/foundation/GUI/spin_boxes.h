@@ -8,12 +8,21 @@
 #include <QColor>
 #include <QDoubleSpinBox>
 #include <QFocusEvent>
+#include <QLocale>
 #include <QSpinBox>
 #include <QString>
+#include <QValidator>
 #include <QWheelEvent>
+
+#include <type_traits>
 
 namespace GUI
 {
+
+// Whether the field's text (prefix and suffix included) is a number outside the range,
+// and the range's end it lies beyond, in `bound`. A whole-number field takes digits only.
+bool TypedNumberOutsideRange(QString text, const QString &prefix, const QString &suffix, const QLocale &locale,
+                             double minimum, double maximum, bool integral, double *bound);
 
 template <typename SpinBox> class CSpinBoxBase : public SpinBox
 {
@@ -29,6 +38,27 @@ public:
     }
 
 protected:
+    // Qt refuses the key that takes a number past the range ("950" in a field that ends
+    // at 900 stays "95", so that 95 is taken): the number is kept while it is typed and
+    // held to the range's end when it is taken, by Return or by leaving the field. So is
+    // a number short of the minimum, which Qt would answer with the value before it.
+    QValidator::State validate(QString &text, int &position) const override
+    {
+        const QValidator::State state = SpinBox::validate(text, position);
+        double bound = 0.0;
+        if (state != QValidator::Invalid || !OutsideRange(text, &bound))
+            return state;
+        return QValidator::Intermediate;
+    }
+    void fixup(QString &text) const override
+    {
+        SpinBox::fixup(text);
+        // The number itself, also where a field shows its value otherwise (or not at all).
+        double bound = 0.0;
+        if (OutsideRange(text, &bound))
+            text =
+                this->prefix() + SpinBox::textFromValue(static_cast<decltype(this->value())>(bound)) + this->suffix();
+    }
     void wheelEvent(QWheelEvent *event) override
     {
         if (this->hasFocus())
@@ -46,6 +76,17 @@ protected:
     {
         this->setFocusPolicy(Qt::StrongFocus);
         SpinBox::focusOutEvent(event);
+    }
+
+private:
+    bool OutsideRange(const QString &text, double *bound) const
+    {
+        // A field without decimals takes whole numbers only, as Qt's own check does.
+        bool wholeNumbers = true;
+        if constexpr (std::is_same_v<SpinBox, QDoubleSpinBox>)
+            wholeNumbers = this->decimals() == 0;
+        return TypedNumberOutsideRange(text, this->prefix(), this->suffix(), this->locale(), double(this->minimum()),
+                                       double(this->maximum()), wholeNumbers, bound);
     }
 };
 

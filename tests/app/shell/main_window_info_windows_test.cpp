@@ -13,6 +13,12 @@
 #include "foundation/statistic.h"
 #include "views/widget_graphics.h"
 
+#include "core/color_math.h"
+#include "core/engine_state.h"
+#include "core/params.h"
+#include "opencl/opencl_manager.h"
+#include "views/display_conversion.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDate>
@@ -26,6 +32,12 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace main_window_info_windows_test
 {
@@ -155,17 +167,75 @@ TEST_F(MainWindowInfoWindows, ShortcutsStyleAndBenchmarkFromTheirCommands)
     EXPECT_FALSE(m_Window->findChild<HDRBenchmarkWindow *>()->isVisible());
 }
 
-// Once the result is shown the picture goes on moving until the user leaves, at a few
-// frames a second rather than as fast as the machine can.
-TEST_F(MainWindowInfoWindows, TheBenchmarksFramesGoOnSlowlyAfterTheResult)
+// The last frame of the benchmark's free run as the operators draw it at the view's full
+// size: the grey window of the test picture at `offset`, turned and warped as the frame
+// that starts t ms into the run asks, under the engine settings of a frame.
+QImage SharpFreeRunFrame(float offset, double t)
+{
+    constexpr int side = HDRBenchmarkWindow::kSide;
+    const QImage picture = QImage(QStringLiteral(":/images/Benchmark1.png")).convertToFormat(QImage::Format_RGB32);
+    std::vector<uint16_t> work(size_t(side) * side * 3);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const auto grey = uint16_t(picture.pixel(int(offset) + x, y) & 0xFF00u);
+            std::fill_n(&work[(size_t(y) * side + size_t(x)) * 3], 3, grey);
+        }
+    const float multiplier = MP_UI_GetUnitKernelMultiplier(), sampleRate = MP_UI_GetSampleRate();
+    const float exponent = MP_UI_GetKernelExponent();
+    const int options = MP_UI_GetOptionBits();
+    MP_UI_SetUnitKernelMultiplier(0.25f);
+    MP_UI_SetSampleRate(0.45f);
+    MP_UI_SetKernelExponent(3.5f);
+    MP_UI_SetOptionBits(0);
+    auto params = std::make_unique<MP_Params>();
+    std::memset(params.get(), 0, sizeof(MP_Params));
+    MP_UI_GetLuminanceWeights(&params->lumr, &params->lumg, &params->lumb);
+    params->lummin = 0.1f;
+    params->lummax = 0.9f;
+    params->previewscalingfactor = 1.0f;
+    params->kernel_exponent = 3.5f;
+    params->loopstep = MP_UI_GetLoopstep();
+    float(*p)[MP_MAX_PARAMETERSETS] = params->p;
+    const auto angle = [t](double speed) { return float(t * speed); };
+    const auto run = [&](const char *kernel) {
+        p[4][0] = 0.0f; // normal blend at full opacity, no geometry
+        p[4][1] = 100.0f;
+        OpenCLManager::instance()->runKernel(kernel, side, side, work.data(), work.data(), 6, 6, params.get(), -1, 0.0f,
+                                             0.0f, true, true);
+    };
+    p[0][0] = 0.5f;
+    p[1][0] = 0.5f + 0.05f * std::sin(angle(0.00031));
+    p[2][0] = 0.2f + 0.1f + 0.1f * std::sin(angle(0.00043));
+    p[3][0] = p[3][1] = 0.5f;
+    run("MP_calcPixelRotate");
+    p[0][0] = 0.4f;
+    p[1][0] = 0.9f;
+    p[2][0] = 0.5f + 0.35f * std::sin(angle(0.00051));
+    p[2][1] = 0.5f + 0.35f * std::cos(angle(0.00063));
+    for (int k = 0; k < 6; ++k) {
+        p[3][2 * k] = 0.2f * float(k);
+        p[3][2 * k + 1] = 1.0f;
+    }
+    run("MP_calcPixelWarp");
+    MP_UI_SetUnitKernelMultiplier(multiplier);
+    MP_UI_SetSampleRate(sampleRate);
+    MP_UI_SetKernelExponent(exponent);
+    MP_UI_SetOptionBits(options);
+    QImage frame(side, side, QImage::Format_RGB32);
+    MP_UI_ConvertRGB48ToARGB32(side, side, work.data(), reinterpret_cast<uint32_t *>(frame.bits()));
+    return frame;
+}
+
+// Once the result is shown the picture goes on moving until the user leaves, as sharp as
+// the measured frames, which it follows at their pace.
+TEST_F(MainWindowInfoWindows, TheBenchmarksPictureStaysSharpAfterTheResult)
 {
     m_Window = Open();
     QAction *benchmark = Command("Benchmark");
     ASSERT_TRUE(benchmark && benchmark->isEnabled());
     bool finished = false;
-    int framesAfterResult = 0;
-    int framesInASecond = -1;
-    bool pictureMoved = false;
+    int intervalBefore = -1, intervalAfter = -1, framesAfterResult = 0;
+    QImage shown, sharp;
     QString resultReport;
     // Not the usual modal action: it rejects its window two seconds after acting, and this
     // test watches the window for longer than that on a loaded machine.
@@ -175,41 +245,51 @@ TEST_F(MainWindowInfoWindows, TheBenchmarksFramesGoOnSlowlyAfterTheResult)
             auto *window = qobject_cast<HDRBenchmarkWindow *>(modal);
             ASSERT_NE(window, nullptr);
             auto *report = window->findChild<QTextBrowser *>(QStringLiteral("benchmarkReport"));
+            auto *timer = window->findChild<QTimer *>();
+            ASSERT_NE(timer, nullptr);
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] { return report->toPlainText().contains(QStringLiteral("Megapixel/Sekunde")); }, 20000));
+            intervalBefore = timer->interval();
             // The rest of the 25 seconds is skipped: the next frame brings the result.
             window->SkipAhead(HDRBenchmarkWindow::kResultMs);
             finished = QTest::qWaitFor([&] { return window->IsFinished(); }, 20000);
             resultReport = report->toPlainText();
+            intervalAfter = timer->interval();
 
-            const auto frame = [window] { return window->Speedometer()->pixmap(); };
-            const QImage atResult = frame().toImage();
-            qint64 shown = frame().cacheKey();
-            const auto countFrames = [&](int milliseconds, int enough) {
-                int frames = 0;
-                QElapsedTimer clock;
-                clock.start();
-                while (frames < enough && clock.elapsed() < milliseconds) {
-                    QTest::qWait(5);
-                    if (frame().cacheKey() != shown) {
-                        shown = frame().cacheKey();
-                        ++frames;
-                    }
+            const auto frame = [window] { return window->Speedometer()->pixmap().cacheKey(); };
+            qint64 last = frame();
+            QElapsedTimer clock;
+            clock.start();
+            while (framesAfterResult < 2 && clock.elapsed() < 30000) {
+                QTest::qWait(5);
+                if (frame() != last) {
+                    last = frame();
+                    ++framesAfterResult;
                 }
-                return frames;
-            };
-            framesAfterResult = countFrames(30000, 2);
-            pictureMoved = frame().toImage() != atResult;
-            framesInASecond = countFrames(1000, 1000);
+            }
+            // Two ticks of the window's own timer, one after the other: the second frame
+            // copies the test picture where the first left the window.
+            timer->stop();
+            window->calcView();
+            const float offset = window->Offset();
+            window->calcView();
+            shown = window->Speedometer()->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+            sharp = SharpFreeRunFrame(offset, window->LastFrameMs());
+            timer->start();
             qm_test::ClickInWindow(window->findChild<QPushButton *>(QStringLiteral("benchmarkExit")));
         });
     });
     benchmark->trigger();
     EXPECT_TRUE(finished);
     EXPECT_TRUE(resultReport.contains(QStringLiteral("Ihr Ergebnis"))) << resultReport.toStdString();
-    EXPECT_EQ(framesAfterResult, 2);
-    EXPECT_TRUE(pictureMoved);
-    EXPECT_LE(framesInASecond, HDRBenchmarkWindow::kFreeRunFramesPerSecond + 1);
+    EXPECT_EQ(framesAfterResult, 2) << "the picture goes on moving";
+    EXPECT_EQ(intervalAfter, intervalBefore) << "no pause comes between the frames after the result";
+    ASSERT_EQ(shown.size(), QSize(HDRBenchmarkWindow::kSide, HDRBenchmarkWindow::kSide));
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != sharp.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "the picture shown is the full-size frame, pixel for pixel";
     auto *window = m_Window->findChild<HDRBenchmarkWindow *>();
     EXPECT_FALSE(window->isVisible());
     // Left, the window draws nothing more.

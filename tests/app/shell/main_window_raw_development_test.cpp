@@ -310,6 +310,68 @@ TEST_F(MainWindowRAWDevelopment, TheHiddenNumberOfTheAutomaticWhiteBalanceTakesN
     EXPECT_FLOAT_EQ(RawImportSettings().GetWhiteBalanceTemperature(), 1502.0f) << "what later developments use";
 }
 
+// The numbers typed into the window before a load, as a user types them: past the largest
+// scale it is the largest, and the picture is developed at it.
+TEST_F(MainWindowRAWDevelopment, NumbersTypedBeyondTheirRangeAreTheRangesEndForTheLoad)
+{
+    SetOptions({{QStringLiteral("automatics/m_pAutoSafeBoxCheckBox"), false}});
+    WriteRawSettings({{"m_pShowAgainCheckBox", true}});
+    m_Window = Open();
+    m_Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+    MP_UI_SetRawDevelopment(1);
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0950.png"));
+    qm_test::writePng16(path, std::vector<uint16_t>(600 * 520 * 3, 30000), 600, 520);
+
+    // The percentage scales the pixel count: 900 % three times the sides.
+    const struct {
+        const char *typed;
+        double scale;
+        QSize developed; // empty: not looked at
+    } cases[] = {{"950", 900.0, QSize(1800, 1560)},
+                 {"5", 10.0, QSize()},
+                 {"1000000", 900.0, QSize(1800, 1560)},
+                 {"450", 450.0, QSize(1272, 1102)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        double taken = 0.0;
+        {
+            auto type = qm_test::WhenModalShows([&](QWidget *modal) {
+                auto *scale = modal->findChild<QDoubleSpinBox *>(QStringLiteral("m_pScaleSpinBox"));
+                qm_test::ClickInWindow(scale);
+                qm_test::KeyInWindow(modal, Qt::Key_A, Qt::ControlModifier);
+                qm_test::TypeInWindow(modal, QLatin1String(c.typed));
+                qm_test::KeyInWindow(modal, Qt::Key_Return);
+                taken = scale->value();
+                qm_test::ClickInWindow(modal->findChild<QPushButton *>(QStringLiteral("m_pContinueButton")));
+            });
+            m_Window->SetExposureSeries(nullptr);
+            qm_test::Quietly([&] { EXPECT_TRUE(m_Window->loadExposureLatitude(QStringList{path}, true)); });
+        }
+        EXPECT_EQ(taken, c.scale);
+        EXPECT_EQ(RawImportSettings().GetScalePercent(), c.scale) << "what the load develops with";
+        const CExposureSeries *series = m_Window->GetExposureSeries();
+        ASSERT_NE(series, nullptr);
+        if (!c.developed.isEmpty())
+            EXPECT_EQ(QSize(int(series->m_iWidth), int(series->m_iHeight)), c.developed);
+    }
+
+    // The colour temperature likewise: past 16500 K it is 16500 K.
+    {
+        auto type = qm_test::WhenModalShows([&](QWidget *modal) {
+            modal->findChild<QGroupBox *>(QStringLiteral("m_pWhiteBalanceGroupBox"))->setChecked(true);
+            qm_test::ClickInWindow(modal->findChild<QSpinBox *>(QStringLiteral("m_pWhiteBalanceSpinBox")));
+            qm_test::KeyInWindow(modal, Qt::Key_A, Qt::ControlModifier);
+            qm_test::TypeInWindow(modal, QStringLiteral("20000"));
+            qm_test::KeyInWindow(modal, Qt::Key_Tab);
+            qm_test::ClickInWindow(modal->findChild<QPushButton *>(QStringLiteral("m_pContinueButton")));
+        });
+        m_Window->SetExposureSeries(nullptr);
+        qm_test::Quietly([&] { EXPECT_TRUE(m_Window->loadExposureLatitude(QStringList{path}, true)); });
+    }
+    EXPECT_FLOAT_EQ(RawImportSettings().GetWhiteBalanceTemperature(), 16500.0f);
+}
+
 TEST_F(MainWindowRAWDevelopment, TheCalculationResetWritesTheFactorySettingsAtOnce)
 {
     SetOptions({{QStringLiteral("automatics/m_pAutoSafeBoxCheckBox"), false}});

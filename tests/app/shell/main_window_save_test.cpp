@@ -346,6 +346,110 @@ TEST_F(MainWindowSave, AKeptCropIsScaledInItsOwnShapeAndAResetClosesTheScaleWind
     EXPECT_EQ(qm_test::folderEntries(m_sFolder), before);
 }
 
+// The result's save dialog as an English reader meets it: each file type named in English
+// ("Jpeg 16-Bit" is JPEG 2000), the patterns as the program writes them, so that a name
+// typed without an ending gets the chosen type's and is written in that type.
+TEST_F(MainWindowSave, TheFileTypesReadInEnglishAndAChosenOneDecidesTheFile)
+{
+    Options().Values().autoSaveImageCropWindow = false;
+    QAction *save = Command("Ergebnisbild speichern...");
+    ASSERT_NE(save, nullptr);
+    struct SEnglish {
+        SEnglish()
+        {
+            CProgramState::Destroy();
+            QFile::remove(CProgramState::LanguageFilePath());
+            qm_test::Quietly([] { CProgramState::Instance()->InitLanguage(QStringLiteral("en_GB")); });
+            QCoreApplication::installTranslator(CProgramState::Instance()->Translator());
+        }
+        ~SEnglish()
+        {
+            QCoreApplication::removeTranslator(CProgramState::Instance()->Translator());
+            CProgramState::Destroy();
+        }
+    } english;
+    QStringList offered;
+    {
+        const auto act = qm_test::WhenModalOfTypeShows<QFileDialog>([&](QFileDialog *dialog) {
+            offered = dialog->nameFilters();
+            dialog->selectNameFilter(QStringLiteral("JPEG 2000 16-bit (*.jp2)"));
+            dialog->selectFile(m_sFolder + QStringLiteral("/typed without ending"));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        qm_test::Quietly([&] { save->trigger(); });
+    }
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("TIFF 8-bit (*.tif)"), QStringLiteral("JPEG 8-bit (*.jpg)"),
+                                    QStringLiteral("TIFF 16-bit (*.tiff)"), QStringLiteral("PNG 16-bit (*.png)"),
+                                    QStringLiteral("PPM 16-bit (*.ppm)"), QStringLiteral("JPEG 2000 16-bit (*.jp2)")}));
+    const QString written = Path("typed without ending.jp2");
+    ASSERT_TRUE(QFile::exists(written)) << qm_test::folderEntries(m_sFolder).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(FreeImage_GetFileType(QFile::encodeName(written).constData(), 0), FIF_JP2);
+    EXPECT_EQ(PictureSize(written), m_Size);
+}
+
+// Numbers typed into the scale-and-save window and confirmed with Return, as a user
+// does: the other side and the percentage follow at once, as when the field is left, the
+// window stays open (Return saves nothing, there as in the crop window), a number past a
+// field's range is its end, and the save writes the size shown.
+TEST_F(MainWindowSave, ReturnInAScaleFieldSetsTheOthersAtOnce)
+{
+    ASSERT_EQ(m_Size, QSize(667, 500));
+    auto *crop = m_Window->findChild<CCropWindow *>();
+    ASSERT_NE(crop, nullptr);
+    CScaleAndSaveWindow *scale = crop->ScaleAndSaveWindow();
+    const struct {
+        const char *field, *typed;
+        QSize target; // width x height shown after Return
+        int percent;
+    } entries[] = {
+        {"ScaleWidth", "400", QSize(400, 300), 60},  {"ScalePercent", "150", QSize(667, 500), 100},
+        {"ScalePercent", "25", QSize(167, 125), 25}, {"ScaleHeight", "9999999", QSize(667, 500), 100},
+        {"ScaleHeight", "250", QSize(334, 250), 50},
+    };
+    struct SShown {
+        QSize target;
+        int percent = -1;
+        bool open = false;
+    };
+    std::vector<SShown> shown;
+    {
+        const auto act = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            if (modal == crop) {
+                // The scale-and-save window runs inside the crop window's run.
+                QTimer::singleShot(0, crop, [crop] {
+                    qm_test::ClickInWindow(crop->findChild<QPushButton *>(QStringLiteral("CropScaleAndSaveButton")));
+                });
+            } else if (modal == scale) {
+                const auto number = [scale](const char *name) {
+                    return scale->findChild<QSpinBox *>(QLatin1String(name));
+                };
+                for (const auto &entry : entries) {
+                    qm_test::ClickInWindow(number(entry.field));
+                    qm_test::KeyInWindow(scale, Qt::Key_A, Qt::ControlModifier);
+                    qm_test::TypeInWindow(scale, QLatin1String(entry.typed));
+                    qm_test::KeyInWindow(scale, Qt::Key_Return);
+                    shown.push_back({QSize(number("ScaleWidth")->value(), number("ScaleHeight")->value()),
+                                     number("ScalePercent")->value(), scale->isVisible()});
+                }
+                qm_test::ClickInWindow(scale->findChild<QPushButton *>(QStringLiteral("ScaleSaveButton")));
+            } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                dialog->selectNameFilter(QStringLiteral("TIFF 16-Bit (*.tiff)"));
+                dialog->selectFile(m_sFolder + QStringLiteral("/typed"));
+                static_cast<QDialog *>(dialog)->accept();
+            }
+        });
+        qm_test::Quietly([&] { Command("Ergebnisbild speichern...")->trigger(); });
+    }
+    ASSERT_EQ(shown.size(), std::size(entries));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << entries[i].field << " " << entries[i].typed);
+        EXPECT_EQ(shown[i].target, entries[i].target);
+        EXPECT_EQ(shown[i].percent, entries[i].percent);
+        EXPECT_TRUE(shown[i].open);
+    }
+    EXPECT_EQ(PictureSize(Path("typed.tiff")), QSize(334, 250));
+}
+
 } // namespace main_window_save_test
 
 namespace main_window_save_test

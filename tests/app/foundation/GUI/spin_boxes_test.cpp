@@ -115,6 +115,57 @@ TEST(GuiSpinBoxExt, WheelReachesOnlyAFocusedField)
     EXPECT_EQ(changed.count(), 1);
 }
 
+// A number typed past either end of the range is taken as that end, whether Return or
+// leaving the field takes it; a number inside the range is taken as typed.
+TEST(GuiSpinBox, ANumberTypedBeyondTheRangeIsHeldToItsEnd)
+{
+    QWidget window;
+    auto *whole = new GUI::CSpinBox(&window, 1, 100);
+    auto *percent = new GUI::CDoubleSpinBox(&window);
+    percent->setRange(10.0, 900.0);
+    percent->setDecimals(0);
+    percent->setSuffix(QStringLiteral(" %"));
+    percent->setValue(100.0);
+    auto *signedBox = new GUI::CSpinBox(&window, -100, 100);
+    auto *other = new QLineEdit(&window);
+    auto *layout = new QVBoxLayout(&window);
+    for (QWidget *widget : std::initializer_list<QWidget *>{whole, percent, signedBox, other})
+        layout->addWidget(widget);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+
+    const struct {
+        QAbstractSpinBox *box;
+        const char *typed;
+        bool byReturn;
+        double taken;
+    } cases[] = {
+        {percent, "950", true, 900.0},    {percent, "950", false, 900.0},   {percent, "5", true, 10.0},
+        {percent, "250", true, 250.0},    {whole, "150", true, 100.0},      {whole, "9999999999999", false, 100.0},
+        {whole, "0", true, 1.0},          {whole, "37", true, 37.0},        {signedBox, "-150", true, -100.0},
+        {signedBox, "-42", false, -42.0}, {signedBox, "250", false, 100.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << (c.byReturn ? " and Return" : " and leave"));
+        c.box->setFocus();
+        QTest::keyClick(c.box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(c.box, Qt::Key_Backspace);
+        QTest::keyClicks(c.box, QLatin1String(c.typed));
+        if (c.byReturn)
+            QTest::keyClick(c.box, Qt::Key_Return);
+        else
+            other->setFocus();
+        const double value = c.box == percent ? percent->value() : static_cast<QSpinBox *>(c.box)->value();
+        EXPECT_EQ(value, c.taken);
+    }
+    // Still no number where none fits: a letter, or a fraction in a field of whole numbers.
+    whole->setFocus();
+    QTest::keyClick(whole, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(whole, QStringLiteral("4x.5"));
+    EXPECT_EQ(whole->text(), QStringLiteral("45"));
+}
+
 TEST(GuiColorElement, ShowsComponentsSilentlyAndReportsUserEdits)
 {
     qm_test::FakeMainWindow mainWindow;
