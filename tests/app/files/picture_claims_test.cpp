@@ -161,6 +161,10 @@ TEST(PictureClaims, SoundFilesOfEveryFormatPassAndLoad)
             if (!FreeImage_FIFSupportsExportType(format, type) ||
                 (type == FIT_BITMAP && !FreeImage_FIFSupportsExportBPP(format, int(FreeImage_GetBPP(bitmap)))))
                 continue;
+            // The library's PSD writer runs past its row buffer on a two-tone picture and
+            // damages the heap of the whole test program (the program never writes PSD).
+            if (format == FIF_PSD && FreeImage_GetBPP(bitmap) == 1)
+                continue;
             const QString file = folder + QStringLiteral("/picture.") + name;
             // Some writers make files their own reader refuses (indexed PSD): no sound file.
             if (!FreeImage_Save(format, bitmap, QFile::encodeName(file).constData(), 0) ||
