@@ -45,8 +45,9 @@ int PP_RunKernel(const char *kernelName, int width, int height, uint16_t *source
                  bool readBack)
 {
     PP_KernelRunner runner = g_runner ? g_runner : PP_DefaultKernelRunner;
-    // A composite goes on past a step it chained that failed and returns success all the
-    // same; the engine counts such steps on this thread, where the processor runs them.
+    // A composite goes on past a step it chained that failed, and an operator past a blur
+    // or other helper that gave up, and returns success all the same; the engine counts such
+    // failures for this thread, where the processor runs them, its bands' included.
     const uint64_t failedSteps = MP_FailedChainedSteps();
     const int result = runner(kernelName, width, height, source, destination, 6, 6, params, progressStep,
                               progressOffset, progressScale, upload, readBack);

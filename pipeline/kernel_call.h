@@ -13,17 +13,18 @@ using PP_KernelRunner = int (*)(const char *kernelName, int width, int height, u
                                 bool upload, bool readBack);
 
 // Runs the operator through the registered runner (the kernel runner when none is set); an
-// error it returns, or a step it chained that failed (MP_FailedChainedSteps), marks the open
-// failure watches.
+// error it returns, or a step it chained or a helper it called that failed on the way
+// (MP_FailedChainedSteps), marks the open failure watches.
 int PP_RunKernel(const char *kernelName, int width, int height, uint16_t *source, uint16_t *destination,
                  MP_Params *params, int progressStep, float progressOffset, float progressScale, bool upload,
                  bool readBack);
 
 // Watches the calling thread's runs while it lives: a run through PP_RunKernel that returned
 // an error (an operator without the memory or texture it needs, a cancelled one) or went on
-// past a failed chained step (a composite whose inner operator lacked memory), or a stage
-// noted with PP_NoteRunFailure means the picture is not the one the settings ask for. Watches
-// nest; a failure counts for every watch of the thread that is open.
+// past a failed chained step or helper (a composite whose inner operator lacked memory, an
+// operator whose blur did), or a stage noted with PP_NoteRunFailure means the picture is not
+// the one the settings ask for. Watches nest; a failure counts for every watch of the thread
+// that is open.
 class PP_FailureWatch
 {
 public:

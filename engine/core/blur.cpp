@@ -1,5 +1,6 @@
 #include "core/blur.h"
 
+#include "core/chained_steps.h"
 #include "core/engine_state.h"
 #include "core/params.h"
 #include "core/task_queue.h"
@@ -398,10 +399,13 @@ template <typename Acc, class Layout, class Form> void verticalTask(TaskFuncPara
     const int x1 = std::min<int64_t>(width, int64_t(task.sliceIndex + 1) * width / task.sliceCount);
     if (x1 <= x0)
         return;
-    // A slice without its column sums leaves its columns alone rather than fail the call.
+    // A slice without its column sums leaves its columns alone rather than fail the call;
+    // the failure is noted, for the call's caller, whose picture lacks those columns' blur.
     std::unique_ptr<Acc[]> sums(new (std::nothrow) Acc[size_t(x1 - x0) * Layout::count]);
-    if (!sums)
+    if (!sums) {
+        MP_HelperFailed(MP_OUTOFMEMORY);
         return;
+    }
     verticalColumns<Acc, Layout>(static_cast<const typename Form::Mid *>(job->in),
                                  static_cast<typename Form::Value *>(job->out), width, job->height, x0, x1, job->radius,
                                  job->edge, job->even, job->form, sums.get());
@@ -542,7 +546,7 @@ int runPasses(const BlurSetup &setup, const PassPlan &plan, const typename Form:
     if (!work) {
         ownWork = MP_GetWorkBuffer<Mid>(size_t(setup.width) * size_t(setup.height) * Layout::stride);
         if (!ownWork)
-            return MP_OUTOFMEMORY;
+            return MP_HelperFailed(MP_OUTOFMEMORY);
         work = ownWork.as<Mid>();
     }
 
@@ -552,7 +556,7 @@ int runPasses(const BlurSetup &setup, const PassPlan &plan, const typename Form:
         if (!setup.threaded) {
             sums.reset(new (std::nothrow) Acc[size_t(setup.width) * Layout::count]);
             if (!sums)
-                return MP_OUTOFMEMORY;
+                return MP_HelperFailed(MP_OUTOFMEMORY);
         }
         const StepRunner<Acc, Layout, Form> runner{setup.width, setup.height, setup.edge, setup.even, sums.get()};
 
@@ -606,7 +610,7 @@ template <bool Horizontal> int rgb16Step(int radius, int width, int height, cons
     if (src == dst) {
         copy = MP_GetWorkBuffer<uint16_t>(values);
         if (!copy)
-            return MP_OUTOFMEMORY;
+            return MP_HelperFailed(MP_OUTOFMEMORY);
         std::memcpy(copy.data(), src, values * sizeof(uint16_t));
         src = copy.as<uint16_t>();
     }
@@ -631,7 +635,7 @@ int rgb16KernelSize(int kernelSize, int passes, int width, int height, const uin
     if (const int check = checkImages(width, height, src, dst); check != MP_SUCCESS)
         return check;
     if (callerWork && !work)
-        return MP_OUTOFMEMORY;
+        return MP_HelperFailed(MP_OUTOFMEMORY);
     const int r = quotient(kernelSize, passes);
     if (r <= 0) {
         if (src != dst)
@@ -650,7 +654,7 @@ int planeKernelSize(int kernelSize, int passes, int width, int height, const T *
     if (const int check = checkImages(width, height, src, dst); check != MP_SUCCESS)
         return check;
     if (callerWork && !work)
-        return MP_OUTOFMEMORY;
+        return MP_HelperFailed(MP_OUTOFMEMORY);
     return runPasses<PlaneLayout, Mean16<T>>({width, height, Edge::Clamp, false, true},
                                              PassPlan::fixed(passes, quotient(kernelSize, passes)), src, dst, work);
 }

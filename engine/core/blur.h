@@ -24,7 +24,10 @@
 //
 // Results: MP_SUCCESS (also when nothing had to be done), MP_OUTOFMEMORY when a work
 // buffer cannot be had or a ...Tmp member gets no work image (nothing is written then),
-// MP_BADSIZE for a width or height below 1, MP_ZEROPOINTER for a missing image.
+// MP_BADSIZE for a width or height below 1, MP_ZEROPOINTER for a missing image. Every
+// MP_OUTOFMEMORY, and an MT column slice that cannot have its sums (its columns of the
+// destination are not written, the result stays MP_SUCCESS), is counted in
+// MP_FailedChainedSteps for the caller, as most callers go on without the blur.
 // Source and destination may be the same image. The `unused` and `elementSize`
 // arguments are kept for the callers' calling convention; buffers are sized from the
 // member's own element type.

@@ -16,7 +16,25 @@ int32_t MP_ChainedStep(int32_t result)
     return result;
 }
 
+int32_t MP_HelperFailed(int32_t result)
+{
+    ++t_failedChainedSteps;
+    return result;
+}
+
 uint64_t MP_FailedChainedSteps()
 {
     return t_failedChainedSteps;
+}
+
+uint64_t MP_TakeFailedStepsSince(uint64_t mark)
+{
+    const uint64_t taken = t_failedChainedSteps - mark;
+    t_failedChainedSteps = mark;
+    return taken;
+}
+
+void MP_AddFailedSteps(uint64_t failures)
+{
+    t_failedChainedSteps += failures;
 }

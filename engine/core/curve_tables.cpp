@@ -1,6 +1,7 @@
 #include "core/curve_tables.h"
 
 #include "core/blur.h"
+#include "core/chained_steps.h"
 #include "core/color_math.h"
 #include "core/engine_state.h"
 #include "core/params.h"
@@ -116,8 +117,10 @@ struct ColourMapBuffers {
         smoothed = static_cast<uint16_t *>(std::malloc(pixels * 3 * sizeof(uint16_t)));
         filterWork = static_cast<uint16_t *>(std::malloc(pixels * 3 * sizeof(uint16_t)));
         if (!complete()) {
-            // Keep nothing, so that the next call tries again.
+            // Keep nothing, so that the next call tries again. The colour map goes without
+            // its smoothing then, which its callers do not hear of: noted for them.
             release();
+            MP_HelperFailed(MP_OUTOFMEMORY);
             return;
         }
         width = w;

@@ -1,6 +1,7 @@
 #include "core/geometry_sets.h"
 
 #include "core/calc_tables.h"
+#include "core/chained_steps.h"
 #include "core/engine_state.h"
 #include "core/task_queue.h"
 #include "core/types.h"
@@ -267,7 +268,7 @@ int MP_AllocGeometrySetBuffers(int width, int height)
         t.terms[set] = new (std::nothrow) TermPair[size_t(need)];
         t.termCapacity[set] = t.terms[set] ? need : 0;
         if (!t.terms[set])
-            return MP_OUTOFMEMORY;
+            return MP_HelperFailed(MP_OUTOFMEMORY);
     }
     if (t.rowCapacity < height) {
         t.releaseRows();
@@ -277,7 +278,7 @@ int MP_AllocGeometrySetBuffers(int width, int height)
         t.subRowCount = new (std::nothrow) uint8_t[size_t(height)];
         if (!t.addRowSets || !t.addRowCount || !t.subRowSets || !t.subRowCount) {
             t.releaseRows();
-            return MP_OUTOFMEMORY;
+            return MP_HelperFailed(MP_OUTOFMEMORY);
         }
         t.rowCapacity = height;
     }

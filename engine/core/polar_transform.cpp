@@ -1,5 +1,6 @@
 #include "core/polar_transform.h"
 
+#include "core/chained_steps.h"
 #include "core/engine_state.h"
 #include "core/samplers.h"
 #include "core/task_queue.h"
@@ -90,7 +91,7 @@ int MP_MT_TransformPolar(int w, int h, const uint16_t *src, uint16_t *dst, float
     if (srcBegin < dstBegin + bytes && dstBegin < srcBegin + bytes) {
         work = MP_GetWorkBuffer<uint16_t>(values);
         if (!work)
-            return MP_OUTOFMEMORY;
+            return MP_HelperFailed(MP_OUTOFMEMORY);
         target = work.as<uint16_t>();
     }
 

@@ -1,5 +1,6 @@
 #include "core/resample.h"
 
+#include "core/chained_steps.h"
 #include "core/engine_state.h"
 #include "core/task_queue.h"
 #include "core/types.h"
@@ -136,10 +137,12 @@ template <int Channels> std::unique_ptr<ColumnTap[]> bilinearColumns(const Regio
 
 template <int Channels> void bilinearRows(const Region &g, const uint16_t *src, uint16_t *dst, int firstRow, int endRow)
 {
-    // Without its column table a band draws nothing.
+    // Without its column table a band draws nothing; noted for whoever waits for it.
     const auto table = bilinearColumns<Channels>(g);
-    if (!table)
+    if (!table) {
+        MP_HelperFailed(MP_OUTOFMEMORY);
         return;
+    }
     const float step = g.rh / g.dstHf;
     const int last = g.srcH - 1;
     const size_t srcRow = size_t(g.srcW) * Channels;
@@ -193,8 +196,10 @@ inline float spanWeight(const Span &s, int k)
 void areaRows(const Region &g, const uint16_t *src, uint16_t *dst, int firstRow, int endRow)
 {
     std::unique_ptr<Span[]> columns(new (std::nothrow) Span[size_t(g.dstW)]);
-    if (!columns)
+    if (!columns) {
+        MP_HelperFailed(MP_OUTOFMEMORY);
         return;
+    }
     for (int j = 0; j < g.dstW; ++j)
         columns[j] = areaSpan(j, g.rw, g.dstWf, g.x0, g.srcW - 1);
     for (int i = firstRow; i < endRow; ++i) {

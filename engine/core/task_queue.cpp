@@ -1,6 +1,7 @@
 #include "core/task_queue.h"
 
 #include "core/calc_tables.h"
+#include "core/chained_steps.h"
 #include "core/engine_state.h"
 #include "core/progress.h"
 
@@ -34,10 +35,12 @@ namespace
 // wake-up. The thread that waits for a list runs that list's bands that no pool thread
 // has taken yet, so a band may itself queue bands and wait for them.
 
-// One list of queued tasks: the tasks not finished yet and the first exception a task
-// threw (handed to the waiting thread).
+// One list of queued tasks: the tasks not finished yet, and the first exception a task
+// threw and the failures its tasks noted (MP_FailedChainedSteps), both handed to the
+// waiting thread.
 struct ListState {
     std::atomic<int> unfinished{0};
+    std::atomic<uint64_t> failedSteps{0};
     std::atomic<bool> sleeping{false}; // the waiting thread sleeps on `unfinished`
     int queued = 0; // tasks queued since the last wait; the owning thread's alone
     std::exception_ptr error;
@@ -191,6 +194,8 @@ public:
             list.sleeping.store(false);
         }
         list.queued = 0;
+        if (list.failedSteps.load(std::memory_order_relaxed) != 0)
+            MP_AddFailedSteps(list.failedSteps.exchange(0, std::memory_order_relaxed));
         if (list.error) {
             std::exception_ptr error;
             {
@@ -249,6 +254,7 @@ private:
         MP_CalcModes *outerModes = task.hasModes ? MP_UI_GetThreadCalcModes() : nullptr;
         if (task.hasModes)
             MP_UI_SetThreadCalcModes(&bandModes);
+        const uint64_t failedBefore = MP_FailedChainedSteps();
         try {
             task.worker(task.params);
         } catch (...) {
@@ -256,6 +262,10 @@ private:
             if (!list->error)
                 list->error = std::current_exception();
         }
+        // The band's failures belong to whoever waits for its list, whichever thread ran it:
+        // taken off this thread's count, which stays as it was, and counted once by the wait.
+        if (const uint64_t failed = MP_TakeFailedStepsSince(failedBefore))
+            list->failedSteps.fetch_add(failed, std::memory_order_relaxed);
         if (task.hasModes)
             MP_UI_SetThreadCalcModes(outerModes);
         mp_calc::installStore(outerTables);

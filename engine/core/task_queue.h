@@ -52,8 +52,10 @@ extern int32_t MP_BandsPerThread;
 void MP_MT_AddTask(MP_TaskFunc worker, const TaskFuncParams *task);
 void MP_MT_AddTaskToGroup(MP_TaskFunc worker, const TaskFuncParams *task, int group);
 
-// Wait for every task of list 0 (or of list group), then empty it. The first exception a
-// task threw is thrown again here, after every task has ended.
+// Wait for every task of list 0 (or of list group), then empty it. The failures its tasks
+// noted (MP_FailedChainedSteps) are added to the waiting thread's count, once, whichever
+// thread ran them. The first exception a task threw is thrown again here, after every task
+// has ended.
 void MP_MT_WaitForTasks();
 // MP_MT_WaitForTasks with between(context) called on the waiting thread after each task of
 // the list it runs itself: a schedule that queues all its work at once reports its progress

@@ -155,6 +155,7 @@ struct KernelRun {
     bool readBack;
     int panoramaMode;
     std::shared_ptr<MP_Params> params; // the record as the run received it
+    int result = 0;                    // what the real runner returned, for a kernel passed on
 };
 
 // Records every run; kernels in `passOn` (every kernel with `passAll`) then run through
@@ -178,15 +179,18 @@ struct KernelRecorder {
         KernelRecorder *self = current();
         KernelRun r{name, source, destination, step, offset, scale, upload, readBack, MP_UI_GetPanoramaMode(),
                     std::make_shared<MP_Params>(*params)};
+        const size_t index = self->runs.size();
         self->runs.push_back(r);
         if (self->host)
             self->host->log.push_back(name);
         if (self->onRun)
             self->onRun(r);
-        if (self->passAll || self->passOn.count(name))
-            return PP_DefaultKernelRunner(name, width, height, source, destination, srcBpp, dstBpp, params, step,
-                                          offset, scale, upload, readBack);
-        return 0;
+        if (!self->passAll && !self->passOn.count(name))
+            return 0;
+        const int result = PP_DefaultKernelRunner(name, width, height, source, destination, srcBpp, dstBpp, params,
+                                                  step, offset, scale, upload, readBack);
+        self->runs[index].result = result;
+        return result;
     }
 
     KernelRecorder() { current() = this, previous = PP_SetKernelRunner(&KernelRecorder::run); }

@@ -7,6 +7,7 @@
 
 #include "core/engine_buffers.h"
 #include "core/engine_init.h"
+#include "core/types.h"
 #include "core/work_buffers.h"
 #include "operators/tone/basic_tools.h"
 
@@ -72,8 +73,8 @@ protected:
     // The steps of ARunWithAFailedOperatorOrStageIsNotKept in its own process: 0 when each
     // did as it should, else the number of the first that did not (said on the error output).
     // The run under the limit has marginPictures pictures of address space beyond what the
-    // process holds.
-    int failedRunIsNotKept(const SPPOperator &op, float intensity, float marginPictures)
+    // process holds, and the operator returns shortResult there.
+    int failedRunIsNotKept(const SPPOperator &op, float intensity, float marginPictures, int shortResult)
     {
         constexpr int width = 1200, height = 800;
         constexpr size_t pictureBytes = size_t(width) * height * 6;
@@ -108,12 +109,14 @@ protected:
         value = wanted;
         if (!run(size_t(marginPictures * float(pictureBytes))) || result() == whole)
             return failure(2, "the run under the limit had its memory");
+        if (recorder.named(op.Kernel.toStdString()).back()->result != shortResult)
+            return failure(3, "the operator under the limit returned another result than it does");
         if (!run())
-            return failure(3, "the failed run was kept and taken");
+            return failure(4, "the failed run was kept and taken");
         if (result() != whole)
-            return failure(4, "the run after the failed one lacks what failed");
+            return failure(5, "the run after the failed one lacks what failed");
         if (run() || result() != whole)
-            return failure(5, "a whole run is not kept");
+            return failure(6, "a whole run is not kept");
         return 0;
     }
 
@@ -447,22 +450,29 @@ TEST_F(PipelineRun, ARunWithAFailedOperatorOrStageIsNotKept)
         const char *name;
         SPPOperator op;
         float intensity;
+        int shortResult; // what the operator returns under the limit
         float marginPictures = 0.5f;
     } cases[] = {
         // At half opacity the smoothing blends a blurred copy, which it asks for on every run.
-        {"operator", makeOperator("MP_calcPixelGaussSmooth", {0.4f}, true, 0.0f, 50.0f), 0.5f},
+        {"operator", makeOperator("MP_calcPixelGaussSmooth", {0.4f}, true, 0.0f, 50.0f), 0.5f, MP_OUTOFMEMORY},
         // The intensity blend needs a copy of the grey picture from before the stack.
-        {"intensity blend", basicTools(0.8f), 0.8f},
+        {"intensity blend", basicTools(0.8f), 0.8f, MP_SUCCESS},
         // The polarising filter gets its own work image, but the local contrast it chains
         // first does not get its planes: the filter goes on from the source and returns
         // success all the same.
-        {"chained step of a composite", makeOperator("MP_calcPixelPolfilter", {0.6f, 0.4f, 0.7f}), 0.5f, 1.3f},
+        {"chained step of a composite", makeOperator("MP_calcPixelPolfilter", {0.6f, 0.4f, 0.7f}), 0.5f, MP_SUCCESS,
+         1.3f},
+        // The grain's smoothing blur cannot get its work plane: the grain stays unsmoothed and
+        // the operator returns success, as it always has.
+        {"helper of an operator",
+         withFlatMaskLayerAndGeometry(makeOperator("MP_calcPixelAddGrain", {0.6f, 0.3f}, false)), 0.5f, MP_SUCCESS,
+         0.25f},
     };
     const qm_test::ScopedShortageChildren children;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EXIT(std::exit(failedRunIsNotKept(c.op, c.intensity, c.marginPictures)), ::testing::ExitedWithCode(0),
-                    "");
+        EXPECT_EXIT(std::exit(failedRunIsNotKept(c.op, c.intensity, c.marginPictures, c.shortResult)),
+                    ::testing::ExitedWithCode(0), "");
     }
 }
 

@@ -1,11 +1,17 @@
+#include "core/chained_steps.h"
 #include "core/engine_state.h"
 #include "core/progress.h"
 #include "core/task_queue.h"
+#include "core/types.h"
+
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -379,6 +385,131 @@ TEST(TaskQueue, ABandsExceptionReachesTheWaitAfterEveryBand)
     MP_MT_RunRowBands(markAtomic, &task, 800, 8);
     for (size_t y = 0; y < hits.size(); ++y)
         ASSERT_EQ(hits[y].load(), 2) << "row " << y;
+}
+
+// Bands that note a helper's failure each, as a blur whose column sums could not be had
+// does inside its band, and count the bands the waiting thread ran itself.
+struct FailingJob : MP_JobBlock {
+    bool fails = false;
+    int innerBands = 0; // bands each band queues and waits for in turn, failing alike
+    int throwingBand = -1;
+    std::thread::id waiter;
+    std::atomic<int> *onWaiter = nullptr;
+};
+
+void failingBand(TaskFuncParams task)
+{
+    const auto *job = static_cast<const FailingJob *>(task.job);
+    if (std::this_thread::get_id() == job->waiter)
+        job->onWaiter->fetch_add(1);
+    if (job->innerBands > 0) {
+        FailingJob inner;
+        inner.fails = job->fails;
+        inner.waiter = job->waiter;
+        inner.onWaiter = job->onWaiter;
+        TaskFuncParams innerTask{};
+        innerTask.job = &inner;
+        MP_MT_RunRowBands(failingBand, &innerTask, job->innerBands, job->innerBands);
+    }
+    if (job->fails)
+        MP_HelperFailed(MP_OUTOFMEMORY);
+    if (task.sliceIndex == job->throwingBand)
+        throw std::runtime_error("band");
+}
+
+// Holds every pool thread in a band of its own while it lives, so that a wait meanwhile
+// finds no pool thread to take its bands and runs them all on the waiting thread.
+class HeldPool
+{
+public:
+    HeldPool()
+        : m_holder([this] {
+              TaskFuncParams task{};
+              task.job = &m_job;
+              for (int i = 0; i <= kPoolThreads; ++i)
+                  MP_MT_AddTask(hold, &task);
+              MP_MT_WaitForTasks();
+          })
+    {
+        // The holding thread runs the band no pool thread took.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_job.entered.load() < kPoolThreads + 1 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~HeldPool()
+    {
+        m_job.release.store(true);
+        m_holder.join();
+    }
+    bool holding() const { return m_job.entered.load() == kPoolThreads + 1; }
+
+private:
+    struct HoldJob : MP_JobBlock {
+        std::atomic<int> entered{0};
+        std::atomic<bool> release{false};
+    };
+    static void hold(TaskFuncParams task)
+    {
+        auto *job = static_cast<HoldJob *>(task.job);
+        job->entered.fetch_add(1);
+        while (!job->release.load())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+
+    static inline const int kPoolThreads = std::max(1, QThread::idealThreadCount());
+    HoldJob m_job;
+    std::thread m_holder;
+};
+
+// A failure noted in a band counts once for the thread that waits for the band, whichever
+// thread ran it: a pool thread (whose own count it must not stay on) or the waiting thread
+// itself (whose count it must not reach twice), in bands of bands too, and past a band's
+// exception. Bands that fail nothing note nothing.
+TEST(TaskQueue, FailuresNotedInBandsReachTheWaitingThreadOnce)
+{
+    const struct {
+        const char *name;
+        bool fails;
+        int innerBands;
+        int throwingBand;
+        bool poolHeld;
+        uint64_t expected;
+    } cases[] = {
+        {"good bands", false, 0, -1, false, 0},
+        {"good bands of bands", false, 4, -1, false, 0},
+        {"failing bands", true, 0, -1, false, 32},
+        {"failing bands of failing bands", true, 4, -1, false, 32 * 5},
+        {"failing bands, one throwing", true, 0, 5, false, 32},
+        {"failing bands all on the waiting thread", true, 0, -1, true, 32},
+        {"failing bands of bands all on the waiting thread", true, 4, -1, true, 32 * 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> onWaiter{0};
+        FailingJob job;
+        job.fails = c.fails;
+        job.innerBands = c.innerBands;
+        job.throwingBand = c.throwingBand;
+        job.waiter = std::this_thread::get_id();
+        job.onWaiter = &onWaiter;
+        TaskFuncParams task{};
+        task.job = &job;
+        std::optional<HeldPool> held;
+        if (c.poolHeld) {
+            held.emplace();
+            ASSERT_TRUE(held->holding());
+        }
+        const uint64_t before = MP_FailedChainedSteps();
+        if (c.throwingBand >= 0) {
+            EXPECT_THROW(MP_MT_RunRowBands(failingBand, &task, 32, 32), std::runtime_error);
+        } else {
+            MP_MT_RunRowBands(failingBand, &task, 32, 32);
+        }
+        EXPECT_EQ(MP_FailedChainedSteps() - before, c.expected);
+        if (c.poolHeld) {
+            EXPECT_EQ(onWaiter.load(), 32 * (1 + c.innerBands));
+        }
+    }
 }
 
 } // namespace task_queue_test
