@@ -161,9 +161,11 @@ TEST(PictureClaims, SoundFilesOfEveryFormatPassAndLoad)
             if (!FreeImage_FIFSupportsExportType(format, type) ||
                 (type == FIT_BITMAP && !FreeImage_FIFSupportsExportBPP(format, int(FreeImage_GetBPP(bitmap)))))
                 continue;
-            // The library's PSD writer runs past its row buffer on a two-tone picture and
-            // damages the heap of the whole test program (the program never writes PSD).
-            if (format == FIF_PSD && FreeImage_GetBPP(bitmap) == 1)
+            // Two of the library's writers damage the memory of the whole test program: the
+            // PSD writer runs past its row buffer on a two-tone picture, and the JPEG XR
+            // writer (which makes no file in this build) copies between overlapping ranges.
+            // The program writes neither format.
+            if ((format == FIF_PSD && FreeImage_GetBPP(bitmap) == 1) || format == FIF_JXR)
                 continue;
             const QString file = folder + QStringLiteral("/picture.") + name;
             // Some writers make files their own reader refuses (indexed PSD): no sound file.
