@@ -150,6 +150,17 @@ TEST(PictureClaims, SoundFilesOfEveryFormatPassAndLoad)
     const QString folder = QDir::current().absoluteFilePath(QStringLiteral("sound"));
     ASSERT_TRUE(QDir().mkpath(folder));
     QStringList tested;
+    const auto checkSound = [](FREE_IMAGE_FORMAT format, const QString &file, int bits) {
+        const QByteArray bytes = FileBytes(file);
+        for (const bool headerOnly : {false, true})
+            EXPECT_EQ(Claims(format, bytes, headerOnly).result, EPictureClaim::Bounded)
+                << bits << " bits, header only " << headerOnly;
+        CImageLibraryMessages messages;
+        const Bitmap back(FreeImageLoad(format, file, 0));
+        ASSERT_TRUE(back) << messages.Damage().join('\n').toStdString();
+        EXPECT_EQ(FreeImage_GetWidth(back.get()), 64u);
+        EXPECT_EQ(FreeImage_GetHeight(back.get()), 48u);
+    };
     for (int f = 0; f < FreeImage_GetFIFCount(); ++f) {
         const auto format = FREE_IMAGE_FORMAT(f);
         if (!FreeImage_FIFSupportsWriting(format) || !FreeImage_FIFSupportsReading(format))
@@ -162,27 +173,26 @@ TEST(PictureClaims, SoundFilesOfEveryFormatPassAndLoad)
                 (type == FIT_BITMAP && !FreeImage_FIFSupportsExportBPP(format, int(FreeImage_GetBPP(bitmap)))))
                 continue;
             // Two of the library's writers damage the memory of the whole test program: the
-            // PSD writer runs past its row buffer on a two-tone picture, and the JPEG XR
-            // writer (which makes no file in this build) copies between overlapping ranges.
-            // The program writes neither format.
-            if ((format == FIF_PSD && FreeImage_GetBPP(bitmap) == 1) || format == FIF_JXR)
+            // PSD writer leaks and runs past its row buffer on a two-tone picture (a PSD of
+            // our own making stands in below), and the JPEG XR writer (which makes no file in
+            // this build) copies between overlapping ranges. The program writes neither.
+            if (format == FIF_PSD || format == FIF_JXR)
                 continue;
             const QString file = folder + QStringLiteral("/picture.") + name;
-            // Some writers make files their own reader refuses (indexed PSD): no sound file.
+            // Some writers make files their own reader refuses: no sound file.
             if (!FreeImage_Save(format, bitmap, QFile::encodeName(file).constData(), 0) ||
                 !Bitmap(FreeImage_Load(format, QFile::encodeName(file).constData(), 0)))
                 continue;
             tested << name;
-            const QByteArray bytes = FileBytes(file);
-            for (const bool headerOnly : {false, true})
-                EXPECT_EQ(Claims(format, bytes, headerOnly).result, EPictureClaim::Bounded)
-                    << FreeImage_GetBPP(bitmap) << " bits, header only " << headerOnly;
-            CImageLibraryMessages messages;
-            const Bitmap back(FreeImageLoad(format, file, 0));
-            ASSERT_TRUE(back) << messages.Damage().join('\n').toStdString();
-            EXPECT_EQ(FreeImage_GetWidth(back.get()), 64u);
-            EXPECT_EQ(FreeImage_GetHeight(back.get()), 48u);
+            checkSound(format, file, int(FreeImage_GetBPP(bitmap)));
         }
+    }
+    {
+        SCOPED_TRACE("PSD");
+        const QString file = folder + QStringLiteral("/picture.PSD");
+        WriteFile(file, Psd(64, 48, QByteArray(), QByteArray(64 * 48 * 3, '\x80')));
+        tested << QStringLiteral("PSD");
+        checkSound(FIF_PSD, file, 24);
     }
     // Every format the program writes, and those of the plain headers, among them (the
     // icon writer takes square pictures only, the JPEG XR writer of this build none).
