@@ -18,6 +18,7 @@
 #include "views/preview_label.h"
 #include "core/engine_state.h"
 
+#include "foundation/GUI/push_buttons.h"
 #include "foundation/program_state.h"
 
 #include <QAbstractButton>
