@@ -9,6 +9,7 @@
 #include "core/engine_state.h"
 #include "files/freeimage_files.h"
 #include "files/image_file_reading.h"
+#include "files/image_load_failure.h"
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/tool_tips.h"
 
@@ -39,8 +40,10 @@ void HDRBatchLoadThread::run()
     FREE_IMAGE_FORMAT format = FreeImageGetFileType(m_strFile, 0);
     if (format == FIF_UNKNOWN)
         format = FreeImageGetFIFFromFilename(m_strFile);
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) {
+        m_strFailure = ImageFailureText(ImageFileFailure(m_strFile));
         return;
+    }
     // The embedded preview of a RAW file and a fast decoding of a JPEG are enough here.
     const int flags = (format == FIF_RAW || format == FIF_JPEG) ? 1 : 0;
     FIBITMAP *bitmap = nullptr;
@@ -49,6 +52,8 @@ void HDRBatchLoadThread::run()
         bitmap = FreeImageLoad(format, m_strFile, flags);
         if (bitmap)
             m_Damage = messages.Damage();
+        else
+            m_strFailure = ImageFailureText(ImageLoadFailure(m_strFile, messages));
     }
     m_pBitmap = AutoRotateByExif(bitmap);
 }
@@ -128,7 +133,11 @@ void HDRBatchWindow::loadThreadFinished()
         FIBITMAP *bitmap = thread->m_pBitmap;
         auto exposure = std::make_unique<CExposureBatch>();
         if (!bitmap) {
-            m_SkippedFiles.append({thread->m_strFile, tr("Die Bilddatei konnte nicht gelesen werden.")});
+            // The same cause as a load of the file into the main window names.
+            QString reason = tr("Die Bilddatei konnte nicht gelesen werden.");
+            if (!thread->m_strFailure.isEmpty())
+                reason += QLatin1Char(' ') + thread->m_strFailure;
+            m_SkippedFiles.append({thread->m_strFile, reason});
         } else if (!thread->m_Damage.isEmpty()) {
             // The part that could not be read would be filled with grey: such a picture is
             // not processed, and the user is told why.
@@ -163,9 +172,10 @@ void HDRBatchWindow::loadThreadFinished()
         widget->m_bReady = true;
     }
     for (const auto &[path, reason] : std::as_const(m_SkippedFiles))
-        std::printf("Batch: %s not loaded\n", path.toLocal8Bit().constData());
+        std::printf("Batch: %s not loaded: %s\n", path.toLocal8Bit().constData(), reason.toLocal8Bit().constData());
     for (const auto &[path, reason] : std::as_const(m_DamagedFiles))
-        std::printf("Batch: %s damaged, not loaded\n", path.toLocal8Bit().constData());
+        std::printf("Batch: %s damaged, not loaded: %s\n", path.toLocal8Bit().constData(),
+                    reason.toLocal8Bit().constData());
     std::fflush(stdout);
     StartPreviews(-1, -1, true);
 }

@@ -249,6 +249,9 @@ public:
     bool m_bReported = false; // its end was taken over by the window
     // What the image libraries said of a file they could read only in part.
     QStringList m_Damage;
+    // Why a file gave no picture (empty, no picture, a format not read, damaged, too
+    // large), in the user's language; empty when the cause is not known.
+    QString m_strFailure;
 
 protected:
     void run() override;

@@ -321,14 +321,19 @@ SCropRect CalcCropRect(const SCropData &crop, int width, int height)
     r.bottom = std::clamp(int(float(height) * bottom), 1, height);
     if (r.Width() < 1 || r.Height() < 1)
         r = SCropRect{0, width, 0, height};
-    const float a = crop.fAspect;
+    // The picture's own ratio is that of the picture being cut, at the size it is cut at:
+    // the record's value comes from the picture on show, whose sides are rounded at preview
+    // size, and would take a row or a column off a whole picture at any other size.
+    const bool ownRatio = crop.aspectRatio.eRatio == CAspectRatio::eFREE_AB_FIXED;
+    const float a = ownRatio && crop.fAspect > 0.0f ? float(width) / float(height) : crop.fAspect;
     if (a > 0.0f && std::isfinite(a)) {
         const SCropRect unnarrowed = r;
         const float cx = float(r.left + r.right) * 0.5f;
         const float cy = float(r.top + r.bottom) * 0.5f;
         const float w = float(r.right - r.left);
         const float h = float(r.bottom - r.top);
-        if (std::fabs(a - 1.0f) < 0.001f) {
+        // A nearly square picture is not square: its own ratio keeps it whole.
+        if (!ownRatio && std::fabs(a - 1.0f) < 0.001f) {
             if (w > h) {
                 r.left = int(cx - h * 0.5f);
                 r.right = int(cx + h * 0.5f);

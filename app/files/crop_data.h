@@ -175,10 +175,11 @@ struct SCropRect {
 // The selection of crop in pixels of a width x height image: each product in single
 // precision, truncated and held inside the image, then narrowed about its centre to
 // fAspect when one is set (within 0.001 of 1 square on the shorter side) and shifted
-// back into the image. A description that leaves less than one pixel on a side (edges
-// that are not numbers, crossed or outside the image) stands for the whole image, so a
-// description from elsewhere never yields an empty or inverted rectangle. Empty only for
-// an empty image.
+// back into the image; with the image's own ratio (eFREE_AB_FIXED) the ratio is that of
+// width x height itself, so that the whole image stays whole. A description that leaves
+// less than one pixel on a side (edges that are not numbers, crossed or outside the
+// image) stands for the whole image, so a description from elsewhere never yields an
+// empty or inverted rectangle. Empty only for an empty image.
 SCropRect CalcCropRect(const SCropData &crop, int width, int height);
 
 // Whether the save action hands the record to the writer: a crop, a caption or a scale.

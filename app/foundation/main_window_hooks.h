@@ -183,6 +183,9 @@ public:
     virtual void SendResultToPluginHost() {}
     // Closes the main window, which ends the program.
     virtual void exit() {}
+    // The same without the save question, for that close only: a close that does not
+    // happen gives the question back.
+    virtual void ExitWithoutSaveQuestion() {}
     // The curve-file dialogs of the position picker; empty when cancelled.
     virtual QString SelectCurveFileToLoad();
     virtual QString SelectCurveFileToSave();

@@ -40,8 +40,9 @@ public:
     virtual void SaveDepthMap() {}
     // Sends the result to the host application named by the hand-over file.
     virtual void ExportToImportApplication() {}
-    // Ends the program without asking to save.
-    virtual void exit() {}
+    // Ends the program without asking to save; a close that does not happen gives the
+    // question back.
+    virtual void ExitWithoutSaveQuestion() {}
     // The image view's zoom and scroll position, kept around a search that recalculates.
     virtual void SaveImageViewState() {}
     virtual void RestoreImageViewState() {}

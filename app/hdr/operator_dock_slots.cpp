@@ -231,7 +231,6 @@ void HDROperatorDockWidget::exportPSEButtonClicked()
 
 void HDROperatorDockWidget::exportCancelButtonClicked()
 {
-    MP_UI_SetAskSaveProject(0);
     if (m_pHost)
-        m_pHost->exit();
+        m_pHost->ExitWithoutSaveQuestion();
 }

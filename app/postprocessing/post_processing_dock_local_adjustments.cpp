@@ -173,7 +173,6 @@ void HDRPostProcessingDockWidget::exportPSEButtonClicked()
 void HDRPostProcessingDockWidget::exportCancelButtonClicked()
 {
     // The host gets nothing back, and the program closes without the save question.
-    MP_UI_SetAskSaveProject(0);
     if (g_MainWindowHooks)
-        g_MainWindowHooks->exit();
+        g_MainWindowHooks->ExitWithoutSaveQuestion();
 }

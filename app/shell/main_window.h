@@ -593,6 +593,7 @@ public slots:
 
     // ---- Commands
     void exit() override;
+    void ExitWithoutSaveQuestion() override;
     void statistic();
     void showInfoClicked();
     // An empty path asks for one; bSendTo marks the hand-over to an external program
@@ -1139,6 +1140,11 @@ private:
     std::deque<SDeferredRequest> m_PendingOutsideRequests;
     QTimer *m_pOutsideRequestTimer = nullptr;
     bool m_bCloseRequested = false; // a close that came during work, repeated after it
+    // The save question's switch as it was before a close without it, while that close is
+    // tried (also while it waits for work under way); -1 when none is.
+    int m_iAskSaveBeforeExit = -1;
+    // Gives the save question its switch back once the close without it has been tried.
+    void EndExitWithoutSaveQuestion();
     bool m_bFreeOnLastLook = false;
     bool m_bServingOutsideRequest = false;
     bool m_bTerminationRequested = false;

@@ -18,6 +18,7 @@
 #include <QMenu>
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -211,6 +212,25 @@ void HDRMainWindow::exit()
     std::printf("HDRMainWindow::exit()\n");
     std::fflush(stdout);
     close();
+}
+
+void HDRMainWindow::ExitWithoutSaveQuestion()
+{
+    // The switch is off for this close alone: a close refused, or waiting for the work under
+    // way and refused then, must not leave later work to be discarded without the question.
+    if (m_iAskSaveBeforeExit < 0) {
+        m_iAskSaveBeforeExit = MP_UI_GetAskSaveProject();
+        MP_UI_SetAskSaveProject(0);
+    }
+    exit();
+    if (!m_bCloseRequested)
+        EndExitWithoutSaveQuestion();
+}
+
+void HDRMainWindow::EndExitWithoutSaveQuestion()
+{
+    if (m_iAskSaveBeforeExit >= 0)
+        MP_UI_SetAskSaveProject(std::exchange(m_iAskSaveBeforeExit, -1));
 }
 
 void HDRMainWindow::statistic()

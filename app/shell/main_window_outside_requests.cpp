@@ -116,7 +116,9 @@ void HDRMainWindow::ServeOutsideRequests()
     }
     if (m_bCloseRequested) {
         m_bCloseRequested = false;
-        if (close()) {
+        const bool closed = close();
+        EndExitWithoutSaveQuestion();
+        if (closed) {
             // The window is gone and the program with it.
             for (const SDeferredRequest &request : m_PendingOutsideRequests)
                 LogLine("dropped, the window was closed", request.name);

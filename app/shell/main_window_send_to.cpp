@@ -305,8 +305,7 @@ void HDRMainWindow::saveResultImageAndSendTo(QString ExternalEditor, bool useOri
 
     if (filterPlugin) {
         // Closing hands control back to the host; the work went there, so nothing is asked.
-        MP_UI_SetAskSaveProject(0);
-        exit();
+        ExitWithoutSaveQuestion();
         return;
     }
     if (!StartDetached(program, arguments))

@@ -60,6 +60,12 @@ QString RT(const char *text)
     return QCoreApplication::translate("HDRBatchProcessThread", text);
 }
 
+// The causes a load names for a file that gave no picture.
+QString LoadTr(const char *text)
+{
+    return QCoreApplication::translate("CLoadThread", text);
+}
+
 QString LogFileText()
 {
     return QString::fromUtf8(qm_test::FileBytes(HDRBatchWindow::LogFilePath()));
@@ -198,7 +204,9 @@ TEST_F(MainWindowBatchRun, ListsAFolderProcessesItWithAPresetAndBrowsesIt)
               RT("%1 übersprungen (nicht lesbar)").arg(1) + QStringLiteral(", ") +
               RT("%1 übersprungen (beschädigt)").arg(0),
           RT("Fehlgeschlagen: %1 - %2").arg(longName, RT("Die Datei konnte nicht geschrieben werden.")),
-          RT("Nicht lesbar: %1 - %2").arg(QStringLiteral("bad.jpg"), BT("Die Bilddatei konnte nicht gelesen werden.")),
+          RT("Nicht lesbar: %1 - %2")
+              .arg(QStringLiteral("bad.jpg"),
+                   BT("Die Bilddatei konnte nicht gelesen werden.") + QLatin1Char(' ') + LoadTr("Datei ist kein Bild")),
           RT("Geschriebene Dateien: %1").arg(QStringLiteral("IMG_1_jpg_0.jpg, IMG_2_tif.jpg"))})
         EXPECT_TRUE(summary.split(QLatin1Char('\n')).contains(line)) << line.toStdString() << "\n"
                                                                      << summary.toStdString();
@@ -397,8 +405,9 @@ TEST_F(MainWindowBatchRun, ARunNamesWhatItWroteAndWhatItCouldNotInTheWindowAndIt
 {
     // Two JPEGs and two 16-bit TIFFs that read whole; a JPEG cut short, which the image
     // library reads in part (its lower half missing), and a TIFF cut short, whose header
-    // claims more than the file holds, so that it is not read at all; an empty file and a
-    // text under a picture's name. A text file is no candidate at all.
+    // claims more than the file holds, so that it is not read at all; a PNG whose header
+    // claims a picture larger than any that is loaded; an empty file and a text under a
+    // picture's name. A text file is no candidate at all.
     WriteBatchPicture(m_Shots + QStringLiteral("/IMG_1.jpg"), FIF_JPEG, 1);
     WriteBatchPicture(m_Shots + QStringLiteral("/IMG_2.jpg"), FIF_JPEG, 2);
     qm_test::WriteBatchPicture16(m_Shots + QStringLiteral("/IMG_3.tif"), 3);
@@ -407,6 +416,9 @@ TEST_F(MainWindowBatchRun, ARunNamesWhatItWroteAndWhatItCouldNotInTheWindowAndIt
     qm_test::CutShort(m_Shots + QStringLiteral("/cut.jpg"), 0.5);
     qm_test::WriteBatchPicture16(m_Shots + QStringLiteral("/cut.tif"), 6);
     qm_test::CutShort(m_Shots + QStringLiteral("/cut.tif"), 0.6);
+    qm_test::writeBytes(m_Shots + QStringLiteral("/vast.png"),
+                        QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x75\x30\0\0\x75\x30\x08\x02\0\0\0", 29) +
+                            QByteArray(64, '\0'));
     qm_test::writeBytes(m_Shots + QStringLiteral("/empty.jpg"), QByteArray());
     qm_test::writeBytes(m_Shots + QStringLiteral("/notes.jpg"), "not a picture");
     qm_test::writeBytes(m_Shots + QStringLiteral("/notes.txt"), "not a candidate");
@@ -415,13 +427,14 @@ TEST_F(MainWindowBatchRun, ARunNamesWhatItWroteAndWhatItCouldNotInTheWindowAndIt
     QDir(moved).removeRecursively();
 
     QStringList titles;
-    QString status;
+    QString status, statusTip;
     QString summary;
     CContinueClicker prompts;
     CBatchDriver script(m_Batch, [&] {
         ChooseSource(m_Shots, BT("Bilder anpassen oder Berechnung starten"));
         titles = VisibleTitles();
         status = Child<QLabel>("batch_status")->text();
+        statusTip = Child<QLabel>("batch_status")->toolTip();
         Child<GUI::CComboBox>("batch_format")->setCurrentIndex(2); // "TIFF 16-Bit (*.tiff)"
         Child<QLineEdit>("batch_target")->setText(m_Out);
         QTest::mouseClick(Child<QPushButton>("batch_start"), Qt::LeftButton);
@@ -445,8 +458,12 @@ TEST_F(MainWindowBatchRun, ARunNamesWhatItWroteAndWhatItCouldNotInTheWindowAndIt
 
     // Only whole pictures are series; the scan names the others.
     EXPECT_EQ(titles, (QStringList{"IMG_1_jpg", "IMG_2_jpg", "IMG_3_tif", "IMG_4_tif"}));
-    for (const char *name : {"cut.jpg", "cut.tif", "empty.jpg", "notes.jpg"})
-        EXPECT_TRUE(status.contains(QLatin1String(name))) << name << " in " << status.toStdString();
+    // The status names the first few of the files that could not be read, its tool tip
+    // each of them.
+    EXPECT_TRUE(status.contains(QStringLiteral("... (4)"))) << status.toStdString();
+    for (const char *name : {"cut.jpg", "cut.tif", "vast.png", "empty.jpg", "notes.jpg"})
+        EXPECT_TRUE(statusTip.contains(QLatin1String(name) + QStringLiteral(": ")))
+            << name << " in " << statusTip.toStdString();
     EXPECT_TRUE(status.contains(BT("Beschädigt: %1").arg(QStringLiteral("cut.jpg")))) << status.toStdString();
     EXPECT_FALSE(status.contains(QLatin1String("notes.txt")));
 
@@ -466,7 +483,7 @@ TEST_F(MainWindowBatchRun, ARunNamesWhatItWroteAndWhatItCouldNotInTheWindowAndIt
     const QString folderGone = RT("Der Zielordner existiert nicht mehr.");
     EXPECT_TRUE(summary.startsWith(RT("Stapelverarbeitung mit Fehlern beendet") + QLatin1Char('\n') +
                                    RT("%1 geschrieben").arg(1) + QStringLiteral(", ") + RT("%1 fehlgeschlagen").arg(3) +
-                                   QStringLiteral(", ") + RT("%1 übersprungen (nicht lesbar)").arg(3) +
+                                   QStringLiteral(", ") + RT("%1 übersprungen (nicht lesbar)").arg(4) +
                                    QStringLiteral(", ") + RT("%1 übersprungen (beschädigt)").arg(1) +
                                    QLatin1Char('\n')))
         << summary.toStdString();
@@ -474,8 +491,28 @@ TEST_F(MainWindowBatchRun, ARunNamesWhatItWroteAndWhatItCouldNotInTheWindowAndIt
     EXPECT_TRUE(summary.contains(RT("Beschädigt: %1 - ").arg(QStringLiteral("cut.jpg")) +
                                  QStringLiteral("Premature end of JPEG file")))
         << summary.toStdString();
-    for (const char *name : {"cut.tif", "empty.jpg", "notes.jpg"})
-        EXPECT_TRUE(summary.contains(RT("Nicht lesbar: %1 - ").arg(QLatin1String(name)))) << name;
+    // Each file that gave no picture with the cause a load into the main window names, in
+    // the summary and in the progress log.
+    const QString unread = BT("Die Bilddatei konnte nicht gelesen werden.") + QLatin1Char(' ');
+    const struct {
+        const char *name;
+        QString cause; // for the TIFF its start: the decoder's words follow
+    } refused[] = {
+        {"cut.tif", LoadTr("Die Datei ist beschädigt: %1").arg(QString())},
+        {"vast.png", LoadTr("Die Datei enthält ein Bild von %1 × %2 Pixeln; geladen werden höchstens %3 Pixel.")
+                         .arg(30000)
+                         .arg(30000)
+                         .arg(715827881)},
+        {"empty.jpg", LoadTr("Die Datei ist leer.")},
+        {"notes.jpg", LoadTr("Datei ist kein Bild")},
+    };
+    for (const auto &r : refused) {
+        const QString line = RT("Nicht lesbar: %1 - ").arg(QLatin1String(r.name)) + unread + r.cause;
+        EXPECT_TRUE(summary.contains(line)) << line.toStdString() << "\n" << summary.toStdString();
+        const QString named = QLatin1String(r.name) + QStringLiteral(": ") + unread + r.cause;
+        EXPECT_TRUE(prompts.m_Logs.value(0).contains(named)) << r.name;
+        EXPECT_TRUE(statusTip.contains(named)) << statusTip.toStdString();
+    }
     EXPECT_TRUE(summary.endsWith(RT("Geschriebene Dateien: %1").arg(results[0]))) << summary.toStdString();
     const QString log = LogFileText();
     EXPECT_TRUE(log.contains(BT("Zielformat:") + QLatin1Char(' ') + BT("TIFF 16-Bit (*.tiff)")));

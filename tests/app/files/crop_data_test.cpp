@@ -153,6 +153,36 @@ TEST(CropData, PixelRectangleKeepsTheAspectAboutTheCentre)
         EXPECT_EQ(cropDataEdges(CalcCropRect(c.crop, 600, 400)), c.expected) << c.name;
 }
 
+// The image's own ratio, as the crop window takes it from the picture on show (rounded at
+// preview size, or a portrait's 1 : h/w), cuts a picture at its own shape at every size:
+// the whole stays whole, and a part is narrowed to the picture's ratio.
+TEST(CropData, TheImagesOwnRatioIsThatOfThePictureBeingCut)
+{
+    const auto own = [](float left, float top, float right, float bottom, float shownA, float shownB) {
+        SCropData crop = cropDataSelection(left, top, right, bottom);
+        crop.aspectRatio.fUserA = shownA;
+        crop.aspectRatio.fUserB = shownB;
+        crop.aspectRatio.SetRatio(CAspectRatio::eFREE_AB_FIXED);
+        crop.fAspect = crop.aspectRatio.fA / crop.aspectRatio.fB;
+        return crop;
+    };
+    const struct {
+        const char *name;
+        SCropData crop;
+        int width, height;
+        std::vector<int> expected;
+    } cases[] = {
+        {"shown at 1154 x 866", own(0, 0, 1, 1, 1154.0f / 866.0f, 1), 2400, 1800, {0, 2400, 0, 1800}},
+        {"shown at 1154 x 865", own(0, 0, 1, 1, 1154.0f / 865.0f, 1), 4000, 3000, {0, 4000, 0, 3000}},
+        {"saved at the size shown", own(0, 0, 1, 1, 2400.0f / 1800.0f, 1), 1154, 866, {0, 1154, 0, 866}},
+        {"upright", own(0, 0, 1, 1, 1, 1999.0f / 1333.0f), 1333, 1999, {0, 1333, 0, 1999}},
+        {"nearly square", own(0, 0, 1, 1, 2001.0f / 2000.0f, 1), 2001, 2000, {0, 2001, 0, 2000}},
+        {"a part narrowed to 4 : 3", own(0, 0, 0.5f, 1, 1154.0f / 866.0f, 1), 2400, 1800, {0, 1200, 450, 1350}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(cropDataEdges(CalcCropRect(c.crop, c.width, c.height)), c.expected) << c.name;
+}
+
 // Descriptions from elsewhere: whatever they hold, the rectangle lies inside the image
 // and has area; one that leaves nothing after clamping stands for the whole image.
 TEST(CropData, DescriptionsThatMakeNoSenseMeanTheWholeImage)

@@ -1,7 +1,8 @@
 // Saving in the real main window over a loaded photograph, as a user does it: the question
 // before a file is replaced, asked about the final name (the photograph itself named as
-// such), the crop window's scale-and-save step after an earlier crop, and a project reset
-// that comes while the scale-and-save window is open.
+// such), the crop window's scale-and-save step after an earlier crop, a picture larger
+// than its preview read and saved at its own size, and a project reset that comes while
+// the scale-and-save window is open.
 
 #include "box_script.h"
 #include "window_fixture.h"
@@ -34,9 +35,13 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <cstring>
+#include <functional>
 
 namespace main_window_save_test
 {
@@ -140,6 +145,32 @@ protected:
     }
 
     QString Path(const char *name) const { return m_sFolder + QLatin1Char('/') + QLatin1String(name); }
+
+    // Saves the result as a 16-bit TIFF of the name in the photographs' folder; the crop
+    // window is handled by inCrop, the scale-and-save window by inScale. The number of
+    // file dialogs shown.
+    int SaveThroughCropWindow(const std::function<void()> &inCrop, const std::function<void()> &inScale,
+                              const QString &name)
+    {
+        auto *crop = m_Window->findChild<CCropWindow *>();
+        int dialogs = 0;
+        {
+            const auto act = qm_test::WhenEachModalShows([&](QWidget *modal) {
+                if (modal == crop) {
+                    inCrop();
+                } else if (modal == crop->ScaleAndSaveWindow()) {
+                    inScale();
+                } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                    ++dialogs;
+                    dialog->selectNameFilter(QStringLiteral("TIFF 16-Bit (*.tiff)"));
+                    dialog->selectFile(m_sFolder + QLatin1Char('/') + name);
+                    static_cast<QDialog *>(dialog)->accept();
+                }
+            });
+            qm_test::Quietly([&] { Command("Ergebnisbild speichern...")->trigger(); });
+        }
+        return dialogs;
+    }
 
     std::unique_ptr<HDRMainWindow> m_Window;
     QString m_sFolder;
@@ -262,29 +293,6 @@ TEST_F(MainWindowSave, AKeptCropIsScaledInItsOwnShapeAndAResetClosesTheScaleWind
     auto *crop = m_Window->findChild<CCropWindow *>();
     ASSERT_NE(crop, nullptr);
     CScaleAndSaveWindow *scale = crop->ScaleAndSaveWindow();
-    const QString tiff = QStringLiteral("TIFF 16-Bit (*.tiff)");
-    // Runs the save; the crop window is handled by inCrop, the scale-and-save window by
-    // inScale, the file dialog gets the name.
-    const auto save = [&](const std::function<void()> &inCrop, const std::function<void()> &inScale,
-                          const QString &name) {
-        int dialogs = 0;
-        {
-            const auto act = qm_test::WhenEachModalShows([&](QWidget *modal) {
-                if (modal == crop) {
-                    inCrop();
-                } else if (modal == scale) {
-                    inScale();
-                } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                    ++dialogs;
-                    dialog->selectNameFilter(tiff);
-                    dialog->selectFile(m_sFolder + QLatin1Char('/') + name);
-                    static_cast<QDialog *>(dialog)->accept();
-                }
-            });
-            qm_test::Quietly([&] { Command("Ergebnisbild speichern...")->trigger(); });
-        }
-        return dialogs;
-    };
     CCropLabel::CSelection &selection = *crop->Label()->Selection();
     const auto click = [&](const char *button) { crop->findChild<QPushButton *>(QLatin1String(button))->click(); };
     // The scale-and-save window runs inside the crop window's run: opened once this
@@ -292,7 +300,7 @@ TEST_F(MainWindowSave, AKeptCropIsScaledInItsOwnShapeAndAResetClosesTheScaleWind
     const auto openScale = [&] { QTimer::singleShot(0, crop, [&] { click("CropScaleAndSaveButton"); }); };
 
     // 1. The left half kept.
-    save(
+    SaveThroughCropWindow(
         [&] {
             // A free selection, away from the image's own ratio the window opens on.
             crop->findChild<QComboBox *>(QStringLiteral("CropAspectCombo"))->setCurrentIndex(0);
@@ -309,7 +317,7 @@ TEST_F(MainWindowSave, AKeptCropIsScaledInItsOwnShapeAndAResetClosesTheScaleWind
     // the scale-and-save window go by it, and a quarter of the area is that crop at half
     // its sides, not squeezed into the whole picture's shape.
     QString status;
-    save(
+    SaveThroughCropWindow(
         [&] {
             QTest::mouseDClick(crop->Label(), Qt::LeftButton, Qt::NoModifier, selection.m_apHandles[8]->m_ptPosition);
             crop->OnUpdate(CCropWindow::eUPDATE_CONTROLS);
@@ -331,19 +339,106 @@ TEST_F(MainWindowSave, AKeptCropIsScaledInItsOwnShapeAndAResetClosesTheScaleWind
     // window, and nothing is saved.
     const QStringList before = qm_test::folderEntries(m_sFolder);
     bool scaleOpenAfterReset = true, cropOpenAfterReset = true;
-    const int dialogs = save([&] { openScale(); },
-                             [&] {
-                                 const qm_test::BoxScript keep({T("Nein")});
-                                 Command("Startseite")->trigger();
-                                 scaleOpenAfterReset = scale->isVisible();
-                                 cropOpenAfterReset = crop->isVisible();
-                             },
-                             QStringLiteral("after reset"));
+    const int dialogs = SaveThroughCropWindow([&] { openScale(); },
+                                              [&] {
+                                                  const qm_test::BoxScript keep({T("Nein")});
+                                                  Command("Startseite")->trigger();
+                                                  scaleOpenAfterReset = scale->isVisible();
+                                                  cropOpenAfterReset = crop->isVisible();
+                                              },
+                                              QStringLiteral("after reset"));
     EXPECT_FALSE(scaleOpenAfterReset);
     EXPECT_FALSE(cropOpenAfterReset);
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(m_Window->GetExposureSeries(), nullptr);
     EXPECT_EQ(qm_test::folderEntries(m_sFolder), before);
+}
+
+// A picture larger than its preview, whose preview's sides are rounded: the crop window
+// opens on the picture's own ratio and reads the whole picture as its own size, the
+// scale-and-save step at 100 % saves it at that size, and a part cut in that ratio is
+// saved as the size the status gives, with the picture's pixels there.
+TEST_F(MainWindowSave, AWholePictureReadsAndSavesAsItsOwnSizeAndAPartAsTheSizeShown)
+{
+    constexpr int W = 2400, H = 1800;
+    Options().Values().autoSaveImagePreviewMode = true;
+    const QString photo = Path("large.png");
+    qm_test::writePng16(photo, qm_test::gradientImage(W, H), W, H);
+    ASSERT_TRUE(qm_test::Quietly([&] { return m_Window->loadImage(photo, true); }));
+    const CExposureSeries *series = m_Window->GetExposureSeries();
+    ASSERT_NE(series, nullptr);
+    ASSERT_EQ(QSize(int(series->m_iWidth), int(series->m_iHeight)), QSize(W, H));
+    ASSERT_NE(series->m_iWidthPrev * H, series->m_iHeightPrev * W) << "a preview of another shape";
+
+    auto *crop = m_Window->findChild<CCropWindow *>();
+    ASSERT_NE(crop, nullptr);
+    CScaleAndSaveWindow *scale = crop->ScaleAndSaveWindow();
+    const CCropLabel::CSelection &selection = *crop->Label()->Selection();
+    const auto statusText = [crop] { return crop->findChild<QLabel *>(QStringLiteral("StatusLabel"))->text(); };
+    const auto field = [scale](const char *name) { return scale->findChild<QSpinBox *>(QLatin1String(name)); };
+
+    QString wholeStatus;
+    QSize sourceShown;
+    SaveThroughCropWindow(
+        [&] {
+            wholeStatus = statusText();
+            // The scale-and-save window runs inside the crop window's run.
+            QTimer::singleShot(0, crop, [crop] {
+                qm_test::ClickInWindow(crop->findChild<QPushButton *>(QStringLiteral("CropScaleAndSaveButton")));
+            });
+        },
+        [&] {
+            sourceShown = QSize(field("ScaleWidth")->value(), field("ScaleHeight")->value());
+            qm_test::ClickInWindow(field("ScalePercent"));
+            qm_test::KeyInWindow(scale, Qt::Key_A, Qt::ControlModifier);
+            qm_test::TypeInWindow(scale, QStringLiteral("100"));
+            qm_test::KeyInWindow(scale, Qt::Key_Return);
+            qm_test::ClickInWindow(scale->findChild<QPushButton *>(QStringLiteral("ScaleSaveButton")));
+        },
+        QStringLiteral("whole"));
+    EXPECT_EQ(wholeStatus, QStringLiteral("2400 x 1800  Pixel  (4.32 Megapixel)"));
+    EXPECT_EQ(sourceShown, QSize(W, H));
+    const qm_test::Bitmap whole = qm_test::loadByContent(Path("whole.tiff"));
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(QSize(int(FreeImage_GetWidth(whole.get())), int(FreeImage_GetHeight(whole.get()))), QSize(W, H));
+
+    // The right edge pulled to the left at the window: the frame keeps the picture's ratio.
+    QString partStatus;
+    SCropData shown;
+    SaveThroughCropWindow(
+        [&] {
+            QWindow *window = crop->windowHandle();
+            const QPoint grip = crop->Label()->mapTo(crop, selection.m_apHandles[7]->m_ptPosition);
+            const QPoint to = grip - QPoint((selection.m_rectBounds.Right() - selection.m_rectBounds.Left()) / 3, 0);
+            QTest::mouseMove(window, grip);
+            QTest::mousePress(window, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(window, grip - QPoint(10, 0));
+            QTest::mouseMove(window, to);
+            QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+            partStatus = statusText();
+            shown.bCropUsed = true;
+            shown.rectCrop = selection.GetRelativeSelection();
+            shown.fAspect = crop->CropData().fAspect;
+            shown.aspectRatio = crop->CropData().aspectRatio;
+            qm_test::ClickInWindow(crop->findChild<QPushButton *>(QStringLiteral("CropSaveButton")));
+        },
+        [] {}, QStringLiteral("part"));
+    const SCropRect kept = CalcCropRect(shown, W, H);
+    ASSERT_LT(kept.Width(), W * 3 / 4);
+    EXPECT_NEAR(kept.Width() * H, kept.Height() * W, W) << "in the picture's ratio to a pixel";
+    EXPECT_TRUE(partStatus.startsWith(QStringLiteral("%1 x %2 ").arg(kept.Width()).arg(kept.Height())))
+        << partStatus.toStdString();
+    const qm_test::Bitmap part = qm_test::loadByContent(Path("part.tiff"));
+    ASSERT_TRUE(part);
+    ASSERT_EQ(QSize(int(FreeImage_GetWidth(part.get())), int(FreeImage_GetHeight(part.get()))),
+              QSize(kept.Width(), kept.Height()));
+    int rowsDiffering = 0;
+    for (int y = 0; y < kept.Height(); ++y) {
+        const BYTE *partRow = FreeImage_GetScanLine(part.get(), unsigned(kept.Height() - 1 - y));
+        const BYTE *wholeRow = FreeImage_GetScanLine(whole.get(), unsigned(H - 1 - (kept.top + y)));
+        rowsDiffering += std::memcmp(partRow, wholeRow + size_t(kept.left) * 6, size_t(kept.Width()) * 6) != 0;
+    }
+    EXPECT_EQ(rowsDiffering, 0) << "the pixels of the rectangle, from " << kept.left << ", " << kept.top;
 }
 
 // The result's save dialog as an English reader meets it: each file type named in English

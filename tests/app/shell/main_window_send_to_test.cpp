@@ -5,12 +5,15 @@
 
 #include "window_fixture.h"
 
+#include "modal_script.h"
 #include "send_to_support.h"
 
 #include "support/small_disk.h"
+#include "support/window_input.h"
 
 #include "core/engine_state.h"
 #include "foundation/GUI/combo_box.h"
+#include "foundation/document_work.h"
 #include "foundation/program_state.h"
 #include "options/external_program_chooser.h"
 #include "options/options_model.h"
@@ -344,7 +347,8 @@ TEST_F(MainWindowSendTo, FilterPluginModeSavesForTheHostAndCloses)
     Run([&] { m_Window->sendResultImageTo(); });
     EXPECT_FALSE(m_Window->isVisible());
     EXPECT_TRUE(m_sRunOutput.contains(QStringLiteral("HDRMainWindow::exit()")));
-    EXPECT_EQ(MP_UI_GetAskSaveProject(), 0);
+    // The save question was off for that close only.
+    EXPECT_EQ(MP_UI_GetAskSaveProject(), 1);
     const qm_test::Bitmap written = qm_test::loadByContent(host + QStringLiteral("/result.tif"));
     ASSERT_TRUE(written);
     EXPECT_EQ(FreeImage_GetImageType(written.get()), FIT_RGBF);
@@ -505,9 +509,12 @@ TEST_F(MainWindowSendTo, TheDocksExportButtonsFollowTheHostAndWriteTheHostsFile)
     EXPECT_FALSE(written.empty());
     EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode);
     EXPECT_FALSE(m_Window->isVisible());
-    EXPECT_EQ(MP_UI_GetAskSaveProject(), 0);
+    EXPECT_EQ(MP_UI_GetAskSaveProject(), 1);
 }
 
+// The cancel closes the window without the save question, for that close only: pressed
+// while work is under way, the close waits for the work and comes then; either way the
+// question is on again afterwards, for whatever the process does next.
 TEST_F(MainWindowSendTo, TheDocksCancelButtonClosesWithoutAskingOrSending)
 {
     OpenWithSeries();
@@ -517,12 +524,33 @@ TEST_F(MainWindowSendTo, TheDocksCancelButtonClosesWithoutAskingOrSending)
     QDir().mkpath(host);
     m_Window->SetPluginHandOver(m_sMaster, QStringLiteral("FILTER"), QStringLiteral("result.tif"), host);
     Run([&] { m_Window->SetImportApplication(QStringLiteral("Photoshop"), QStringLiteral("FILTER")); });
-    Run([&] {
-        QTest::mouseClick(dock->findChild<QPushButton *>(QStringLiteral("m_pExportCancelButton")), Qt::LeftButton);
-    });
+    auto *cancel = dock->findChild<QPushButton *>(QStringLiteral("m_pExportCancelButton"));
+    Run([&] { QTest::mouseClick(cancel, Qt::LeftButton); });
     EXPECT_FALSE(m_Window->isVisible());
-    EXPECT_EQ(MP_UI_GetAskSaveProject(), 0);
+    EXPECT_EQ(MP_UI_GetAskSaveProject(), 1);
     EXPECT_TRUE(m_sRunOutput.contains(QStringLiteral("HDRMainWindow::exit()")));
+    EXPECT_TRUE(qm_test::folderEntries(host).isEmpty());
+
+    m_Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+    // The button of the dock on show, pressed as the user presses it.
+    QPushButton *shownCancel = nullptr;
+    for (QPushButton *button : m_Window->findChildren<QPushButton *>(QStringLiteral("m_pExportCancelButton")))
+        if (button->isVisible())
+            shownCancel = button;
+    ASSERT_NE(shownCancel, nullptr);
+    qm_test::ModalScript nothingAsked({});
+    Run([&] {
+        // The work under way, held as a calculation holds it while it runs the event loop.
+        const CDocumentWorkScope working;
+        qm_test::ClickInWindow(shownCancel);
+        QTest::qWait(200);
+        EXPECT_TRUE(m_Window->isVisible()) << "the close waits for the work";
+        EXPECT_EQ(MP_UI_GetAskSaveProject(), 0) << "and is still to come without the question";
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_Window->isVisible(); }, 10000));
+    EXPECT_TRUE(nothingAsked.m_Seen.isEmpty()) << nothingAsked.m_Seen.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(MP_UI_GetAskSaveProject(), 1);
     EXPECT_TRUE(qm_test::folderEntries(host).isEmpty());
 }
 
