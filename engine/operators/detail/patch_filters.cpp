@@ -900,20 +900,19 @@ void patchFilterRows(TaskFuncParams task)
                 }
             };
 
-            // One loop below takes every step of a task, with one call of the edges and one of
-            // the row tiles: each call of these lambdas is inlined once more into the band
-            // function of every instruction set, and the five copies of the row tiles and
-            // seven of the pixel runs that separate loops held took three minutes to compile.
-            const bool rowTiled = patchRowTilesApply(k);
-            const bool tiled = rowTiled && run.family != PatchFamily::Chroma && MP_PatchTilesApply(k, l);
+            const bool tiled = run.family != PatchFamily::Chroma && MP_PatchTilesApply(k, l);
+            if (!patchRowTilesApply(k)) {
+                for (int y = task.firstRow; y < task.endRow; ++y)
+                    rowRun(y, task.firstColumn, task.endColumn);
+                return;
+            }
             // The pixels whose patches lie wholly inside the picture take the row tiles (the
             // luminance tiles those whose windows do too); the rest, along the edges, go one
             // by one.
             PatchRowTile rowTile;
             const int lanes = patchTileLanes();
             PatchPoint tilePoints[kPatchMaxPoints];
-            const int tilePointCount =
-                rowTiled ? patchPoints(-k, k, -k, k, k, weights, kPatchRowTileStride, tilePoints) : 0;
+            const int tilePointCount = patchPoints(-k, k, -k, k, k, weights, kPatchRowTileStride, tilePoints);
             // Without a mix, the chroma grades store a tile row at a time.
             const bool chromaRows = run.family == PatchFamily::Chroma && !run.mixing;
             // The rows ya..yb-1 and columns xa..xb-1.
@@ -970,73 +969,63 @@ void patchFilterRows(TaskFuncParams task)
                     rowRun(y, patchEnd, task.endColumn);
                 }
             };
+            if (!tiled) {
+                const bool chroma = run.family == PatchFamily::Chroma;
+                for (int y0 = task.firstRow; y0 < task.endRow;) {
+                    const int left = task.endRow - y0;
+                    const int y1 =
+                        y0 + (chroma && left <= kPatchRowTileMaxRows ? left : std::min(left, kPatchRowTileRows));
+                    const int patch0 = std::clamp(k, y0, y1), patch1 = std::clamp(height - k, patch0, y1);
+                    edges(y0, y1, patch0, patch1);
+                    rowTiles(patch0, patch1, patchFirst, patchEnd);
+                    y0 = y1;
+                }
+                return;
+            }
             const bool useAvx2 = MP_PatchUseAvx2(), wide = useAvx2 && mp_simd::avx512();
             PatchLumTile tile;
             alignas(64) float tileOpacity[MP_PATCH_TILE_COLUMNS];
             const int tileFirst = std::clamp(insideFirst, patchFirst, patchEnd);
             const int tileEnd = std::clamp(insideEnd, tileFirst, patchEnd);
-            const bool chroma = run.family == PatchFamily::Chroma;
-            for (int y0 = task.firstRow; y0 < task.endRow;) {
-                // A step's rows y0..y1-1: those with whole patches patch0..patch1-1 and, of
-                // those, the ones whose windows stay inside the picture inner0..inner1-1.
-                // Without row tiles every row goes pixel by pixel in one step.
-                int y1 = task.endRow, patch0 = task.endRow, patch1 = task.endRow, inner0 = 0, inner1 = 0;
-                int tileRects[4][4];
-                int tileRectCount = 0;
-                if (tiled) {
-                    y1 = std::min(task.endRow, y0 + MP_PATCH_TILE_ROWS);
-                    patch0 = std::clamp(k, y0, y1);
-                    patch1 = std::clamp(height - k, patch0, y1);
-                    inner0 = std::clamp(l + k, patch0, patch1);
-                    inner1 = std::clamp(height - l - k, inner0, patch1);
-                    const int rects[4][4] = {{patch0, inner0, patchFirst, patchEnd},
-                                             {inner1, patch1, patchFirst, patchEnd},
-                                             {inner0, inner1, patchFirst, tileFirst},
-                                             {inner0, inner1, tileEnd, patchEnd}};
-                    std::memcpy(tileRects, rects, sizeof rects);
-                    tileRectCount = 4;
-                } else if (rowTiled) {
-                    const int left = task.endRow - y0;
-                    y1 = y0 + (chroma && left <= kPatchRowTileMaxRows ? left : std::min(left, kPatchRowTileRows));
-                    patch0 = std::clamp(k, y0, y1);
-                    patch1 = std::clamp(height - k, patch0, y1);
-                    const int rects[1][4] = {{patch0, patch1, patchFirst, patchEnd}};
-                    std::memcpy(tileRects, rects, sizeof rects);
-                    tileRectCount = 1;
-                }
+            for (int y0 = task.firstRow; y0 < task.endRow; y0 += MP_PATCH_TILE_ROWS) {
+                const int y1 = std::min(task.endRow, y0 + MP_PATCH_TILE_ROWS);
+                const int patch0 = std::clamp(k, y0, y1), patch1 = std::clamp(height - k, patch0, y1);
+                // The rows whose windows stay inside the picture.
+                const int inner0 = std::clamp(l + k, patch0, patch1),
+                          inner1 = std::clamp(height - l - k, inner0, patch1);
                 edges(y0, y1, patch0, patch1);
-                for (int rect = 0; rect < tileRectCount; ++rect)
-                    rowTiles(tileRects[rect][0], tileRects[rect][1], tileRects[rect][2], tileRects[rect][3]);
-                if (tiled && inner1 > inner0) {
-                    for (int x0 = tileFirst; x0 < tileEnd; x0 += MP_PATCH_TILE_COLUMNS) {
-                        const int columns = std::min(MP_PATCH_TILE_COLUMNS, tileEnd - x0);
-                        patchLumTileSums(run, useAvx2, wide, x0, inner0, columns, inner1 - inner0, tile);
-                        for (int y = inner0; y < inner1; ++y) {
-                            const int ty = y - inner0;
-                            if (!run.mixing) {
-                                patchLumStoreRow(run, params, size_t(y) * size_t(width) + size_t(x0), tile.sums[0][ty],
-                                                 tile.sums[1][ty], tile.sums[2][ty], tile.norms[ty], columns);
+                rowTiles(patch0, inner0, patchFirst, patchEnd);
+                rowTiles(inner1, patch1, patchFirst, patchEnd);
+                rowTiles(inner0, inner1, patchFirst, tileFirst);
+                rowTiles(inner0, inner1, tileEnd, patchEnd);
+                if (inner1 <= inner0)
+                    continue;
+                for (int x0 = tileFirst; x0 < tileEnd; x0 += MP_PATCH_TILE_COLUMNS) {
+                    const int columns = std::min(MP_PATCH_TILE_COLUMNS, tileEnd - x0);
+                    patchLumTileSums(run, useAvx2, wide, x0, inner0, columns, inner1 - inner0, tile);
+                    for (int y = inner0; y < inner1; ++y) {
+                        const int ty = y - inner0;
+                        if (!run.mixing) {
+                            patchLumStoreRow(run, params, size_t(y) * size_t(width) + size_t(x0), tile.sums[0][ty],
+                                             tile.sums[1][ty], tile.sums[2][ty], tile.norms[ty], columns);
+                            continue;
+                        }
+                        if (geometry)
+                            MP_calcGeometryRowOpacity(y, x0, x0 + columns, params, tileOpacity);
+                        for (int i = 0; i < columns; ++i) {
+                            const size_t at = size_t(y) * size_t(width) + size_t(x0 + i);
+                            const float g = geometry ? tileOpacity[i] : 1.0f;
+                            if (g <= 0.0f) {
+                                MP_StoreRGB16({run.plane[0][at], run.plane[1][at], run.plane[2][at]},
+                                              run.destination + 3 * at);
                                 continue;
                             }
-                            if (geometry)
-                                MP_calcGeometryRowOpacity(y, x0, x0 + columns, params, tileOpacity);
-                            for (int i = 0; i < columns; ++i) {
-                                const size_t at = size_t(y) * size_t(width) + size_t(x0 + i);
-                                const float g = geometry ? tileOpacity[i] : 1.0f;
-                                if (g <= 0.0f) {
-                                    MP_StoreRGB16({run.plane[0][at], run.plane[1][at], run.plane[2][at]},
-                                                  run.destination + 3 * at);
-                                    continue;
-                                }
-                                const float pixelSums[3] = {tile.sums[0][ty][i], tile.sums[1][ty][i],
-                                                            tile.sums[2][ty][i]};
-                                const float pixelNorms[3] = {tile.norms[ty][i], 0.0f, 0.0f};
-                                patchStore(run, params, at, pixelSums, pixelNorms, g);
-                            }
+                            const float pixelSums[3] = {tile.sums[0][ty][i], tile.sums[1][ty][i], tile.sums[2][ty][i]};
+                            const float pixelNorms[3] = {tile.norms[ty][i], 0.0f, 0.0f};
+                            patchStore(run, params, at, pixelSums, pixelNorms, g);
                         }
                     }
                 }
-                y0 = y1;
             }
         },
         0);
