@@ -205,7 +205,9 @@ TEST_F(FirstSession, ASliderPlaybackStopsAtTheSpaceBarAsItsHintSays)
     QObject::connect(PostProcessingDock(), &HDRPostProcessingDockWidget::updateCurrentPostProcessing,
                      PostProcessingDock(), [&] { ++steps; });
     QWindow *window = m_Window->windowHandle();
-    qm_test::CWhen stop([&] { return MP_UI_GetRealtimePreview() == 1 && steps >= 20; },
+    // A few steps only: the playback skips steps while a calculation takes long, so a
+    // loaded machine shows fewer of them over the whole range.
+    qm_test::CWhen stop([&] { return MP_UI_GetRealtimePreview() == 1 && steps >= 3; },
                 [&] {
                     stepsAtKey = steps;
                     QTest::keyClick(window, Qt::Key_Space);
