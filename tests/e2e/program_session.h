@@ -7,6 +7,7 @@
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
 #include "app/model/model_test_support.h"
+#include "app/shell/main_window_commands.h"
 #include "app/shell/stack_editing.h"
 
 #include "shell/main_window.h"
@@ -219,13 +220,7 @@ protected:
         return ArgumentText(int(argv.size()), argv.data());
     }
 
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == T(text))
-                return action;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text); }
     void Trigger(const char *text)
     {
         QAction *action = Command(text);

@@ -57,13 +57,7 @@ protected:
         CPostProcessing::ReleaseResultBuffers();
     }
 
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == HDRMainWindow::tr(text))
-                return action;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text); }
 
     // The windows a user may have open over the document, shown.
     QList<QWidget *> OpenToolWindows() const

@@ -121,14 +121,7 @@ protected:
         CProgramState::Destroy();
     }
 
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == HDRMainWindow::tr(text))
-                return action;
-        ADD_FAILURE() << "no command " << text;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text, true); }
 
     // Notes every button of the window (or dock) that shows neither a picture nor a text,
     // and every one-line label whose text is wider than the room it got; on each page of

@@ -78,13 +78,7 @@ protected:
         return qm_test::Quietly([&] { return m_Window->loadImage(m_sImagePath, true); });
     }
 
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == HDRMainWindow::tr(text))
-                return action;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text); }
 
     template <typename T> T *Child(const char *name) const { return m_Window->findChild<T *>(QLatin1String(name)); }
 

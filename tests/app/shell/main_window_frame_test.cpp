@@ -86,13 +86,7 @@ protected:
         testing::internal::GetCapturedStdout();
     }
 
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == T(text))
-                return action;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text); }
 
     // The main tool bar's entries: action texts, "-" for separators, "logo" for the logo.
     QStringList ToolBarEntries() const

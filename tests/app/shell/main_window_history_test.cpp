@@ -53,13 +53,7 @@ protected:
         testing::internal::GetCapturedStdout();
     }
 
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == HDRMainWindow::tr(text))
-                return action;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text); }
 
     // An entry written by hand, as an earlier run of the program left it.
     void WriteEntry(int number, bool isProject, const QString &file, int family = 2) const

@@ -66,13 +66,7 @@ protected:
         return path;
     }
 
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == HDRMainWindow::tr(text))
-                return action;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text); }
 
     // An image entry written by hand, with a thumbnail of one colour when one is given.
     void WriteEntry(int number, const QString &image, int dayNumber, const QColor &thumbnail = QColor()) const

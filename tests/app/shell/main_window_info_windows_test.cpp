@@ -89,13 +89,7 @@ protected:
     }
 
     // A command of the window's menus by its text.
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == HDRMainWindow::tr(text))
-                return action;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text); }
 
     std::unique_ptr<HDRMainWindow> m_Window;
 };

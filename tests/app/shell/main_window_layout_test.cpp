@@ -83,14 +83,7 @@ protected:
         QApplication::processEvents();
     }
 
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == HDRMainWindow::tr(text))
-                return action;
-        ADD_FAILURE() << text;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text, true); }
     template <typename T = QDockWidget> T *Child(const char *name) const
     {
         T *found = m_Window->findChild<T *>(QLatin1String(name));

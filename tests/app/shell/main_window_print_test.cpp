@@ -110,13 +110,7 @@ protected:
         testing::internal::GetCapturedStdout();
     }
 
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == T(text))
-                return action;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text); }
 
     // Prints through the dialog into path (cancelled when path is empty); records the
     // page orientation the dialog offered and the preview mode while it was open.

@@ -195,13 +195,7 @@ protected:
         return Pixels(master, width, height);
     }
 
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == T(text))
-                return action;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text); }
 
     // Saves as the path, typed into the save dialog.
     void SaveAs(const QString &path)

@@ -44,13 +44,7 @@ protected:
         CPostProcessing::ReleaseResultBuffers();
     }
 
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == T(text))
-                return action;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text); }
 
     QStringList Run(void (HDRMainWindow::*command)(), const QStringList &answers)
     {

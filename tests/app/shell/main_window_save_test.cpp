@@ -107,14 +107,7 @@ protected:
 
     static COptionsModel &Options() { return *dynamic_cast<COptionsModel *>(g_OptionSwitches); }
 
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == T(text))
-                return action;
-        ADD_FAILURE() << "no command " << text;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text, true); }
 
     // Runs the command; its file dialog is answered with the name in the photographs'
     // folder and the filter, and cancelled when it shows again (after "Nein"). The

@@ -94,13 +94,7 @@ protected:
         return result ? std::vector<uint16_t>(result, result + size_t(width) * height * 3) : std::vector<uint16_t>();
     }
 
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == HDRMainWindow::tr(text))
-                return action;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text); }
     void Trigger(const char *text) { Quietly([&] { Command(text)->trigger(); }); }
     QString Folder(int level) const { return m_sUserFolder + QStringLiteral("temp%1/").arg(level); }
     // What the user is told of a point whose folder the system would not move: its place

@@ -80,13 +80,7 @@ protected:
         QApplication::processEvents();
     }
 
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == HDRMainWindow::tr(text))
-                return action;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text); }
 
     int Zoom() const { return m_pView->zoomSlider()->GetValue(); }
     QImage Shown() const { return m_pView->previewLabel()->pixmap().toImage(); }

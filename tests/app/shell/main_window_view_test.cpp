@@ -59,13 +59,7 @@ protected:
     // Opens the file through the load command and its dialog.
     void LoadThroughDialog(const QString &path) { qm_test::LoadImageThroughDialog(*m_Window, path); }
 
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == T(text))
-                return action;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text); }
 
     QAbstractButton *Button(const char *name) const
     {

@@ -32,13 +32,7 @@ protected:
     }
     void TearDown() override { m_Window.reset(); }
 
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == HDRMainWindow::tr(text))
-                return action;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text); }
 
     // Three exposures of 640 x 520, exposure i flat grey (i + 1) x 0x1000, no weights.
     static CExposureSeries *ThreeExposures() { return qm_test::FlatExposureSeries(3, 640, 520, 0x1000, 0); }

@@ -7,6 +7,7 @@
 #include "postprocessing/presets_dock.h"
 
 #include "app/foundation/fake_main_window.h"
+#include "app/shell/main_window_commands.h"
 
 #include "foundation/Helper/user_folder.h"
 

@@ -27,14 +27,7 @@ class MainWindowPlaces : public qm_test::MainWindowFixture
 protected:
     void TearDown() override { m_Window.reset(); }
 
-    QAction *Command(const char *text) const
-    {
-        for (QAction *action : m_Window->findChildren<QAction *>())
-            if (action->text() == HDRMainWindow::tr(text))
-                return action;
-        ADD_FAILURE() << "no command " << text;
-        return nullptr;
-    }
+    QAction *Command(const char *text) const { return qm_test::MainWindowCommand(*m_Window, text, true); }
     std::function<void()> Run(const char *command) const
     {
         return [this, command] { Command(command)->trigger(); };
